@@ -1,0 +1,53 @@
+# Shared compile settings and the helpers every source folder uses.
+
+set(SORVIK_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+
+if(SORVIK_FUZZ)
+  # Coverage for libFuzzer in every library the fuzzers link.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+elseif(SORVIK_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# sorvik_library(name [PUBLIC deps...]) builds every non-test .cpp of the current folder.
+function(sorvik_library name)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "(_test|_fuzz|_bench)\\.cpp$")
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${SORVIK_WARNINGS})
+  if(ARGN)
+    target_link_libraries(${name} ${ARGN})
+  endif()
+endfunction()
+
+# sorvik_tests(name libs...) builds every *_test.cpp of the current folder into one test binary.
+function(sorvik_tests name)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(NOT tests OR SORVIK_FUZZ)
+    return()
+  endif()
+  add_executable(${name}_tests ${tests})
+  target_compile_options(${name}_tests PRIVATE ${SORVIK_WARNINGS})
+  target_link_libraries(${name}_tests PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
+
+# sorvik_fuzzers(libs...) builds every *_fuzz.cpp of the current folder as a libFuzzer target.
+function(sorvik_fuzzers)
+  if(NOT SORVIK_FUZZ)
+    return()
+  endif()
+  file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fuzz.cpp)
+  foreach(f ${fuzzers})
+    get_filename_component(n ${f} NAME_WE)
+    string(REGEX REPLACE "_fuzz$" "" base ${n})
+    set(n fuzz_${base})
+    add_executable(${n} ${f})
+    set_target_properties(${n} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+    target_link_options(${n} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(${n} PRIVATE ${ARGN})
+  endforeach()
+endfunction()

@@ -1,0 +1,6 @@
+import { expect, test } from "vitest";
+import { version } from "./version.js";
+
+test("version is semantic", () => {
+  expect(version).toMatch(/^\d+\.\d+\.\d+$/);
+});
