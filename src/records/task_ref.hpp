@@ -1,0 +1,21 @@
+// A task named by its board's id and its own id.
+#pragma once
+
+#include <string>
+
+#include "records/record.hpp"
+
+namespace sorvik {
+
+struct TaskRef {
+  std::string board;
+  std::string task;
+  bool operator==(const TaskRef&) const = default;
+};
+
+}  // namespace sorvik
+
+template <>
+inline constexpr auto sorvik::json::record<sorvik::TaskRef> =
+    sorvik::json::Record{"TaskRef", sorvik::json::Unknown::refuse, sorvik::json::field("board", &sorvik::TaskRef::board),
+                         sorvik::json::field("task", &sorvik::TaskRef::task)};
