@@ -211,6 +211,22 @@ std::size_t text_identifier(TextSource& s, const std::array<std::string_view, N>
   return static_cast<std::size_t>(i);
 }
 
+// A choice's name in the key form `{"name": ...}`, read just after the `{`; the reader stands
+// after the colon.
+template <std::size_t N>
+std::size_t text_key_identifier(TextSource& s, const std::array<std::string_view, N>& names) {
+  int c = s.peek();
+  if (c < 0) s.fail_peek(Syntax::eof_object);
+  if (c == '}') s.fail_peek(Syntax::expected_value);
+  if (c != '"') s.fail_peek(Syntax::key_must_be_a_string);
+  std::string name;
+  s.read_string(name);
+  int i = find_name(names, name);
+  if (i < 0) s.fail_here(unknown_variant(name, names));
+  s.colon();
+  return static_cast<std::size_t>(i);
+}
+
 template <std::size_t N>
 std::size_t value_identifier(const Value& v, const std::array<std::string_view, N>& names) {
   if (!v.is_string()) fail(invalid_type(found(v), "variant identifier"));
@@ -662,9 +678,8 @@ struct Codec<E> {
     s.enter();
     s.eat();
     try {
-      out = static_cast<E>(text_identifier(s, def.names));
-      s.colon();
-      placed(s, [&] { s.read_unit(); });
+      out = static_cast<E>(text_key_identifier(s, def.names));
+      s.read_unit();
     } catch (Failure&) {
       s.leave();
       throw;
