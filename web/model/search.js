@@ -1,0 +1,190 @@
+// Deadline classes, the filter predicate with its text search, and the sort orders.
+import { addDays, dayDate, timeOf } from "./dates.js";
+import { checklistCount, taskDetails } from "./workspace.js";
+
+export const DEADLINE_NAMES = {
+  "": "Любой срок", late: "Просрочено", today: "Сегодня", tomorrow: "Завтра",
+  week: "Ближайшие 7 дней", empty: "Без срока", range: "Диапазон дат",
+};
+
+export const SORT_NAMES = {
+  "": "Вручную", due: "Сначала ближайшие", latest: "Сначала дальние", high: "Сначала важные",
+  low: "Сначала низкий приоритет", az: "Название · А–Я", za: "Название · Я–А", progress: "Прогресс · по убыванию",
+};
+
+export const emptyFilter = () => ({ query: "", tag: "", level: "" });
+
+// The stored form of a filter: `query`, `tag` and `level` always as texts, `more` as a list
+// of texts, every other set condition as text.
+export function filterRecord(filter) {
+  const record = emptyFilter();
+  for (const [key, value] of Object.entries(filter ?? {})) {
+    if (key === "more") {
+      const more = Array.isArray(value) ? value.filter((name) => typeof name === "string" && name) : [];
+      if (more.length) record.more = more;
+    } else if (key === "query" || key === "tag" || key === "level") {
+      record[key] = value === undefined || value === null ? "" : String(value);
+    } else if (value !== undefined && value !== null && value !== "") {
+      record[key] = String(value);
+    }
+  }
+  return record;
+}
+
+export function dateContext(now = Date.now()) {
+  const date = new Date(now);
+  return {
+    today: addDays(0, date),
+    yesterday: addDays(-1, date),
+    tomorrow: addDays(1, date),
+    end: addDays(6, date),
+    minute: timeOf(date),
+  };
+}
+
+const taskTime = (task) => task.details?.time ?? "";
+
+export function isOverdue(task, finished, today, minute) {
+  if (finished || !task.due) return false;
+  if (task.due < today) return true;
+  const time = taskTime(task);
+  return task.due === today && !!time && time <= minute;
+}
+
+export function deadlineClass(task, finished, now, context = dateContext(now)) {
+  if (!task.due) return "empty";
+  if (isOverdue(task, finished, context.today, context.minute)) return "late";
+  if (task.due === context.today) return "today";
+  if (task.due === context.tomorrow) return "tomorrow";
+  return "other";
+}
+
+let shortDay;
+export function dayLabel(day, context) {
+  if (day === context.today) return "Сегодня";
+  if (day === context.tomorrow) return "Завтра";
+  if (day === context.yesterday) return "Вчера";
+  const date = dayDate(day);
+  if (!date) return day;
+  shortDay ??= new Intl.DateTimeFormat("ru-RU", { day: "numeric", month: "short" });
+  return shortDay.format(date).replace(".", "");
+}
+
+export const normalizeText = (text) => String(text ?? "").toLowerCase().replaceAll("ё", "е");
+
+export const queryWords = (text) => normalizeText(text).split(/\s+/).filter(Boolean);
+
+export function searchFields(task) {
+  const details = taskDetails(task);
+  const fields = [
+    { label: "Название", text: task.name },
+    { label: "Описание", text: task.desc },
+  ];
+  for (const label of details.labels) fields.push({ label: "Метка", text: label.name });
+  for (const comment of details.comments) fields.push({ label: "Комментарий", text: comment.text });
+  for (const file of details.files) fields.push({ label: "Вложение", text: file.name });
+  for (const list of details.lists) {
+    fields.push({ label: "Чек-лист", text: list.name });
+    for (const step of list.steps) fields.push({ label: "Чек-лист", text: step.text });
+  }
+  return fields;
+}
+
+const COUNTED = ["tag", "level", "deadline", "stage", "column", "files", "comments", "checklist", "reminder"];
+
+export const filterCount = (filter) => COUNTED.filter((key) => !!filter?.[key]).length;
+
+export function matchesFilter(task, filter, finished, now, lane, boardName, words = queryWords(filter.query), context) {
+  if (task.bin || lane.bin) return false;
+  if (filter.level && String(task.p) !== String(filter.level)) return false;
+  if (filter.column && lane.name !== filter.column) return false;
+  if (filter.stage === "active" && finished) return false;
+  if (filter.stage && filter.stage !== "active" && lane.stage !== filter.stage) return false;
+  if (filter.deadline) {
+    const ctx = context ?? dateContext(now);
+    const due = task.due;
+    if (filter.deadline === "range") {
+      if (!due || (filter.from && due < filter.from) || (filter.to && due > filter.to)) return false;
+    } else if (filter.deadline === "today") {
+      if (due !== ctx.today) return false;
+    } else if (filter.deadline === "week") {
+      if (!due || due < ctx.today || due > ctx.end) return false;
+    } else if (deadlineClass(task, finished, now, ctx) !== filter.deadline) {
+      return false;
+    }
+  }
+  if (!words.length && !filter.tag && !filter.files && !filter.comments && !filter.reminder && !filter.checklist) return true;
+  const details = taskDetails(task);
+  const wanted = [filter.tag, ...(filter.more ?? [])].filter(Boolean).map(normalizeText);
+  if (wanted.length) {
+    const names = new Set(details.labels.map((label) => normalizeText(label.name)));
+    const present = wanted.filter((name) => names.has(name)).length;
+    if (filter.tagMode === "all" ? present < wanted.length : present === 0) return false;
+  }
+  if (filter.files && (filter.files === "yes") !== details.files.length > 0) return false;
+  if (filter.comments && (filter.comments === "yes") !== details.comments.length > 0) return false;
+  if (filter.reminder) {
+    const has = !finished && !!task.due && !!details.reminder;
+    if ((filter.reminder === "yes") !== has) return false;
+  }
+  if (filter.checklist) {
+    const { total, done } = checklistCount(details.lists);
+    if (filter.checklist === "none") {
+      if (total > 0) return false;
+    } else if (total === 0 || (filter.checklist === "open" && done === total) || (filter.checklist === "done" && done < total)) {
+      return false;
+    }
+  }
+  if (words.length) {
+    const parts = [boardName, lane.name, task.name, task.desc];
+    for (const label of details.labels) parts.push(label.name);
+    for (const comment of details.comments) parts.push(comment.text);
+    for (const file of details.files) parts.push(file.name);
+    for (const list of details.lists) {
+      parts.push(list.name);
+      for (const step of list.steps) parts.push(step.text);
+    }
+    const haystack = normalizeText(parts.join(" "));
+    if (!words.every((word) => haystack.includes(word))) return false;
+  }
+  return true;
+}
+
+let collator;
+export function compareNames(a, b) {
+  collator ??= new Intl.Collator("ru", { numeric: true, sensitivity: "base" });
+  return collator.compare(a, b);
+}
+
+function progressValue(task, finished) {
+  if (finished) return 1;
+  const details = taskDetails(task);
+  const { total, done } = checklistCount(details.lists);
+  if (total > 0) return done / total;
+  return details.percent === undefined || details.percent === null ? -1 : details.percent / 100;
+}
+
+export function compareTasks(a, b, sort, aFinished, bFinished) {
+  switch (sort) {
+    case "due":
+    case "latest": {
+      if (!a.due || !b.due) return (a.due ? 0 : 1) - (b.due ? 0 : 1);
+      const ka = a.due + "T" + (taskTime(a) || "24:00");
+      const kb = b.due + "T" + (taskTime(b) || "24:00");
+      const order = ka < kb ? -1 : ka > kb ? 1 : 0;
+      return sort === "due" ? order : -order;
+    }
+    case "high":
+      return b.p - a.p;
+    case "low":
+      return a.p - b.p;
+    case "az":
+      return compareNames(a.name, b.name);
+    case "za":
+      return compareNames(b.name, a.name);
+    case "progress":
+      return progressValue(b, bFinished) - progressValue(a, aFinished);
+    default:
+      return 0;
+  }
+}
