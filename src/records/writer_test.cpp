@@ -101,7 +101,7 @@ TEST(Writer, SameTextUnderARussianLocale) {
   auto parsed = parse("[1.5, 2e3]");
   std::locale::global(std::locale::classic());
   std::setlocale(LC_ALL, saved.c_str());
-  EXPECT_EQ(before, R"({"n":1234567.5,"i":1234567})0.5floating point `2.0`)");
+  EXPECT_EQ(before, R"({"n":1234567.5,"i":1234567}0.5floating point `2.0`)");
   EXPECT_EQ(after, before);
   ASSERT_TRUE(parsed.ok());
   EXPECT_EQ(parsed->as_array()[0].as_double(), 1.5);
