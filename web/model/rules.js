@@ -196,3 +196,11 @@ export function boardFromTemplate(template, name, start = addDays(0)) {
   });
   return { ...board, items };
 }
+
+// The notice shown after a commit that applied rules or created repeats.
+export function rulesNotice(applied, repeats) {
+  const parts = [];
+  if (applied) parts.push("Применено правил · " + applied);
+  if (repeats) parts.push("Создано повторов · " + repeats);
+  return parts.join("  /  ");
+}
