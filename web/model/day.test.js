@@ -1,0 +1,140 @@
+import { describe, expect, test } from "vitest";
+import {
+  DEFAULT_LAYOUT, allTasksByKey, dayModel, daySchedule, doneLanes, finishFromDay, moveBlock, moveInDay, moveToTomorrow, setPlanned,
+  toggleImportant,
+} from "./day.js";
+import { makeColumn } from "./workspace.js";
+import { board, deepFreeze, details, task, workspace } from "./testkit.js";
+
+const r = (task) => ({ board: "b1", task });
+const DAY = "2025-03-14";
+const personal = (fields = {}) => deepFreeze({ start: "today", days: {}, notes: [], inbox: [], focus: null, sessions: [], kest: null, ...fields });
+const ids = (list) => list.map((x) => x.task);
+
+describe("day lists", () => {
+  test("planning, unplanning and the main tasks", () => {
+    const p = personal();
+    const planned = setPlanned(p, DAY, r("a"), true);
+    expect(planned.days).toEqual({ [DAY]: [r("a")] });
+    expect(setPlanned(planned, DAY, r("a"), true)).toBe(planned);
+    expect(setPlanned(p, DAY, r("a"), false)).toBe(p);
+    const main = toggleImportant(planned, DAY, r("b"));
+    expect(ids(main.days[DAY])).toEqual(["a", "b"]);
+    expect(ids(main.important[DAY])).toEqual(["b"]);
+    const removed = setPlanned(main, DAY, r("b"), false);
+    expect(removed.days[DAY].map((x) => x.task)).toEqual(["a"]);
+    expect(removed.important).toEqual({});
+    expect(setPlanned(removed, DAY, r("a"), false).days).toEqual({});
+  });
+
+  test("a fourth main task does nothing; unmarking one keeps it planned", () => {
+    const three = personal({ days: { [DAY]: [r("a"), r("b"), r("c"), r("d")] }, important: { [DAY]: [r("a"), r("b"), r("c")] } });
+    expect(toggleImportant(three, DAY, r("d"))).toBe(three);
+    const two = toggleImportant(three, DAY, r("b"));
+    expect(ids(two.important[DAY])).toEqual(["a", "c"]);
+    expect(ids(two.days[DAY])).toEqual(["a", "b", "c", "d"]);
+  });
+
+  test("moving within the day", () => {
+    const p = personal({ days: { [DAY]: [r("x"), r("a"), r("m"), r("b")] }, important: { [DAY]: [r("m"), r("x")] } });
+    expect(moveInDay(p, DAY, r("b"), 1)).toBe(p);
+    expect(moveInDay(p, DAY, r("m"), -1)).toBe(p);
+    expect(ids(moveInDay(p, DAY, r("m"), 1).important[DAY])).toEqual(["x", "m"]);
+    const up = moveInDay(p, DAY, r("b"), -1);
+    expect(ids(up.days[DAY])).toEqual(["x", "m", "b", "a"]);
+  });
+
+  test("moving to tomorrow adds the task only once", () => {
+    const p = personal({ days: { [DAY]: [r("a"), r("b")], "2025-03-15": [r("b")] }, important: { [DAY]: [r("b")] } });
+    const once = moveToTomorrow(p, DAY, r("a"));
+    expect(ids(once.days["2025-03-15"])).toEqual(["b", "a"]);
+    const twice = moveToTomorrow(p, DAY, r("b"));
+    expect(ids(twice.days["2025-03-15"])).toEqual(["b"]);
+    expect(ids(twice.days[DAY])).toEqual(["a"]);
+    expect(twice.important).toEqual({});
+    expect(moveToTomorrow(p, DAY, r("zz"))).toBe(p);
+  });
+});
+
+describe("dayModel", () => {
+  const b1 = board({
+    id: "b1",
+    items: [
+      task({ id: "late", due: "2025-03-10" }),
+      task({ id: "yest", due: "2025-03-01" }),
+      task({ id: "due", due: DAY, details: details({ time: "15:00" }) }),
+      task({ id: "other" }),
+      task({ id: "fin", col: 2, due: DAY, details: details({ time: "09:00" }) }),
+      task({ id: "plan", due: "2025-03-20" }),
+      task({ id: "gone", bin: "trash" }),
+    ],
+  });
+  const ws = deepFreeze(workspace([b1], {
+    personal: personal({
+      days: { [DAY]: [r("plan"), r("fin"), r("gone")], "2025-03-13": [r("yest")] },
+      important: { [DAY]: [r("fin")] },
+    }),
+  }));
+
+  test("candidate groups, timed tasks, done and remaining", () => {
+    const m = dayModel(ws, DAY);
+    expect(ids(m.main)).toEqual(["fin"]);
+    expect(ids(m.rest)).toEqual(["plan", "gone"]);
+    expect(m.groups.yesterday.map((x) => x.task.id)).toEqual(["yest"]);
+    expect(m.groups.late.map((x) => x.task.id)).toEqual(["late"]);
+    expect(m.groups.due.map((x) => x.task.id)).toEqual(["due"]);
+    expect(m.groups.other.map((x) => x.task.id)).toEqual(["other"]);
+    expect(m.timed.map((x) => x.task.id)).toEqual(["due", "fin"]);
+    expect(m.done.map((x) => x.task.id)).toEqual(["fin"]);
+    expect(m.remaining.map((x) => x.task.id)).toEqual(["plan"]);
+    expect(allTasksByKey(ws).has(JSON.stringify(["b1", "gone"]))).toBe(false);
+  });
+
+  test("the schedule sorts meetings and timed tasks by time", () => {
+    const m = dayModel(ws, DAY);
+    const agenda = daySchedule(ws, DAY, m.timed, [{ meeting: { title: "Созвон", time: "10:00" }, feed: { name: "Работа", color: "#123456" } }]);
+    expect(agenda.map((a) => [a.time, a.title, a.source, a.color])).toEqual([
+      ["09:00", "✓ " + b1.items[4].name, "Доска", "var(--lav)"], ["10:00", "Созвон", "Работа", "#123456"], ["15:00", b1.items[2].name, "Доска", "var(--lav)"],
+    ]);
+  });
+});
+
+describe("finishing from the day", () => {
+  test("create adds a done lane at the end when the board has none, and moves the task there", () => {
+    const b = board({ id: "b1", cols: [makeColumn("А", "todo"), makeColumn("Б")], items: [task({ id: "a" }), task({ id: "z", col: 1 })] });
+    const ws = deepFreeze(workspace([b]));
+    const next = finishFromDay(ws, r("a"), "create");
+    expect(next.boards[0].cols.map((l) => [l.name, l.stage])).toEqual([["А", "todo"], ["Б", "doing"], ["Готово", "done"]]);
+    expect(next.boards[0].items.map((t) => [t.id, t.col])).toEqual([["z", 1], ["a", 2]]);
+  });
+
+  test("with a done lane, create does nothing and a lane index moves the task", () => {
+    const ws = deepFreeze(workspace([board({ id: "b1", items: [task({ id: "a" }), task({ id: "f", col: 2 })] })]));
+    expect(doneLanes(ws, r("a"))).toEqual([{ name: "Готово", index: 2 }]);
+    expect(finishFromDay(ws, r("a"), "create")).toBe(ws);
+    expect(finishFromDay(ws, r("a"), 1)).toBe(ws);
+    expect(finishFromDay(ws, r("f"), 2)).toBe(ws);
+    expect(finishFromDay(ws, r("a"), 2).boards[0].items.map((t) => [t.id, t.col])).toEqual([["f", 2], ["a", 2]]);
+  });
+});
+
+describe("moveBlock", () => {
+  const layout = deepFreeze({ left: ["plan", "important", "ideas"], right: ["schedule", "timer"] });
+  test.each([
+    ["hide", "important", undefined, undefined, { left: ["plan", "ideas"], right: ["schedule", "timer"] }],
+    ["down in its column", "plan", "left", 2, { left: ["important", "plan", "ideas"], right: ["schedule", "timer"] }],
+    ["ArrowDown on the last block", "ideas", "left", 4, "same"],
+    ["to the other column at the same place", "important", "right", 1, { left: ["plan", "ideas"], right: ["schedule", "important", "timer"] }],
+    ["to the end of the other column", "ideas", "right", undefined, { left: ["plan", "important"], right: ["schedule", "timer", "ideas"] }],
+    ["back from hidden", "review", "right", undefined, { left: ["plan", "important", "ideas"], right: ["schedule", "timer", "review"] }],
+  ])("%s", (_, block, side, position, expected) => {
+    const next = moveBlock(layout, block, side, position);
+    if (expected === "same") expect(next).toBe(layout);
+    else expect(next).toEqual(expected);
+  });
+
+  test("the default layout", () => {
+    expect(DEFAULT_LAYOUT.left).toEqual(["plan", "important", "ideas"]);
+    expect(DEFAULT_LAYOUT.right).toHaveLength(7);
+  });
+});
