@@ -1,0 +1,100 @@
+// A shell and responder for tests: answers are recorded and can be waited for; blocking work runs
+// on threads of its own, joined when the shell ends.
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/invoke.hpp"
+#include "app/states.hpp"
+#include "records/json.hpp"
+
+namespace sorvik::commands::testing {
+
+struct Outcome {
+  enum class Kind { none, json, bytes, refused } kind = Kind::none;
+  std::string text;  // the JSON text or the refusal
+  app::Bytes bytes;
+  std::thread::id thread;
+  int answers = 0;
+};
+
+struct Mailbox {
+  std::mutex lock;
+  std::condition_variable changed;
+  Outcome outcome;
+  bool responder_gone = false;
+
+  Outcome wait() {
+    std::unique_lock g(lock);
+    changed.wait(g, [&] { return outcome.kind != Outcome::Kind::none || responder_gone; });
+    return outcome;
+  }
+};
+
+class RecordingResponder final : public app::Responder {
+ public:
+  explicit RecordingResponder(std::shared_ptr<Mailbox> box) : box_(std::move(box)) {}
+  ~RecordingResponder() override {
+    std::lock_guard g(box_->lock);
+    box_->responder_gone = true;
+    box_->changed.notify_all();
+  }
+  void json(std::string text) override { put(Outcome::Kind::json, std::move(text), {}); }
+  void bytes(app::Bytes data) override { put(Outcome::Kind::bytes, {}, std::move(data)); }
+  void refuse(std::string message) override { put(Outcome::Kind::refused, std::move(message), {}); }
+
+ private:
+  void put(Outcome::Kind kind, std::string text, app::Bytes data) {
+    std::lock_guard g(box_->lock);
+    ++box_->outcome.answers;
+    if (box_->outcome.kind == Outcome::Kind::none) {
+      box_->outcome.kind = kind;
+      box_->outcome.text = std::move(text);
+      box_->outcome.bytes = std::move(data);
+      box_->outcome.thread = std::this_thread::get_id();
+    }
+    box_->changed.notify_all();
+  }
+  std::shared_ptr<Mailbox> box_;
+};
+
+class TestShell final : public app::Shell {
+ public:
+  TestShell() { app::register_states(states_, std::nullopt); }
+  ~TestShell() override {
+    for (auto& t : threads_) t.join();
+  }
+  bool emit(std::string_view label, std::string_view event, std::string json) override {
+    std::lock_guard g(lock_);
+    events.push_back({std::string(label), std::string(event), std::move(json)});
+    return true;
+  }
+  void emit_all(std::string_view event, std::string json) override { emit("*", event, std::move(json)); }
+  bool post_to_main(std::function<void()> work) override {
+    work();
+    return true;
+  }
+  void spawn_blocking(std::function<void()> work) override {
+    std::lock_guard g(lock_);
+    threads_.emplace_back(std::move(work));
+  }
+  app::ManagedStates& states() override { return states_; }
+
+  struct Event {
+    std::string label, name, payload;
+  };
+  std::vector<Event> events;
+
+ private:
+  std::mutex lock_;
+  std::vector<std::thread> threads_;
+  app::ManagedStates states_;
+};
+
+}  // namespace sorvik::commands::testing
