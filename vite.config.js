@@ -10,6 +10,16 @@ export default defineConfig({
     emptyOutDir: true,
     target: "es2022",
     modulePreload: { polyfill: false },
+    rollupOptions: {
+      output: {
+        // The entry carries the shell interface and React for every other module.
+        manualChunks(id) {
+          if (/[\\/]node_modules[\\/](react|react-dom|scheduler)[\\/]/.test(id)) return "index";
+          if (/[\\/]web[\\/](index\.jsx|shell\.js|routing\.js)$/.test(id)) return "index";
+          return undefined;
+        },
+      },
+    },
   },
   test: {
     root: ".",

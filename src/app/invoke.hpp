@@ -40,8 +40,8 @@ class Responder {
 class Shell {
  public:
   virtual ~Shell() = default;
-  // Sends an event with a JSON payload to the window with this label; false when there is none.
-  // Callable from any thread.
+  // Sends an event with a JSON payload to the window with this label, if it has one and its page
+  // listens to the event. Callable from any thread; false once the event loop is gone.
   virtual bool emit(std::string_view label, std::string_view event, std::string json) = 0;
   // Sends an event to every window.
   virtual void emit_all(std::string_view event, std::string json) = 0;

@@ -1,0 +1,73 @@
+// The application context: identity, the one configured window, the security policy and the
+// embedded front-end. Every value is fixed when the program is built.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/assets.hpp"
+
+namespace sorvik::app {
+
+struct Identity {
+  std::string_view product = "Sorvik";
+  std::string_view version = "1.2.0";
+  int version_major = 1, version_minor = 2, version_patch = 0;
+  std::string_view identifier = "local.sorvik.desktop";
+  std::string_view package = "Sorvik";
+  std::string_view description = "Sorvik — задачи, заметки и фокус";
+  std::string_view authors = "";
+  std::string_view short_name = "sorvik";
+};
+
+struct Rgba {
+  std::uint8_t r, g, b, a;
+};
+
+struct WindowConfig {
+  std::string label = "main";
+  bool create = true;  // built by the shell at start-up
+  std::string page = "index.html";
+  std::string title = "Sorvik";
+  int width = 1240, height = 820;
+  int min_width = 740, min_height = 540;
+  bool centered = true;
+  bool resizable = true, maximizable = true, minimizable = true, closable = true;
+  bool decorations = true, shadow = true, transparent = false;
+  bool fullscreen = false, maximized = false;
+  bool visible = true, focus = true, focusable = true;
+  bool always_on_top = false, always_on_bottom = false, all_desktops = false;
+  bool skip_taskbar = false, content_protected = false;
+  bool dark_frame = true;
+  Rgba background{0x11, 0x12, 0x16, 255};
+  bool file_drop_handler = false;  // every drag and drop is left to the page
+  bool zoom_hotkeys = false;
+  bool browser_accelerators = true;
+  bool incognito = false;  // a persistent profile keeps the page's local storage
+  std::optional<std::filesystem::path> data_folder;
+};
+
+struct AppContext {
+  Identity identity;
+  std::vector<WindowConfig> windows;
+  std::string csp;
+  const AssetTable* assets = nullptr;
+};
+
+// Builds the context over an asset table; fails only when the table has no entry page.
+std::expected<AppContext, std::string> build_context(const AssetTable& assets);
+
+// True when an argument after the program's own path is exactly "--tray".
+bool tray_flag(std::span<const std::string_view> args_after_program);
+
+// Start-up's only changes to the window table: "--tray" starts every window hidden and unfocused;
+// portable mode leaves building the windows to the setup step.
+void apply_start_flags(AppContext& context, bool tray, bool portable);
+
+}  // namespace sorvik::app

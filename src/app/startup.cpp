@@ -1,0 +1,177 @@
+#include "app/startup.hpp"
+
+#include <gtk/gtk.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/assets.hpp"
+#include "app/bridge.hpp"
+#include "app/config.hpp"
+#include "app/pool.hpp"
+#include "app/portable.hpp"
+#include "app/states.hpp"
+#include "platform/instance_key.hpp"
+#include "platform/message_box.hpp"
+#include "platform/program.hpp"
+#include "platform/single_instance.hpp"
+
+namespace sorvik::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int fail(std::string_view text) {
+  platform::show_error_box("Sorvik", "Не удалось запустить Sorvik.\n" + std::string(text));
+  return 1;
+}
+
+struct ContextJob {
+  const AssetTable* assets = nullptr;
+  std::optional<std::expected<AppContext, std::string>> result;
+};
+
+// The context is built on a thread of its own with an 8 MiB stack; its failures end the process
+// with code 101.
+AppContext build_context_on_big_stack(const AssetTable& assets) {
+  ContextJob job;
+  job.assets = &assets;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 8u * 1024u * 1024u);
+  pthread_t thread;
+  int rc = pthread_create(&thread, &attr, +[](void* p) -> void* {
+    auto* j = static_cast<ContextJob*>(p);
+    j->result = build_context(*j->assets);
+    return nullptr;
+  }, &job);
+  pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    std::fputs("unable to create thread with 8MiB stack\n", stderr);
+    std::exit(101);
+  }
+  pthread_join(thread, nullptr);
+  if (!job.result || !*job.result) {
+    std::string why = job.result ? job.result->error() : "no result";
+    std::fprintf(stderr, "Sorvik: the application context failed during creation: %s\n", why.c_str());
+    std::exit(101);
+  }
+  return std::move(**job.result);
+}
+
+void load_default_icon(const AssetTable& assets) {
+  const AssetEntry* entry = assets.find("/sorvik.svg");
+  std::string error = "the emblem is missing";
+  if (entry != nullptr) {
+    auto bytes = brotli_decompress(entry->brotli, entry->size);
+    if (bytes) {
+      GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+      gdk_pixbuf_loader_set_size(loader, 128, 128);
+      GError* err = nullptr;
+      if (gdk_pixbuf_loader_write(loader, bytes->data(), bytes->size(), &err) && gdk_pixbuf_loader_close(loader, &err)) {
+        gtk_window_set_default_icon(gdk_pixbuf_loader_get_pixbuf(loader));
+        g_object_unref(loader);
+        return;
+      }
+      error = err ? err->message : "unreadable picture";
+      g_clear_error(&err);
+      gdk_pixbuf_loader_close(loader, nullptr);
+      g_object_unref(loader);
+    } else {
+      error = bytes.error();
+    }
+  }
+  std::fprintf(stderr, "failed to load the default window icon from the application icon resource: %s\n",
+               error.c_str());
+}
+
+}  // namespace
+
+int start_app(int argc, char** argv, Dispatcher dispatcher) {
+  std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
+  const bool tray = tray_flag(args);
+  BridgeOptions options;
+#ifdef SORVIK_AUTOMATION
+  auto has = [&](std::string_view flag) { return std::find(args.begin(), args.end(), flag) != args.end(); };
+  options.automation = has("--automation");
+  options.exit_after_load = has("--exit-after-load");
+  if (const char* t = std::getenv("SORVIK_TRACE"); t != nullptr && (options.automation || options.exit_after_load))
+    options.trace_path = t;
+#endif
+  gdk_set_allowed_backends("x11");
+
+  auto key = platform::instance_key();
+  if (!key) return fail(key.error());
+  auto runtime = platform::runtime_folder();
+  if (!runtime) return fail(runtime.error());
+  const auto places = platform::instance_places(*runtime, *key);
+  auto claim = platform::claim_single_instance(places, *key, tray);
+  if (std::holds_alternative<platform::HandedOver>(claim)) return 0;
+  if (auto* error = std::get_if<platform::ClaimError>(&claim)) return fail(error->text);
+  // Held until the process ends, so a later start sees this copy running.
+  platform::UniqueFd instance_lock = std::move(std::get<platform::FirstCopy>(claim).lock);
+
+  auto program = platform::program_path();
+  if (!program) return fail(program.error());
+  auto folder = platform::program_folder(*program, "Не найдена папка программы");
+  if (!folder) return fail(folder.error());
+  auto portable = prepare_portable_folders(*folder);
+  if (!portable) return fail(portable.error());
+  std::optional<fs::path> data_folder;
+  if (*portable) {
+    data_folder = (*portable)->webview;
+    const std::string temp = (*portable)->temp.string();
+    setenv("TEMP", temp.c_str(), 1);
+    setenv("TMP", temp.c_str(), 1);
+    setenv("TMPDIR", temp.c_str(), 1);  // what Linux programs and libraries actually read
+  }
+
+  AppContext context = build_context_on_big_stack(embedded_assets());
+  apply_start_flags(context, tray, portable->has_value());
+
+  if (!gtk_init_check(&argc, &argv)) {
+    const char* display = std::getenv("DISPLAY");
+    return fail(std::string("cannot open display: ") + (display ? display : ""));
+  }
+
+  ManagedStates states;
+  register_states(states, data_folder);
+
+  load_default_icon(*context.assets);
+  if (!context.windows.empty() && context.windows.front().dark_frame)
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
+
+  Bridge bridge(context, std::move(dispatcher), states, options);
+  bridge.create_context(data_folder);
+  for (const auto& w : context.windows)
+    if (w.create) bridge.create_window(w);
+
+  // The setup step. In portable mode it builds the configured windows with the portable folder.
+  if (data_folder) {
+    for (auto w : context.windows) {
+      w.data_folder = data_folder;
+      bridge.create_window(w);
+    }
+  }
+  // The main window answers a second start from now on.
+  std::unique_ptr<platform::WakeListener> listener;
+  if (bridge.window("main") != nullptr) {
+    auto started = platform::WakeListener::start(places, *key, [&bridge] {
+      bridge.trace("wake");
+      bridge.present("main");
+    });
+    if (!started) return fail(started.error());
+    listener = std::move(*started);
+  }
+
+  gtk_main();
+  close_main_loop();
+  return 0;
+}
+
+}  // namespace sorvik::app
