@@ -141,7 +141,9 @@ export function markDay(habit, date, today, mark) {
     if (!ok) throw new Error(BAD_VALUE);
     entry = { skip: false, value, note };
   }
-  return { ...habit, log: { ...habit.log, [date]: entry } };
+  // Days stay in calendar order, as the stored log keeps them.
+  const log = Object.fromEntries([...Object.entries(habit.log).filter(([day]) => day !== date), [date, entry]].sort(([a], [b]) => (a < b ? -1 : 1)));
+  return { ...habit, log };
 }
 
 export const habitReminderId = (habit) => "habit-" + habit.id;
