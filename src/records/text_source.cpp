@@ -1,6 +1,7 @@
 #include "records/text_source.hpp"
 
 #include "records/scan.hpp"
+#include "records/utf8.hpp"
 
 #include <charconv>
 #include <cstring>
@@ -47,46 +48,6 @@ std::string Number::found() const {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-bool valid_utf8(const unsigned char* s, std::size_t n) {
-  std::size_t i = 0;
-  while (i < n) {
-    if (i + 8 <= n) {
-      std::uint64_t w;
-      std::memcpy(&w, s + i, 8);
-      if ((w & 0x8080808080808080ull) == 0) {
-        i += 8;
-        continue;
-      }
-    }
-    unsigned char c = s[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t len;
-    unsigned char lo = 0x80, hi = 0xbf;
-    if (c >= 0xc2 && c <= 0xdf) {
-      len = 2;
-    } else if (c >= 0xe0 && c <= 0xef) {
-      len = 3;
-      if (c == 0xe0) lo = 0xa0;
-      if (c == 0xed) hi = 0x9f;
-    } else if (c >= 0xf0 && c <= 0xf4) {
-      len = 4;
-      if (c == 0xf0) lo = 0x90;
-      if (c == 0xf4) hi = 0x8f;
-    } else {
-      return false;
-    }
-    if (i + len > n) return false;
-    if (s[i + 1] < lo || s[i + 1] > hi) return false;
-    for (std::size_t k = 2; k < len; ++k)
-      if ((s[i + k] & 0xc0) != 0x80) return false;
-    i += len;
-  }
-  return true;
-}
 
 void push_utf8(std::string& out, std::uint32_t c) {
   if (c < 0x80) {
@@ -197,7 +158,7 @@ std::string_view TextSource::string_body(std::string& scratch) {
         result = scratch;
       }
       p_ = q + 1;
-      if (high && !valid_utf8(reinterpret_cast<const unsigned char*>(result.data()), result.size()))
+      if (high && !valid_utf8(result.data(), result.size()))
         fail_here(Syntax::invalid_unicode_code_point);
       return result;
     }
@@ -308,19 +269,39 @@ Number TextSource::number_after_sign(bool positive) {
     fail_here(Syntax::invalid_number);
   }
   bool is_float = big;
+  // Digits of a short decimal, for the exact fast path below.
+  std::uint64_t digits_value = sig;
+  bool exact = !big && sig < (1ull << 53);
+  int exp10 = 0;
   if (p_ < end_ && *p_ == '.') {
     ++p_;
     const char* digits = p_;
-    while (p_ < end_ && is_digit(*p_)) ++p_;
+    while (p_ < end_ && is_digit(*p_)) {
+      if (exact) {
+        digits_value = digits_value * 10 + static_cast<std::uint64_t>(*p_ - '0');
+        --exp10;
+        if (digits_value >= (1ull << 53)) exact = false;
+      }
+      ++p_;
+    }
     if (p_ == digits) fail_peek(p_ < end_ ? Syntax::invalid_number : Syntax::eof_value);
     is_float = true;
   }
   if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
     ++p_;
-    if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+    bool negative_exp = false;
+    if (p_ < end_ && (*p_ == '+' || *p_ == '-')) negative_exp = *p_++ == '-';
     if (p_ == end_) fail_here(Syntax::eof_value);
-    if (!is_digit(*p_++)) fail_here(Syntax::invalid_number);
-    while (p_ < end_ && is_digit(*p_)) ++p_;
+    if (!is_digit(*p_)) {
+      ++p_;
+      fail_here(Syntax::invalid_number);
+    }
+    int e = 0;
+    while (p_ < end_ && is_digit(*p_)) {
+      if (e < 10000) e = e * 10 + (*p_ - '0');
+      ++p_;
+    }
+    exp10 += negative_exp ? -e : e;
     is_float = true;
   }
   Number n{Number::Kind::floating};
@@ -336,6 +317,15 @@ Number TextSource::number_after_sign(bool positive) {
       return n;
     }
     n.d = -static_cast<double>(sig);  // -0 and values below the 64-bit range are floats
+    return n;
+  }
+  // Both the digits and the power of ten are exact doubles, so one operation rounds correctly.
+  static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (exact && exp10 >= -22 && exp10 <= 22) {
+    double d = static_cast<double>(digits_value);
+    d = exp10 < 0 ? d / powers[-exp10] : d * powers[exp10];
+    n.d = positive ? d : -d;
     return n;
   }
   auto res = std::from_chars(start, p_, n.d, std::chars_format::general);

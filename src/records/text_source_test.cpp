@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "records/json.hpp"
@@ -185,6 +187,28 @@ TEST(TextSource, RequestParseSortsKeysAndKeepsTheLastRepeat) {
   auto t = parse(R"({"b":1,"a":2,"b":3})", Order::text);
   ASSERT_TRUE(t.ok());
   EXPECT_EQ(t->as_object().size(), 3u);
+}
+
+}  // namespace
+}  // namespace sorvik::json
+
+namespace sorvik::json {
+namespace {
+
+TEST(TextSource, DecimalsReadCorrectlyRounded) {
+  std::mt19937_64 rng(11);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = std::to_string(rng() % 100000000000ull);
+    std::size_t dot = rng() % text.size();
+    if (dot) text.insert(dot, ".");
+    if (rng() % 3 == 0) text += "e" + std::to_string(static_cast<int>(rng() % 60) - 30);
+    if (rng() % 2) text = "-" + text;
+    double want = 0;
+    std::from_chars(text.data(), text.data() + text.size(), want);
+    auto v = parse(text);
+    ASSERT_TRUE(v.ok()) << text;
+    if (v->kind() == Value::Kind::floating) EXPECT_EQ(v->as_double(), want) << text;
+  }
 }
 
 }  // namespace

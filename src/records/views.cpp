@@ -1,0 +1,116 @@
+#include "records/views.hpp"
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+namespace sorvik::json {
+namespace {
+
+constexpr std::array<std::string_view, 4> keys = {"query", "tag", "level", "more"};
+
+// The extra keys are checked only after the known ones are settled, as the members of a
+// flattened map are.
+template <class Members>
+void settle(ViewFilter& out, const bool (&seen)[4], const Members& rest) {
+  for (std::size_t i = 0; i < 3; ++i)
+    if (!seen[i]) fail(missing_field(keys[i]));
+  if (!seen[3]) out.more.clear();
+  out.extra.clear();
+  for (const auto& [key, value] : rest) {
+    const Value& v = value;
+    if (!v.is_string()) fail(invalid_type(found(v), "a string"));
+    out.extra.insert_or_assign(std::string(key), v.as_string());
+  }
+}
+
+}  // namespace
+
+void Codec<ViewFilter>::read(TextSource& s, ViewFilter& out) {
+  int c = s.peek();
+  if (c < 0) s.fail_peek(Syntax::eof_value);
+  placed(s, [&] {
+    if (c != '{') s.invalid_type("struct ViewFilter");
+    text_object(s, [&] {
+      bool seen[4] = {};
+      std::vector<std::pair<std::string, Value>> rest;
+      bool first = true;
+      while (auto key = s.next_key(first)) {
+        int i = find_name(keys, *key);
+        if (i < 0) {
+          std::string k(*key);
+          s.colon();
+          rest.emplace_back(std::move(k), s.buffer_value(Order::text));
+          continue;
+        }
+        if (seen[i]) fail(duplicate_field(keys[static_cast<std::size_t>(i)]));
+        seen[i] = true;
+        s.colon();
+        switch (i) {
+          case 0: Codec<std::string>::read(s, out.query); break;
+          case 1: Codec<std::string>::read(s, out.tag); break;
+          case 2: Codec<std::string>::read(s, out.level); break;
+          default: Codec<std::vector<std::string>>::read(s, out.more); break;
+        }
+      }
+      settle(out, seen, rest);
+    });
+  });
+}
+
+void Codec<ViewFilter>::read(const ValueSource& s, ViewFilter& out) {
+  if (!s->is_object()) fail(invalid_type(found(*s), "struct ViewFilter"));
+  bool seen[4] = {};
+  std::vector<std::pair<std::string_view, const Value&>> rest;
+  for (const Member& m : s->as_object()) {
+    int i = find_name(keys, m.first);
+    if (i < 0) {
+      rest.emplace_back(m.first, m.second);
+      continue;
+    }
+    if (seen[i]) fail(duplicate_field(keys[static_cast<std::size_t>(i)]));
+    seen[i] = true;
+    switch (i) {
+      case 0: Codec<std::string>::read(s.at(m.second), out.query); break;
+      case 1: Codec<std::string>::read(s.at(m.second), out.tag); break;
+      case 2: Codec<std::string>::read(s.at(m.second), out.level); break;
+      default: Codec<std::vector<std::string>>::read(s.at(m.second), out.more); break;
+    }
+  }
+  settle(out, seen, rest);
+}
+
+void Codec<ViewFilter>::write(Writer& w, const ViewFilter& v) {
+  w.begin_object();
+  auto named = [&](std::size_t i) {
+    switch (i) {
+      case 0: w.key("query"); w.string(v.query); break;
+      case 1: w.key("tag"); w.string(v.tag); break;
+      case 2: w.key("level"); w.string(v.level); break;
+      default:
+        if (v.more.empty()) return;
+        w.key("more");
+        Codec<std::vector<std::string>>::write(w, v.more);
+    }
+  };
+  if (!w.sorted()) {
+    for (std::size_t i = 0; i < keys.size(); ++i) named(i);
+    for (const auto& [k, x] : v.extra) {
+      w.key(k);
+      w.string(x);
+    }
+  } else {
+    // The known keys in byte order: level, more, query, tag; merged with the extra keys.
+    constexpr std::array<std::size_t, 4> order = {2, 3, 0, 1};
+    std::size_t next = 0;
+    for (const auto& [k, x] : v.extra) {
+      while (next < order.size() && keys[order[next]] < std::string_view(k)) named(order[next++]);
+      w.key(k);
+      w.string(x);
+    }
+    while (next < order.size()) named(order[next++]);
+  }
+  w.end_object();
+}
+
+}  // namespace sorvik::json
