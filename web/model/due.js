@@ -1,6 +1,6 @@
 // Task due dates: reminder offsets, changing a due day, the reminder agenda and repeat dates.
 import { dayParts, minuteDate, nowMinute, shiftDay, monthDay, weekdayOf } from "./dates.js";
-import { taskDetails } from "./workspace.js";
+import { taskDetails, withTaskDetails } from "./workspace.js";
 import { taskList } from "./board.js";
 import { normalizeText, queryWords } from "./search.js";
 import { currentOccurrence } from "./recurrence.js";
@@ -35,10 +35,6 @@ export function postponeRecord(minutes, now) {
   return { minutes: -2, at: nowMinute(new Date(new Date(now).getTime() + minutes * 60000)) };
 }
 
-function withDetails(task, details) {
-  return { ...task, details };
-}
-
 function sameReminder(a, b) {
   return a === b || (!!a && !!b && a.at === b.at && a.minutes === b.minutes);
 }
@@ -66,7 +62,7 @@ export function setDue(task, day, defaultOffset = -1) {
   const { reminder: _old, ...rest } = base;
   const nextDetails = nextReminder ? { ...rest, reminder: nextReminder } : rest;
   if (nextRepeat) nextDetails.repeat = nextRepeat;
-  return withDetails({ ...task, due: day }, nextDetails);
+  return withTaskDetails({ ...task, due: day }, nextDetails);
 }
 
 export function taskReminders(workspace, filter, now) {

@@ -1,6 +1,6 @@
 // Task history: one milestone per commit for every task whose state changed.
 import { nowMinute } from "./dates.js";
-import { checklistCount, taskDetails, taskProgress } from "./workspace.js";
+import { checklistCount, taskDetails, taskProgress, withTaskDetails } from "./workspace.js";
 
 export const HISTORY_KINDS = {
   created: "Создана", finished: "Завершена", reopened: "Возвращена в работу",
@@ -63,7 +63,7 @@ export function recordHistory(previous, next, now) {
       // Built on the previous version's history, so recording twice never doubles a milestone.
       const history = [...((old && taskDetails(old).history) ?? []), milestone];
       touched = true;
-      return { ...task, details: { ...taskDetails(task), history } };
+      return withTaskDetails(task, { ...taskDetails(task), history });
     });
     if (!touched) return board;
     changed = true;

@@ -2,7 +2,7 @@
 // a task record that was not replaced counts as unchanged.
 import { newId } from "./ids.js";
 import { dayDiff, dayParts, shiftDay, addDays } from "./dates.js";
-import { checklistCount, makeBoard, taskDetails } from "./workspace.js";
+import { checklistCount, makeBoard, taskDetails, withTaskDetails } from "./workspace.js";
 import { duplicateBoard, firstOpenLane } from "./board.js";
 import { normalizeText } from "./search.js";
 import { catchUpDue, repeatDue, repeatRecord, setDue } from "./due.js";
@@ -41,7 +41,7 @@ export function applyRuleAction(task, board, rule, today, defaultOffset = -1) {
       const name = String(rule.value ?? "").trim();
       if (!name || details.labels.some((label) => normalizeText(label.name) === normalizeText(name))) return task;
       const labels = [...details.labels, { name, color: "" }];
-      return { ...task, tag: labels[0].name, details: { ...details, labels } };
+      return { ...withTaskDetails(task, { ...details, labels }), tag: labels[0].name };
     }
     case "deadline": {
       const days = Number(rule.value);
@@ -55,12 +55,12 @@ export function applyRuleAction(task, board, rule, today, defaultOffset = -1) {
     case "check": {
       if (details.lists.every((list) => list.steps.every((step) => step.ok))) return task;
       const lists = details.lists.map((list) => ({ ...list, steps: list.steps.map((step) => ({ ...step, ok: true })) }));
-      return { ...task, details: { ...details, lists } };
+      return withTaskDetails(task, { ...details, lists });
     }
     case "mute": {
       if (!details.reminder) return task;
       const { reminder: _, ...rest } = details;
-      return { ...task, details: rest };
+      return withTaskDetails(task, rest);
     }
     default:
       return task;

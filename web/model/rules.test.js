@@ -247,3 +247,12 @@ describe("history", () => {
     expect(recordHistory(untracked, untracked, now).design.trackingSince).toBe("2025-03-14T10:30");
   });
 });
+
+test("a legacy task keeps its checklist once when rules give it details", () => {
+  const legacy = deepFreeze(task({ tag: "Звук", steps: [{ text: "а", ok: false }] }));
+  const labelled = applyRuleAction(legacy, board(), rule("x", "label", "Дом"), TODAY);
+  expect(labelled.steps).toEqual([]);
+  expect(labelled.details.lists).toEqual([{ name: "Чек-лист", steps: legacy.steps }]);
+  expect(labelled.details.labels.map((l) => l.name)).toEqual(["Звук", "Дом"]);
+  expect(labelled.tag).toBe("Звук");
+});

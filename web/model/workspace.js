@@ -95,6 +95,11 @@ export function taskDetails(task) {
   return details;
 }
 
+// The task with new details; a task that had none keeps its legacy checklist only there.
+export function withTaskDetails(task, details) {
+  return task.details ? { ...task, details } : { ...task, steps: [], details };
+}
+
 // The label catalogue of a board: the presets, then the labels of live tasks in live lanes.
 export function boardLabels(board) {
   const byName = new Map();
