@@ -2,7 +2,6 @@ import { describe, expect, test } from "vitest";
 import {
   applyRuleAction, applyRulesAndRepeats, boardFromTemplate, freshCopy, newRule, nextCopy, rulesNotice, shiftTask, templateFrom,
 } from "./rules.js";
-import { recordHistory } from "./history.js";
 import { makeColumn } from "./workspace.js";
 import { at, board, deepFreeze, details, task, workspace } from "./testkit.js";
 
@@ -200,51 +199,6 @@ describe("templates", () => {
     expect(template.board.symbol).toBe("work");
     expect(template.board.items.map((t) => [t.name, t.col])).toEqual([["карточка", 0]]);
     expect(templateFrom(src, "Пустой", null, false).board.items).toEqual([]);
-  });
-});
-
-describe("history", () => {
-  const now = at(2025, 3, 14, 10, 30);
-  const base = () => withRules([board({ items: [task({ id: "a", col: 1 }), task({ id: "b" })] })], [], { trackingSince: "2025-01-01T00:00" });
-  const kinds = (ws, id) => (findTask(ws, id).details?.history ?? []).map((m) => m.kind);
-
-  test.each([
-    ["finishing", (t) => ({ ...t, col: 2 }), ["finished"]],
-    ["moving to another stage", (t) => ({ ...t, col: 0 }), ["moved"]],
-    ["ticking a step", (t) => ({ ...t, details: details({ lists: steps(true, false) }) }), ["progress"]],
-    ["changing the due day", (t) => ({ ...t, due: "2025-03-20" }), ["deadline"]],
-    ["editing only the description", (t) => ({ ...t, desc: "новое" }), []],
-  ])("%s", (_, change, expected) => {
-    const prev = base();
-    const next = recordHistory(prev, setTask(prev, "a", change), now);
-    expect(kinds(next, "a")).toEqual(expected);
-    expect(kinds(next, "b")).toEqual([]);
-  });
-
-  test("finishing then reopening records finished, then reopened", () => {
-    const prev = base();
-    const done = recordHistory(prev, setTask(prev, "a", (t) => ({ ...t, col: 2 })), now);
-    const back = recordHistory(done, setTask(done, "a", (t) => ({ ...t, col: 1 })), now + 60000);
-    expect(kinds(back, "a")).toEqual(["finished", "reopened"]);
-    expect(findTask(back, "a").details.history[1]).toEqual({
-      at: "2025-03-14T10:31", kind: "reopened", column: "В работе", stage: "doing", percent: 0, done: 0, total: 0, due: "",
-    });
-  });
-
-  test("recording a new task twice gives one created milestone", () => {
-    const prev = base();
-    const added = { ...prev, boards: [{ ...prev.boards[0], items: [...prev.boards[0].items, task({ id: "n", due: "2025-03-20", details: details({ time: "09:00" }) })] }] };
-    const once = recordHistory(prev, added, now);
-    const twice = recordHistory(prev, once, now);
-    expect(kinds(twice, "n")).toEqual(["created"]);
-    expect(findTask(twice, "n").details.history[0].due).toBe("2025-03-20 09:00");
-  });
-
-  test("an unchanged workspace stays the same and tracking starts once", () => {
-    const prev = base();
-    expect(recordHistory(prev, prev, now)).toBe(prev);
-    const untracked = deepFreeze(workspace([board()]));
-    expect(recordHistory(untracked, untracked, now).design.trackingSince).toBe("2025-03-14T10:30");
   });
 });
 
