@@ -3,7 +3,7 @@ import {
   applyRuleAction, applyRulesAndRepeats, boardFromTemplate, freshCopy, newRule, nextCopy, rulesNotice, shiftTask, templateFrom,
 } from "./rules.js";
 import { makeColumn } from "./workspace.js";
-import { at, board, deepFreeze, details, task, workspace } from "./testkit.js";
+import { board, deepFreeze, details, task, workspace } from "./testkit.js";
 
 const rule = (event, action, value = "", fields = {}) => ({
   id: `${event}-${action}`, name: "П", enabled: true, board: -1, event, condition: "", action, value, ...fields,
