@@ -20,7 +20,7 @@ struct Answered {
   }
 };
 
-TEST(Answers, SuccessForms) {
+TEST(CommandAnswers, SuccessForms) {
   struct Row {
     void (*give)(Answer&);
     std::string json;
@@ -46,7 +46,7 @@ TEST(Answers, SuccessForms) {
   }
 }
 
-TEST(Answers, BytesAndRefusalsAreCarriedUnchanged) {
+TEST(CommandAnswers, BytesAndRefusalsAreCarriedUnchanged) {
   Answered b;
   b.answer.bytes({0, 1, 255});
   EXPECT_EQ(b.outcome().kind, Outcome::Kind::bytes);
@@ -58,7 +58,7 @@ TEST(Answers, BytesAndRefusalsAreCarriedUnchanged) {
   EXPECT_EQ(r.outcome().text, "Нет доступа к уведомлениям");
 }
 
-TEST(Answers, OnlyTheFirstAnswerIsSent) {
+TEST(CommandAnswers, OnlyTheFirstAnswerIsSent) {
   Answered a;
   a.answer.null();
   a.answer.refuse("later");

@@ -10,16 +10,13 @@
 #include "commands/args.hpp"
 #include "commands/time_cells.hpp"
 #include "records/choices.hpp"
+#include "records/sounds.hpp"
 
 namespace sorvik::commands {
 namespace {
 
 using json::Value;
 using Body = void (*)(Args&, Answer&);
-
-// The sound settings record is read by its own reader once it exists; until then the argument
-// is taken as any JSON value.
-using SoundsArg = Value;
 
 struct Command {
   std::string_view name;
@@ -113,7 +110,7 @@ constexpr std::array<Command, 31> kCommands{{
     {"listen_sound", false,
      [](Args& a, Answer& out) {
        [[maybe_unused]] auto window = a.window();
-       [[maybe_unused]] auto sounds = a.required<SoundsArg>("sounds");
+       [[maybe_unused]] auto sounds = a.required<Sounds>("sounds");
        [[maybe_unused]] auto tone = a.required<Tone>("tone");
        out.unavailable();
      }},
@@ -199,7 +196,7 @@ constexpr std::array<Command, 31> kCommands{{
        [[maybe_unused]] auto banner = a.optional<Value>("banner");
        [[maybe_unused]] auto body = a.required<std::string>("body");
        [[maybe_unused]] auto sound = a.required<bool>("sound");
-       [[maybe_unused]] auto sounds = a.optional<SoundsArg>("sounds");
+       [[maybe_unused]] auto sounds = a.optional<Sounds>("sounds");
        out.unavailable();
      }},
     {"calendar_notice", false,
@@ -208,7 +205,7 @@ constexpr std::array<Command, 31> kCommands{{
        [[maybe_unused]] auto banner = a.optional<Value>("banner");
        [[maybe_unused]] auto body = a.required<std::string>("body");
        [[maybe_unused]] auto sound = a.required<bool>("sound");
-       [[maybe_unused]] auto sounds = a.optional<SoundsArg>("sounds");
+       [[maybe_unused]] auto sounds = a.optional<Sounds>("sounds");
        [[maybe_unused]] auto tone = a.optional<Tone>("tone");
        out.unavailable();
      }},
@@ -217,7 +214,7 @@ constexpr std::array<Command, 31> kCommands{{
        [[maybe_unused]] auto window = a.window();
        [[maybe_unused]] auto visible = a.required<bool>("visible");
        [[maybe_unused]] auto sound = a.optional<bool>("sound");
-       [[maybe_unused]] auto sounds = a.optional<SoundsArg>("sounds");
+       [[maybe_unused]] auto sounds = a.optional<Sounds>("sounds");
        [[maybe_unused]] auto kind = a.optional<std::string>("kind");
        [[maybe_unused]] auto tone = a.optional<Tone>("tone");
        [[maybe_unused]] auto fallback = a.optional<std::string>("fallback");
@@ -227,7 +224,7 @@ constexpr std::array<Command, 31> kCommands{{
      [](Args& a, Answer& out) {
        [[maybe_unused]] auto window = a.window();
        [[maybe_unused]] auto sound = a.optional<bool>("sound");
-       [[maybe_unused]] auto sounds = a.optional<SoundsArg>("sounds");
+       [[maybe_unused]] auto sounds = a.optional<Sounds>("sounds");
        out.unavailable();
      }},
 }};

@@ -17,6 +17,7 @@ using testing::RecordingResponder;
 using testing::TestShell;
 
 const std::string kPlaceholder(kUnavailable);
+#define SOUNDS R"({"base": "bell", "volume": 80, "favorites": ["drop"]})"
 
 json::Value parse(std::string_view text) {
   auto v = json::parse(text);
@@ -125,7 +126,17 @@ TEST(ArgumentRefusals, Table) {
       {"set_startup", R"({"mode": "on"})", missing("expected", "set_startup")},
       {"listen_sound", R"({"tone": "bell"})", missing("sounds", "listen_sound")},
       {"listen_sound", R"({})", missing("sounds", "listen_sound")},
-      {"listen_sound", R"({"sounds": {}})", missing("tone", "listen_sound")},
+      {"listen_sound", R"({"sounds": )" SOUNDS "}", missing("tone", "listen_sound")},
+      {"listen_sound", R"({"sounds": {"volume": 80}, "tone": "bell"})",
+       args_refusal("sounds", "listen_sound", "missing field `base`")},
+      {"listen_sound", R"({"sounds": [], "tone": "bell"})",
+       args_refusal("sounds", "listen_sound", "invalid length 0, expected struct Sounds with 9 elements")},
+      {"listen_sound", R"({"sounds": )" SOUNDS R"(, "tone": null})",
+       args_refusal("tone", "listen_sound", "invalid type: null, expected string or map")},
+      {"test_notification", R"({"sounds": {"base": "Bell", "volume": 1, "favorites": []}})",
+       args_refusal("sounds", "test_notification",
+                    "unknown variant `Bell`, expected one of `system`, `silent`, `croak`, `double`, `drop`, "
+                    "`pond`, `bell`, `bamboo`, `piano`, `retro`, `custom`, `random`")},
       {"storage", R"({})", missing("request", "storage")},
       {"calendars", R"({"request": {}})", missing("portable", "calendars")},
       {"focus_finished", R"({"sound": true})", missing("body", "focus_finished")},
@@ -142,11 +153,11 @@ TEST(ArgumentRefusals, Table) {
        args_refusal("portable", "calendars", "invalid type: string \"true\", expected a boolean")},
       {"preview_visible", R"({"visible": true, "sound": "yes"})",
        args_refusal("sound", "preview_visible", "invalid type: string \"yes\", expected a boolean")},
-      {"listen_sound", R"({"sounds": {}, "tone": "Piano"})",
+      {"listen_sound", R"({"sounds": )" SOUNDS R"(, "tone": "Piano"})",
        args_refusal("tone", "listen_sound",
                     "unknown variant `Piano`, expected one of `system`, `silent`, `croak`, `double`, `drop`, "
                     "`pond`, `bell`, `bamboo`, `piano`, `retro`, `custom`, `random`")},
-      {"listen_sound", R"({"sounds": {}, "tone": 3})",
+      {"listen_sound", R"({"sounds": )" SOUNDS R"(, "tone": 3})",
        args_refusal("tone", "listen_sound", "invalid type: integer `3`, expected string or map")},
       // integers out of range
       {"watch_focus", R"({"deadline": -1})",
@@ -198,8 +209,10 @@ TEST(ArgumentRefusals, ArgumentsThatPassReachTheBody) {
       {"test_notification", R"([true])", kPlaceholder},  // no object: optional keys are none
       {"test_notification", R"({"sound": false})", kPlaceholder},
       {"calendar_notice", R"({"banner": null, "body": "Встреча", "sound": false})", kPlaceholder},
-      {"listen_sound", R"({"sounds": [], "tone": "double"})", kPlaceholder},
-      {"listen_sound", R"({"sounds": {}, "tone": {"random": null}})", kPlaceholder},
+      {"listen_sound", R"({"sounds": )" SOUNDS R"(, "tone": "double"})", kPlaceholder},
+      {"listen_sound", R"({"sounds": ["system", 0, null, null, null, null, [], null, null], "tone": {"random": null}})",
+       kPlaceholder},
+      {"focus_finished", R"({"body": "Готово", "sound": true, "sounds": null, "banner": {"x": 1}})", kPlaceholder},
       {"shot_message", R"({"target": "main", "payload": null})", kPlaceholder},
       {"quick_show", R"("anything")", kPlaceholder},
       {"watch_focus", R"({"deadline": 18446744073709551615})", "null"},

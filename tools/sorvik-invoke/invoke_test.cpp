@@ -19,7 +19,7 @@ extern char** environ;
 namespace sorvik::invoke {
 namespace {
 
-TEST(Base64, RoundTripsAndRefusesMalformedText) {
+TEST(InvokeBase64, RoundTripsAndRefusesMalformedText) {
   struct Row {
     std::vector<std::uint8_t> bytes;
     std::string text;
@@ -54,7 +54,7 @@ std::pair<std::string, int> run_text(const std::string& input, const Options& op
   return {text, status};
 }
 
-TEST(Runner, OneLinePerCallInOrder) {
+TEST(InvokeRunner, OneLinePerCallInOrder) {
   auto [out, status] = run_text(
       "{\"cmd\": \"focus_sleep\"}\n"
       "\n"
@@ -77,7 +77,7 @@ TEST(Runner, OneLinePerCallInOrder) {
             "key url but the IPC call used a bytes payload\"}\n");
 }
 
-TEST(Runner, CallsAsTheGivenWindow) {
+TEST(InvokeRunner, CallsAsTheGivenWindow) {
   auto [out, status] = run_text(
       "{\"cmd\": \"storage\", \"args\": {\"request\": {\"type\": \"load\"}}}\n"
       "{\"cmd\": \"calendars\", \"args\": {\"portable\": false, \"request\": {\"type\": \"list\"}}}\n",
@@ -86,7 +86,7 @@ TEST(Runner, CallsAsTheGivenWindow) {
   EXPECT_EQ(out, "{\"err\":\"Нет доступа к данным\"}\n{\"err\":\"Нет доступа к данным\"}\n");
 }
 
-TEST(Runner, StopsAtALineThatIsNoCall) {
+TEST(InvokeRunner, StopsAtALineThatIsNoCall) {
   for (const char* line : {"not json", "[1]", "{\"args\": {}}", "{\"cmd\": 5}", "{\"cmd\": \"x\", \"extra\": 1}",
                            "{\"cmd\": \"shot_copy\", \"bytes_b64\": \"**\"}",
                            "{\"cmd\": \"shot_copy\", \"bytes_b64\": \"AQID\", \"args\": {}}"}) {
@@ -178,7 +178,7 @@ Finished spawn_invoke(const std::vector<std::string>& args, const std::string& i
   return f;
 }
 
-class Program : public ::testing::Test {
+class InvokeProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     char tmpl[] = "/tmp/sorvik-invoke-test-XXXXXX";
@@ -190,7 +190,7 @@ class Program : public ::testing::Test {
   std::filesystem::path home_;
 };
 
-TEST_F(Program, AnswersEachLine) {
+TEST_F(InvokeProgram, AnswersEachLine) {
   Finished f = spawn_invoke({},
                             "{\"cmd\":\"focus_sleep\",\"args\":{}}\n"
                             "{\"cmd\":\"storage\",\"args\":{\"request\":{\"type\":\"info\"}}}\n"
@@ -205,13 +205,13 @@ TEST_F(Program, AnswersEachLine) {
             "{\"err\":\"Команда пока недоступна\"}\n");
 }
 
-TEST_F(Program, WindowOption) {
+TEST_F(InvokeProgram, WindowOption) {
   const std::string input = "{\"cmd\":\"storage\",\"args\":{\"request\":{\"type\":\"info\"}}}\n";
   EXPECT_EQ(spawn_invoke({"--window", "focus-mini"}, input, env()).out, "{\"err\":\"Нет доступа к данным\"}\n");
   EXPECT_EQ(spawn_invoke({"--window=main"}, input, env()).out, "{\"err\":\"Команда пока недоступна\"}\n");
 }
 
-TEST_F(Program, UsageErrors) {
+TEST_F(InvokeProgram, UsageErrors) {
   EXPECT_EQ(spawn_invoke({"--frobnicate"}, "", env()).status, 2);
   EXPECT_EQ(spawn_invoke({"--window"}, "", env()).status, 2);
   Finished help = spawn_invoke({"--help"}, "", env());
