@@ -140,10 +140,10 @@ void TextSource::invalid_type(std::string_view expected) {
 
 std::string_view TextSource::string_body(std::string& scratch) {
   const char* run = p_;
-  bool high = false;
+  bool valid = true;
   bool copied = false;
   for (;;) {
-    const char* q = scan_string(p_, end_, high);
+    const char* q = scan_checked(p_, end_, valid);
     if (q == end_) {
       p_ = end_;
       fail_here(Syntax::eof_string);
@@ -158,8 +158,8 @@ std::string_view TextSource::string_body(std::string& scratch) {
         result = scratch;
       }
       p_ = q + 1;
-      if (high && !valid_utf8(result.data(), result.size()))
-        fail_here(Syntax::invalid_unicode_code_point);
+      // Checked only once the string is complete, so a cut-off string reports its end first.
+      if (!valid) fail_here(Syntax::invalid_unicode_code_point);
       return result;
     }
     if (c == '\\') {

@@ -1,5 +1,7 @@
 #include "records/utf8.hpp"
 
+#include "records/scan.hpp"
+
 #include <cstdint>
 #include <cstring>
 
@@ -134,6 +136,61 @@ __attribute__((target("ssse3"))) bool valid_utf8_ssse3(const char* data, std::si
   return _mm_movemask_epi8(_mm_cmpeq_epi8(errors, _mm_setzero_si128())) == 0xffff;
 }
 
+__attribute__((target("ssse3"))) __m128i incomplete_end(__m128i block) {
+  return _mm_subs_epu8(block, _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                            static_cast<char>(0xf0 - 1), static_cast<char>(0xe0 - 1),
+                                            static_cast<char>(0xc0 - 1)));
+}
+
+__attribute__((target("ssse3"))) __m128i stops(__m128i x) {
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i slash = _mm_set1_epi8('\\');
+  const __m128i space = _mm_set1_epi8(0x1f);
+  return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, slash)),
+                      _mm_cmpeq_epi8(_mm_max_epu8(x, space), space));
+}
+
+__attribute__((target("ssse3"))) const char* scan_checked_ssse3(const char* p, const char* end, bool& valid) {
+  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  __m128i errors = _mm_setzero_si128();
+  __m128i prev = _mm_setzero_si128();
+  bool high = false;
+  auto finish = [&](__m128i in, int n) {
+    // Only the bytes before the stop belong to the run.
+    __m128i part = _mm_and_si128(in, _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(n)), index));
+    if (high || _mm_movemask_epi8(part)) {
+      errors = _mm_or_si128(errors, block_errors(part, prev));
+      errors = _mm_or_si128(errors, block_errors(_mm_setzero_si128(), part));
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(errors, _mm_setzero_si128())) != 0xffff) valid = false;
+  };
+  while (end - p >= 16) {
+    __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    int mask = _mm_movemask_epi8(stops(in));
+    if (mask) {
+      int n = __builtin_ctz(static_cast<unsigned>(mask));
+      finish(in, n);
+      return p + n;
+    }
+    if (_mm_movemask_epi8(in)) {
+      errors = _mm_or_si128(errors, block_errors(in, prev));
+      high = true;
+    } else if (high) {
+      errors = _mm_or_si128(errors, incomplete_end(prev));
+    }
+    prev = in;
+    p += 16;
+  }
+  alignas(16) char tail[16] = {};
+  std::size_t left = static_cast<std::size_t>(end - p);
+  std::memcpy(tail, p, left);
+  __m128i in = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
+  int mask = _mm_movemask_epi8(stops(in)) & ((1 << left) - 1);
+  int n = mask ? __builtin_ctz(static_cast<unsigned>(mask)) : static_cast<int>(left);
+  finish(in, n);
+  return p + n;
+}
+
 const bool has_ssse3 = __builtin_cpu_supports("ssse3");
 
 }  // namespace
@@ -144,6 +201,16 @@ bool valid_utf8(const char* data, std::size_t size) {
   if (has_ssse3 && size >= 16) return valid_utf8_ssse3(data, size);
 #endif
   return valid_utf8_scalar(data, size);
+}
+
+const char* scan_checked(const char* p, const char* end, bool& valid) {
+#if defined(__x86_64__)
+  if (has_ssse3) return scan_checked_ssse3(p, end, valid);
+#endif
+  bool high = false;
+  const char* q = scan_string(p, end, high);
+  if (high && !valid_utf8_scalar(p, static_cast<std::size_t>(q - p))) valid = false;
+  return q;
 }
 
 }  // namespace sorvik::json
