@@ -190,7 +190,7 @@ std::string unknown_variant(std::string_view name, std::span<const std::string_v
   return names.empty() ? s + "there are no variants" : s + "expected " + one_of(names);
 }
 std::string struct_with(std::string_view name, std::size_t fields) {
-  return "struct " + std::string(name) + " with " + integer_text(fields) + " elements";
+  return "struct " + std::string(name) + " with " + integer_text(fields) + (fields == 1 ? " element" : " elements");
 }
 std::string elements_in_sequence(std::size_t count) {
   return count == 1 ? std::string("1 element in sequence") : integer_text(count) + " elements in sequence";
