@@ -18,14 +18,6 @@ std::size_t tag_index(const ValueSource& s, const Value& tag) {
   return value_identifier(tag, def.names);
 }
 
-// Reads the variant from the copy. A Dates rule has one field, and its array form says so in the
-// singular, which the shared length text does not.
-void read_variant(std::size_t which, Recurrence& out, const Value& rest, std::string_view skip_tag) {
-  if (which == 4 && rest.is_array() && rest.as_array().size() == 1)
-    fail(invalid_length(0, "struct variant Recurrence::Dates with 1 element"));
-  detail::read_alternative(which, out, ValueSource{&rest, Mode::buffered}, rest, skip_tag);
-}
-
 }  // namespace
 
 void Codec<Recurrence>::read(TextSource& s, Recurrence& out) {
@@ -68,7 +60,7 @@ void Codec<Recurrence>::read(TextSource& s, Recurrence& out) {
       s.invalid_type(expected);
     }
   });
-  read_variant(which, out, rest, {});
+  detail::read_alternative(which, out, ValueSource{&rest, Mode::buffered}, rest, {});
 }
 
 void Codec<Recurrence>::read(const ValueSource& s, Recurrence& out) {
@@ -89,7 +81,7 @@ void Codec<Recurrence>::read(const ValueSource& s, Recurrence& out) {
   } else {
     fail(invalid_type(found(v), expected));
   }
-  read_variant(which, out, v, def.tag);
+  detail::read_alternative(which, out, ValueSource{&v, Mode::buffered}, v, def.tag);
 }
 
 void Codec<Recurrence>::write(Writer& w, const Recurrence& v) {
