@@ -57,6 +57,8 @@ TEST(PersCanvas, ContentForms) {
       {R"({"kind":"Sticky","text":"t"})", std::string("unknown variant `Sticky`, ") + kinds + " at line 1 column 16"},
       {R"({"kind":"sticky","kind":"text","text":"x"})", "duplicate field `kind` at line 1 column 23", "ok"},
       {R"({"kind":"text","url":"u"})", "unknown field `url`, expected `text`"},
+      // The buffered members keep a repeat from stored text; a request keeps the last.
+      {R"({"kind":"sticky","text":"a","text":"b"})", "duplicate field `text`", "ok"},
       {R"({"kind":"arrow","via":"x"})", "unknown field `via`, expected `from` or `to`"},
       {R"({"kind":"link","text":"t"})", "missing field `url`"},
       {R"({"kind":"rect"})", "missing field `text`"},
