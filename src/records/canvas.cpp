@@ -10,28 +10,6 @@ constexpr std::size_t kind_count = std::variant_size_v<Content>;
 
 std::string expected_content() { return "internally tagged enum " + std::string(kinds.name); }
 
-// "struct variant Content::Sticky with 1 element": the count agrees with its noun.
-std::string variant_with(std::string_view name, std::size_t fields) {
-  std::string text = struct_with(name, fields);
-  if (fields == 1 && text.ends_with(" elements")) text.pop_back();
-  return text;
-}
-
-// The array form of a variant from the buffered copy, whose element 0 is the tag.
-template <class A>
-void read_variant_elements(const ValueSource& s, const Array& items, A& obj) {
-  using Tb = detail::Table<A>;
-  const std::size_t n = items.size() - 1;
-  for (std::size_t i = 0; i < Tb::size; ++i) {
-    if (i >= n) {
-      if (Tb::ops[i].presence == Presence::defaulted) continue;
-      fail(invalid_length(i, variant_with(record<A>.name, Tb::size)));
-    }
-    Tb::ops[i].read_value(s.at(items[1 + i]), obj);
-  }
-  if (n > Tb::size) fail(invalid_length(n, elements_in_sequence(Tb::size)));
-}
-
 template <std::size_t I = 0>
 void read_variant(std::size_t which, const ValueSource& s, Content& out, std::string_view skip_key) {
   if constexpr (I < kind_count) {
@@ -40,7 +18,7 @@ void read_variant(std::size_t which, const ValueSource& s, Content& out, std::st
     if (s->is_object()) {
       read_members(s, s->as_object(), alt, skip_key);
     } else {
-      read_variant_elements(s, s->as_array(), alt);
+      read_elements(s, s->as_array(), alt, 1);  // element 0 is the tag
     }
   }
 }

@@ -163,8 +163,7 @@ template <>
 inline constexpr auto sorvik::json::tagged<sorvik::Content> = sorvik::json::Tagged<sorvik::Content, 11>{
     "Content", "kind", {"sticky", "text", "rect", "oval", "link", "image", "task", "note", "pen", "arrow", "line"}};
 
-// The content has its own reader: a buffered request may name the kind by its index, and a
-// variant of one field says "with 1 element".
+// The content has its own reader: a buffered request may also name the kind by its index.
 template <>
 struct sorvik::json::Codec<sorvik::Content> {
   static void read(TextSource& s, Content& out);
