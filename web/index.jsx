@@ -1,5 +1,6 @@
 // The entry of every window: it carries the shell interface and React for all other modules and
-// loads the view that the window's label asks for.
+// loads the view that the window's label asks for. The views import this chunk back, so the
+// entry must finish before they run: no top-level await here.
 import "./styles/index.css";
 import { createElement } from "react";
 import { createRoot } from "react-dom/client";
@@ -9,8 +10,9 @@ import { chooseView } from "./routing.js";
 const root = document.getElementById("mk");
 
 if (chooseView(insideShell, currentLabel()) === "Screenshot") {
-  const { default: Screenshot } = await import("./shot/Screenshot.jsx");
-  createRoot(root).render(createElement(Screenshot));
+  import("./shot/Screenshot.jsx").then(({ default: Screenshot }) => {
+    createRoot(root).render(createElement(Screenshot));
+  });
 } else {
-  await import("./main.jsx");
+  import("./main.jsx");
 }

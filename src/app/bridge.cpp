@@ -1,6 +1,7 @@
 #include "app/bridge.hpp"
 
 #include <glib/gstdio.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -170,6 +171,7 @@ class BridgeResponder final : public Responder {
 Bridge::Bridge(const AppContext& context, Dispatcher dispatcher, ManagedStates& states, BridgeOptions options)
     : context_(context), dispatcher_(std::move(dispatcher)), states_(states), options_(std::move(options)) {
   if (!options_.trace_path.empty()) trace_ = std::fopen(options_.trace_path.c_str(), "a");
+  trace("start " + std::to_string(getpid()));
 }
 
 Bridge::~Bridge() {
@@ -299,6 +301,8 @@ GtkWindow* Bridge::create_window(const WindowConfig& c) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(&Bridge::on_decide_policy), this);
   g_signal_connect(view, "create", G_CALLBACK(&Bridge::on_create), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(&Bridge::on_load_changed), this);
+  // Asked by WebDriver when a session ends; a page's own window.close() is refused by WebKit.
+  g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
   g_signal_connect(window, "delete-event", G_CALLBACK(&Bridge::on_delete), this);
   g_signal_connect(window, "destroy", G_CALLBACK(&Bridge::on_destroy), this);
   g_object_set_data(G_OBJECT(window), "sorvik-view", view);

@@ -1,0 +1,212 @@
+// Helpers of the end-to-end tests: a private home for each run of the program, WebKitGTK's
+// WebDriver, the program started by hand, the fake desktop services and the program's trace.
+import { spawn, execFile } from "node:child_process";
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { createServer, Socket } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
+import { Builder } from "selenium-webdriver";
+
+export const build = resolve(process.env.SORVIK_BUILD || "build");
+export const program = join(build, "sorvik");
+export const fakeDesktop = join(build, "sorvik-fake-desktop");
+export const xwin = join(build, "sorvik-xwin");
+
+// Separate runtime, data and cache folders, so runs never meet through the single instance.
+export function makeHome() {
+  const root = mkdtempSync(join(tmpdir(), "sorvik-e2e-"));
+  const runtime = join(root, "run");
+  mkdirSync(runtime);
+  chmodSync(runtime, 0o700);
+  const env = {
+    ...process.env,
+    NO_AT_BRIDGE: "1",
+    GTK_A11Y: "none",
+    XDG_RUNTIME_DIR: runtime,
+    XDG_DATA_HOME: join(root, "data"),
+    XDG_CACHE_HOME: join(root, "cache"),
+    XDG_CONFIG_HOME: join(root, "config"),
+    SORVIK_TRACE: join(root, "trace"),
+  };
+  return {
+    root,
+    env,
+    trace: () => (existsSync(env.SORVIK_TRACE) ? readFileSync(env.SORVIK_TRACE, "utf8").split("\n").filter(Boolean) : []),
+    remove: () => rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }),
+  };
+}
+
+export async function waitFor(what, check, timeout = 10000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(50);
+  }
+}
+
+function freePort() {
+  return new Promise((ok, fail) => {
+    const server = createServer();
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => ok(port));
+    });
+    server.on("error", fail);
+  });
+}
+
+// Ends a process we started and waits for it, however it behaves.
+export async function stop(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  const gone = new Promise((ok) => child.once("exit", ok));
+  child.kill("SIGTERM");
+  const timer = setTimeout(() => child.kill("SIGKILL"), 3000);
+  await gone;
+  clearTimeout(timer);
+}
+
+function descendants(pid) {
+  const children = new Map();
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(entry));
+    } catch {
+      // ended meanwhile
+    }
+  }
+  const out = [];
+  const walk = (p) => {
+    for (const c of children.get(p) ?? []) {
+      out.push(c);
+      walk(c);
+    }
+  };
+  walk(pid);
+  return out;
+}
+
+const alive = (pid) => existsSync(`/proc/${pid}`) && !readFileSync(`/proc/${pid}/stat`, "utf8").includes(") Z ");
+
+// Every copy of the program this home saw start, with its WebKit processes.
+function programTree(home) {
+  const pids = [];
+  for (const line of home.trace()) {
+    const m = /^start (\d+)$/.exec(line);
+    if (m && alive(Number(m[1]))) pids.push(Number(m[1]), ...descendants(Number(m[1])));
+  }
+  return pids;
+}
+
+async function killAll(pids) {
+  for (const pid of pids) {
+    try {
+      process.kill(pid, "SIGKILL");
+    } catch {
+      // already ended
+    }
+  }
+  await waitFor("the program's processes to end", () => pids.every((p) => !alive(p)), 5000).catch(() => {});
+}
+
+// The program under WebDriver, started with --automation and any further arguments.
+export async function session(home, args = []) {
+  const port = await freePort();
+  const driverProcess = spawn("/usr/bin/WebKitWebDriver", [`--port=${port}`], {
+    env: home.env,
+    stdio: ["ignore", "ignore", "pipe"],
+  });
+  let log = "";
+  driverProcess.stderr.on("data", (d) => (log += d));
+  await waitFor("the WebDriver port", () => portOpen(port), 10000);
+  const driver = await new Builder()
+    .usingServer(`http://127.0.0.1:${port}`)
+    .withCapabilities({
+      browserName: "Sorvik",
+      "webkitgtk:browserOptions": { binary: program, args: ["--automation", ...args] },
+    })
+    .build();
+  await driver.manage().setTimeouts({ script: 15000, pageLoad: 15000, implicit: 0 });
+  const close = async () => {
+    // Taken first: once the program ends, its WebKit processes are nobody's children.
+    const pids = programTree(home);
+    try {
+      await Promise.race([driver.quit(), sleep(5000)]);
+    } catch {
+      // the program may already have ended the session
+    }
+    await stop(driverProcess);
+    await killAll([...pids, ...programTree(home)]);
+  };
+  return { driver, close, log: () => log };
+}
+
+function portOpen(port) {
+  return new Promise((ok) => {
+    const socket = new Socket();
+    socket.once("connect", () => {
+      socket.destroy();
+      ok(true);
+    });
+    socket.once("error", () => ok(false));
+    socket.connect(port, "127.0.0.1");
+  });
+}
+
+// Runs a program to its end with a hard time limit; resolves with its code and output.
+export function run(file, args, env, timeout = 20000) {
+  return new Promise((ok) => {
+    const child = spawn(file, args, { env, stdio: ["ignore", "pipe", "pipe"] });
+    let stdout = "";
+    let stderr = "";
+    child.stdout.on("data", (d) => (stdout += d));
+    child.stderr.on("data", (d) => (stderr += d));
+    const timer = setTimeout(() => child.kill("SIGKILL"), timeout);
+    child.on("exit", (code, signal) => {
+      clearTimeout(timer);
+      ok({ code, signal, stdout, stderr });
+    });
+  });
+}
+
+export function start(file, args, env) {
+  const child = spawn(file, args, { env, stdio: ["ignore", "pipe", "pipe"] });
+  child.stdout.on("data", () => {});
+  child.stderr.on("data", () => {});
+  return child;
+}
+
+export function gdbus(args, env = process.env) {
+  return new Promise((ok, fail) => {
+    execFile("gdbus", args, { env, timeout: 10000 }, (error, stdout, stderr) =>
+      error ? fail(new Error(stderr || error.message)) : ok(stdout.trim()),
+    );
+  });
+}
+
+// The fake desktop services on the session bus of this run.
+export async function startDesktop() {
+  const child = start(fakeDesktop, [], process.env);
+  await waitFor("the fake desktop services", async () => {
+    try {
+      await control("Items");
+      return true;
+    } catch {
+      return false;
+    }
+  });
+  return { stop: () => stop(child) };
+}
+
+// Asks the fake desktop services; answers their plain text (JSON, or one item a line).
+export async function control(method, ...args) {
+  const r = await run(fakeDesktop, ["call", method, ...args.map(String)], process.env, 15000);
+  if (r.code !== 0) throw new Error(r.stderr || `${method} failed`);
+  return r.stdout.replace(/\n$/, "");
+}

@@ -1,0 +1,239 @@
+// The real program under Xvfb, driven through WebKitGTK's WebDriver.
+import assert from "node:assert/strict";
+import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+import { makeHome, program, run, session, start, stop, waitFor, xwin } from "./lib.js";
+
+const COMMANDS = [
+  "calendar_notice", "calendars", "care_available", "focus_control", "focus_finished", "focus_sleep",
+  "focus_snapshot", "focus_sync", "hide_to_tray", "listen_sound", "open_note_link", "preview_open",
+  "preview_ready", "preview_send", "preview_visible", "quick_config", "quick_hide", "quick_message",
+  "quick_show", "set_startup", "shot_config", "shot_copy", "shot_frame", "shot_message", "shot_present",
+  "shot_save", "shot_start", "startup_status", "storage", "test_notification", "watch_focus",
+];
+const SHELL_OPS = ["__shell/listen", "__shell/unlisten", "__shell/destroy", "__shell/drag", "__shell/echo", "__shell/emit"];
+
+// Runs in the page: POSTs to the bridge and reports status, type and body.
+const CALL = `
+  const call = async (path, body, type = "application/json") => {
+    const r = await fetch("ipc://localhost/" + path, { method: "POST", headers: { "Content-Type": type }, body });
+    const out = { status: r.status, type: r.headers.get("Content-Type") };
+    if (out.type.startsWith("application/octet-stream")) out.bytes = Array.from(new Uint8Array(await r.arrayBuffer()));
+    else out.text = await r.text();
+    return out;
+  };`;
+
+async function inPage(driver, body, ...args) {
+  const result = await driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1]; const args = Array.from(arguments).slice(0, -1);
+     ${CALL}
+     (async () => { ${body} })().then(done, (e) => done({ thrown: String(e) }));`,
+    ...args,
+  );
+  if (result && result.thrown) throw new Error(result.thrown);
+  return result;
+}
+
+describe("the main window", () => {
+  let home;
+  let s;
+  before(async () => {
+    home = makeHome();
+    s = await session(home);
+    await waitFor("the loading root", async () =>
+      (await s.driver.executeScript(`return document.querySelector("#mk .launch h1")?.textContent`)) ===
+      "Открываем Sorvik…");
+  });
+  after(async () => {
+    await s?.close();
+    home?.remove();
+  });
+
+  it("loads the entry page from the embedded assets", async () => {
+    const page = await s.driver.executeScript(`return {
+      url: location.href, title: document.title, lang: document.documentElement.lang,
+      label: window.__SORVIK__ && window.__SORVIK__.label, language: navigator.language,
+      sheets: Array.from(document.styleSheets).map((x) => x.href.replace(/-[A-Za-z0-9_-]{8}\\.css$/, ".css")),
+    }`);
+    assert.equal(page.url, "sorvik://localhost/index.html");
+    assert.equal(page.title, "Sorvik");
+    assert.equal(page.lang, "ru");
+    assert.equal(page.label, "main");
+    assert.match(page.language, /^ru/);
+    assert.deepEqual(page.sheets.sort(), ["sorvik://localhost/assets/index.css", "sorvik://localhost/assets/main.css"]);
+    assert.ok(home.trace().includes("loaded main"));
+  });
+
+  it("serves HTML with the policy and other assets without it", async () => {
+    const got = await inPage(s.driver, `
+      const one = async (p) => { const r = await fetch(p); return [r.status, r.headers.get("Content-Type"), r.headers.get("Content-Security-Policy")]; };
+      const script = document.querySelector("script[type=module]").getAttribute("src");
+      return { root: await one("/"), route: await one("/board"), missing: await one("/assets/gone-00000000.js"),
+               script: await one(script), svg: await one("/sorvik.svg") };`);
+    for (const html of [got.root, got.route, got.missing]) {
+      assert.equal(html[0], 200);
+      assert.equal(html[1], "text/html; charset=utf-8");
+      assert.match(html[2], /^default-src 'self'; img-src 'self' data:; style-src 'self' 'unsafe-inline'; connect-src 'self' ipc: ipc:\/\/localhost; script-src 'self'( 'sha256-[A-Za-z0-9+/=]+')+$/);
+    }
+    assert.deepEqual(got.script, [200, "text/javascript; charset=utf-8", null]);
+    assert.deepEqual(got.svg, [200, "image/svg+xml", null]);
+  });
+
+  it("carries JSON and binary answers and refusals", async () => {
+    const got = await inPage(s.driver, `
+      const big = "x".repeat(400 * 1024);
+      const bytes = new Uint8Array(300 * 1024).map((_, i) => (i * 7) & 255);
+      return {
+        json: await call("__shell/echo", JSON.stringify({ b: [1, 2.5, null], a: "ü \\"q\\"", b2: true })),
+        big: await call("__shell/echo", JSON.stringify({ big })),
+        binary: await call("__shell/echo", bytes, "application/octet-stream"),
+        sent: Array.from(bytes.slice(0, 16)), size: bytes.length,
+        command: await call("storage", "{}"),
+        unknown: await call("Storage", "{}"),
+        denied: await call("shot_save", new Uint8Array([1]), "application/octet-stream"),
+        broken: await call("__shell/echo", "{nope"),
+      };`);
+    assert.deepEqual([got.json.status, got.json.type], [200, "application/json"]);
+    assert.equal(got.json.text, '{"a":"ü \\"q\\"","b":[1,2.5,null],"b2":true}');
+    assert.equal(got.big.status, 200);
+    assert.equal(JSON.parse(got.big.text).big.length, 400 * 1024);
+    assert.deepEqual([got.binary.status, got.binary.type], [200, "application/octet-stream"]);
+    assert.equal(got.binary.bytes.length, got.size);
+    assert.deepEqual(got.binary.bytes.slice(0, 16), got.sent);
+    // A refusal is one JSON string.
+    assert.equal(got.command.status, 400);
+    assert.equal(typeof JSON.parse(got.command.text), "string");
+    assert.deepEqual([got.unknown.status, JSON.parse(got.unknown.text)], [400, "Command Storage not found"]);
+    assert.deepEqual([got.denied.status, JSON.parse(got.denied.text)], [400, "Command shot_save not allowed on window main"]);
+    assert.equal(got.broken.status, 400);
+    assert.match(JSON.parse(got.broken.text), /not JSON/);
+    assert.ok(home.trace().includes("dispatch main storage"));
+    assert.ok(!home.trace().some((l) => l.startsWith("dispatch main shot_save")));
+  });
+
+  it("blocks inline scripts", async () => {
+    const got = await inPage(s.driver, `
+      const seen = [];
+      document.addEventListener("securitypolicyviolation", (e) => seen.push(e.violatedDirective));
+      const el = document.createElement("script");
+      el.textContent = "window.__inlineRan = true;";
+      document.head.appendChild(el);
+      await new Promise((r) => setTimeout(r, 200));
+      return { ran: window.__inlineRan === true, seen };`);
+    assert.equal(got.ran, false);
+    assert.ok(got.seen.some((d) => d.startsWith("script-src")), JSON.stringify(got.seen));
+  });
+
+  it("delivers an event to the page intact", async () => {
+    const payload = { q: `"double" 'single' \\ back`, s: "</script><script>alert(1)</script>", l: "a\u2028b\u2029c", u: "ёж 😀", n: [1, null, true] };
+    const got = await inPage(s.driver, `
+      const payload = args[0];
+      const seen = new Promise((resolve) => window.__SORVIK__.on("probe-event", (e) => resolve(e)));
+      await call("__shell/listen", JSON.stringify({ event: "probe-event" }));
+      await call("__shell/emit", JSON.stringify({ event: "probe-event", payload }));
+      return await seen;`, payload);
+    assert.equal(got.event, "probe-event");
+    assert.deepEqual(got.payload, payload);
+  });
+
+  it("refuses a page of another origin on every command, and nothing runs", async () => {
+    const before = home.trace().length;
+    await s.driver.executeScript(`
+      const f = document.createElement("iframe");
+      f.id = "foreign"; f.sandbox = "allow-scripts"; f.srcdoc = "<p>elsewhere</p>";
+      document.body.appendChild(f);`);
+    await waitFor("the foreign frame", () => s.driver.executeScript(`return !!document.getElementById("foreign")?.contentDocument || true`));
+    await s.driver.switchTo().frame(await s.driver.findElement({ id: "foreign" }));
+    const got = await s.driver.executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       const names = arguments[0];
+       Promise.all(names.map((n) => fetch("ipc://localhost/" + n, { method: "POST", body: "{}" })
+         .then((r) => "answered " + r.status, (e) => "failed"))).then((r) => done({ origin: self.origin, r }));`,
+      [...COMMANDS, ...SHELL_OPS],
+    );
+    await s.driver.switchTo().defaultContent();
+    assert.equal(got.origin, "null");
+    assert.ok(got.r.every((x) => x === "failed"), JSON.stringify(got.r));
+    const lines = await waitFor("every refusal", () => {
+      const l = home.trace().slice(before);
+      return l.filter((x) => x.startsWith("refused ")).length >= COMMANDS.length + SHELL_OPS.length && l;
+    });
+    for (const name of COMMANDS)
+      assert.ok(lines.includes(`refused ${name}: Command ${name} not allowed on this page`), name);
+    assert.deepEqual(lines.filter((x) => x.startsWith("dispatch")), []);
+  });
+
+  it("stays on its own pages and opens no windows", async () => {
+    const before = home.trace().length;
+    assert.equal(await s.driver.executeScript(`return window.open("https://example.com/")`), null);
+    await s.driver.executeScript(`
+      for (const [id, target] of [["away", ""], ["popup", "_blank"]]) {
+        const a = document.createElement("a");
+        a.id = id; a.href = "https://example.com/" + id; a.target = target; a.textContent = id;
+        document.body.prepend(a);
+      }`);
+    await s.driver.findElement({ id: "popup" }).click();
+    await s.driver.findElement({ id: "away" }).click();
+    await s.driver.executeScript(`location.href = "https://example.com/script";`);
+    await waitFor("the refusals", () => {
+      const l = home.trace().slice(before);
+      return l.includes("blocked new window") && l.includes("blocked navigation https://example.com/away") &&
+        l.includes("blocked navigation https://example.com/script");
+    });
+    assert.equal(await s.driver.executeScript(`return location.href`), "sorvik://localhost/index.html");
+    assert.equal((await s.driver.getAllWindowHandles()).length, 1);
+  });
+});
+
+describe("a second start", () => {
+  it("wakes the running copy and ends with 0", async () => {
+    const home = makeHome();
+    const s = await session(home, ["--tray"]);
+    try {
+      await waitFor("the page", () => home.trace().includes("loaded main"));
+      await waitFor("the hidden page", async () => (await s.driver.executeScript(`return document.visibilityState`)) === "hidden");
+      const tray = await run(program, ["--tray"], home.env);
+      assert.equal(tray.code, 0);
+      assert.ok(!home.trace().includes("wake"), "a start with --tray leaves the running copy alone");
+      const second = await run(program, [], home.env);
+      assert.equal(second.code, 0, second.stderr);
+      assert.ok(home.trace().includes("wake"));
+      await waitFor("the shown page", async () => (await s.driver.executeScript(`return document.visibilityState`)) === "visible");
+    } finally {
+      await s.close();
+      home.remove();
+    }
+  });
+});
+
+describe("a bad portable marker", () => {
+  it("shows the start-up failure and ends with 1", async () => {
+    const home = makeHome();
+    const folder = mkdtempSync(join(tmpdir(), "sorvik-portable-"));
+    let child;
+    try {
+      const copy = join(folder, "sorvik");
+      copyFileSync(program, copy);
+      writeFileSync(join(folder, "Sorvik.portable"), "Sorvik portable v2");
+      child = start(copy, [], home.env);
+      let stderr = "";
+      child.stderr.on("data", (d) => (stderr += d));
+      const exited = new Promise((ok) => child.on("exit", (code) => ok(code)));
+      const closed = await run(xwin, ["close", "Sorvik", "15000"], home.env, 20000);
+      assert.equal(closed.code, 0, "the message box did not show");
+      const code = await Promise.race([exited, new Promise((ok) => setTimeout(() => ok("still running"), 10000))]);
+      await stop(child);
+      assert.equal(code, 1);
+      assert.ok(
+        stderr.includes("Не удалось запустить Sorvik.\nНеизвестный формат файла Sorvik.portable. Проверьте папку приложения."),
+        stderr,
+      );
+    } finally {
+      if (child) await stop(child);
+      rmSync(folder, { recursive: true, force: true });
+      home.remove();
+    }
+  });
+});
