@@ -528,6 +528,7 @@ void Bridge::body_done(std::unique_ptr<Pending> pending) {
     go_on(std::move(pending), std::move(parsed));
     return;
   }
+  trace("parsing off the event loop " + pending->name);
   auto shared = std::make_shared<std::unique_ptr<Pending>>(std::move(pending));
   spawn_blocking([shared, parse, go_on] {
     auto parsed = std::make_shared<json::Result<json::Value>>(parse((*shared)->data));

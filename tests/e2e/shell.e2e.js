@@ -71,13 +71,15 @@ describe("the main window", () => {
       const one = async (p) => { const r = await fetch(p); return [r.status, r.headers.get("Content-Type"), r.headers.get("Content-Security-Policy")]; };
       const script = document.querySelector("script[type=module]").getAttribute("src");
       return { root: await one("/"), route: await one("/board"), missing: await one("/assets/gone-00000000.js"),
-               script: await one(script), svg: await one("/sorvik.svg") };`);
+               script: await one(script), encoded: await one(script.replace("index", "%69ndex")),
+               svg: await one("/sorvik.svg") };`);
     for (const html of [got.root, got.route, got.missing]) {
       assert.equal(html[0], 200);
       assert.equal(html[1], "text/html; charset=utf-8");
       assert.match(html[2], /^default-src 'self'; img-src 'self' data:; style-src 'self' 'unsafe-inline'; connect-src 'self' ipc: ipc:\/\/localhost; script-src 'self'( 'sha256-[A-Za-z0-9+/=]+')+$/);
     }
     assert.deepEqual(got.script, [200, "text/javascript; charset=utf-8", null]);
+    assert.deepEqual(got.encoded, got.script);
     assert.deepEqual(got.svg, [200, "image/svg+xml", null]);
   });
 
@@ -110,6 +112,7 @@ describe("the main window", () => {
     assert.equal(got.broken.status, 400);
     assert.match(JSON.parse(got.broken.text), /not JSON/);
     assert.ok(home.trace().includes("dispatch main storage"));
+    assert.ok(home.trace().includes("parsing off the event loop echo"));
     assert.ok(!home.trace().some((l) => l.startsWith("dispatch main shot_save")));
   });
 
@@ -184,6 +187,39 @@ describe("the main window", () => {
     });
     assert.equal(await s.driver.executeScript(`return location.href`), "sorvik://localhost/index.html");
     assert.equal((await s.driver.getAllWindowHandles()).length, 1);
+  });
+});
+
+describe("closing the main window", () => {
+  it("asks the page, which may keep the window or destroy it", async () => {
+    const home = makeHome();
+    const s = await session(home);
+    try {
+      await waitFor("the page", () => home.trace().includes("loaded main"));
+      await inPage(s.driver, `
+        window.__closeRequests = 0;
+        window.__SORVIK__.on("close-requested", () => { window.__closeRequests += 1; });
+        await call("__shell/listen", JSON.stringify({ event: "close-requested" }));`);
+      // The frame's close button: the page's guard keeps the window.
+      assert.equal((await run(xwin, ["close", "Sorvik", "3000"], home.env)).code, 1, "the window must stay");
+      assert.ok((await s.driver.executeScript(`return window.__closeRequests`)) >= 1);
+      assert.ok(!home.trace().some((l) => l.startsWith("destroyed")));
+      // The page lets it go.
+      const pid = Number(/^start (\d+)$/.exec(home.trace()[0])[1]);
+      await s.driver.executeScript(`fetch("ipc://localhost/__shell/destroy", { method: "POST", body: "{}" })`).catch(() => {});
+      await waitFor("the destroyed window", () => home.trace().includes("destroyed main"));
+      await waitFor("the end of the program", () => {
+        try {
+          process.kill(pid, 0);
+          return false;
+        } catch {
+          return true;
+        }
+      });
+    } finally {
+      await s.close();
+      home.remove();
+    }
   });
 });
 
