@@ -191,6 +191,104 @@ __attribute__((target("ssse3"))) const char* scan_checked_ssse3(const char* p, c
   return p + n;
 }
 
+// The same with 32 bytes a step where AVX2 is there; the tables repeat in both lanes.
+__attribute__((target("avx2"))) inline __m256i twice(__m128i x) { return _mm256_broadcastsi128_si256(x); }
+
+__attribute__((target("avx2"))) __m256i block_errors_avx2(__m256i input, __m256i prev_input) {
+  const __m256i byte_1_high_table = twice(_mm_setr_epi8(
+      too_long, too_long, too_long, too_long, too_long, too_long, too_long, too_long, static_cast<char>(two_conts),
+      static_cast<char>(two_conts), static_cast<char>(two_conts), static_cast<char>(two_conts), too_short | overlong_2,
+      too_short, too_short | overlong_3 | surrogate, too_short | too_large | too_large_1000 | overlong_4));
+  const __m256i byte_1_low_table = twice(_mm_setr_epi8(
+      static_cast<char>(carry | overlong_3 | overlong_2 | overlong_4), static_cast<char>(carry | overlong_2),
+      static_cast<char>(carry), static_cast<char>(carry), static_cast<char>(carry | too_large),
+      static_cast<char>(carry | too_large | too_large_1000), static_cast<char>(carry | too_large | too_large_1000),
+      static_cast<char>(carry | too_large | too_large_1000), static_cast<char>(carry | too_large | too_large_1000),
+      static_cast<char>(carry | too_large | too_large_1000), static_cast<char>(carry | too_large | too_large_1000),
+      static_cast<char>(carry | too_large | too_large_1000), static_cast<char>(carry | too_large | too_large_1000),
+      static_cast<char>(carry | too_large | too_large_1000 | surrogate),
+      static_cast<char>(carry | too_large | too_large_1000), static_cast<char>(carry | too_large | too_large_1000)));
+  const __m256i byte_2_high_table = twice(_mm_setr_epi8(
+      too_short, too_short, too_short, too_short, too_short, too_short, too_short, too_short,
+      static_cast<char>(too_long | overlong_2 | two_conts | overlong_3 | too_large_1000 | overlong_4),
+      static_cast<char>(too_long | overlong_2 | two_conts | overlong_3 | too_large),
+      static_cast<char>(too_long | overlong_2 | two_conts | surrogate | too_large),
+      static_cast<char>(too_long | overlong_2 | two_conts | surrogate | too_large), too_short, too_short, too_short,
+      too_short));
+  const __m256i low = _mm256_set1_epi8(0x0f);
+  __m256i joined = _mm256_permute2x128_si256(prev_input, input, 0x21);
+  __m256i prev1 = _mm256_alignr_epi8(input, joined, 15);
+  __m256i b1h = _mm256_shuffle_epi8(byte_1_high_table, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), low));
+  __m256i b1l = _mm256_shuffle_epi8(byte_1_low_table, _mm256_and_si256(prev1, low));
+  __m256i b2h = _mm256_shuffle_epi8(byte_2_high_table, _mm256_and_si256(_mm256_srli_epi16(input, 4), low));
+  __m256i special = _mm256_and_si256(_mm256_and_si256(b1h, b1l), b2h);
+  __m256i prev2 = _mm256_alignr_epi8(input, joined, 14);
+  __m256i prev3 = _mm256_alignr_epi8(input, joined, 13);
+  __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8(static_cast<char>(0xe0 - 0x80)));
+  __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8(static_cast<char>(0xf0 - 0x80)));
+  __m256i must23 = _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
+  return _mm256_xor_si256(must23, special);
+}
+
+__attribute__((target("avx2"))) __m256i incomplete_end_avx2(__m256i block) {
+  const __m256i max = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                       -1, -1, -1, -1, -1, -1, -1, -1, -1, static_cast<char>(0xf0 - 1),
+                                       static_cast<char>(0xe0 - 1), static_cast<char>(0xc0 - 1));
+  return _mm256_subs_epu8(block, max);
+}
+
+__attribute__((target("avx2"))) __m256i stops_avx2(__m256i x) {
+  const __m256i quote = _mm256_set1_epi8('"');
+  const __m256i slash = _mm256_set1_epi8('\\');
+  const __m256i space = _mm256_set1_epi8(0x1f);
+  return _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, quote), _mm256_cmpeq_epi8(x, slash)),
+                         _mm256_cmpeq_epi8(_mm256_max_epu8(x, space), space));
+}
+
+// The last block of a run: only the bytes before the stop belong to it.
+__attribute__((target("avx2"))) bool finish_avx2(__m256i in, int n, __m256i prev, __m256i errors, bool high) {
+  const __m256i index = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                         22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+  __m256i part = _mm256_and_si256(in, _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(n)), index));
+  if (high || _mm256_movemask_epi8(part)) {
+    errors = _mm256_or_si256(errors, block_errors_avx2(part, prev));
+    errors = _mm256_or_si256(errors, block_errors_avx2(_mm256_setzero_si256(), part));
+  }
+  return _mm256_testz_si256(errors, errors);
+}
+
+__attribute__((target("avx2"))) const char* scan_checked_avx2(const char* p, const char* end, bool& valid) {
+  __m256i errors = _mm256_setzero_si256();
+  __m256i prev = _mm256_setzero_si256();
+  bool high = false;
+  while (end - p >= 32) {
+    __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(stops_avx2(in)));
+    if (mask) {
+      int n = __builtin_ctz(mask);
+      if (!finish_avx2(in, n, prev, errors, high)) valid = false;
+      return p + n;
+    }
+    if (_mm256_movemask_epi8(in)) {
+      errors = _mm256_or_si256(errors, block_errors_avx2(in, prev));
+      high = true;
+    } else if (high) {
+      errors = _mm256_or_si256(errors, incomplete_end_avx2(prev));
+    }
+    prev = in;
+    p += 32;
+  }
+  alignas(32) char tail[32] = {};
+  std::size_t left = static_cast<std::size_t>(end - p);
+  std::memcpy(tail, p, left);
+  __m256i in = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail));
+  unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(stops_avx2(in))) & ((left >= 32 ? 0u : (1u << left)) - 1u);
+  int n = mask ? __builtin_ctz(mask) : static_cast<int>(left);
+  if (!finish_avx2(in, n, prev, errors, high)) valid = false;
+  return p + n;
+}
+
+const bool has_avx2 = __builtin_cpu_supports("avx2");
 const bool has_ssse3 = __builtin_cpu_supports("ssse3");
 
 }  // namespace
@@ -203,14 +301,26 @@ bool valid_utf8(const char* data, std::size_t size) {
   return valid_utf8_scalar(data, size);
 }
 
-const char* scan_checked(const char* p, const char* end, bool& valid) {
-#if defined(__x86_64__)
-  if (has_ssse3) return scan_checked_ssse3(p, end, valid);
-#endif
+const char* scan_checked_plain(const char* p, const char* end, bool& valid) {
   bool high = false;
   const char* q = scan_string(p, end, high);
   if (high && !valid_utf8_scalar(p, static_cast<std::size_t>(q - p))) valid = false;
   return q;
+}
+
+const char* scan_checked_narrow(const char* p, const char* end, bool& valid) {
+#if defined(__x86_64__)
+  if (has_ssse3) return scan_checked_ssse3(p, end, valid);
+#endif
+  return scan_checked_plain(p, end, valid);
+}
+
+const char* scan_checked(const char* p, const char* end, bool& valid) {
+#if defined(__x86_64__)
+  if (has_avx2) return scan_checked_avx2(p, end, valid);
+  if (has_ssse3) return scan_checked_ssse3(p, end, valid);
+#endif
+  return scan_checked_plain(p, end, valid);
 }
 
 }  // namespace sorvik::json

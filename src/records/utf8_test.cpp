@@ -61,15 +61,17 @@ TEST(Utf8, ScanStopsAtTheRunEndAndChecksOnlyTheRun) {
   const std::string pieces[] = {"a", "ж", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\x80", "\xd0", "\"", "\\", "\n"};
   for (int round = 0; round < 20000; ++round) {
     std::string s;
-    std::size_t n = rng() % 70;
+    std::size_t n = rng() % 90;
     for (std::size_t i = 0; i < n; ++i) s += pieces[rng() % (round % 2 ? 9 : 4)];
     const char* end = s.data() + s.size();
-    bool valid = true;
-    const char* q = scan_checked(s.data(), end, valid);
     const char* want = s.data();
     while (want < end && *want != '"' && *want != '\\' && static_cast<unsigned char>(*want) >= 0x20) ++want;
-    ASSERT_EQ(q, want) << s;
-    ASSERT_EQ(valid, valid_utf8_scalar(s.data(), static_cast<std::size_t>(want - s.data()))) << s;
+    bool want_valid = valid_utf8_scalar(s.data(), static_cast<std::size_t>(want - s.data()));
+    for (auto scan : {scan_checked, scan_checked_narrow, scan_checked_plain}) {
+      bool valid = true;
+      ASSERT_EQ(scan(s.data(), end, valid), want) << s;
+      ASSERT_EQ(valid, want_valid) << s;
+    }
   }
 }
 
