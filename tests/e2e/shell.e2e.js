@@ -258,7 +258,7 @@ describe("a bad portable marker", () => {
       child.stderr.on("data", (d) => (stderr += d));
       const exited = new Promise((ok) => child.on("exit", (code) => ok(code)));
       const closed = await run(xwin, ["close", "Sorvik", "15000"], home.env, 20000);
-      assert.equal(closed.code, 0, "the message box did not show");
+      assert.equal(closed.code, 0, `the message box did not show: ${closed.stderr} ${stderr}`);
       const code = await Promise.race([exited, new Promise((ok) => setTimeout(() => ok("still running"), 10000))]);
       await stop(child);
       assert.equal(code, 1);

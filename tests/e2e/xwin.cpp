@@ -59,12 +59,17 @@ int main(int argc, char** argv) {
   int timeout = argc > 3 ? std::atoi(argv[3]) : 10000;
   // Windows come and go while the tree is walked; a vanished one is simply not the one we want.
   XSetErrorHandler(+[](Display*, XErrorEvent*) { return 0; });
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
+  // A busy server may turn a connection away for a moment.
   Display* d = XOpenDisplay(nullptr);
+  while (!d && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    d = XOpenDisplay(nullptr);
+  }
   if (!d) {
     std::fprintf(stderr, "sorvik-xwin: no display\n");
     return 1;
   }
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
   bool sent = false;
   while (std::chrono::steady_clock::now() < deadline) {
     Window w = find(d, DefaultRootWindow(d), want);
