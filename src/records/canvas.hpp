@@ -163,14 +163,6 @@ template <>
 inline constexpr auto sorvik::json::tagged<sorvik::Content> = sorvik::json::Tagged<sorvik::Content, 11>{
     "Content", "kind", {"sticky", "text", "rect", "oval", "link", "image", "task", "note", "pen", "arrow", "line"}};
 
-// The content has its own reader: a buffered request may also name the kind by its index.
-template <>
-struct sorvik::json::Codec<sorvik::Content> {
-  static void read(TextSource& s, Content& out);
-  static void read(const ValueSource& s, Content& out);
-  static void write(Writer& w, const Content& v);
-};
-
 template <>
 struct sorvik::json::Codec<sorvik::Color> {
   static void read(TextSource& s, Color& out);

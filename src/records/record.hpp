@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -228,7 +229,18 @@ std::size_t text_key_identifier(TextSource& s, const std::array<std::string_view
 }
 
 template <std::size_t N>
-std::size_t value_identifier(const Value& v, const std::array<std::string_view, N>& names) {
+std::size_t value_identifier(const Value& v, const std::array<std::string_view, N>& names,
+                             Mode mode = Mode::value) {
+  // A buffered copy also takes the variant's index.
+  if (mode == Mode::buffered && v.kind() == Value::Kind::unsigned_integer) {
+    if (v.as_unsigned() >= N) {
+      char limit[24];
+      auto r = std::to_chars(limit, limit + sizeof limit, N);
+      fail(invalid_value(found_unsigned(v.as_unsigned()),
+                         "variant index 0 <= i < " + std::string(limit, r.ptr)));
+    }
+    return static_cast<std::size_t>(v.as_unsigned());
+  }
   if (!v.is_string()) fail(invalid_type(found(v), "variant identifier"));
   int i = find_name(names, v.as_string());
   if (i < 0) fail(unknown_variant(v.as_string(), names));
@@ -786,13 +798,13 @@ struct Codec<V> {
       for (const Member& m : v.as_object()) {
         if (m.first != def.tag) continue;
         if (have) fail(duplicate_field(def.tag));
-        which = value_identifier(m.second, def.names);
+        which = value_identifier(m.second, def.names, s.mode);
         have = true;
       }
       if (!have) fail(missing_field(def.tag));
     } else if (v.is_array()) {
       if (v.as_array().empty()) fail(missing_field(def.tag));
-      which = value_identifier(v.as_array()[0], def.names);
+      which = value_identifier(v.as_array()[0], def.names, s.mode);
     } else {
       fail(invalid_type(found(v), expected()));
     }

@@ -216,6 +216,9 @@ TEST(Record, ChoicesOnBothPaths) {
   }
   // A plain value tree takes only null as the unit.
   EXPECT_EQ(from_request<Holder>(R"({"tone":{"bell":{}}})", Mode::value), "invalid type: map, expected unit");
+  // Nor may plain command arguments.
+  EXPECT_EQ(from_request<Holder>(R"({"tone":"bell","rule":{"kind":1,"dates":[]}})", Mode::value),
+            "invalid type: integer `1`, expected variant identifier");
 }
 
 TEST(Record, TaggedVariants) {
@@ -227,8 +230,13 @@ TEST(Record, TaggedVariants) {
       {R"({"tone":"bell","rule":{"kind":"hourly"}})",
        "unknown variant `hourly`, expected `daily` or `dates` at line 1 column 38",
        "unknown variant `hourly`, expected `daily` or `dates`"},
+      // A buffered copy may name the variant by its index; stored text may not.
       {R"({"tone":"bell","rule":{"kind":1}})", "invalid type: integer `1`, expected variant identifier at line 1 column 31",
-       "invalid type: integer `1`, expected variant identifier"},
+       "missing field `dates`"},
+      {R"({"tone":"bell","rule":{"kind":2}})", "invalid type: integer `2`, expected variant identifier at line 1 column 31",
+       "invalid value: integer `2`, expected variant index 0 <= i < 2"},
+      {R"({"tone":"bell","rule":[1,[]]})", "invalid type: integer `1`, expected variant identifier at line 1 column 24",
+       "ok"},
       {R"({"tone":"bell","rule":{"kind":"dates","kind":"dates","dates":[]}})",
        "duplicate field `kind` at line 1 column 44", "ok"},
       // Failures inside the variant come from the buffered copy: placed where the holder stops.

@@ -84,13 +84,4 @@ template <>
 inline constexpr auto tagged<Recurrence> =
     Tagged<Recurrence, 5>{"Recurrence", "kind", {"daily", "weekly", "monthly", "counter", "dates"}};
 
-// The generic tagged reader, but a buffered copy may also name the variant by its index, as a
-// buffered tag is read (0 for "daily" .. 4 for "dates").
-template <>
-struct Codec<Recurrence> {
-  static void read(TextSource& s, Recurrence& out);
-  static void read(const ValueSource& s, Recurrence& out);
-  static void write(Writer& w, const Recurrence& v);
-};
-
 }  // namespace sorvik::json
