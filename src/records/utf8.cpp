@@ -68,31 +68,35 @@ constexpr std::uint8_t overlong_4 = 1 << 6;
 constexpr std::uint8_t two_conts = 1 << 7;
 constexpr std::uint8_t carry = too_short | too_long | two_conts;
 
+// What each nibble allows; a byte pair is broken when all three lookups share a bit.
+alignas(16) constexpr std::uint8_t byte_1_high[16] = {
+    too_long,  too_long,  too_long,  too_long,  too_long,  too_long,
+    too_long,  too_long,  two_conts, two_conts, two_conts, two_conts,
+    too_short | overlong_2, too_short, too_short | overlong_3 | surrogate,
+    too_short | too_large | too_large_1000 | overlong_4};
+alignas(16) constexpr std::uint8_t byte_1_low[16] = {
+    carry | overlong_3 | overlong_2 | overlong_4, carry | overlong_2, carry, carry, carry | too_large,
+    carry | too_large | too_large_1000, carry | too_large | too_large_1000, carry | too_large | too_large_1000,
+    carry | too_large | too_large_1000, carry | too_large | too_large_1000, carry | too_large | too_large_1000,
+    carry | too_large | too_large_1000, carry | too_large | too_large_1000,
+    carry | too_large | too_large_1000 | surrogate, carry | too_large | too_large_1000,
+    carry | too_large | too_large_1000};
+alignas(16) constexpr std::uint8_t byte_2_high[16] = {
+    too_short, too_short, too_short, too_short, too_short, too_short, too_short, too_short,
+    too_long | overlong_2 | two_conts | overlong_3 | too_large_1000 | overlong_4,
+    too_long | overlong_2 | two_conts | overlong_3 | too_large, too_long | overlong_2 | two_conts | surrogate | too_large,
+    too_long | overlong_2 | two_conts | surrogate | too_large, too_short, too_short, too_short, too_short};
+
+inline __m128i table(const std::uint8_t* t) { return _mm_load_si128(reinterpret_cast<const __m128i*>(t)); }
+
 __attribute__((target("ssse3"))) inline __m128i nibble_high(__m128i x) {
   return _mm_and_si128(_mm_srli_epi16(x, 4), _mm_set1_epi8(0x0f));
 }
 
 __attribute__((target("ssse3"))) __m128i block_errors(__m128i input, __m128i prev_input) {
-  const __m128i byte_1_high_table = _mm_setr_epi8(
-      too_long, too_long, too_long, too_long, too_long, too_long, too_long, too_long, static_cast<char>(two_conts),
-      static_cast<char>(two_conts), static_cast<char>(two_conts), static_cast<char>(two_conts), too_short | overlong_2,
-      too_short, too_short | overlong_3 | surrogate, too_short | too_large | too_large_1000 | overlong_4);
-  const __m128i byte_1_low_table = _mm_setr_epi8(
-      static_cast<char>(carry | overlong_3 | overlong_2 | overlong_4), static_cast<char>(carry | overlong_2),
-      static_cast<char>(carry), static_cast<char>(carry), static_cast<char>(carry | too_large),
-      static_cast<char>(carry | too_large | too_large_1000), static_cast<char>(carry | too_large | too_large_1000),
-      static_cast<char>(carry | too_large | too_large_1000), static_cast<char>(carry | too_large | too_large_1000),
-      static_cast<char>(carry | too_large | too_large_1000), static_cast<char>(carry | too_large | too_large_1000),
-      static_cast<char>(carry | too_large | too_large_1000), static_cast<char>(carry | too_large | too_large_1000),
-      static_cast<char>(carry | too_large | too_large_1000 | surrogate),
-      static_cast<char>(carry | too_large | too_large_1000), static_cast<char>(carry | too_large | too_large_1000));
-  const __m128i byte_2_high_table = _mm_setr_epi8(
-      too_short, too_short, too_short, too_short, too_short, too_short, too_short, too_short,
-      static_cast<char>(too_long | overlong_2 | two_conts | overlong_3 | too_large_1000 | overlong_4),
-      static_cast<char>(too_long | overlong_2 | two_conts | overlong_3 | too_large),
-      static_cast<char>(too_long | overlong_2 | two_conts | surrogate | too_large),
-      static_cast<char>(too_long | overlong_2 | two_conts | surrogate | too_large), too_short, too_short, too_short,
-      too_short);
+  const __m128i byte_1_high_table = table(byte_1_high);
+  const __m128i byte_1_low_table = table(byte_1_low);
+  const __m128i byte_2_high_table = table(byte_2_high);
 
   __m128i prev1 = _mm_alignr_epi8(input, prev_input, 15);
   __m128i b1h = _mm_shuffle_epi8(byte_1_high_table, nibble_high(prev1));
@@ -195,26 +199,9 @@ __attribute__((target("ssse3"))) const char* scan_checked_ssse3(const char* p, c
 __attribute__((target("avx2"))) inline __m256i twice(__m128i x) { return _mm256_broadcastsi128_si256(x); }
 
 __attribute__((target("avx2"))) __m256i block_errors_avx2(__m256i input, __m256i prev_input) {
-  const __m256i byte_1_high_table = twice(_mm_setr_epi8(
-      too_long, too_long, too_long, too_long, too_long, too_long, too_long, too_long, static_cast<char>(two_conts),
-      static_cast<char>(two_conts), static_cast<char>(two_conts), static_cast<char>(two_conts), too_short | overlong_2,
-      too_short, too_short | overlong_3 | surrogate, too_short | too_large | too_large_1000 | overlong_4));
-  const __m256i byte_1_low_table = twice(_mm_setr_epi8(
-      static_cast<char>(carry | overlong_3 | overlong_2 | overlong_4), static_cast<char>(carry | overlong_2),
-      static_cast<char>(carry), static_cast<char>(carry), static_cast<char>(carry | too_large),
-      static_cast<char>(carry | too_large | too_large_1000), static_cast<char>(carry | too_large | too_large_1000),
-      static_cast<char>(carry | too_large | too_large_1000), static_cast<char>(carry | too_large | too_large_1000),
-      static_cast<char>(carry | too_large | too_large_1000), static_cast<char>(carry | too_large | too_large_1000),
-      static_cast<char>(carry | too_large | too_large_1000), static_cast<char>(carry | too_large | too_large_1000),
-      static_cast<char>(carry | too_large | too_large_1000 | surrogate),
-      static_cast<char>(carry | too_large | too_large_1000), static_cast<char>(carry | too_large | too_large_1000)));
-  const __m256i byte_2_high_table = twice(_mm_setr_epi8(
-      too_short, too_short, too_short, too_short, too_short, too_short, too_short, too_short,
-      static_cast<char>(too_long | overlong_2 | two_conts | overlong_3 | too_large_1000 | overlong_4),
-      static_cast<char>(too_long | overlong_2 | two_conts | overlong_3 | too_large),
-      static_cast<char>(too_long | overlong_2 | two_conts | surrogate | too_large),
-      static_cast<char>(too_long | overlong_2 | two_conts | surrogate | too_large), too_short, too_short, too_short,
-      too_short));
+  const __m256i byte_1_high_table = twice(table(byte_1_high));
+  const __m256i byte_1_low_table = twice(table(byte_1_low));
+  const __m256i byte_2_high_table = twice(table(byte_2_high));
   const __m256i low = _mm256_set1_epi8(0x0f);
   __m256i joined = _mm256_permute2x128_si256(prev_input, input, 0x21);
   __m256i prev1 = _mm256_alignr_epi8(input, joined, 15);
