@@ -1,8 +1,8 @@
 // The stored-path reader against two general JSON parsers, on the same generated document.
 #include <benchmark/benchmark.h>
 
-#include <nlohmann/json.hpp>
-#include <simdjson.h>
+#include "../references.hpp"
+
 
 #include <cstdlib>
 #include <random>
@@ -141,29 +141,12 @@ void Sorvik(benchmark::State& state) {
     if (!r.ok()) state.SkipWithError(r.error().c_str());
     benchmark::DoNotOptimize(r);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc.size()));
+  count_bytes(state, doc);
 }
 
-void Nlohmann(benchmark::State& state) {
-  const std::string& doc = document();
-  for (auto _ : state) {
-    auto j = nlohmann::json::parse(doc);
-    benchmark::DoNotOptimize(j);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc.size()));
-}
+void Nlohmann(benchmark::State& state) { parse_with_nlohmann(state, document()); }
 
-void Simdjson(benchmark::State& state) {
-  const std::string& doc = document();
-  simdjson::padded_string padded(doc);
-  simdjson::dom::parser parser;
-  for (auto _ : state) {
-    simdjson::dom::element e;
-    if (parser.parse(padded).get(e)) state.SkipWithError("simdjson failed");
-    benchmark::DoNotOptimize(e);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc.size()));
-}
+void Simdjson(benchmark::State& state) { parse_with_simdjson(state, document()); }
 
 BENCHMARK(Sorvik)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(Nlohmann)->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -1,8 +1,8 @@
 // Loading a large stored personal area, against general JSON parsers on the same text.
 #include <benchmark/benchmark.h>
 
-#include <nlohmann/json.hpp>
-#include <simdjson.h>
+#include "../references.hpp"
+
 
 #include <charconv>
 #include <cstdlib>
@@ -198,26 +198,9 @@ void WriteStored(benchmark::State& state) {
   report(state);
 }
 
-void Nlohmann(benchmark::State& state) {
-  const std::string& doc = document();
-  for (auto _ : state) {
-    auto j = nlohmann::json::parse(doc);
-    benchmark::DoNotOptimize(j);
-  }
-  report(state);
-}
+void Nlohmann(benchmark::State& state) { bench::parse_with_nlohmann(state, document()); }
 
-void Simdjson(benchmark::State& state) {
-  const std::string& doc = document();
-  simdjson::padded_string padded(doc);
-  simdjson::dom::parser parser;
-  for (auto _ : state) {
-    simdjson::dom::element e;
-    if (parser.parse(padded).get(e)) state.SkipWithError("simdjson failed");
-    benchmark::DoNotOptimize(e);
-  }
-  report(state);
-}
+void Simdjson(benchmark::State& state) { bench::parse_with_simdjson(state, document()); }
 
 BENCHMARK(Contents)->Iterations(1);
 BENCHMARK(StoredPersonal)->Unit(benchmark::kMillisecond)->MinTime(2);
