@@ -3,7 +3,7 @@ import {
   amountText, balance, categoryPath, defaultFinance, financeDayText, financeMonth, inCategory, isFinanceDay, moneyText,
   parseAmount, periodSummary, planProgress, reservedOn, shiftMonths, upsert,
 } from "./finance.js";
-import { deepFreeze } from "./testkit.js";
+import { deepFreeze, financeSample } from "./testkit.js";
 
 const TWO = "Введите сумму с точностью до двух знаков после запятой.";
 const POSITIVE = "Проверьте сумму. Для операции она должна быть больше нуля.";
@@ -50,33 +50,9 @@ describe("months and days", () => {
   });
 });
 
-function sample() {
-  const f = defaultFinance();
-  return {
-    ...f,
-    accounts: [...f.accounts,
-      { id: "card", name: "Карта", type: "Карта", currency: "RUB", opening: 100000, color: "#35b698" },
-      { id: "usd", name: "Доллары", type: "Наличные", currency: "USD", opening: 0, color: "#e19051" }],
-    categories: [...f.categories, { id: "sub", name: "Кофейни", icon: "coffee", color: "#9076ea", parent: "cat1" }],
-    plans: [{ id: "goal", kind: "goal", name: "Отпуск", account: "card", category: "", amount: 1000000, due: "", frequency: "month", anchor: 1, remind: -1, paused: false, auto: false }],
-    entries: [
-      { id: "e1", kind: "expense", day: "2025-03-02", account: "card", amount: 5000, note: "", category: "sub", to: "", received: 0, plan: "", cycle: "" },
-      { id: "e2", kind: "income", day: "2025-03-03", account: "cash", amount: 20000, note: "", category: "cat7", to: "", received: 0, plan: "", cycle: "" },
-      { id: "e3", kind: "transfer", day: "2025-03-04", account: "card", amount: 30000, note: "", category: "", to: "usd", received: 300, plan: "", cycle: "" },
-      { id: "e4", kind: "reserve", day: "2025-03-05", account: "card", amount: 40000, note: "", category: "", to: "", received: 0, plan: "goal", cycle: "" },
-      { id: "e5", kind: "refund", day: "2025-03-06", account: "card", amount: 1000, note: "", category: "cat1", to: "", received: 0, plan: "", cycle: "" },
-      { id: "e6", kind: "expense", day: "2025-04-01", account: "card", amount: 7000, note: "", category: "cat0", to: "", received: 0, plan: "", cycle: "" },
-    ],
-    budgets: [
-      { id: "b1", currency: "RUB", category: "cat1", period: "", amount: 100000 },
-      { id: "b2", currency: "RUB", category: "cat1", period: "2025-03", amount: 8000 },
-      { id: "b3", currency: "RUB", category: "", period: "", amount: 500000 },
-    ],
-  };
-}
 
 describe("balances and summaries", () => {
-  const f = deepFreeze(sample());
+  const f = deepFreeze(financeSample());
   test("balance, reserves, plan progress and category paths", () => {
     expect(balance(f, "card", "2025-03-31")).toBe(100000 - 5000 - 30000 + 1000);
     expect(balance(f, f.accounts[2], "2025-03-31")).toBe(300);

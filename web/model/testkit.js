@@ -1,4 +1,5 @@
 // Helpers shared by the model's tests.
+import { defaultFinance } from "./finance.js";
 import { makeColumn } from "./workspace.js";
 
 export function deepFreeze(value) {
@@ -37,3 +38,29 @@ export function workspace(boards, fields = {}) {
 }
 
 export const details = (fields = {}) => ({ labels: [], lists: [], comments: [], files: [], time: "", ...fields });
+
+// Finance data with an entry of every kind, budgets and a goal.
+export function financeSample() {
+  const f = defaultFinance();
+  return {
+    ...f,
+    accounts: [...f.accounts,
+      { id: "card", name: "Карта", type: "Карта", currency: "RUB", opening: 100000, color: "#35b698" },
+      { id: "usd", name: "Доллары", type: "Наличные", currency: "USD", opening: 0, color: "#e19051" }],
+    categories: [...f.categories, { id: "sub", name: "Кофейни", icon: "coffee", color: "#9076ea", parent: "cat1" }],
+    plans: [{ id: "goal", kind: "goal", name: "Отпуск", account: "card", category: "", amount: 1000000, due: "", frequency: "month", anchor: 1, remind: -1, paused: false, auto: false }],
+    entries: [
+      { id: "e1", kind: "expense", day: "2025-03-02", account: "card", amount: 5000, note: "", category: "sub", to: "", received: 0, plan: "", cycle: "" },
+      { id: "e2", kind: "income", day: "2025-03-03", account: "cash", amount: 20000, note: "", category: "cat7", to: "", received: 0, plan: "", cycle: "" },
+      { id: "e3", kind: "transfer", day: "2025-03-04", account: "card", amount: 30000, note: "", category: "", to: "usd", received: 300, plan: "", cycle: "" },
+      { id: "e4", kind: "reserve", day: "2025-03-05", account: "card", amount: 40000, note: "", category: "", to: "", received: 0, plan: "goal", cycle: "" },
+      { id: "e5", kind: "refund", day: "2025-03-06", account: "card", amount: 1000, note: "", category: "cat1", to: "", received: 0, plan: "", cycle: "" },
+      { id: "e6", kind: "expense", day: "2025-04-01", account: "card", amount: 7000, note: "", category: "cat0", to: "", received: 0, plan: "", cycle: "" },
+    ],
+    budgets: [
+      { id: "b1", currency: "RUB", category: "cat1", period: "", amount: 100000 },
+      { id: "b2", currency: "RUB", category: "cat1", period: "2025-03", amount: 8000 },
+      { id: "b3", currency: "RUB", category: "", period: "", amount: 500000 },
+    ],
+  };
+}
