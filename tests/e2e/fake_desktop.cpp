@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "records/writer.hpp"
+
 namespace {
 
 const char* kWatcherXml = R"XML(<node>
@@ -74,20 +76,9 @@ std::vector<Notice> notices;
 guint next_id = 1;
 
 std::string json_string(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
+  std::string out;
+  sorvik::json::append_escaped(out, s);
+  return out;
 }
 
 std::string notices_json() {
