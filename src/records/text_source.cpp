@@ -259,6 +259,9 @@ Number TextSource::number_after_sign(bool positive) {
     if (p_ < end_ && is_digit(*p_)) fail_peek(Syntax::invalid_number);
   } else if (c >= '1' && c <= '9') {
     sig = static_cast<std::uint64_t>(c - '0');
+    // Nineteen digits always fit; only longer numbers need the overflow check.
+    const char* safe = end_ - p_ > 18 ? p_ + 18 : end_;
+    while (p_ < safe && is_digit(*p_)) sig = sig * 10 + static_cast<std::uint64_t>(*p_++ - '0');
     while (p_ < end_ && is_digit(*p_)) {
       auto d = static_cast<std::uint64_t>(*p_ - '0');
       if (!big && sig > (UINT64_MAX - d) / 10) big = true;
