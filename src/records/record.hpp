@@ -490,7 +490,7 @@ struct Codec<std::string> {
 
 template <>
 struct Codec<bool> {
-  static void read(TextSource& s, bool& out) { placed(s, [&] { out = s.read_bool(); }); }
+  static void read(TextSource& s, bool& out) { out = s.read_bool(); }
   static void read(const ValueSource& s, bool& out) {
     if (!s->is_bool()) fail(invalid_type(found(*s), "a boolean"));
     out = s->as_bool();

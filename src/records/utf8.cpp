@@ -113,33 +113,6 @@ __attribute__((target("ssse3"))) __m128i block_errors(__m128i input, __m128i pre
   return _mm_xor_si128(must23, special);
 }
 
-__attribute__((target("ssse3"))) bool valid_utf8_ssse3(const char* data, std::size_t n) {
-  __m128i errors = _mm_setzero_si128();
-  __m128i prev = _mm_setzero_si128();
-  std::size_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    // An ASCII block only needs the previous block to have ended complete.
-    if (_mm_movemask_epi8(in) == 0 && _mm_movemask_epi8(errors) == 0) {
-      __m128i incomplete = _mm_subs_epu8(
-          prev, _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, static_cast<char>(0xf0 - 1),
-                              static_cast<char>(0xe0 - 1), static_cast<char>(0xc0 - 1)));
-      if (_mm_movemask_epi8(_mm_cmpeq_epi8(incomplete, _mm_setzero_si128())) != 0xffff) return false;
-      prev = in;
-      continue;
-    }
-    errors = _mm_or_si128(errors, block_errors(in, prev));
-    prev = in;
-  }
-  alignas(16) char tail[16] = {};
-  std::memcpy(tail, data + i, n - i);
-  __m128i in = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
-  errors = _mm_or_si128(errors, block_errors(in, prev));
-  // One block of zeros more catches a sequence cut off at the very end.
-  errors = _mm_or_si128(errors, block_errors(_mm_setzero_si128(), in));
-  return _mm_movemask_epi8(_mm_cmpeq_epi8(errors, _mm_setzero_si128())) == 0xffff;
-}
-
 __attribute__((target("ssse3"))) __m128i incomplete_end(__m128i block) {
   return _mm_subs_epu8(block, _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                             static_cast<char>(0xf0 - 1), static_cast<char>(0xe0 - 1),
@@ -280,13 +253,6 @@ const bool has_ssse3 = __builtin_cpu_supports("ssse3");
 
 }  // namespace
 #endif
-
-bool valid_utf8(const char* data, std::size_t size) {
-#if defined(__x86_64__)
-  if (has_ssse3 && size >= 16) return valid_utf8_ssse3(data, size);
-#endif
-  return valid_utf8_scalar(data, size);
-}
 
 const char* scan_checked_plain(const char* p, const char* end, bool& valid) {
   bool high = false;

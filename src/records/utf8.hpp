@@ -5,7 +5,6 @@
 
 namespace sorvik::json {
 
-bool valid_utf8(const char* data, std::size_t size);
 // Finds the end of a plain run of string text (a quote, a backslash, a control character or the
 // end) and checks the UTF-8 of the run on the way; `valid` turns false when it is broken.
 const char* scan_checked(const char* p, const char* end, bool& valid);

@@ -8,6 +8,14 @@
 namespace sorvik::json {
 namespace {
 
+// The whole text as one run, checked by the widest scan this machine has.
+bool valid_utf8(const char* data, std::size_t size) {
+  bool valid = true;
+  const char* end = scan_checked(data, data + size, valid);
+  EXPECT_EQ(end, data + size);
+  return valid;
+}
+
 TEST(Utf8, KnownSequences) {
   const std::pair<std::string, bool> cases[] = {
       {"plain ascii", true},
