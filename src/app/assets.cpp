@@ -5,7 +5,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/instance_key.hpp"
+#include "platform/core/instance_key.hpp"
 
 namespace sorvik::app {
 

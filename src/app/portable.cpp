@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/instance_key.hpp"
+#include "platform/core/instance_key.hpp"
 
 namespace sorvik::app {
 

@@ -15,10 +15,10 @@
 #include "app/pool.hpp"
 #include "app/portable.hpp"
 #include "app/states.hpp"
-#include "platform/instance_key.hpp"
-#include "platform/message_box.hpp"
-#include "platform/program.hpp"
-#include "platform/single_instance.hpp"
+#include "platform/core/instance_key.hpp"
+#include "platform/desktop/message_box.hpp"
+#include "platform/core/program.hpp"
+#include "platform/core/single_instance.hpp"
 
 namespace sorvik::app {
 

@@ -1,4 +1,4 @@
-#include "platform/program.hpp"
+#include "platform/core/program.hpp"
 
 #include <cerrno>
 #include <cstring>

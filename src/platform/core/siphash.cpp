@@ -1,4 +1,4 @@
-#include "platform/siphash.hpp"
+#include "platform/core/siphash.hpp"
 
 #include <bit>
 

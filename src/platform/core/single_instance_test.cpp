@@ -1,4 +1,4 @@
-#include "platform/single_instance.hpp"
+#include "platform/core/single_instance.hpp"
 
 #include <glib.h>
 #include <gtest/gtest.h>

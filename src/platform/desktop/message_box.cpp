@@ -1,4 +1,4 @@
-#include "platform/message_box.hpp"
+#include "platform/desktop/message_box.hpp"
 
 #include <gtk/gtk.h>
 

@@ -1,4 +1,4 @@
-#include "records/wiping_buffer.hpp"
+#include "base/wiping_buffer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/instance_key.hpp"
+#include "platform/core/instance_key.hpp"
 
 #include <unicode/ustring.h>
 #include <unicode/utypes.h>
@@ -6,8 +6,8 @@
 #include <charconv>
 #include <vector>
 
-#include "platform/program.hpp"
-#include "platform/siphash.hpp"
+#include "platform/core/program.hpp"
+#include "platform/core/siphash.hpp"
 
 namespace sorvik::platform {
 

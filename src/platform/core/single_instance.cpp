@@ -1,4 +1,4 @@
-#include "platform/single_instance.hpp"
+#include "platform/core/single_instance.hpp"
 
 #include <fcntl.h>
 #include <glib-unix.h>
@@ -16,7 +16,7 @@
 #include <map>
 #include <thread>
 
-#include "platform/instance_key.hpp"
+#include "platform/core/instance_key.hpp"
 
 namespace sorvik::platform {
 

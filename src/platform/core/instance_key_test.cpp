@@ -1,4 +1,4 @@
-#include "platform/instance_key.hpp"
+#include "platform/core/instance_key.hpp"
 
 #include <gtest/gtest.h>
 
