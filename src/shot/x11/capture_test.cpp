@@ -1,14 +1,12 @@
 // Captures a private X server on which the test itself draws windows of known colours.
 #include <gtest/gtest.h>
 
+#include "platform/desktop/testing/private_x.hpp"
 #include "shot/capture.hpp"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -20,30 +18,12 @@ namespace {
 class PrivateX : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_ = fork();
-    ASSERT_GE(pid_, 0);
-    if (pid_ == 0) {
-      close(fds[0]);
-      std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x900x24", "-nolisten", "tcp", "-br",
-             "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    setenv("DISPLAY", (":" + number).c_str(), 1);
+    server_ = new platform::testing::PrivateXServer();
+    ASSERT_FALSE(server_->display().empty()) << "Xvfb did not start";
   }
   static void TearDownTestSuite() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
+    delete server_;
+    server_ = nullptr;
   }
   void SetUp() override {
     d_ = XOpenDisplay(nullptr);
@@ -89,7 +69,7 @@ class PrivateX : public ::testing::Test {
 
   Display* d_ = nullptr;
   Window root_ = 0;
-  static inline pid_t pid_ = -1;
+  static inline platform::testing::PrivateXServer* server_ = nullptr;
 };
 
 TEST_F(PrivateX, OneMonitorPixelsAndTheWindowFilter) {
