@@ -2,7 +2,9 @@
 // written back to us, so tests never share or depend on the session's display.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +22,12 @@ class PrivateXServer {
     pid_ = fork();
     if (pid_ == 0) {
       close(fds[0]);
+      // The server goes with the test, however the test ends, and keeps its chatter to itself.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
       std::string fd = std::to_string(fds[1]);
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-br", "-noreset",
              static_cast<char*>(nullptr));
