@@ -53,27 +53,27 @@ std::string_view trim_unicode_space(std::string_view text) {
   return text.substr(start, last_end - start);
 }
 
-std::expected<bool, std::string> read_portable_marker(const fs::path& program_folder) {
+Result<bool> read_portable_marker(const fs::path& program_folder) {
   fs::path marker = program_folder / "Sorvik.portable";
   struct stat st{};
   if (::lstat(marker.c_str(), &st) != 0) {
     if (errno == ENOENT) return false;
-    return std::unexpected(std::string(std::strerror(errno)));
+    return sorvik::unexpected(std::string(std::strerror(errno)));
   }
-  if (!S_ISREG(st.st_mode)) return std::unexpected(std::string(kBadMarker));
+  if (!S_ISREG(st.st_mode)) return sorvik::unexpected(std::string(kBadMarker));
   std::ifstream in(marker, std::ios::binary);
-  if (!in) return std::unexpected(std::string(std::strerror(errno)));
+  if (!in) return sorvik::unexpected(std::string(std::strerror(errno)));
   std::ostringstream buf;
   buf << in.rdbuf();
   std::string text = buf.str();
-  if (platform::lossy_utf8(text) != text) return std::unexpected(std::string("stream did not contain valid UTF-8"));
-  if (trim_unicode_space(text) != "Sorvik portable v1") return std::unexpected(std::string(kBadMarker));
+  if (platform::lossy_utf8(text) != text) return sorvik::unexpected(std::string("stream did not contain valid UTF-8"));
+  if (trim_unicode_space(text) != "Sorvik portable v1") return sorvik::unexpected(std::string(kBadMarker));
   return true;
 }
 
-std::expected<std::optional<PortableFolders>, std::string> prepare_portable_folders(const fs::path& program_folder) {
+Result<std::optional<PortableFolders>> prepare_portable_folders(const fs::path& program_folder) {
   auto portable = read_portable_marker(program_folder);
-  if (!portable) return std::unexpected(portable.error());
+  if (!portable) return sorvik::unexpected(portable.error());
   if (!*portable) return std::optional<PortableFolders>{};
   fs::path data = program_folder / "SorvikData";
   PortableFolders folders{data / "WebView2", data / "Temp"};
@@ -81,7 +81,7 @@ std::expected<std::optional<PortableFolders>, std::string> prepare_portable_fold
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec)
-      return std::unexpected("Не удалось создать папку " + folder.string() + ". Проверьте права на запись. " +
+      return sorvik::unexpected("Не удалось создать папку " + folder.string() + ". Проверьте права на запись. " +
                              ec.message());
   }
   return std::optional<PortableFolders>(folders);

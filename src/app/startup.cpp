@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "app/assets.hpp"
-#include "app/bridge.hpp"
+#include "app/bridge/bridge.hpp"
 #include "app/config.hpp"
 #include "app/pool.hpp"
 #include "app/portable.hpp"
-#include "app/states.hpp"
+#include "commands/states.hpp"
+#include "host/states.hpp"
 #include "platform/core/instance_key.hpp"
 #include "platform/desktop/message_box.hpp"
 #include "platform/core/program.hpp"
@@ -33,7 +34,7 @@ int fail(std::string_view text) {
 
 struct ContextJob {
   const AssetTable* assets = nullptr;
-  std::optional<std::expected<AppContext, std::string>> result;
+  std::optional<Result<AppContext>> result;
 };
 
 // The context is built on a thread of its own with an 8 MiB stack; its failures end the process
@@ -92,7 +93,7 @@ void load_default_icon(const AssetTable& assets) {
 
 }  // namespace
 
-int start_app(int argc, char** argv, Dispatcher dispatcher) {
+int start_app(int argc, char** argv, host::Dispatcher dispatcher) {
   std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
   const bool tray = tray_flag(args);
   BridgeOptions options;
@@ -139,8 +140,8 @@ int start_app(int argc, char** argv, Dispatcher dispatcher) {
     return fail(std::string("cannot open display: ") + (display ? display : ""));
   }
 
-  ManagedStates states;
-  register_states(states, data_folder);
+  host::ManagedStates states;
+  commands::register_states(states, data_folder);
 
   load_default_icon(*context.assets);
   if (!context.windows.empty() && context.windows.front().dark_frame)

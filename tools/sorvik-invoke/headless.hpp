@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/invoke.hpp"
-#include "app/states.hpp"
+#include "host/shell.hpp"
+#include "commands/states.hpp"
 
 namespace sorvik::invoke {
 
-class HeadlessShell final : public app::Shell {
+class HeadlessShell final : public host::Shell {
  public:
   explicit HeadlessShell(std::FILE* out);
   ~HeadlessShell() override;
@@ -29,7 +29,7 @@ class HeadlessShell final : public app::Shell {
   void emit_all(std::string_view event, std::string json) override;
   bool post_to_main(std::function<void()> work) override;
   void spawn_blocking(std::function<void()> work) override;
-  app::ManagedStates& states() override { return states_; }
+  host::ManagedStates& states() override { return states_; }
 
   // Event-loop thread only: one line of output, flushed.
   void print(std::string_view line);
@@ -47,7 +47,7 @@ class HeadlessShell final : public app::Shell {
   int busy_ = 0;
   bool closed_ = false;
   std::vector<std::thread> workers_;
-  app::ManagedStates states_;
+  host::ManagedStates states_;
 };
 
 struct Options {

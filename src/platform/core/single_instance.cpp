@@ -84,24 +84,24 @@ Wake try_wake(const fs::path& socket_path, std::uint64_t key, std::chrono::milli
 
 }  // namespace
 
-std::expected<fs::path, std::string> runtime_folder_in(const fs::path& base) {
+Result<fs::path> runtime_folder_in(const fs::path& base) {
   fs::path folder = base / "local.sorvik.desktop";
   struct stat st{};
   if (::lstat(folder.c_str(), &st) != 0) {
-    if (errno != ENOENT) return std::unexpected(system_text(folder, errno));
+    if (errno != ENOENT) return sorvik::unexpected(system_text(folder, errno));
     std::error_code ec;
     fs::create_directories(base, ec);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::unexpected(system_text(folder, errno));
-    if (::lstat(folder.c_str(), &st) != 0) return std::unexpected(system_text(folder, errno));
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return sorvik::unexpected(system_text(folder, errno));
+    if (::lstat(folder.c_str(), &st) != 0) return sorvik::unexpected(system_text(folder, errno));
   }
-  if (!S_ISDIR(st.st_mode)) return std::unexpected(system_text(folder, ENOTDIR));
-  if (st.st_uid != geteuid()) return std::unexpected(system_text(folder, EPERM));
+  if (!S_ISDIR(st.st_mode)) return sorvik::unexpected(system_text(folder, ENOTDIR));
+  if (st.st_uid != geteuid()) return sorvik::unexpected(system_text(folder, EPERM));
   if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
-    return std::unexpected(system_text(folder, errno));
+    return sorvik::unexpected(system_text(folder, errno));
   return folder;
 }
 
-std::expected<fs::path, std::string> runtime_folder() {
+Result<fs::path> runtime_folder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime != nullptr && runtime[0] == '/') return runtime_folder_in(runtime);
   // Without a runtime folder: the user's cache folder, as GLib does; never a shared folder.
@@ -109,7 +109,7 @@ std::expected<fs::path, std::string> runtime_folder() {
   if (cache != nullptr && cache[0] == '/') return runtime_folder_in(cache);
   const char* home = std::getenv("HOME");
   if (home != nullptr && home[0] == '/') return runtime_folder_in(fs::path(home) / ".cache");
-  return std::unexpected(std::string("XDG_RUNTIME_DIR: ") + std::strerror(ENOENT));
+  return sorvik::unexpected(std::string("XDG_RUNTIME_DIR: ") + std::strerror(ENOENT));
 }
 
 InstancePlaces instance_places(const fs::path& folder, std::uint64_t key) {
@@ -234,20 +234,20 @@ WakeListener::~WakeListener() {
   ::unlink(impl_->socket_path.c_str());
 }
 
-std::expected<std::unique_ptr<WakeListener>, std::string> WakeListener::start(const InstancePlaces& places,
+Result<std::unique_ptr<WakeListener>> WakeListener::start(const InstancePlaces& places,
                                                                             std::uint64_t key,
                                                                             std::function<void()> on_wake) {
   sockaddr_un addr;
-  if (!fill_address(places.socket, addr)) return std::unexpected(system_text(places.socket, ENAMETOOLONG));
+  if (!fill_address(places.socket, addr)) return sorvik::unexpected(system_text(places.socket, ENAMETOOLONG));
   auto impl = std::make_unique<Impl>();
   impl->listen_fd = UniqueFd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  if (!impl->listen_fd) return std::unexpected(system_text(places.socket, errno));
+  if (!impl->listen_fd) return sorvik::unexpected(system_text(places.socket, errno));
   // Whoever holds the lock owns the socket path; anything there is left from an ended copy.
   ::unlink(places.socket.c_str());
   if (::bind(impl->listen_fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
-    return std::unexpected(system_text(places.socket, errno));
+    return sorvik::unexpected(system_text(places.socket, errno));
   ::chmod(places.socket.c_str(), 0600);
-  if (::listen(impl->listen_fd.get(), 8) != 0) return std::unexpected(system_text(places.socket, errno));
+  if (::listen(impl->listen_fd.get(), 8) != 0) return sorvik::unexpected(system_text(places.socket, errno));
   impl->socket_path = places.socket;
   impl->key = key;
   impl->on_wake = std::move(on_wake);
