@@ -54,13 +54,21 @@ bool HeadlessShell::post_to_main(std::function<void()> work) {
 }
 
 void HeadlessShell::spawn_blocking(std::function<void()> work) {
-  std::lock_guard g(lock_);
-  ++busy_;
-  workers_.emplace_back([this, work = std::move(work)] {
+  {
+    std::lock_guard g(lock_);
+    ++busy_;
+  }
+  pool_.spawn([this, work = std::move(work)] {
+    // Counted off however the work ends; the pool reports what it throws.
+    struct Done {
+      HeadlessShell* shell;
+      ~Done() {
+        std::lock_guard g(shell->lock_);
+        --shell->busy_;
+        shell->wake_.notify_all();
+      }
+    } done{this};
     work();
-    std::lock_guard done(lock_);
-    --busy_;
-    wake_.notify_all();
   });
 }
 
@@ -99,8 +107,6 @@ void HeadlessShell::finish() {
     }
     work();
   }
-  for (auto& t : workers_)
-    if (t.joinable()) t.join();
 }
 
 namespace {

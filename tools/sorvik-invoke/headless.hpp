@@ -1,5 +1,5 @@
 // The shell of the command runner: no windows, an event loop on the thread that reads the input,
-// worker threads for blocking work, and events and answers printed as JSON lines.
+// a few worker threads for blocking work, and events and answers printed as JSON lines.
 #pragma once
 
 #include <condition_variable>
@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <vector>
 
 #include "host/shell.hpp"
 #include "commands/states.hpp"
+#include "host/worker_pool.hpp"
 
 namespace sorvik::invoke {
 
@@ -46,8 +46,9 @@ class HeadlessShell final : public host::Shell {
   std::deque<std::function<void()>> queue_;
   int busy_ = 0;
   bool closed_ = false;
-  std::vector<std::thread> workers_;
   host::ManagedStates states_;
+  // Last, so that its threads end before what their work uses.
+  host::WorkerPool pool_{4};
 };
 
 struct Options {

@@ -17,6 +17,7 @@
 #include "app/config.hpp"
 #include "host/shell.hpp"
 #include "app/pool.hpp"
+#include "host/worker_pool.hpp"
 #include "host/states.hpp"
 
 namespace sorvik::app {
@@ -84,7 +85,7 @@ class Bridge final : public host::Shell {
   BridgeOptions options_;
   WebKitWebContext* web_context_ = nullptr;
   std::map<WebKitWebView*, std::unique_ptr<View>> views_;
-  WorkerPool pool_{4};
+  host::WorkerPool pool_{4};
   std::FILE* trace_ = nullptr;
 };
 
