@@ -116,6 +116,15 @@ int start_app(int argc, char** argv, host::Dispatcher dispatcher) {
   if (auto* error = std::get_if<platform::ClaimError>(&claim)) return fail(error->text);
   // Held until the process ends, so a later start sees this copy running.
   platform::UniqueFd instance_lock = std::move(std::get<platform::FirstCopy>(claim).lock);
+  // The wake listener starts before any window, so that its failure never shows over an open
+  // window. A wake is served by the event loop, which runs once the windows exist.
+  Bridge* showing = nullptr;
+  auto listener = platform::WakeListener::start(places, *key, [&showing] {
+    if (showing == nullptr) return;
+    showing->trace("wake");
+    showing->present("main");
+  });
+  if (!listener) return fail(listener.error());
 
   auto program = platform::program_path();
   if (!program) return fail(program.error());
@@ -159,19 +168,11 @@ int start_app(int argc, char** argv, host::Dispatcher dispatcher) {
       bridge.create_window(w);
     }
   }
-  // The main window answers a second start from now on.
-  std::unique_ptr<platform::WakeListener> listener;
-  if (bridge.window("main") != nullptr) {
-    auto started = platform::WakeListener::start(places, *key, [&bridge] {
-      bridge.trace("wake");
-      bridge.present("main");
-    });
-    if (!started) return fail(started.error());
-    listener = std::move(*started);
-  }
-
+  // From here on the main window answers a second start.
+  showing = &bridge;
   gtk_main();
   close_main_loop();
+  showing = nullptr;
   return 0;
 }
 

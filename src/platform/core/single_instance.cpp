@@ -42,12 +42,25 @@ constexpr std::string_view kBusy = "Окно уже запущенной Sorvik 
 
 std::string system_text(const fs::path& path, int err) { return path.native() + ": " + std::strerror(err); }
 
-bool fill_address(const fs::path& path, sockaddr_un& addr) {
-  std::memset(&addr, 0, sizeof addr);
-  addr.sun_family = AF_UNIX;
-  const std::string& p = path.native();
-  if (p.size() >= sizeof addr.sun_path) return false;
-  std::memcpy(addr.sun_path, p.c_str(), p.size() + 1);
+// The socket's address. A path that does not fit the address (a long runtime folder) is reached
+// through a descriptor of its folder instead: "/proc/self/fd/N/name" names the same place and
+// always fits. The descriptor must stay open until bind or connect is done.
+struct Address {
+  sockaddr_un addr{};
+  UniqueFd folder;
+};
+
+bool fill_address(const fs::path& path, Address& out) {
+  std::memset(&out.addr, 0, sizeof out.addr);
+  out.addr.sun_family = AF_UNIX;
+  std::string p = path.native();
+  if (p.size() >= sizeof out.addr.sun_path) {
+    out.folder = UniqueFd(::open(path.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!out.folder) return false;
+    p = "/proc/self/fd/" + std::to_string(out.folder.get()) + "/" + path.filename().native();
+    if (p.size() >= sizeof out.addr.sun_path) return false;
+  }
+  std::memcpy(out.addr.sun_path, p.c_str(), p.size() + 1);
   return true;
 }
 
@@ -63,11 +76,12 @@ enum class Wake { woken, unreachable };
 
 // One attempt to hand over to the running copy through its socket.
 Wake try_wake(const fs::path& socket_path, std::uint64_t key, std::chrono::milliseconds wait) {
-  sockaddr_un addr;
-  if (!fill_address(socket_path, addr)) return Wake::unreachable;
+  Address address;
+  if (!fill_address(socket_path, address)) return Wake::unreachable;
   UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!fd) return Wake::unreachable;
-  if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return Wake::unreachable;
+  if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&address.addr), sizeof address.addr) != 0)
+    return Wake::unreachable;
   // The other end must be our own user's program, whatever sits at the path.
   uid_t uid = 0;
   if (!peer_uid(fd.get(), uid) || uid != geteuid()) return Wake::unreachable;
@@ -113,8 +127,10 @@ Result<fs::path> runtime_folder() {
 }
 
 InstancePlaces instance_places(const fs::path& folder, std::uint64_t key) {
-  std::string stem = "local.sorvik.desktop." + key_suffix(key);
-  return {folder / (stem + ".lock"), folder / (stem + ".sock")};
+  // The folder is our own and private, so the key alone names the socket: the address has room
+  // for 107 bytes only.
+  std::string suffix = key_suffix(key);
+  return {folder / ("local.sorvik.desktop." + suffix + ".lock"), folder / (suffix + ".sock")};
 }
 
 std::array<std::uint8_t, 16> wake_message(std::uint64_t key) {
@@ -237,14 +253,14 @@ WakeListener::~WakeListener() {
 Result<std::unique_ptr<WakeListener>> WakeListener::start(const InstancePlaces& places,
                                                                             std::uint64_t key,
                                                                             std::function<void()> on_wake) {
-  sockaddr_un addr;
-  if (!fill_address(places.socket, addr)) return sorvik::unexpected(system_text(places.socket, ENAMETOOLONG));
+  Address address;
+  if (!fill_address(places.socket, address)) return sorvik::unexpected(system_text(places.socket, ENAMETOOLONG));
   auto impl = std::make_unique<Impl>();
   impl->listen_fd = UniqueFd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!impl->listen_fd) return sorvik::unexpected(system_text(places.socket, errno));
   // Whoever holds the lock owns the socket path; anything there is left from an ended copy.
   ::unlink(places.socket.c_str());
-  if (::bind(impl->listen_fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+  if (::bind(impl->listen_fd.get(), reinterpret_cast<sockaddr*>(&address.addr), sizeof address.addr) != 0)
     return sorvik::unexpected(system_text(places.socket, errno));
   ::chmod(places.socket.c_str(), 0600);
   if (::listen(impl->listen_fd.get(), 8) != 0) return sorvik::unexpected(system_text(places.socket, errno));

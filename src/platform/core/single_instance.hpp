@@ -41,7 +41,7 @@ Result<std::filesystem::path> runtime_folder_in(const std::filesystem::path& bas
 
 struct InstancePlaces {
   std::filesystem::path lock;    // "local.sorvik.desktop.<key>.lock"
-  std::filesystem::path socket;  // "local.sorvik.desktop.<key>.sock"
+  std::filesystem::path socket;  // "<key>.sock"
 };
 InstancePlaces instance_places(const std::filesystem::path& folder, std::uint64_t key);
 
