@@ -30,6 +30,7 @@ struct Bridge::View {
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
   std::map<std::string, int, std::less<>> listening;
+  std::string after_load;  // test builds: a script the page runs once it has loaded
 };
 
 struct Bridge::Pending {
