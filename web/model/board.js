@@ -1,7 +1,7 @@
 // Moving and copying tasks, lanes and boards, and the task list across boards. An operation
 // that cannot apply returns its input unchanged, so callers compare identities.
 import { newId } from "./ids.js";
-import { defaultColumns, makeColumn } from "./workspace.js";
+import { defaultColumns, makeColumn } from "./records.js";
 import { compareTasks, dateContext, matchesFilter, queryWords } from "./search.js";
 
 const sameItems = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);

@@ -1,6 +1,6 @@
 // Task due dates: reminder offsets, changing a due day, the reminder agenda and repeat dates.
 import { dayParts, minuteDate, nowMinute, shiftDay, monthDay, weekdayOf } from "./dates.js";
-import { taskDetails, withTaskDetails } from "./workspace.js";
+import { taskDetails, withTaskDetails } from "./records.js";
 import { taskList } from "./board.js";
 import { normalizeText, queryWords } from "./search.js";
 import { currentOccurrence } from "./recurrence.js";
