@@ -5,6 +5,7 @@ import { DayDialog } from "../components/confirm.jsx";
 const TITLES = {
   newBoard: "Новая доска", templates: "Шаблоны", rules: "Автоматизация", archive: "Архив", trash: "Корзина",
   settings: "Настройки", themes: "Галерея тем", column: "Колонка", task: "Задача", reminder: "Напоминание",
+  boardView: "Вид доски", view: "Представление", filter: "Фильтр",
 };
 
 export default function Dialogs({ panel, close }) {

@@ -4,7 +4,9 @@ import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } fro
 import { ConfirmHost, confirmAction } from "../components/confirm.jsx";
 import { Icon, IconButton } from "../components/Icon.jsx";
 import { addDays, nowMinute } from "../model/dates.js";
-import { lookOf, uiOf, boardSymbol, isLightTheme } from "../model/look.js";
+import { alertsOf, lookOf, uiOf, boardSymbol, isLightTheme } from "../model/look.js";
+import { finishedTaskIn } from "../model/board.js";
+import { counterOfReminder } from "../model/counters.js";
 import { markReview } from "../model/focus.js";
 import { applyRulesAndRepeats, rulesNotice } from "../model/rules.js";
 import { recordHistory, startTracking } from "../model/history.js";
@@ -41,6 +43,7 @@ const NO_PRIMARY = new Set(["notes", "finance", "diary", "habits", "counters", "
 const IMPORTED = "Доски из Sorvik 0.2 перенесены в SQLite. Исходные данные сохранены.";
 const CLOSE_QUESTION = "Последние изменения не сохранены. Закрыть Sorvik и потерять их?";
 const NARROW = 940;
+const JOY_MS = 3000;
 
 // Send a cancel to an open confirmation or unsaved dialog; true when there was one.
 function cancelDialog() {
@@ -80,6 +83,8 @@ export default function MainWindow({ initial, host }) {
   const [dataPanel, setDataPanel] = useState(false);
   const [confirming, setConfirming] = useState(false);
   const [diaryDraft, setDiaryDraft] = useState(false);
+  const [joy, setJoy] = useState(0);
+  const [portable, setPortable] = useState(initial.portable);
   const narrow = useNarrow();
   const workspaceRef = useRef(workspace);
   workspaceRef.current = workspace;
@@ -109,15 +114,6 @@ export default function MainWindow({ initial, host }) {
     };
   }, [refreshNow]);
 
-  const go = useCallback((section, boardIndex) => {
-    if (recovery.writing) return;
-    setPage((p) => goPage(p, section));
-    if (boardIndex !== undefined) {
-      setWorkspace((ws) => (ws.current === boardIndex ? ws : { ...ws, current: boardIndex }));
-    }
-    refreshNow();
-  }, [recovery, refreshNow]);
-
   const commit = useCallback((next, keepView = false) => {
     const previous = workspaceRef.current;
     let result = next;
@@ -127,6 +123,7 @@ export default function MainWindow({ initial, host }) {
       result = recordHistory(previous, ruled.workspace, host.now());
       const notice = rulesNotice(ruled.applied, ruled.repeats);
       if (notice) setSuccess(notice);
+      if (alertsOf(result.design).showPet && finishedTaskIn(previous, result)) setJoy((n) => n + 1);
     }
     if (!keepView && !crossBoard(pageRef.current) && boardChanged(previous, result)) setPage((p) => resetSearch(p));
     workspaceRef.current = result;
@@ -151,6 +148,25 @@ export default function MainWindow({ initial, host }) {
     setWorkspace(next);
     if (inside) saver.defer(next);
   }, [inside, saver]);
+
+  // The current board is part of the workspace: switching boards is an ordinary change.
+  const makeCurrent = useCallback((index) => {
+    const ws = workspaceRef.current;
+    if (ws.current !== index && ws.boards[index]) commit({ ...ws, current: index }, true);
+  }, [commit]);
+
+  const go = useCallback((section, boardIndex) => {
+    if (recovery.writing) return;
+    setPage((p) => goPage(p, section));
+    if (boardIndex !== undefined) makeCurrent(boardIndex);
+    refreshNow();
+  }, [recovery, refreshNow, makeCurrent]);
+
+  useEffect(() => {
+    if (!joy) return undefined;
+    const id = setTimeout(() => setJoy(0), JOY_MS);
+    return () => clearTimeout(id);
+  }, [joy]);
 
   const retry = useCallback(() => saver.flush().catch(() => {}), [saver]);
   const storageRequest = useMemo(() => guardedCall(saver, recovery), [saver, recovery]);
@@ -274,6 +290,7 @@ export default function MainWindow({ initial, host }) {
   const compact = narrow || design.hidden;
   const awayCompact = compact && section !== "board";
   const personalPage = isPersonalPage(section);
+  const personal = workspace.personal;
 
   const setDesign = (fields) => commit({ ...workspace, design: { ...workspace.design, ...fields } }, true);
   const toggleMenu = () => {
@@ -281,8 +298,30 @@ export default function MainWindow({ initial, host }) {
     else setDesign({ hidden: !design.hidden });
   };
   const open = (descriptor) => {
+    const counter = descriptor.kind === "reminder" && descriptor.reminder?.id ? counterOfReminder(workspace, descriptor.reminder.id) : null;
+    if (counter) {
+      go("counters");
+      setPage((p) => ({ ...p, counter: counter.id, counterVisit: p.counterVisit + 1 }));
+      return;
+    }
     setPage((p) => ({ ...p, menuOpen: false }));
     setPanel(descriptor);
+  };
+  const showNote = (id) => {
+    setPanel(null);
+    go("notes");
+    setPage((p) => ({ ...p, note: id, noteVisit: p.noteVisit + 1 }));
+  };
+  // After a restore or a storage switch the window starts over on the loaded workspace.
+  const onLoad = (loaded, nextPortable) => {
+    const personal = markReview(loaded.personal, host.now());
+    const next = personal === loaded.personal ? loaded : { ...loaded, personal };
+    workspaceRef.current = next;
+    setWorkspace(next);
+    setPage((p) => resetSearch({ ...goPage(p, "board"), note: "", chosenDay: "" }));
+    setDataPanel(false);
+    setSuccess(nextPortable === portable ? "Данные и настройки восстановлены." : nextPortable ? "Включён режим Portable." : "Включён обычный режим.");
+    setPortable(nextPortable);
   };
   const openView = (view) => {
     const target = view.board === -1 ? null : workspace.boards[view.board];
@@ -299,7 +338,7 @@ export default function MainWindow({ initial, host }) {
         : {};
       return { ...next, ...flags, calendarDay: mode === "calendar" && view.board === -1 ? addDays(0, host.now()) : next.calendarDay, filter: view.filter ?? next.filter, findOpen: !!view.filter?.query, viewInUse: view.id };
     });
-    if (view.board !== -1 && view.board !== workspace.current) setWorkspace((ws) => ({ ...ws, current: view.board }));
+    if (view.board !== -1) makeCurrent(view.board);
   };
   const actions = {
     go, openPanel: open, toggleMenu, openView,
@@ -324,7 +363,10 @@ export default function MainWindow({ initial, host }) {
     return <button type="button" className="primary" onClick={() => open({ kind: "task", lane, day })}>Задача</button>;
   };
 
-  const pageProps = { workspace, commit, save, update, retry, go, now, page, setPage, status: inside ? status : undefined, storage: () => setDataPanel(true), call: storageRequest, recovery };
+  const pageProps = {
+    workspace, commit, save, update, retry, go, now, page, setPage, showNote, open, recovery, portable,
+    status: inside ? status : undefined, storage: inside ? () => setDataPanel(true) : undefined, call: storageRequest,
+  };
   let pageView;
   if (section === "board" && !boardOpen && !boards.length) {
     pageView = (
@@ -375,6 +417,7 @@ export default function MainWindow({ initial, host }) {
             ) : <h1>{title}</h1>}
           </div>
           <div className="row tools">
+            {compact && personal.timer && section !== "focus" ? <button type="button" onClick={() => go("focus")}>Открыть фокус</button> : null}
             {awayCompact ? <button type="button" onClick={() => go("board")}>К доске</button> : null}
             {awayCompact && section !== "reminders" ? <IconButton name="bell" label="Напоминания" action={() => go("reminders")} /> : null}
             {inside && awayCompact ? <IconButton name="tray" label="В трей" action={actions.hideToTray} /> : null}
@@ -384,6 +427,13 @@ export default function MainWindow({ initial, host }) {
               ? <IconButton name="search" label="Поиск в разделе" action={() => setPage((p) => ({ ...p, findOpen: true }))} /> : null}
             {section !== "reminders" && !personalPage
               ? <button type="button" disabled={!boardOpen} onClick={() => setPanel({ kind: "filter" })}><Icon name="filter" />Фильтр</button> : null}
+            {section === "board" && boardOpen && !narrow && board.cols.some((c) => !c.bin)
+              ? <button type="button" title="Новая колонка в конце доски" onClick={() => open({ kind: "column", at: board.cols.length })}>Колонка</button> : null}
+            {(section === "search" || section === "calendar") && boardOpen
+              ? <IconButton name="bookmark" label={page.viewInUse ? "Обновить представление" : "Сохранить представление"} action={() => open({ kind: "view", save: true })} /> : null}
+            {section === "board" && boardOpen ? <button type="button" title="Вид доски" onClick={() => open({ kind: "boardView" })}><Icon name="view" />Вид</button> : null}
+            {section === "reminders" && (workspace.reminders.length || page.filter.query)
+              ? <button type="button" aria-label="Добавить напоминание" onClick={() => open({ kind: "reminder" })}>Напоминание</button> : null}
             {primary()}
           </div>
         </div>
@@ -418,7 +468,7 @@ export default function MainWindow({ initial, host }) {
                   if (value === "all") setPage((p) => ({ ...p, allSearch: true }));
                   else {
                     setPage((p) => ({ ...p, allSearch: false }));
-                    setWorkspace((ws) => ({ ...ws, current: Number(value) }));
+                    makeCurrent(Number(value));
                   }
                 }}>
                 <option value="all">Все доски</option>
@@ -434,9 +484,10 @@ export default function MainWindow({ initial, host }) {
       {panel ? <Suspense fallback={null}><Dialogs panel={panel} close={() => setPanel(null)} workspace={workspace} commit={commit} /></Suspense> : null}
       {dataPanel ? (
         <Suspense fallback={null}>
-          <DataPanel call={storageRequest} close={() => setDataPanel(false)} onLoad={() => setDataPanel(false)} />
+          <DataPanel call={storageRequest} portable={portable} close={() => setDataPanel(false)} onLoad={onLoad} />
         </Suspense>
       ) : null}
+      {joy ? <div className="kestJoy" role="status">Задача выполнена!</div> : null}
       <ConfirmHost />
     </div>
   );
