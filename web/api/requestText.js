@@ -28,22 +28,28 @@ function text(value, depth) {
     const known = cache.get(value);
     if (known !== undefined) return known;
   }
+  // Concatenation, not join: join copies every member's text into one flat string, while
+  // concatenated texts stay shared until the request is sent.
   let out;
   if (Array.isArray(value)) {
-    const parts = new Array(value.length);
+    out = "[";
     for (let i = 0; i < value.length; i += 1) {
       const item = value[i];
-      parts[i] = skipped(item) ? "null" : text(item, depth + 1);
+      if (i > 0) out += ",";
+      out += skipped(item) ? "null" : text(item, depth + 1);
     }
-    out = "[" + parts.join(",") + "]";
+    out += "]";
   } else {
-    const parts = [];
+    out = "{";
+    let first = true;
     for (const key of Object.keys(value)) {
       const member = value[key];
       if (skipped(member)) continue;
-      parts.push(JSON.stringify(key) + ":" + text(member, depth + 1));
+      if (!first) out += ",";
+      first = false;
+      out += JSON.stringify(key) + ":" + text(member, depth + 1);
     }
-    out = "{" + parts.join(",") + "}";
+    out += "}";
   }
   if (depth === CACHED_DEPTH) cache.set(value, out);
   return out;
