@@ -1,6 +1,6 @@
 // What the windows need from outside the page: the shell and the storage router. Tests hand in
 // their own.
-import * as shell from "../shell.js";
+import * as shell from "../api/window.js";
 import { storageCall } from "../api/storage.js";
 import * as commands from "../api/commands.js";
 
