@@ -43,7 +43,7 @@ export default function FocusMiniWindow({ host }) {
     <div className="shell miniFocus">
       <div className="row miniFocusBar">
         <div className="row fill" onPointerDown={(event) => event.button === 0 && control("drag")}>
-          <img src="./sorvik.svg" width="18" alt="" />
+          <img src="/sorvik.svg" width="18" alt="" />
           <span className="clip">{line}</span>
         </div>
         <IconButton name="right" label="Открыть фокус" action={() => control("open")} />

@@ -114,7 +114,7 @@ export default function LaunchScreen({ host, readLegacy = readLegacyCopy }) {
   }
   return (
     <div className="shell launch">
-      <img src="./sorvik.svg" width="48" alt="" />
+      <img src="/sorvik.svg" width="48" alt="" />
       {body}
       {panel}
     </div>

@@ -57,7 +57,7 @@ export default function Sidebar({ workspace, page, inside, actions, focusBadge }
   return (
     <aside>
       <div className="row brand">
-        <img src="./sorvik.svg" width="28" alt="" />
+        <img src="/sorvik.svg" width="28" alt="" />
         <span className="fill">Sorvik <span className="version">1.2</span></span>
         {inside ? <IconButton name="bolt" label="Быстрый ввод" action={quickShow} /> : null}
         {inside ? <IconButton name="tray" label="Свернуть в трей" action={hideToTray} /> : null}
