@@ -34,14 +34,14 @@ test("every import of ours points the allowed way", () => {
     const from = topOf(file);
     const allowed = ALLOWED[from];
     const source = readFileSync(file, "utf8");
-    for (const [, spec] of source.matchAll(/(?:import|export)\s[^'"]*?from\s+["']([^"']+)["']|import\(\s*["']([^"']+)["']\s*\)/g)) {
-      if (!spec?.startsWith(".")) continue;
-      const to = topOf(resolve(dirname(file), spec));
-      if (from === "shell.js" || (allowed && !allowed.includes(to))) wrong.push(`${relative(WEB, file)} → ${spec}`);
+    for (const [, target] of source.matchAll(/(?:import|export)\s[^'"]*?from\s+["']([^"']+)["']|import\(\s*["']([^"']+)["']\s*\)/g)) {
+      if (!target?.startsWith(".")) continue;
+      const to = topOf(resolve(dirname(file), target));
+      if (from === "shell.js" || (allowed && !allowed.includes(to))) wrong.push(`${relative(WEB, file)} → ${target}`);
     }
-    for (const [, spec] of source.matchAll(/import\(\s*["']([^"']+)["']\s*\)/g)) {
-      const to = topOf(resolve(dirname(file), spec));
-      if (allowed && !allowed.includes(to)) wrong.push(`${relative(WEB, file)} → ${spec}`);
+    for (const [, target] of source.matchAll(/import\(\s*["']([^"']+)["']\s*\)/g)) {
+      const to = topOf(resolve(dirname(file), target));
+      if (allowed && !allowed.includes(to)) wrong.push(`${relative(WEB, file)} → ${target}`);
     }
   }
   expect(wrong).toEqual([]);
