@@ -42,9 +42,9 @@ describe("the main window", () => {
   before(async () => {
     home = makeHome();
     s = await session(home);
-    await waitFor("the loading root", async () =>
-      (await s.driver.executeScript(`return document.querySelector("#mk .launch h1")?.textContent`)) ===
-      "Открываем Sorvik…");
+    // The page has rendered its root, whatever its storage answered.
+    await waitFor("the page's root", async () =>
+      (await s.driver.executeScript(`return document.getElementById("mk")?.childElementCount ?? 0`)) > 0);
   });
   after(async () => {
     await s?.close();
