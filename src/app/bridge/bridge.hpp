@@ -1,0 +1,96 @@
+// The bridge between the pages and the native side: the asset scheme, the command scheme, events
+// to pages, the shell's own window operations, and the windows with their web views.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/config.hpp"
+#include "host/shell.hpp"
+#include "app/pool.hpp"
+#include "host/worker_pool.hpp"
+#include "host/states.hpp"
+
+namespace sorvik::app {
+
+struct BridgeOptions {
+  bool automation = false;       // test builds started with "--automation"
+  bool exit_after_load = false;  // test builds: end once the main page has loaded
+  std::string trace_path;        // test builds: one line per bridge decision
+};
+
+class Bridge final : public host::Shell {
+ public:
+  Bridge(const AppContext& context, host::Dispatcher dispatcher, host::ManagedStates& states, BridgeOptions options);
+  ~Bridge() override;
+  Bridge(const Bridge&) = delete;
+  Bridge& operator=(const Bridge&) = delete;
+
+  // The one web context of every view, with its data kept in `data_folder` (portable mode) or in
+  // the user's data and cache folders.
+  void create_context(const std::optional<std::filesystem::path>& data_folder);
+
+  // A window and its web view under the configuration's label; it loads the configured page.
+  GtkWindow* create_window(const WindowConfig& config);
+  GtkWindow* window(std::string_view label) const;
+  // Shows the window, restores it when minimised and brings it to the front.
+  void present(std::string_view label);
+
+  bool emit(std::string_view label, std::string_view event, std::string json) override;
+  void emit_all(std::string_view event, std::string json) override;
+  bool post_to_main(std::function<void()> work) override;
+  void spawn_blocking(std::function<void()> work) override;
+  host::ManagedStates& states() override { return states_; }
+
+  void trace(std::string_view line);
+
+  struct View;
+  struct Pending;
+
+ private:
+  void handle_asset(WebKitURISchemeRequest* request);
+  void handle_ipc(WebKitURISchemeRequest* request);
+  void read_body(std::unique_ptr<Pending> pending);
+  void read_more(std::unique_ptr<Pending> pending);
+  void body_done(std::unique_ptr<Pending> pending);
+  void run_call(std::unique_ptr<Pending> pending, host::Payload payload);
+  void run_shell_op(std::unique_ptr<Pending> pending, host::Payload payload);
+  void deliver(View& view, std::string_view event, const std::string& json);
+  View* find_view(WebKitWebView* view);
+  View* find_label(std::string_view label);
+
+  static void on_asset(WebKitURISchemeRequest* request, gpointer self);
+  static void on_ipc(WebKitURISchemeRequest* request, gpointer self);
+  static void on_body_chunk(GObject* stream, GAsyncResult* result, gpointer pending);
+  static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+  static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static gboolean on_delete(GtkWidget* window, GdkEvent* event, gpointer self);
+  static void on_close(WebKitWebView* view, gpointer self);
+  // Asks the page whether its window may close, when it listens for that; false when it does not.
+  bool ask_page_to_close(View& view);
+  static void on_destroy(GtkWidget* window, gpointer self);
+  static void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session, gpointer self);
+  static WebKitWebView* on_automation_view(WebKitAutomationSession* session, gpointer self);
+
+  const AppContext& context_;
+  host::Dispatcher dispatcher_;
+  host::ManagedStates& states_;
+  BridgeOptions options_;
+  WebKitWebContext* web_context_ = nullptr;
+  std::map<WebKitWebView*, std::unique_ptr<View>> views_;
+  host::WorkerPool pool_{4};
+  std::FILE* trace_ = nullptr;
+};
+
+}  // namespace sorvik::app
