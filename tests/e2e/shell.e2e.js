@@ -244,6 +244,24 @@ describe("a second start", () => {
   });
 });
 
+describe("a long runtime folder", () => {
+  it("starts, and a second start still wakes the running copy", async () => {
+    const home = makeHome({ runtimeLength: 100 });
+    assert.equal(home.env.XDG_RUNTIME_DIR.length, 100);
+    const s = await session(home);
+    try {
+      await waitFor("the page", () => home.trace().includes("loaded main"));
+      const second = await run(program, [], home.env);
+      assert.equal(second.code, 0, second.stderr);
+      assert.ok(home.trace().includes("wake"));
+      assert.ok(!home.trace().some((l) => l.startsWith("destroyed")));
+    } finally {
+      await s.close();
+      home.remove();
+    }
+  });
+});
+
 describe("a bad portable marker", () => {
   it("shows the start-up failure and ends with 1", async () => {
     const home = makeHome();
