@@ -157,6 +157,7 @@ TEST_F(InvokeCalendars, RefusedBeforeTheStoreIsOpenAndFromOtherWindows) {
 }
 
 TEST_F(InvokeCalendars, SubscribeFetchAndKeepFeeds) {
+  if (!testing::kTestBuild) GTEST_SKIP() << "needs a build with SORVIK_AUTOMATION";
   if (!open_store()) GTEST_SKIP() << "the storage command does not open the store in this build yet";
   server_ = std::make_unique<testing::HttpsTestServer>();
   ASSERT_TRUE(server_->running());
@@ -195,6 +196,7 @@ TEST_F(InvokeCalendars, SubscribeFetchAndKeepFeeds) {
 }
 
 TEST_F(InvokeCalendars, EveryFetchMessage) {
+  if (!testing::kTestBuild) GTEST_SKIP() << "needs a build with SORVIK_AUTOMATION";
   if (!open_store()) GTEST_SKIP() << "the storage command does not open the store in this build yet";
   server_ = std::make_unique<testing::HttpsTestServer>();
   ASSERT_TRUE(server_->running());

@@ -20,11 +20,28 @@ constexpr std::string_view kHost = "calendar.google.com";
 class HttpsGet : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!testing::kTestBuild) GTEST_SKIP() << "needs a build with SORVIK_AUTOMATION";
     ASSERT_TRUE(server_.running()) << "the test server did not start";
     server_.point_fetches_here();
   }
   testing::HttpsTestServer server_;
 };
+
+// A name that never resolves reaches the local server only where the test variables count.
+TEST(HttpsGetTestVariables, CountOnlyInTestBuilds) {
+  testing::HttpsTestServer server;
+  ASSERT_TRUE(server.running());
+  ::setenv("SORVIK_TEST_CONNECT_TO", ("sorvik-test.invalid:443:127.0.0.1:" + server.port()).c_str(), 1);
+  ::setenv("SORVIK_TEST_CA_FILE", server.ca_file().c_str(), 1);
+  auto r = https_get("sorvik-test.invalid", "/calendar/ical/good/basic.ics");
+  if (testing::kTestBuild) {
+    ASSERT_TRUE(r.has_value()) << r.error().reason;
+    EXPECT_EQ(r->status, 200);
+  } else {
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().kind, Kind::no_connection);
+  }
+}
 
 TEST_F(HttpsGet, KeepsTheBodyOnlyForStatus200) {
   struct Case {

@@ -15,6 +15,14 @@ extern char** environ;
 
 namespace sorvik::testing {
 
+// Only test builds honour the variables; elsewhere a fetch would go to the real hosts, so the
+// tests that need the server skip.
+#ifdef SORVIK_AUTOMATION
+inline constexpr bool kTestBuild = true;
+#else
+inline constexpr bool kTestBuild = false;
+#endif
+
 class HttpsTestServer {
  public:
   HttpsTestServer() {

@@ -17,8 +17,9 @@ import threading
 import time
 
 # Names the certificate covers. www.google.com is left out on purpose: a host the certificate
-# does not name must fail the check.
-HOSTS = ["calendar.google.com", "calendar.ya.ru", "calendar.yandex.ru", "calendar.yandex.com",
+# does not name must fail the check. sorvik-test.invalid never resolves: only a test build that
+# honours the connect-to variable reaches the server under that name.
+HOSTS = ["sorvik-test.invalid", "calendar.google.com", "calendar.ya.ru", "calendar.yandex.ru", "calendar.yandex.com",
          "calendar.yandex.by", "calendar.yandex.kz", "calendar.yandex.uz", "calendar.yandex.com.tr"]
 LIMIT = 10485760
 

@@ -113,6 +113,7 @@ TEST(FeedAddress, HostsComeFromOneTable) {
 class FeedFetch : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!testing::kTestBuild) GTEST_SKIP() << "needs a build with SORVIK_AUTOMATION";
     ASSERT_TRUE(server_.running());
     server_.point_fetches_here();
   }

@@ -284,6 +284,7 @@ TEST_F(CalendarStore, AnOpenedValueThatIsNotTextIsUnavailable) {
 }
 
 TEST_F(CalendarStore, FetchesSubscribedAndNewFeeds) {
+  if (!testing::kTestBuild) GTEST_SKIP() << "needs a build with SORVIK_AUTOMATION";
   testing::HttpsTestServer server;
   ASSERT_TRUE(server.running());
   server.point_fetches_here();
