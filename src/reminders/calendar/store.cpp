@@ -1,6 +1,8 @@
 #include "reminders/calendar/store.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -262,6 +264,9 @@ class Handler {
 }  // namespace
 
 Result<sqlite::Connection> open_calendar_db(const std::filesystem::path& path) {
+  // A new file is made private first; SQLite gives its journal the same mode.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
   auto db = sqlite::Connection::open(path.string(), sqlite::Access::create);
   if (!db) return db;
   if (auto busy = db->busy_timeout(5000); !busy) return sorvik::unexpected(busy.error());

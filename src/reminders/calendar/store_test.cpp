@@ -244,6 +244,7 @@ TEST_F(CalendarStore, NothingSecretLiesInTheFileInTheClear) {
   EXPECT_EQ(bytes.find("Секретная встреча"), std::string::npos);
   EXPECT_EQ(bytes.find("секретное-правило"), std::string::npos);
   EXPECT_NE(bytes.find("Работа"), std::string::npos);  // names are not secret
+  EXPECT_EQ(fs::status(db_path()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   // A removed feed's bytes are overwritten.
   ASSERT_TRUE(run(add_request("https://calendar.ya.ru/export/removed-feed-name", "удалённое-имя")));
   ASSERT_TRUE(run(R"({"type":"remove","id":2})"));
