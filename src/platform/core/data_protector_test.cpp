@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -202,6 +203,45 @@ TEST(DataProtector, FallsBackToTheKeyFileWhenTheBusHasNoSecretService) {
   ASSERT_TRUE(sealed.has_value()) << sealed.error();
   EXPECT_EQ(p.key_origin(), "key file");
   EXPECT_TRUE(fs::exists(dir.path() / "user.key"));
+}
+
+// These run beside a Secret Service of their own (with_keyring.sh), in this order, and skip
+// elsewhere. A key file made while no service ran keeps serving what it sealed once a service
+// without our key appears.
+TEST(DataProtectorSecretService, AnEarlierKeyFileStaysInUse) {
+  const char* flag = std::getenv("SORVIK_TEST_KEYRING");
+  if (flag == nullptr || std::string_view(flag) != "1") GTEST_SKIP() << "no Secret Service of the test's own";
+  TempFolder dir;
+  fs::path key = dir.path() / "user.key";
+  Sealed sealed = *DataProtector(file_only(key)).protect("раньше");
+  DataProtector later({.secret_service = true, .key_file = key});
+  auto opened = later.unprotect(sealed);
+  ASSERT_TRUE(opened.has_value()) << opened.error();
+  EXPECT_EQ(later.key_origin(), "key file");
+}
+
+TEST(DataProtectorSecretService, KeepsTheKeyInTheServiceAndFindsItAgain) {
+  const char* flag = std::getenv("SORVIK_TEST_KEYRING");
+  if (flag == nullptr || std::string_view(flag) != "1") GTEST_SKIP() << "no Secret Service of the test's own";
+  TempFolder dir;
+  fs::path key = dir.path() / "user.key";
+  Sealed sealed;
+  {
+    DataProtector first({.secret_service = true, .key_file = key});
+    auto s = first.protect("в связке ключей");
+    ASSERT_TRUE(s.has_value()) << s.error();
+    sealed = *s;
+    EXPECT_EQ(first.key_origin(), "secret service");
+  }
+  EXPECT_FALSE(fs::exists(key));
+  DataProtector again({.secret_service = true, .key_file = key});
+  auto opened = again.unprotect(sealed);
+  ASSERT_TRUE(opened.has_value()) << opened.error();
+  EXPECT_EQ(as_text(*opened), "в связке ключей");
+  EXPECT_EQ(again.key_origin(), "secret service");
+  // Without the service the same value does not open: the key lives only there.
+  DataProtector file_only_one(file_only(key));
+  EXPECT_FALSE(file_only_one.unprotect(sealed).has_value());
 }
 
 TEST(DataProtector, CurrentUserKeepsItsKeyUnderTheDataHome) {
