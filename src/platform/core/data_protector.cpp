@@ -78,47 +78,80 @@ int hex_digit(char c) {
   return -1;
 }
 
-enum class Lookup { found, absent, unreachable };
+// Nothing here may bring up a prompt (the service's unlock or new-keyring dialogs): a locked
+// key fails the lookup, and a new key goes to the service only into an unlocked collection.
+struct ServiceRef {
+  SecretService* service = nullptr;
+  ~ServiceRef() {
+    if (service != nullptr) g_object_unref(service);
+  }
+};
+
+struct Attributes {
+  GHashTable* table = g_hash_table_new(g_str_hash, g_str_equal);
+  Attributes() { g_hash_table_insert(table, const_cast<char*>("purpose"), const_cast<char*>(kPurpose)); }
+  ~Attributes() { g_hash_table_unref(table); }
+};
+
+enum class Lookup { found, absent, locked, unreachable };
 
 // The stored key as 64 lower-case hex digits.
-Lookup service_lookup(WipingBuffer& key) {
+Lookup service_lookup(SecretService* service, WipingBuffer& key) {
+  Attributes attributes;
   GError* error = nullptr;
-  gchar* text = secret_password_lookup_nonpageable_sync(key_schema(), nullptr, &error, "purpose", kPurpose, nullptr);
+  GList* items = secret_service_search_sync(service, key_schema(), attributes.table, SECRET_SEARCH_LOAD_SECRETS,
+                                            nullptr, &error);
   if (error != nullptr) {
     g_error_free(error);
     return Lookup::unreachable;
   }
-  if (text == nullptr) return Lookup::absent;
-  std::size_t n = std::strlen(text);
-  bool good = n == 2 * DataProtector::kKeySize;
-  key.wipe();
-  for (std::size_t i = 0; good && i < n; i += 2) {
-    int hi = hex_digit(text[i]);
-    int lo = hex_digit(text[i + 1]);
-    if (hi < 0 || lo < 0) good = false;
-    else key.push_back(static_cast<char>(hi * 16 + lo));
-  }
-  secret_password_free(text);
-  if (!good) {
+  if (items == nullptr) return Lookup::absent;
+  Lookup result = Lookup::locked;
+  auto* item = static_cast<SecretItem*>(items->data);
+  SecretValue* value = secret_item_get_locked(item) ? nullptr : secret_item_get_secret(item);
+  if (value != nullptr) {
+    gsize n = 0;
+    const gchar* text = secret_value_get(value, &n);
+    bool good = text != nullptr && n == 2 * DataProtector::kKeySize;
     key.wipe();
-    return Lookup::unreachable;
+    for (gsize i = 0; good && i < n; i += 2) {
+      int hi = hex_digit(text[i]);
+      int lo = hex_digit(text[i + 1]);
+      if (hi < 0 || lo < 0) good = false;
+      else key.push_back(static_cast<char>(hi * 16 + lo));
+    }
+    secret_value_unref(value);
+    if (!good) key.wipe();
+    result = good ? Lookup::found : Lookup::unreachable;
   }
-  return Lookup::found;
+  g_list_free_full(items, g_object_unref);
+  return result;
 }
 
-bool service_store(const WipingBuffer& key) {
+bool service_store(SecretService* service, const WipingBuffer& key) {
+  GError* error = nullptr;
+  SecretCollection* collection =
+      secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
+  if (error != nullptr) g_error_free(error);
+  if (collection == nullptr) return false;
+  bool locked = secret_collection_get_locked(collection) != FALSE;
+  g_object_unref(collection);
+  if (locked) return false;
+
   static constexpr char digits[] = "0123456789abcdef";
   WipingBuffer hex;
-  hex.reserve(2 * key.size() + 1);
+  hex.reserve(2 * key.size());
   for (char c : key.view()) {
     auto b = static_cast<unsigned char>(c);
     hex.push_back(digits[b >> 4]);
     hex.push_back(digits[b & 15]);
   }
-  hex.push_back('\0');
-  GError* error = nullptr;
-  gboolean stored = secret_password_store_sync(key_schema(), SECRET_COLLECTION_DEFAULT, "Sorvik data protection key",
-                                               hex.data(), nullptr, &error, "purpose", kPurpose, nullptr);
+  SecretValue* value = secret_value_new(hex.data(), static_cast<gssize>(hex.size()), "text/plain");
+  Attributes attributes;
+  error = nullptr;
+  gboolean stored = secret_service_store_sync(service, key_schema(), attributes.table, SECRET_COLLECTION_DEFAULT,
+                                              "Sorvik data protection key", value, nullptr, &error);
+  secret_value_unref(value);
   if (error != nullptr) g_error_free(error);
   return stored != FALSE;
 }
@@ -247,18 +280,25 @@ Result<const WipingBuffer*> DataProtector::key() {
   if (key_) return &*key_;
   WipingBuffer found;
   if (options_.secret_service && session_bus_known()) {
-    switch (service_lookup(found)) {
+    ServiceRef ref;
+    GError* error = nullptr;
+    ref.service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
+    if (error != nullptr) g_error_free(error);
+    switch (ref.service == nullptr ? Lookup::unreachable : service_lookup(ref.service, found)) {
       case Lookup::found:
         key_ = std::move(found);
         origin_ = "secret service";
         return &*key_;
+      case Lookup::locked:
+        // Asking would mean a prompt; the next request tries again.
+        return sorvik::unexpected(std::string("the key is locked in the Secret Service"));
       case Lookup::absent: {
         // A key file made while no service ran keeps serving what it sealed.
         struct stat st {};
         if (!options_.key_file.empty() && ::lstat(options_.key_file.c_str(), &st) == 0) break;
         auto made = fresh_key();
         if (!made) return sorvik::unexpected(made.error());
-        if (service_store(*made)) {
+        if (service_store(ref.service, *made)) {
           key_ = std::move(*made);
           origin_ = "secret service";
           return &*key_;

@@ -244,6 +244,27 @@ TEST(DataProtectorSecretService, KeepsTheKeyInTheServiceAndFindsItAgain) {
   EXPECT_FALSE(file_only_one.unprotect(sealed).has_value());
 }
 
+// A locked key is not asked for (that would bring up a prompt): the protection fails at once
+// and no key file stands in for it.
+TEST(DataProtectorSecretService, ALockedKeyFailsWithoutAPrompt) {
+  const char* flag = std::getenv("SORVIK_TEST_KEYRING");
+  if (flag == nullptr || std::string_view(flag) != "1") GTEST_SKIP() << "no Secret Service of the test's own";
+  TempFolder dir;
+  fs::path key = dir.path() / "user.key";
+  {
+    DataProtector before({.secret_service = true, .key_file = key});
+    ASSERT_TRUE(before.protect("x").has_value());
+    ASSERT_EQ(before.key_origin(), "secret service");
+  }
+  ASSERT_EQ(std::system("gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets "
+                        "--method org.freedesktop.Secret.Service.Lock \"['/org/freedesktop/secrets/collection/login']\" "
+                        ">/dev/null"),
+            0);
+  DataProtector locked({.secret_service = true, .key_file = key});
+  EXPECT_FALSE(locked.protect("x").has_value());
+  EXPECT_FALSE(fs::exists(key));
+}
+
 TEST(DataProtector, CurrentUserKeepsItsKeyUnderTheDataHome) {
   TempFolder dir;
   ::setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
