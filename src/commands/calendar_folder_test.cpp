@@ -2,11 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "commands/args.hpp"
 #include "commands/dispatch.hpp"
 #include "commands/test_shell.hpp"
+// The tests with an open store need the store itself.
+#if __has_include("storage/store.hpp")
+#include "storage/store.hpp"
+#define SORVIK_HAVE_STORE 1
+#endif
 
 namespace sorvik::commands {
 namespace {
@@ -86,7 +96,7 @@ TEST(CalendarsCommand, OnlyTheMainWindowAndNeverWithoutItsLock) {
                            R"({"portable": false, "request": {"type": "fetch"}})",
                            R"({"portable": false, "request": {"type": "configure", "value": null}})"})
     EXPECT_EQ(call(shell, args), kUnavailableCalendar) << args;
-  EXPECT_EQ(slot.store, nullptr);
+  EXPECT_FALSE(static_cast<bool>(slot.store));
   EXPECT_FALSE(calendar_folder(slot, false).has_value());
 
   {
@@ -96,6 +106,90 @@ TEST(CalendarsCommand, OnlyTheMainWindowAndNeverWithoutItsLock) {
   EXPECT_EQ(call(shell, R"({"portable": false, "request": {"type": "list"}})"), kUnavailableCalendar);
   EXPECT_FALSE(calendar_folder(slot, true).has_value());
 }
+
+#ifdef SORVIK_HAVE_STORE
+TEST(CalendarsCommand, RunsInTheOpenStoresFolderAndMode) {
+  namespace fs = std::filesystem;
+  std::string t = (fs::temp_directory_path() / "sorvik-calendars-command-XXXXXX").string();
+  fs::path root = ::mkdtemp(t.data());
+  ::setenv("XDG_DATA_HOME", (root / "xdg").c_str(), 1);
+  ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  ::unsetenv("XDG_RUNTIME_DIR");
+  {
+    TestShell shell;
+    auto& slot = shell.states().get<storage::StoreSlot>();
+    auto opened = storage::open_store(root / "default", root / "program", false);
+    ASSERT_TRUE(opened) << opened.error();
+    fs::path folder = opened->active_folder;
+    {
+      std::lock_guard g(slot.lock);
+      slot.store = std::move(*opened);
+    }
+    EXPECT_EQ(calendar_folder(slot, false), folder);
+    EXPECT_FALSE(calendar_folder(slot, true).has_value());
+
+    EXPECT_EQ(call(shell, R"({"portable": false, "request": {"type": "list"}})"), "[]");
+    EXPECT_EQ(call(shell, R"({"portable": true, "request": {"type": "list"}})"), kUnavailableCalendar);
+    EXPECT_EQ(call(shell, R"({"portable": false, "request": {"type": "add", "name": "Работа", "color": "#102030",
+                              "url": "webcal://calendar.google.com/calendar/ical/a/basic.ics",
+                              "text": "BEGIN:VCALENDAR\nEND:VCALENDAR"}})"),
+              R"({"id":1,"provider":"Google"})");
+    EXPECT_TRUE(fs::exists(folder / "calendars.sqlite3"));
+    EXPECT_EQ(call(shell, R"({"portable": false, "request": {"type": "cache", "id": 1}})"),
+              R"("BEGIN:VCALENDAR\nEND:VCALENDAR")");
+    EXPECT_EQ(call(shell, R"({"portable": false, "request": {"type": "remove", "id": 2}})"), kUnavailableCalendar);
+  }
+  fs::remove_all(root);
+}
+
+// Calls of the command run on threads of their own; adds of one feed at once leave one feed.
+TEST(CalendarsCommand, ConcurrentAddsOfOneFeedLeaveOne) {
+  namespace fs = std::filesystem;
+  std::string t = (fs::temp_directory_path() / "sorvik-calendars-command-XXXXXX").string();
+  fs::path root = ::mkdtemp(t.data());
+  ::setenv("XDG_DATA_HOME", (root / "xdg").c_str(), 1);
+  ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  ::unsetenv("XDG_RUNTIME_DIR");
+  {
+    TestShell shell;
+    auto& slot = shell.states().get<storage::StoreSlot>();
+    auto opened = storage::open_store(root / "default", root / "program", false);
+    ASSERT_TRUE(opened) << opened.error();
+    {
+      std::lock_guard g(slot.lock);
+      slot.store = std::move(*opened);
+    }
+    constexpr int kCalls = 8;
+    std::vector<std::shared_ptr<Mailbox>> boxes;
+    for (int i = 0; i < kCalls; ++i) {
+      auto box = std::make_shared<Mailbox>();
+      host::Invocation c;
+      c.name = "calendars";
+      std::string url = i % 2 ? "https://calendar.google.com/calendar/ical/x/basic.ics"
+                              : "webcal://calendar.google.com/calendar/ical/x/basic.ics";
+      c.payload = *json::parse(R"({"portable": false, "request": {"type": "add", "name": "n", "color": "#000000",
+                                   "url": ")" + url + R"(", "text": "BEGIN:VCALENDAR END:VCALENDAR"}})");
+      c.window = "main";
+      c.responder = std::make_unique<testing::RecordingResponder>(box);
+      c.shell = &shell;
+      ASSERT_TRUE(dispatch_command(c));
+      boxes.push_back(box);
+    }
+    int added = 0;
+    for (auto& box : boxes) {
+      std::string answer = box->wait().text;
+      if (answer == R"({"id":1,"provider":"Google"})") {
+        ++added;
+      } else {
+        EXPECT_EQ(answer, "Этот календарь уже подключён.");
+      }
+    }
+    EXPECT_EQ(added, 1);
+  }
+  fs::remove_all(root);
+}
+
+#endif
 
 }  // namespace
 }  // namespace sorvik::commands
