@@ -60,6 +60,7 @@ class Bridge final : public host::Shell {
   void handle_asset(WebKitURISchemeRequest* request);
   void handle_ipc(WebKitURISchemeRequest* request);
   void read_body(std::unique_ptr<Pending> pending);
+  void read_more(std::unique_ptr<Pending> pending);
   void body_done(std::unique_ptr<Pending> pending);
   void run_call(std::unique_ptr<Pending> pending, host::Payload payload);
   void run_shell_op(std::unique_ptr<Pending> pending, host::Payload payload);
@@ -75,6 +76,9 @@ class Bridge final : public host::Shell {
   static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean on_delete(GtkWidget* window, GdkEvent* event, gpointer self);
+  static void on_close(WebKitWebView* view, gpointer self);
+  // Asks the page whether its window may close, when it listens for that; false when it does not.
+  bool ask_page_to_close(View& view);
   static void on_destroy(GtkWidget* window, gpointer self);
   static void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session, gpointer self);
   static WebKitWebView* on_automation_view(WebKitAutomationSession* session, gpointer self);

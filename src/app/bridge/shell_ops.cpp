@@ -2,6 +2,7 @@
 
 #include "app/bridge/internal.hpp"
 
+#include "app/policy.hpp"
 #include "records/writer.hpp"
 
 namespace sorvik::app {
@@ -71,7 +72,31 @@ void Bridge::run_shell_op(std::unique_ptr<Pending> pending, host::Payload payloa
     emit(v->label, *event, p ? json::to_text(*p) : "null");
     return;
   }
+  // Test builds only: a window of our own under any label, whose page runs a script once loaded.
+  if (op == "open") {
+    auto label = text_arg("label");
+    if (!label || label->empty() || find_label(*label) != nullptr || context_.windows.empty()) {
+      finish_refusal(pending->request, "Command __shell/open: invalid label");
+      return;
+    }
+    WindowConfig config = context_.windows.front();
+    config.label = *label;
+    config.title = "Sorvik " + *label;
+    GtkWindow* w = create_window(config);
+    auto* made = static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(w), "sorvik-view"));
+    if (auto script = text_arg("script")) find_view(made)->after_load = *script;
+    ok("null");
+    return;
+  }
   finish_refusal(pending->request, "Command __shell/" + op + " not found");
+}
+
+bool Bridge::ask_page_to_close(View& v) {
+  auto it = v.listening.find("close-requested");
+  if (it == v.listening.end() || it->second <= 0) return false;
+  // The page decides: its guard may keep the window, else it destroys it.
+  deliver(v, "close-requested", "null");
+  return true;
 }
 
 gboolean Bridge::on_delete(GtkWidget* window, GdkEvent*, gpointer self) {
@@ -79,11 +104,29 @@ gboolean Bridge::on_delete(GtkWidget* window, GdkEvent*, gpointer self) {
   auto* view = static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(window), "sorvik-view"));
   View* v = view ? b->find_view(view) : nullptr;
   if (v == nullptr) return FALSE;
-  auto it = v->listening.find("close-requested");
-  if (it == v->listening.end() || it->second <= 0) return FALSE;
-  // The page decides: its guard may keep the window, else it destroys it.
-  b->deliver(*v, "close-requested", "null");
-  return TRUE;
+  return b->ask_page_to_close(*v) ? TRUE : FALSE;
+}
+
+void Bridge::on_close(WebKitWebView* view, gpointer self) {
+  auto* b = static_cast<Bridge*>(self);
+  View* v = b->find_view(view);
+  if (v == nullptr) return;
+  // The same check as the page's __shell/destroy: our own page, in a window that may close itself.
+  Caller caller;
+  caller.label = v->label;
+  const char* uri = webkit_web_view_get_uri(view);
+  caller.view_uri = uri ? uri : "";
+  if (caller.view_uri.starts_with(std::string(kAssetOrigin) + "/")) caller.origin = std::string(kAssetOrigin);
+  if (auto refusal = refuse_shell_op(ShellOp::destroy, "window.close", caller)) {
+    b->trace("refused window.close: " + *refusal);
+    return;
+  }
+  // The main window closes as its frame's close button would have it.
+  if (v->label == "main" && b->ask_page_to_close(*v)) {
+    b->trace("close requested main");
+    return;
+  }
+  gtk_widget_destroy(GTK_WIDGET(v->window));
 }
 
 }  // namespace sorvik::app

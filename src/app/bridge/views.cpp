@@ -185,8 +185,9 @@ GtkWindow* Bridge::create_window(const WindowConfig& c) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(&Bridge::on_decide_policy), this);
   g_signal_connect(view, "create", G_CALLBACK(&Bridge::on_create), this);
   g_signal_connect(view, "load-changed", G_CALLBACK(&Bridge::on_load_changed), this);
-  // Asked by WebDriver when a session ends; a page's own window.close() is refused by WebKit.
-  g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
+  // A page's own window.close() (WebKit allows it while the history holds one entry), and
+  // WebDriver ending its session: both go through the rights of closing.
+  g_signal_connect(view, "close", G_CALLBACK(&Bridge::on_close), this);
   g_signal_connect(window, "delete-event", G_CALLBACK(&Bridge::on_delete), this);
   g_signal_connect(window, "destroy", G_CALLBACK(&Bridge::on_destroy), this);
   g_object_set_data(G_OBJECT(window), "sorvik-view", view);
@@ -257,6 +258,10 @@ void Bridge::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointe
   if (event == WEBKIT_LOAD_COMMITTED) v->listening.clear();
   if (event == WEBKIT_LOAD_FINISHED) {
     b->trace("loaded " + v->label);
+    if (!v->after_load.empty()) {
+      std::string script = std::exchange(v->after_load, std::string());
+      webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
     if (b->options_.exit_after_load && v->label == "main") gtk_main_quit();
   }
 }
