@@ -39,9 +39,7 @@ std::string call(TestShell& shell, std::string_view args, std::string label = "m
   return box->wait().text;
 }
 
-std::string refused(std::string_view key, std::string_view reason) {
-  return invalid_args(key, "calendars", reason);
-}
+std::string refused(std::string_view key, std::string_view reason) { return invalid_args(key, "calendars", reason); }
 
 TEST(CalendarsCommand, ArgumentsAreReadBeforeAnythingElse) {
   TestShell shell;
@@ -52,28 +50,29 @@ TEST(CalendarsCommand, ArgumentsAreReadBeforeAnythingElse) {
     const char* args;
     std::string answer;
   };
-  for (const Case& c : {
-           Case{R"({"request": {"type": "list"}})",
-                refused("portable", missing_key("calendars", "portable"))},
-           Case{R"({"portable": null, "request": {"type": "list"}})",
-                refused("portable", "invalid type: null, expected a boolean")},
-           Case{R"({"portable": 1, "request": {"type": "list"}})",
-                refused("portable", "invalid type: integer `1`, expected a boolean")},
-           Case{R"({"portable": false})", refused("request", missing_key("calendars", "request"))},
-           Case{R"({"portable": false, "request": "list"})",
-                refused("request", "invalid type: string \"list\", expected internally tagged enum Request")},
-           Case{R"({"portable": false, "request": {}})", refused("request", "missing field `type`")},
-           Case{R"({"portable": false, "request": {"type": "List"}})",
-                refused("request", "unknown variant `List`, expected " + tags)},
-           Case{R"({"portable": false, "request": {"type": "edit", "id": 1, "name": "n", "color": "#000000", "visible": 1}})",
-                refused("request", "invalid type: integer `1`, expected a boolean")},
-           Case{R"({"portable": false, "request": {"type": "cache", "id": 12.5}})",
-                refused("request", "invalid type: floating point `12.5`, expected i64")},
-           Case{R"({"portable": false, "request": {"type": "cache", "id": 9223372036854775808}})",
-                refused("request", "invalid value: integer `9223372036854775808`, expected i64")},
-           Case{R"({"portable": false, "request": {"type": "add", "name": "n"}})",
-                refused("request", "missing field `color`")},
-       }) {
+  for (
+      const Case& c : {
+          Case{R"({"request": {"type": "list"}})", refused("portable", missing_key("calendars", "portable"))},
+          Case{R"({"portable": null, "request": {"type": "list"}})",
+               refused("portable", "invalid type: null, expected a boolean")},
+          Case{R"({"portable": 1, "request": {"type": "list"}})",
+               refused("portable", "invalid type: integer `1`, expected a boolean")},
+          Case{R"({"portable": false})", refused("request", missing_key("calendars", "request"))},
+          Case{R"({"portable": false, "request": "list"})",
+               refused("request", "invalid type: string \"list\", expected internally tagged enum Request")},
+          Case{R"({"portable": false, "request": {}})", refused("request", "missing field `type`")},
+          Case{R"({"portable": false, "request": {"type": "List"}})",
+               refused("request", "unknown variant `List`, expected " + tags)},
+          Case{
+              R"({"portable": false, "request": {"type": "edit", "id": 1, "name": "n", "color": "#000000", "visible": 1}})",
+              refused("request", "invalid type: integer `1`, expected a boolean")},
+          Case{R"({"portable": false, "request": {"type": "cache", "id": 12.5}})",
+               refused("request", "invalid type: floating point `12.5`, expected i64")},
+          Case{R"({"portable": false, "request": {"type": "cache", "id": 9223372036854775808}})",
+               refused("request", "invalid value: integer `9223372036854775808`, expected i64")},
+          Case{R"({"portable": false, "request": {"type": "add", "name": "n"}})",
+               refused("request", "missing field `color`")},
+      }) {
     EXPECT_EQ(call(shell, c.args), c.answer) << c.args;
     // Arguments come before the window is judged.
     EXPECT_EQ(call(shell, c.args, "quick"), c.answer) << c.args;
@@ -168,7 +167,8 @@ TEST(CalendarsCommand, ConcurrentAddsOfOneFeedLeaveOne) {
       std::string url = i % 2 ? "https://calendar.google.com/calendar/ical/x/basic.ics"
                               : "webcal://calendar.google.com/calendar/ical/x/basic.ics";
       c.payload = *json::parse(R"({"portable": false, "request": {"type": "add", "name": "n", "color": "#000000",
-                                   "url": ")" + url + R"(", "text": "BEGIN:VCALENDAR END:VCALENDAR"}})");
+                                   "url": ")" +
+                               url + R"(", "text": "BEGIN:VCALENDAR END:VCALENDAR"}})");
       c.window = "main";
       c.responder = std::make_unique<testing::RecordingResponder>(box);
       c.shell = &shell;

@@ -39,8 +39,8 @@ std::string quote(std::string_view s) {
 }
 
 std::string calendars(std::string_view request, bool portable = false) {
-  return std::string(R"({"cmd":"calendars","args":{"portable":)") + (portable ? "true" : "false") +
-         R"(,"request":)" + std::string(request) + "}}\n";
+  return std::string(R"({"cmd":"calendars","args":{"portable":)") + (portable ? "true" : "false") + R"(,"request":)" +
+         std::string(request) + "}}\n";
 }
 
 std::string add(std::string_view url) {
@@ -53,8 +53,7 @@ std::string fetch_url(std::string_view url) { return calendars(R"({"type":"fetch
 // One sorvik-invoke process: its input from a file, its output to one.
 class Program {
  public:
-  Program(const fs::path& folder, const std::string& input, std::vector<std::string> env,
-          std::string window = "main")
+  Program(const fs::path& folder, const std::string& input, std::vector<std::string> env, std::string window = "main")
       : out_(folder / ("out-" + std::to_string(++count_))) {
     fs::path in = folder / ("in-" + std::to_string(count_));
     { std::ofstream(in, std::ios::binary) << input; }
@@ -116,18 +115,21 @@ class InvokeCalendars : public ::testing::Test {
     }
     return e;
   }
-  std::vector<std::string> run(const std::string& input, std::string_view user = "one",
-                               std::string window = "main") {
+  std::vector<std::string> run(const std::string& input, std::string_view user = "one", std::string window = "main") {
     return Program(root_, input, env(user), std::move(window)).lines();
   }
   // Opens the store of the user's standard folder; false while the storage command cannot.
   bool open_store(std::string_view user = "one") {
-    auto lines = run(R"({"cmd":"storage","args":{"request":{"type":"load"}}})" "\n", user);
+    auto lines = run(R"({"cmd":"storage","args":{"request":{"type":"load"}}})"
+                     "\n",
+                     user);
     return lines.size() == 1 && lines[0].starts_with("{\"ok\":");
   }
   // The store's active folder, from the storage information.
   fs::path active_folder(std::string_view user = "one") {
-    auto lines = run(R"({"cmd":"storage","args":{"request":{"type":"info"}}})" "\n", user);
+    auto lines = run(R"({"cmd":"storage","args":{"request":{"type":"info"}}})"
+                     "\n",
+                     user);
     EXPECT_EQ(lines.size(), 1u);
     auto v = json::parse(lines.empty() ? "null" : lines[0]);
     const json::Value* ok = v ? v->find("ok") : nullptr;
@@ -141,9 +143,9 @@ class InvokeCalendars : public ::testing::Test {
 
 TEST_F(InvokeCalendars, RefusedBeforeTheStoreIsOpenAndFromOtherWindows) {
   auto lines = run(calendars(R"({"type":"list"})") + calendars(R"({"type":"preferences"})", true) +
-                   calendars(R"({"type":"fetch","id":1,"url":"x"})") +
-                   calendars(R"({"type":"cache","id":12.5})") +
-                   R"({"cmd":"calendars","args":{"portable":"no","request":{"type":"list"}}})" "\n");
+                   calendars(R"({"type":"fetch","id":1,"url":"x"})") + calendars(R"({"type":"cache","id":12.5})") +
+                   R"({"cmd":"calendars","args":{"portable":"no","request":{"type":"list"}}})"
+                   "\n");
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0], err(kUnavailable));
   EXPECT_EQ(lines[1], err(kUnavailable));
@@ -152,7 +154,8 @@ TEST_F(InvokeCalendars, RefusedBeforeTheStoreIsOpenAndFromOtherWindows) {
                           "expected i64"));
   EXPECT_EQ(lines[4], err("invalid args `portable` for command `calendars`: invalid type: string \"no\", "
                           "expected a boolean"));
-  EXPECT_EQ(run(calendars(R"({"type":"list"})"), "one", "quick"), std::vector<std::string>{err("Нет доступа к данным")});
+  EXPECT_EQ(run(calendars(R"({"type":"list"})"), "one", "quick"),
+            std::vector<std::string>{err("Нет доступа к данным")});
   EXPECT_FALSE(fs::exists(root_ / "one" / "local.sorvik.desktop" / "data" / "calendars.sqlite3"));
 }
 
@@ -162,7 +165,8 @@ TEST_F(InvokeCalendars, SubscribeFetchAndKeepFeeds) {
   server_ = std::make_unique<testing::HttpsTestServer>();
   ASSERT_TRUE(server_->running());
   const std::string google = "https://calendar.google.com/calendar/ical/good/private-1/basic.ics";
-  auto lines = run(R"({"cmd":"storage","args":{"request":{"type":"load"}}})" "\n" +
+  auto lines = run(R"({"cmd":"storage","args":{"request":{"type":"load"}}})"
+                   "\n" +
                    calendars(R"({"type":"list"})") + calendars(R"({"type":"preferences"})") +
                    calendars(R"({"type":"list"})", true) + fetch_url("webcal" + google.substr(5) + "?q=1") +
                    add("webcal" + google.substr(5)) + add(google) +
@@ -170,8 +174,7 @@ TEST_F(InvokeCalendars, SubscribeFetchAndKeepFeeds) {
                    add("https://calendar.google.com/calendar/ical/good/private-1/basic.ics#frag") +
                    add("https://me@calendar.google.com/calendar/ical/good/private-1/basic.ics") +
                    calendars(R"({"type":"fetch","id":1})") + calendars(R"({"type":"cache","id":1})") +
-                   calendars(R"({"type":"configure","value":{"hide":[1]}})") +
-                   calendars(R"({"type":"preferences"})") +
+                   calendars(R"({"type":"configure","value":{"hide":[1]}})") + calendars(R"({"type":"preferences"})") +
                    calendars(R"({"type":"edit","id":1,"name":"  Дом ","color":"#ABCDEF","visible":false})") +
                    calendars(R"({"type":"edit","id":5,"name":"x","color":"#ABCDEF","visible":false})") +
                    calendars(R"({"type":"list"})"));
@@ -218,7 +221,8 @@ TEST_F(InvokeCalendars, EveryFetchMessage) {
       // With the real limits: nothing arrives for twelve seconds.
       {"silent", err("Нет связи с календарём. Проверьте подключение и повторите попытку.")},
   };
-  std::string input = R"({"cmd":"storage","args":{"request":{"type":"load"}}})" "\n";
+  std::string input = R"({"cmd":"storage","args":{"request":{"type":"load"}}})"
+                      "\n";
   for (const Case& c : cases)
     input += fetch_url(std::string("https://calendar.google.com/calendar/ical/") + c.kind + "/basic.ics");
   input += fetch_url("https://calendar.yandex.ru/export/exact");
@@ -234,7 +238,8 @@ TEST_F(InvokeCalendars, EveryFetchMessage) {
 // store second finds the feed already there. Exactly one add succeeds.
 TEST_F(InvokeCalendars, ProgramsAddingOneFeedAtOnce) {
   if (!open_store()) GTEST_SKIP() << "the storage command does not open the store in this build yet";
-  const std::string load = R"({"cmd":"storage","args":{"request":{"type":"load"}}})" "\n";
+  const std::string load = R"({"cmd":"storage","args":{"request":{"type":"load"}}})"
+                           "\n";
   const std::string url = "https://calendar.yandex.ru/export/ics.xml?private_token=same";
   std::vector<std::unique_ptr<Program>> programs;
   for (int i = 0; i < 4; ++i)
@@ -257,7 +262,8 @@ TEST_F(InvokeCalendars, ProgramsAddingOneFeedAtOnce) {
 
 TEST_F(InvokeCalendars, AnotherUsersFileGivesTheProtectionText) {
   if (!open_store("one") || !open_store("two")) GTEST_SKIP() << "the storage command does not open the store yet";
-  const std::string load = R"({"cmd":"storage","args":{"request":{"type":"load"}}})" "\n";
+  const std::string load = R"({"cmd":"storage","args":{"request":{"type":"load"}}})"
+                           "\n";
   auto first = run(load + add("https://calendar.google.com/calendar/ical/a/basic.ics"), "one");
   ASSERT_EQ(first.size(), 2u);
   ASSERT_EQ(first[1], R"({"ok":{"id":1,"provider":"Google"}})");
@@ -266,10 +272,10 @@ TEST_F(InvokeCalendars, AnotherUsersFileGivesTheProtectionText) {
   ASSERT_FALSE(to.empty());
   fs::create_directories(to);
   fs::copy_file(from / "calendars.sqlite3", to / "calendars.sqlite3", fs::copy_options::overwrite_existing);
-  auto lines = run(load + calendars(R"({"type":"list"})") + calendars(R"({"type":"cache","id":1})") +
-                       calendars(R"({"type":"fetch","id":1})") +
-                       add("https://calendar.google.com/calendar/ical/b/basic.ics"),
-                   "two");
+  auto lines =
+      run(load + calendars(R"({"type":"list"})") + calendars(R"({"type":"cache","id":1})") +
+              calendars(R"({"type":"fetch","id":1})") + add("https://calendar.google.com/calendar/ical/b/basic.ics"),
+          "two");
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_NE(lines[1].find(R"("name":"Работа")"), std::string::npos) << lines[1];
   EXPECT_EQ(lines[2], err(kOtherUser));

@@ -44,9 +44,7 @@ class Fd {
   int fd_;
 };
 
-std::string errno_text(std::string_view what, int err) {
-  return std::string(what) + ": " + std::strerror(err);
-}
+std::string errno_text(std::string_view what, int err) { return std::string(what) + ": " + std::strerror(err); }
 
 // ---- The Secret Service ---------------------------------------------------------------------
 
@@ -99,8 +97,8 @@ enum class Lookup { found, absent, locked, unreachable };
 Lookup service_lookup(SecretService* service, WipingBuffer& key) {
   Attributes attributes;
   GError* error = nullptr;
-  GList* items = secret_service_search_sync(service, key_schema(), attributes.table, SECRET_SEARCH_LOAD_SECRETS,
-                                            nullptr, &error);
+  GList* items =
+      secret_service_search_sync(service, key_schema(), attributes.table, SECRET_SEARCH_LOAD_SECRETS, nullptr, &error);
   if (error != nullptr) {
     g_error_free(error);
     return Lookup::unreachable;

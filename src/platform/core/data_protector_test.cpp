@@ -44,8 +44,8 @@ TEST(DataProtector, SealsAndOpensValuesOfAnySize) {
   DataProtector p(file_only(dir.path() / "k" / "user.key"));
   std::string big(1 << 20, '\0');
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 131 + 7);
-  for (const std::string& plain : {std::string(), std::string("https://calendar.google.com/x.ics"),
-                                   std::string("Встреча\0\xff", 17), big}) {
+  for (const std::string& plain :
+       {std::string(), std::string("https://calendar.google.com/x.ics"), std::string("Встреча\0\xff", 17), big}) {
     auto sealed = p.protect(plain);
     ASSERT_TRUE(sealed.has_value()) << sealed.error();
     ASSERT_EQ(sealed->size(), 4 + 12 + plain.size() + 16);
@@ -256,10 +256,11 @@ TEST(DataProtectorSecretService, ALockedKeyFailsWithoutAPrompt) {
     ASSERT_TRUE(before.protect("x").has_value());
     ASSERT_EQ(before.key_origin(), "secret service");
   }
-  ASSERT_EQ(std::system("gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets "
-                        "--method org.freedesktop.Secret.Service.Lock \"['/org/freedesktop/secrets/collection/login']\" "
-                        ">/dev/null"),
-            0);
+  ASSERT_EQ(
+      std::system("gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets "
+                  "--method org.freedesktop.Secret.Service.Lock \"['/org/freedesktop/secrets/collection/login']\" "
+                  ">/dev/null"),
+      0);
   DataProtector locked({.secret_service = true, .key_file = key});
   EXPECT_FALSE(locked.protect("x").has_value());
   EXPECT_FALSE(fs::exists(key));

@@ -41,7 +41,6 @@ struct HttpFailure {
 //
 // Test builds only: SORVIK_TEST_CONNECT_TO ("HOST:443:127.0.0.1:PORT", several joined by ",")
 // sends the connection elsewhere and SORVIK_TEST_CA_FILE names the only trusted authorities.
-Result<HttpReply, HttpFailure> https_get(std::string_view host, std::string_view target,
-                                         const HttpLimits& limits = {});
+Result<HttpReply, HttpFailure> https_get(std::string_view host, std::string_view target, const HttpLimits& limits = {});
 
 }  // namespace sorvik::platform

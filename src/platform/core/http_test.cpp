@@ -66,14 +66,16 @@ TEST_F(HttpsGet, SendsThePathAndQueryAsGivenWithOurAgentAndNoCredentials) {
   std::filesystem::path home = std::filesystem::temp_directory_path() / ("sorvik-home-" + server_.port());
   std::filesystem::create_directories(home);
   { std::ofstream(home / ".netrc") << "machine calendar.google.com login me password secret\n"; }
-  std::filesystem::permissions(home / ".netrc", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::permissions(home / ".netrc",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   ::setenv("HOME", home.c_str(), 1);
 
   auto r = https_get(kHost, "/calendar/ical/good/a%40b|c^d/basic.ics?private=1&x=%20y&z=[]");
   std::filesystem::remove_all(home);
   ASSERT_TRUE(r.has_value()) << r.error().reason;
   EXPECT_EQ(r->status, 200);
-  EXPECT_NE(r->body.find("X-REQUEST:/calendar/ical/good/a%40b|c^d/basic.ics?private=1&x=%20y&z=[]\r\n"), std::string::npos)
+  EXPECT_NE(r->body.find("X-REQUEST:/calendar/ical/good/a%40b|c^d/basic.ics?private=1&x=%20y&z=[]\r\n"),
+            std::string::npos)
       << r->body;
   EXPECT_NE(r->body.find("X-HOST:calendar.google.com\r\n"), std::string::npos);
   EXPECT_NE(r->body.find("X-AGENT:Sorvik/1.0\r\n"), std::string::npos);

@@ -52,9 +52,9 @@ struct Remove {
 }  // namespace request
 
 // In the order of the tags of `CalendarsTag`.
-using Request = std::variant<request::List, request::Preferences, request::Configure, request::SaveHistory,
-                             request::Cache, request::Fetch, request::Add, request::Refresh, request::Edit,
-                             request::Remove>;
+using Request =
+    std::variant<request::List, request::Preferences, request::Configure, request::SaveHistory, request::Cache,
+                 request::Fetch, request::Add, request::Refresh, request::Edit, request::Remove>;
 
 }  // namespace sorvik::calendar
 
@@ -80,25 +80,23 @@ inline constexpr auto record<calendar::request::Fetch> =
     Record{"variant Request::Fetch", Unknown::skip, field("id", &calendar::request::Fetch::id),
            field("url", &calendar::request::Fetch::url)};
 template <>
-inline constexpr auto record<calendar::request::Add> =
-    Record{"variant Request::Add",
-           Unknown::skip,
-           field("name", &calendar::request::Add::name),
-           field("color", &calendar::request::Add::color),
-           field("url", &calendar::request::Add::url),
-           field("text", &calendar::request::Add::text)};
+inline constexpr auto record<calendar::request::Add> = Record{"variant Request::Add",
+                                                              Unknown::skip,
+                                                              field("name", &calendar::request::Add::name),
+                                                              field("color", &calendar::request::Add::color),
+                                                              field("url", &calendar::request::Add::url),
+                                                              field("text", &calendar::request::Add::text)};
 template <>
 inline constexpr auto record<calendar::request::Refresh> =
     Record{"variant Request::Refresh", Unknown::skip, field("id", &calendar::request::Refresh::id),
            field("text", &calendar::request::Refresh::text)};
 template <>
-inline constexpr auto record<calendar::request::Edit> =
-    Record{"variant Request::Edit",
-           Unknown::skip,
-           field("id", &calendar::request::Edit::id),
-           field("name", &calendar::request::Edit::name),
-           field("color", &calendar::request::Edit::color),
-           field("visible", &calendar::request::Edit::visible)};
+inline constexpr auto record<calendar::request::Edit> = Record{"variant Request::Edit",
+                                                               Unknown::skip,
+                                                               field("id", &calendar::request::Edit::id),
+                                                               field("name", &calendar::request::Edit::name),
+                                                               field("color", &calendar::request::Edit::color),
+                                                               field("visible", &calendar::request::Edit::visible)};
 template <>
 inline constexpr auto record<calendar::request::Remove> =
     Record{"variant Request::Remove", Unknown::skip, field("id", &calendar::request::Remove::id)};

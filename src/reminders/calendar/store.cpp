@@ -85,8 +85,8 @@ class Handler {
       auto color = st->get_text(3);
       auto visible = st->get_i64(4);
       auto updated = st->get_i64(5);
-      for (const std::string* e : {error_of(id), error_of(provider), error_of(name), error_of(color),
-                                   error_of(visible), error_of(updated)})
+      for (const std::string* e :
+           {error_of(id), error_of(provider), error_of(name), error_of(color), error_of(visible), error_of(updated)})
         if (e != nullptr) return sorvik::unexpected(*e);
       json::Object feed;
       feed.emplace_back("color", Value(std::move(*color)));
@@ -183,8 +183,8 @@ class Handler {
     const sqlite::Param params[] = {std::string_view(feed->provider), std::string_view(*name),
                                     std::string_view(r.color),        sqlite::Bytes{*sealed_address},
                                     sqlite::Bytes{*sealed_text},      now_};
-    auto inserted = db_.execute("INSERT INTO feeds(provider,name,color,address,data,updated) VALUES(?,?,?,?,?,?)",
-                                params);
+    auto inserted =
+        db_.execute("INSERT INTO feeds(provider,name,color,address,data,updated) VALUES(?,?,?,?,?,?)", params);
     if (!inserted) return sorvik::unexpected(inserted.error());
     auto id_st = db_.prepare("SELECT last_insert_rowid()");
     if (!id_st) return sorvik::unexpected(id_st.error());
@@ -313,8 +313,7 @@ Result<json::Value> handle_calendar_request(const std::filesystem::path& folder,
   return std::visit(handler, request);
 }
 
-Result<json::Value> run_calendar_request(const std::filesystem::path& folder, Request request,
-                                         const Context& context) {
+Result<json::Value> run_calendar_request(const std::filesystem::path& folder, Request request, const Context& context) {
   try {
     return handle_calendar_request(folder, std::move(request), context);
   } catch (...) {

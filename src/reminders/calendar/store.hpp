@@ -33,8 +33,8 @@ Result<sqlite::Connection> open_calendar_db(const std::filesystem::path& path);
 enum class Direction : std::uint8_t { protect, unprotect };
 
 // Seals or opens bytes for the current user; kOtherUser when that fails.
-Result<std::vector<std::uint8_t>> protect_data(platform::DataProtector& protector,
-                                               std::span<const std::uint8_t> bytes, Direction direction);
+Result<std::vector<std::uint8_t>> protect_data(platform::DataProtector& protector, std::span<const std::uint8_t> bytes,
+                                               Direction direction);
 // Opens a sealed value that must be UTF-8 text (kUnavailable when it is not).
 Result<WipingBuffer> unprotect_text(platform::DataProtector& protector, std::span<const std::uint8_t> sealed);
 

@@ -116,16 +116,14 @@ TEST_F(CalendarStore, AddListEditRefreshRemove) {
   ASSERT_EQ(list->as_array().size(), 2u);
   const json::Value& first = list->as_array()[0];
   std::int64_t updated = static_cast<std::int64_t>(first.find("updated")->as_unsigned());
-  auto ms = [](auto t) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
-  };
+  auto ms = [](auto t) { return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count(); };
   EXPECT_EQ(updated % 1000, 0);
   EXPECT_GE(updated, ms(before) / 1000 * 1000);
   EXPECT_LE(updated, ms(std::chrono::system_clock::now()));
   std::string stamp = std::to_string(updated);
-  EXPECT_EQ(json::to_text(first, json::Keys::sorted),
-            R"({"color":"#1a2B3c","id":1,"name":"Работа","provider":"Google","updated":)" + stamp +
-                R"(,"visible":true})");
+  EXPECT_EQ(
+      json::to_text(first, json::Keys::sorted),
+      R"({"color":"#1a2B3c","id":1,"name":"Работа","provider":"Google","updated":)" + stamp + R"(,"visible":true})");
 
   EXPECT_EQ(*run(R"({"type":"cache","id":1})"), json_string(kIcal));
   EXPECT_EQ(*run(R"({"type":"edit","id":2,"name":" Дача ","color":"#FFFFFF","visible":false})"), "null");
@@ -182,8 +180,9 @@ TEST_F(CalendarStore, AddChecksTextFieldsAndAddressInThatOrder) {
 TEST_F(CalendarStore, WebcalAndHttpsOfOneFeedAreOneSubscription) {
   const std::string webcal = "webcal://calendar.google.com/calendar/ical/good/private-s3cr3t/basic.ics";
   ASSERT_TRUE(run(add_request(webcal)));
-  for (const std::string& again : {kGoogle, webcal, "  " + kGoogle + "\n",
-                                   std::string("HTTPS://CALENDAR.GOOGLE.COM/calendar/ical/good/private-s3cr3t/basic.ics")})
+  for (const std::string& again :
+       {kGoogle, webcal, "  " + kGoogle + "\n",
+        std::string("HTTPS://CALENDAR.GOOGLE.COM/calendar/ical/good/private-s3cr3t/basic.ics")})
     EXPECT_EQ(run(add_request(again, "Другое")).error(), kAlreadyAdded) << again;
   // Another feed of the same service is not the same.
   EXPECT_TRUE(run(add_request("https://calendar.google.com/calendar/ical/good/other/basic.ics")));
@@ -274,9 +273,9 @@ TEST_F(CalendarStore, AnOpenedValueThatIsNotTextIsUnavailable) {
   auto db = open_calendar_db(db_path());
   ASSERT_TRUE(db);
   const sqlite::Param params[] = {sqlite::Bytes{*sealed}};
-  ASSERT_EQ(*db->execute("UPDATE feeds SET data=?, address=? WHERE id=1",
-                         std::vector<sqlite::Param>{params[0], params[0]}),
-            1);
+  ASSERT_EQ(
+      *db->execute("UPDATE feeds SET data=?, address=? WHERE id=1", std::vector<sqlite::Param>{params[0], params[0]}),
+      1);
   EXPECT_EQ(run(R"({"type":"cache","id":1})").error(), kUnavailable);
   EXPECT_EQ(run(R"({"type":"fetch","id":1})").error(), kUnavailable);
   // A value that is no sealed value at all is another user's.
