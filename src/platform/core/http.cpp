@@ -120,8 +120,8 @@ Result<HttpReply, HttpFailure> https_get(std::string_view host, std::string_view
   CURLcode done = curl_easy_perform(c);
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-  if (t.too_large || done == CURLE_FILESIZE_EXCEEDED)
-    if (status == 200) return sorvik::unexpected(failure(Kind::too_large, "body too large"));
+  if (status == 200 && (t.too_large || done == CURLE_FILESIZE_EXCEEDED))
+    return sorvik::unexpected(failure(Kind::too_large, "body too large"));
   if (status != 0 && status != 200) {
     std::string().swap(t.body);
     return HttpReply{status, {}};
