@@ -243,6 +243,7 @@ Result<std::int64_t> Connection::execute(std::string_view sql, std::span<const P
 bool Connection::in_transaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
 std::string Connection::error_text() const { return db_ ? sqlite3_errmsg(db_) : "нет соединения с базой"; }
 int Connection::error_code() const { return db_ ? sqlite3_extended_errcode(db_) : SQLITE_MISUSE; }
+bool Connection::not_a_database() const { return db_ && (sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_NOTADB; }
 
 // ---- Transactions -------------------------------------------------------------------------
 

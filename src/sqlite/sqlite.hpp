@@ -134,6 +134,8 @@ class Connection {
   // The text of the last error on this connection.
   std::string error_text() const;
   int error_code() const;
+  // The last error said the file is not a database (or not one this key opens).
+  bool not_a_database() const;
 
   // Tests only: the n-th database operation from now (prepare, step or batch, counted from 1)
   // fails as if SQLite had refused it. 0 switches it off. Rollbacks are never failed.

@@ -39,8 +39,11 @@ Result<sqlite::Connection> open_workspace_db(const std::string& path, bool writa
   }
   if (auto r = c->exec("PRAGMA temp_store=MEMORY;PRAGMA foreign_keys=ON;PRAGMA trusted_schema=OFF;PRAGMA "
                        "synchronous=FULL;");
-      !r)
-    return sorvik::unexpected(r.error());
+      !r) {
+    // Without a key an encrypted file cannot even be asked its schema; the open still succeeds
+    // so the first read reports what the file is.
+    if (!(password == nullptr && c->not_a_database())) return sorvik::unexpected(r.error());
+  }
   return std::move(*c);
 }
 
