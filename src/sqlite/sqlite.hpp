@@ -29,7 +29,8 @@ struct Bytes {
   std::span<const std::uint8_t> data;
 };
 
-// One value for a positional parameter.
+// One value for a positional parameter. Texts and blobs are views: what they point at must
+// outlive the step of the statement they are bound to.
 struct Param {
   enum class Kind : std::uint8_t { null, integer, text, blob } kind = Kind::null;
   std::int64_t integer = 0;
