@@ -87,6 +87,9 @@ class Statement {
 
   // Typed reads, failing as the binding's conversion errors.
   Result<std::string> get_text(int column) const;
+  // Views into the row, valid until the next step or reset.
+  Result<std::string_view> get_text_view(int column) const;
+  Result<std::optional<std::string_view>> get_optional_text_view(int column) const;
   Result<std::optional<std::string>> get_optional_text(int column) const;
   Result<std::int64_t> get_i64(int column) const;
   Result<std::uint32_t> get_u32(int column) const;
