@@ -90,22 +90,24 @@ TEST_F(Load, PositionsOfBoardsAndLanesHaveNoGaps) {
 }
 
 TEST_F(Load, NextMomentOfAReminderMustMatchItsTime) {
+  constexpr const char* kBad = "Неверная дата очередного напоминания";
   struct Row {
     const char* at;
     const char* next_at;
     bool rule;
-    bool loads;
+    const char* error;  // null: it loads
   };
   const Row rows[] = {
-      {"2025-03-03T09:00", "2025-03-10T09:00", true, true},
-      {"2025-03-03T09:00", nullptr, true, true},
-      {"2025-03-03T09:00", nullptr, false, true},
-      {"2025-03-03T10:00", "2025-03-10T09:00", true, false},
-      {"2025-03-03T09:00", "2025-03-10T09:00", false, false},
-      {"2025-03-03T09:00", "2025-02-30T09:00", true, false},
-      {"2025-03-03T09:00", "2025-03-1", true, false},
-      {"2025-03-0", "2025-03-10", true, false},
-      {"2025-03-03", "2025-03-10", true, true},
+      {"2025-03-03T09:00", "2025-03-10T09:00", true, nullptr},
+      {"2025-03-03T09:00", nullptr, true, nullptr},
+      {"2025-03-03T09:00", nullptr, false, nullptr},
+      {"2025-03-03T10:00", "2025-03-10T09:00", true, kBad},
+      {"2025-03-03T09:00", "2025-03-10T09:00", false, kBad},
+      {"2025-03-03T09:00", "2025-02-30T09:00", true, kBad},
+      {"2025-03-03T09:00", "2025-03-1", true, kBad},
+      {"2025-03-0", "2025-03-10", true, kBad},
+      // The moments match; the workspace rules then refuse a reminder time without a clock time.
+      {"2025-03-03", "2025-03-10", true, "Проверьте название, время и идентификатор напоминания"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.at) + " " + (r.next_at ? r.next_at : "NULL"));
@@ -118,11 +120,11 @@ TEST_F(Load, NextMomentOfAReminderMustMatchItsTime) {
                       (r.rule ? "" : ", recurrence=NULL");
     exec(*c, sql);
     auto ws = load_workspace(*c);
-    if (r.loads) {
+    if (!r.error) {
       EXPECT_TRUE(ws) << ws.error();
     } else {
       ASSERT_FALSE(ws);
-      EXPECT_EQ(ws.error(), "Неверная дата очередного напоминания");
+      EXPECT_EQ(ws.error(), r.error);
     }
   }
 }

@@ -98,6 +98,25 @@ TEST_F(Save, AFailedUpgradeKeepsTheOldVersion) {
   EXPECT_EQ(*check_application_id(*c), 22);
 }
 
+TEST_F(Save, AWorkspaceThatBreaksARuleTouchesNothing) {
+  auto c = create(fixture_workspace());
+  const auto hash = file_hash(path);
+  Workspace bad = fixture_workspace();
+  bad.version = 2;
+  bad.boards.push_back(bad.boards[0]);  // would also clash on the board identity
+  auto r = save_workspace(c, bad, false);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "Отсутствует или повторяется идентификатор доски");
+  EXPECT_FALSE(c.in_transaction());
+  EXPECT_EQ(file_hash(path), hash);
+
+  // What the rules refuse on the way in they refuse on the way out.
+  exec(c, "UPDATE tasks SET priority=9 WHERE rowid=(SELECT min(rowid) FROM tasks)");
+  auto loaded = load_workspace(c);
+  ASSERT_FALSE(loaded);
+  EXPECT_EQ(loaded.error(), "Повреждены данные карточки");
+}
+
 struct ReminderCase {
   const char* change;
   std::function<void(Workspace&)> apply;
