@@ -40,7 +40,7 @@ Workspace generate() {
   for (int k = 0; k < 12; ++k) f.categories.push_back({"cat-" + num(k), "Категория " + num(k), "", "", "cart"});
   for (std::size_t e = 0; e < 5000; ++e)
     f.entries.push_back({"entry-" + num(e), day_of(e), e % 5 ? "expense" : "income", "acc-" + num(e % 3), "",
-                         static_cast<std::int64_t>(e * 137 % 100000), 0, "cat-" + num(e % 12),
+                         static_cast<std::int64_t>(e * 137 % 100000 + 1), 0, "cat-" + num(e % 12),
                          "Покупка в магазине у дома", "", ""});
   ws.personal.finance = std::move(f);
 
