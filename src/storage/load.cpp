@@ -7,6 +7,7 @@
 #include "storage/attachments.hpp"
 #include "storage/open.hpp"
 #include "storage/queries.hpp"
+#include "storage/try.hpp"
 #include "storage/validate/workspace.hpp"
 
 namespace sorvik::storage {
@@ -14,10 +15,6 @@ namespace {
 
 template <class T>
 using R = Result<T>;
-
-#define SORVIK_TRY(var, expr)                                        \
-  auto var = (expr);                                                 \
-  if (!var) return sorvik::unexpected(std::string(var.error()))
 
 // A stored JSON column read by its record's text reader.
 template <class T>

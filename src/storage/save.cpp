@@ -11,6 +11,7 @@
 #include "storage/load.hpp"
 #include "storage/open.hpp"
 #include "storage/queries.hpp"
+#include "storage/try.hpp"
 #include "storage/schema.hpp"
 #include "storage/upgrade.hpp"
 #include "storage/validate/workspace.hpp"
@@ -19,14 +20,6 @@ namespace sorvik::storage {
 namespace {
 
 using sqlite::Param;
-
-#define SORVIK_TRY(var, expr) \
-  auto var = (expr);          \
-  if (!var) return sorvik::unexpected(std::string(var.error()))
-#define SORVIK_CHECK(expr)                                      \
-  do {                                                          \
-    if (auto r_ = (expr); !r_) return sorvik::unexpected(std::string(r_.error())); \
-  } while (0)
 
 struct SentSets {
   std::map<std::string, SentReminder, std::less<>> personal;
