@@ -50,10 +50,14 @@ TEST_F(Load, EveryVersionLoadsWithItsTables) {
     EXPECT_EQ(home.items[0].p, 2);
     EXPECT_EQ(home.items[1].col, 2u);
     EXPECT_EQ(home.items[0].details.has_value(), v >= 3);
-    if (v >= 3) EXPECT_EQ(home.items[0].details->files.at(0).name, "план.txt");
+    if (v >= 3) {
+      EXPECT_EQ(home.items[0].details->files.at(0).name, "план.txt");
+    }
     EXPECT_TRUE(ws->personal == (v >= 7 ? stripped.personal : Personal{}));
     EXPECT_EQ(ws->reminders.size(), v >= 8 ? 1u : 0u);
-    if (v >= 8) EXPECT_EQ(ws->reminders[0].repeat.has_value(), v >= 10);
+    if (v >= 8) {
+      EXPECT_EQ(ws->reminders[0].repeat.has_value(), v >= 10);
+    }
   }
 }
 

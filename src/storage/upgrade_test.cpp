@@ -61,7 +61,9 @@ TEST_F(Upgrade, UpgradeKeepsWhatTheFileHeld) {
     auto again = load_workspace(*c);
     ASSERT_TRUE(again) << again.error();
     EXPECT_TRUE(same_workspace(*again, *loaded));
-    if (v >= 10) EXPECT_EQ(text(*c, "SELECT next_at FROM personal_alarms"), "2025-03-10T09:00");
+    if (v >= 10) {
+      EXPECT_EQ(text(*c, "SELECT next_at FROM personal_alarms"), "2025-03-10T09:00");
+    }
   }
 }
 
