@@ -153,7 +153,8 @@ Result<std::int64_t> Statement::get_i64(int column) const {
 Result<std::uint32_t> Statement::get_u32(int column) const {
   auto v = get_i64(column);
   if (!v) return sorvik::unexpected(v.error());
-  if (*v < 0 || *v > std::numeric_limits<std::uint32_t>::max()) return sorvik::unexpected(out_of_range_text(*v, column));
+  if (*v < 0 || *v > std::numeric_limits<std::uint32_t>::max())
+    return sorvik::unexpected(out_of_range_text(*v, column));
   return static_cast<std::uint32_t>(*v);
 }
 Result<std::uint8_t> Statement::get_u8(int column) const {
@@ -176,8 +177,7 @@ Result<std::vector<std::uint8_t>> Statement::get_blob(int column) const {
 
 // ---- Connection ---------------------------------------------------------------------------
 
-Connection::Connection(Connection&& o) noexcept
-    : db_(std::exchange(o.db_, nullptr)), fail_at_(std::move(o.fail_at_)) {}
+Connection::Connection(Connection&& o) noexcept : db_(std::exchange(o.db_, nullptr)), fail_at_(std::move(o.fail_at_)) {}
 Connection& Connection::operator=(Connection&& o) noexcept {
   if (this != &o) {
     close();
@@ -222,7 +222,6 @@ Result<void> Connection::busy_timeout(int ms) {
   if (sqlite3_busy_timeout(db_, ms) != SQLITE_OK) return failure(error_text());
   return {};
 }
-
 
 Result<void> Connection::exec(std::string_view sql) {
   if (injected(fail_at_)) return failure(std::string(kInjected));

@@ -68,9 +68,10 @@ R<std::vector<PersonalReminder>> read_reminders(sqlite::Connection& c, std::int6
 }
 
 R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v) {
-  const char* board_sql = v == 1   ? "SELECT pos,name,symbol,favorite,'',NULL,'legacy-' || pos FROM boards ORDER BY pos"
-                          : v < 7 ? "SELECT pos,name,symbol,favorite,color,bin,'legacy-' || pos FROM boards ORDER BY pos"
-                                  : "SELECT pos,name,symbol,favorite,color,bin,uid FROM boards ORDER BY pos";
+  const char* board_sql = v == 1 ? "SELECT pos,name,symbol,favorite,'',NULL,'legacy-' || pos FROM boards ORDER BY pos"
+                          : v < 7
+                              ? "SELECT pos,name,symbol,favorite,color,bin,'legacy-' || pos FROM boards ORDER BY pos"
+                              : "SELECT pos,name,symbol,favorite,color,bin,uid FROM boards ORDER BY pos";
   const char* lane_sql =
       v == 1 ? "SELECT pos,name,'',CASE WHEN pos=0 THEN 'todo' WHEN pos=(SELECT max(pos) FROM lanes WHERE board=?1) "
                "THEN 'done' ELSE 'doing' END,0,NULL FROM lanes WHERE board=?1 ORDER BY pos"

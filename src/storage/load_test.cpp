@@ -119,8 +119,8 @@ TEST_F(Load, NextMomentOfAReminderMustMatchItsTime) {
     make_version_file(path, 22, fixture_workspace(), nullptr);
     auto c = open_workspace_db(path, true, nullptr);
     ASSERT_TRUE(c);
-    std::string sql = "UPDATE personal_alarms SET at='" + std::string(r.at) + "', next_at=" +
-                      (r.next_at ? "'" + std::string(r.next_at) + "'" : std::string("NULL")) +
+    std::string sql = "UPDATE personal_alarms SET at='" + std::string(r.at) +
+                      "', next_at=" + (r.next_at ? "'" + std::string(r.next_at) + "'" : std::string("NULL")) +
                       (r.rule ? "" : ", recurrence=NULL");
     exec(*c, sql);
     auto ws = load_workspace(*c);
@@ -149,9 +149,10 @@ TEST_F(Load, DamagedPagesFailTheIntegrityCheck) {
     auto c = open_workspace_db(path, true, nullptr);
     ASSERT_TRUE(c);
     // Enough rows for an index of several pages, then one of its leaf pages overwritten.
-    exec(*c, "CREATE TABLE filler(x TEXT); CREATE INDEX filler_x ON filler(x);"
-             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<2000) "
-             "INSERT INTO filler SELECT printf('%0200d', i) FROM n;");
+    exec(*c,
+         "CREATE TABLE filler(x TEXT); CREATE INDEX filler_x ON filler(x);"
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<2000) "
+         "INSERT INTO filler SELECT printf('%0200d', i) FROM n;");
   }
   std::int64_t page = 0, root = 0;
   {

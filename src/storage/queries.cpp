@@ -41,8 +41,7 @@ Result<WorkspaceRow> read_workspace_row(sqlite::Connection& c) {
 
 namespace {
 
-Result<std::vector<std::uint8_t>> one_blob(sqlite::Connection& c, std::string_view sql,
-                                           std::span<const Param> params) {
+Result<std::vector<std::uint8_t>> one_blob(sqlite::Connection& c, std::string_view sql, std::span<const Param> params) {
   auto st = c.prepare(sql);
   if (!st) return sorvik::unexpected(st.error());
   if (auto b = st->bind_all(params); !b) return sorvik::unexpected(b.error());

@@ -31,8 +31,7 @@ struct WorkspaceRow {
 };
 Result<WorkspaceRow> read_workspace_row(sqlite::Connection& c);
 
-Result<std::vector<std::uint8_t>> read_attachment_exact(sqlite::Connection& c, std::string_view id,
-                                                        std::uint32_t size);
+Result<std::vector<std::uint8_t>> read_attachment_exact(sqlite::Connection& c, std::string_view id, std::uint32_t size);
 // Copies the database attached as `historical` into the open one.
 Result<void> export_to_attached(sqlite::Connection& c);
 

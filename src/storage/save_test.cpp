@@ -37,10 +37,11 @@ TEST_F(Save, SavingUnchangedKeepsEveryRow) {
   exec(c, "UPDATE personal_alarms SET sent=1, next_at=NULL");
   exec(c, "UPDATE alarms SET sent=1");
   auto dump = [&] {
-    return text(c, "SELECT group_concat(r, '|') FROM (SELECT quote(board)||quote(task)||quote(at)||quote(sent) AS r "
-                   "FROM alarms UNION ALL SELECT quote(id)||quote(at)||quote(sent)||quote(next_at) FROM "
-                   "personal_alarms UNION ALL SELECT quote(board)||quote(pos)||quote(id)||quote(details) FROM tasks "
-                   "UNION ALL SELECT id FROM attachments)");
+    return text(c,
+                "SELECT group_concat(r, '|') FROM (SELECT quote(board)||quote(task)||quote(at)||quote(sent) AS r "
+                "FROM alarms UNION ALL SELECT quote(id)||quote(at)||quote(sent)||quote(next_at) FROM "
+                "personal_alarms UNION ALL SELECT quote(board)||quote(pos)||quote(id)||quote(details) FROM tasks "
+                "UNION ALL SELECT id FROM attachments)");
   };
   auto before = dump();
   ASSERT_TRUE(save_workspace(c, reload(c), false));
@@ -128,7 +129,11 @@ TEST_F(Save, PersonalReminderStaysSentOnlyWhileItsMomentAndRuleStay) {
       {"nothing", [](Workspace&) {}, true},
       {"name", [](Workspace& w) { w.reminders[0].name = "Новое имя"; }, true},
       {"at", [](Workspace& w) { w.reminders[0].at = "2025-03-03T10:00"; }, false},
-      {"rule", [](Workspace& w) { w.reminders[0].repeat = recurrence::Daily{2, std::nullopt}; }, false},
+      {"rule",
+       [](Workspace& w) {
+         w.reminders[0].repeat = recurrence::Daily{2, std::nullopt};
+       },
+       false},
       {"rule removed", [](Workspace& w) { w.reminders[0].repeat.reset(); }, false},
   };
   for (const auto& k : cases) {

@@ -4,9 +4,9 @@
 #include "storage/load.hpp"
 #include "storage/open.hpp"
 #include "storage/queries.hpp"
-#include "storage/try.hpp"
 #include "storage/save.hpp"
 #include "storage/schema.hpp"
+#include "storage/try.hpp"
 
 namespace sorvik::storage {
 namespace {

@@ -50,7 +50,8 @@ Workspace generate() {
     board.id = "board-" + num(b);
     board.name = "Доска " + num(b);
     board.symbol = "work";
-    for (const char* stage : {"todo", "doing", "doing", "done"}) board.cols.push_back({"Колонка", "", stage, false, {}});
+    for (const char* stage : {"todo", "doing", "doing", "done"})
+      board.cols.push_back({"Колонка", "", stage, false, {}});
     for (std::size_t t = 0; t < per_board; ++t) {
       std::size_t n = b * per_board + t;
       Task task;
@@ -168,8 +169,13 @@ void BM_save_floor(benchmark::State& state) {
           (void)alarms->bind_all(ar);
           (void)alarms->run();
         }
-        const Param tr[] = {bi,    static_cast<std::int64_t>(k), t.id,   t.col,  t.name,   t.tag,     int(t.p),
-                            t.due, t.desc,                       t.art,  steps[n], t.bin,  details[n]};
+        const Param tr[] = {bi,        static_cast<std::int64_t>(k),
+                            t.id,      t.col,
+                            t.name,    t.tag,
+                            int(t.p),  t.due,
+                            t.desc,    t.art,
+                            steps[n],  t.bin,
+                            details[n]};
         (void)tasks->bind_all(tr);
         (void)tasks->run();
       }
