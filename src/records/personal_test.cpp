@@ -63,11 +63,11 @@ TEST(PersPersonal, StoredDocumentFailuresWithTheirPositions) {
       {base + R"(,"cycle":-1})", "invalid value: integer `-1`, expected u32 at line 1 column 73"},
       {base + R"(,"cycle":2.0})", "invalid type: floating point `2.0`, expected u32 at line 1 column 74"},
       // The untagged diary fails just after its value, where the holder stops.
-      {base + R"(,"diary":1})", miss + " at line 1 column 73"},
+      {base + R"(,"diary":1})", miss + " at line 1 column 72"},
       {base + R"(,"diary":true,"kest":null})", miss + " at line 1 column 75"},
-      {base + R"(,"diary":{"version":2,"books":[],"x":1}})", miss + " at line 1 column 102"},
+      {base + R"(,"diary":{"version":2,"books":[],"x":1}})", miss + " at line 1 column 101"},
       {base + R"(,"diary":{"version":1,"salt":"s","wrapped":"w","body":"b","files":[],"books":[]}})",
-       miss + " at line 1 column 143"},
+       miss + " at line 1 column 142"},
       // A key given twice in stored text is refused, whatever its values.
       {base + R"(,"inbox":[]})", "duplicate field `inbox` at line 1 column 70"},
       {base + R"(,"focus":null,"focus":null})", "duplicate field `focus` at line 1 column 83"},
@@ -102,9 +102,49 @@ TEST(PersPersonal, RequestPathReadsTheParsedTree) {
           {R"({"theme":1})", "unknown field `theme`, " + keys + " at line 1 column 8"},
           {R"([[],[],[],null,null,"today",[],[],[],[],{},{},null,null,null,null,null,[],null,1])",
            "trailing characters at line 1 column 80", "invalid length 20, expected 19 elements in sequence"},
-          {base + R"(,"diary":{"version":2,"books":[],"books":[]}})", std::string(no_diary) + " at line 1 column 107",
+          {base + R"(,"diary":{"version":2,"books":[],"books":[]}})", std::string(no_diary) + " at line 1 column 106",
            "ok"},
       });
+}
+
+// A data error raised without a position stands where its reader gave up, before any recovery
+// moves on: just after the key for a repeated or unknown key, just after the value otherwise.
+// White space and line feeds after that point never move it.
+TEST(PersPersonal, DataErrorsStandWhereTheReaderGaveUp) {
+  const std::string keys = all_keys;
+  const std::string dup = "duplicate field `start` at line 1 column 24";
+  const std::string unknown = "unknown field `zz`, " + keys;
+  const std::string miss = no_diary;
+  // The array form up to the diary; `true` for the diary ends at byte 14.
+  const std::string head = "[[],[],[],true";
+  const struct {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {R"({"start":"board","start":"today"})", dup},
+      {R"({"start":"board","start" : "today"})", dup},
+      {"{\"start\":\"board\",\"start\"\n: \"today\"}", dup},
+      {"{\"start\":\"board\",\"start\"\r\n\t:\"today\"}", dup},
+      {R"({"start":"board","start"})", dup},
+      {R"({"start":"board","start" })", dup},
+      {R"({"inbox":[],"zz":1})", unknown + " at line 1 column 16"},
+      {R"({"inbox":[] ,"zz"   :1})", unknown + " at line 1 column 17"},
+      {"{\"inbox\":[]\n,\"zz\"\n:1}", unknown + " at line 2 column 5"},
+      {R"({"inbox":[] ,"zz"   :1, "start":"board"})", unknown + " at line 1 column 17"},
+      {head + "]", miss + " at line 1 column 14"},
+      {head + " ]", miss + " at line 1 column 14"},
+      {head + " , null]", miss + " at line 1 column 14"},
+      {head + "\n,\nnull]", miss + " at line 1 column 14"},
+      {head + ",null,\"today\"]", miss + " at line 1 column 14"},
+      {base + R"(,"diary":true})", miss + " at line 1 column 75"},
+      {base + R"(,"diary":true   })", miss + " at line 1 column 75"},
+      {base + ",\"diary\":true\n}", miss + " at line 1 column 75"},
+      {base + R"(,"diary":true , "kest":null})", miss + " at line 1 column 75"},
+      // A missing field stands just after the closing brace, a short array after its bracket.
+      {R"({"start":"board" })", "missing field `inbox` at line 1 column 18"},
+      {"[[],[],[]\n]", "invalid length 5, expected struct Personal with 19 elements at line 2 column 1"},
+  };
+  for (const auto& [text, error] : cases) EXPECT_EQ(document_outcome(text), error) << text;
 }
 
 TEST(PersPersonal, NestingLimit) {
@@ -113,7 +153,7 @@ TEST(PersPersonal, NestingLimit) {
   EXPECT_EQ(document_outcome(deep), "recursion limit exceeded at line 1 column 198");
   EXPECT_EQ(tree_outcome<Personal>(deep), "parse: recursion limit exceeded at line 1 column 198");
   const std::string fits = base + R"(,"diary":)" + std::string(126, '[') + std::string(126, ']') + "}";
-  EXPECT_EQ(document_outcome(fits), std::string(no_diary) + " at line 1 column 324");
+  EXPECT_EQ(document_outcome(fits), std::string(no_diary) + " at line 1 column 323");
 }
 
 TEST(PersPersonal, DayMapsKeepTheirKeysInOrder) {

@@ -156,7 +156,9 @@ void text_object(TextSource& s, F&& members) {
   s.eat();
   try {
     members();
-  } catch (Failure&) {
+  } catch (Failure& f) {
+    // Placed before the recovery moves on: "just after the key" or "just after the value".
+    s.place(f);
     s.leave();
     s.end_map_after_failure();
     throw;
@@ -171,7 +173,8 @@ void text_array(TextSource& s, F&& elements) {
   s.eat();
   try {
     elements();
-  } catch (Failure&) {
+  } catch (Failure& f) {
+    s.place(f);
     s.leave();
     s.end_seq_after_failure();
     throw;
@@ -326,17 +329,19 @@ struct Table {
   }
 };
 
+// Settles the fields not met; the first required one is returned as its key.
 template <class T>
-void settle_missing(T& obj, const bool* seen) {
+std::optional<std::string_view> settle_missing(T& obj, const bool* seen) {
   using Tb = Table<T>;
   for (std::size_t i = 0; i < Tb::size; ++i) {
     if (seen[i]) continue;
     switch (Tb::ops[i].presence) {
-      case Presence::required: fail(missing_field(Tb::keys[i]));
+      case Presence::required: return Tb::keys[i];
       case Presence::optional: Tb::ops[i].clear(obj); break;
       case Presence::defaulted: break;
     }
   }
+  return std::nullopt;
 }
 
 }  // namespace detail
@@ -360,7 +365,8 @@ void read_members(TextSource& s, T& obj) {
     s.colon();
     Tb::ops[i].read_text(s, obj);
   }
-  detail::settle_missing(obj, seen);
+  // Placed just after the closing brace, which the reader is looking at.
+  if (auto key = detail::settle_missing(obj, seen)) s.fail_peek(missing_field(*key));
 }
 
 template <class T>
@@ -370,7 +376,7 @@ void read_elements(TextSource& s, T& obj) {
   for (std::size_t i = 0; i < Tb::size; ++i) {
     if (!s.next_element(first)) {
       if (Tb::ops[i].presence == Presence::defaulted) continue;
-      fail(invalid_length(i, struct_with(record<T>.name, Tb::size)));
+      s.fail_peek(invalid_length(i, struct_with(record<T>.name, Tb::size)));  // just after the `]`
     }
     Tb::ops[i].read_text(s, obj);
   }
@@ -407,7 +413,7 @@ void read_members(const ValueSource& s, const Object& members, T& obj, std::stri
     seen[i] = true;
     Tb::ops[i].read_value(s.at(m.second), obj);
   }
-  detail::settle_missing(obj, seen);
+  if (auto key = detail::settle_missing(obj, seen)) fail(missing_field(*key));
 }
 
 // Array form from a value tree, from element `from` on.
@@ -769,7 +775,7 @@ struct Codec<V> {
             s.colon();
             members.emplace_back(std::move(k), s.buffer_value(Order::text));
           }
-          if (!have) fail(missing_field(def.tag));
+          if (!have) s.fail_peek(missing_field(def.tag));
         });
         rest = Value(std::move(members));
       } else if (c == '[') {
@@ -777,7 +783,7 @@ struct Codec<V> {
         items.emplace_back();  // the tag's place, so element numbers match the tree form
         text_array(s, [&] {
           bool first = true;
-          if (!s.next_element(first)) fail(missing_field(def.tag));
+          if (!s.next_element(first)) s.fail_peek(missing_field(def.tag));
           which = text_identifier(s, def.names);
           while (s.next_element(first)) items.push_back(s.buffer_value(Order::text));
         });
@@ -833,7 +839,9 @@ Result<T> read_text(std::string_view text) {
     Codec<T>::read(s, out);
     s.finish();
     return out;
-  } catch (const Failure& f) {
+  } catch (Failure& f) {
+    // An error raised after the root value was read (a buffered tagged record) stands just after it.
+    s.place(f);
     return Result<T>::failure(describe(f, text));
   }
 }

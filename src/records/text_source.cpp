@@ -78,10 +78,12 @@ int hex_value(char c) {
 
 void TextSource::fail_at(std::size_t offset, std::string message) const { throw Failure{std::move(message), offset}; }
 
-void TextSource::fail_peek(Syntax code) const {
+void TextSource::fail_peek(Syntax code) const { fail_peek(std::string(syntax_text(code))); }
+
+void TextSource::fail_peek(std::string message) const {
   std::size_t len = static_cast<std::size_t>(end_ - begin_);
   std::size_t at = index() + 1;
-  fail_at(at < len ? at : len, std::string(syntax_text(code)));
+  fail_at(at < len ? at : len, std::move(message));
 }
 
 void TextSource::fail_here(Syntax code) const { fail_at(index(), std::string(syntax_text(code))); }

@@ -70,6 +70,7 @@ class TextSource {
   void eat() { ++p_; }
 
   [[noreturn]] void fail_peek(Syntax code) const;  // placed on the byte looked at
+  [[noreturn]] void fail_peek(std::string message) const;
   [[noreturn]] void fail_here(Syntax code) const;  // placed after the bytes read
   [[noreturn]] void fail_here(std::string message) const;
   // Gives a failure raised without a position the reader's current one.

@@ -53,7 +53,13 @@ void Codec<ViewFilter>::read(TextSource& s, ViewFilter& out) {
           default: Codec<std::vector<std::string>>::read(s, out.more); break;
         }
       }
-      settle(out, seen, rest);
+      // Checked after the known keys, so placed just after the closing brace.
+      try {
+        settle(out, seen, rest);
+      } catch (Failure& f) {
+        if (!f.placed()) s.fail_peek(std::move(f.message));
+        throw;
+      }
     });
   });
 }

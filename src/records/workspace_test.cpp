@@ -85,8 +85,8 @@ TEST(WsWorkspace, PersonalReminders) {
       {R"({"id":"r","name":"n"})", "missing field `at` at line 1 column 21"},
       // A failure inside the rule is placed by the reminder that holds it.
       {R"({"id":"r","name":"n","at":"x","repeat":{"kind":"counter","anchor":"2024-02-29","months":12,"lead":3,"until":null}})",
-       "unknown field `until`, expected one of `anchor`, `months`, `lead` at line 1 column 114"},
-      {R"({"id":"r","name":"n","at":"x","repeat":{"kind":"weekly"}})", "missing field `days` at line 1 column 57"},
+       "unknown field `until`, expected one of `anchor`, `months`, `lead` at line 1 column 113"},
+      {R"({"id":"r","name":"n","at":"x","repeat":{"kind":"weekly"}})", "missing field `days` at line 1 column 56"},
   });
   // No rule is no key when written.
   auto r = json::read_value<PersonalReminder>(*json::parse(R"({"id":"r","name":"n","at":"x","repeat":null})"));
