@@ -511,11 +511,11 @@ void Bridge::body_done(std::unique_ptr<Pending> pending) {
     run_call(std::move(pending), Payload(std::move(bytes)));
     return;
   }
-  auto parse = [](const std::string& text) -> json::Result<json::Value> {
+  auto parse = [](const std::string& text) -> sorvik::Result<json::Value> {
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) return json::Value();
     return json::parse(text, json::Order::sorted);
   };
-  auto go_on = [](std::unique_ptr<Pending> p, json::Result<json::Value> parsed) {
+  auto go_on = [](std::unique_ptr<Pending> p, sorvik::Result<json::Value> parsed) {
     if (!parsed) {
       finish_refusal(p->request, "Command " + p->name + " sent a body that is not JSON: " + parsed.error());
       return;
@@ -531,7 +531,7 @@ void Bridge::body_done(std::unique_ptr<Pending> pending) {
   trace("parsing off the event loop " + pending->name);
   auto shared = std::make_shared<std::unique_ptr<Pending>>(std::move(pending));
   spawn_blocking([shared, parse, go_on] {
-    auto parsed = std::make_shared<json::Result<json::Value>>(parse((*shared)->data));
+    auto parsed = std::make_shared<sorvik::Result<json::Value>>(parse((*shared)->data));
     std::string().swap((*shared)->data);
     app::post_to_main([shared, parsed, go_on] { go_on(std::move(*shared), std::move(*parsed)); });
   });

@@ -21,7 +21,7 @@ const std::string kPlaceholder(kUnavailable);
 
 json::Value parse(std::string_view text) {
   auto v = json::parse(text);
-  EXPECT_TRUE(v.ok()) << v.error();
+  EXPECT_TRUE(v.has_value()) << v.error();
   return v ? *v : json::Value();
 }
 

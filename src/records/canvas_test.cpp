@@ -60,13 +60,13 @@ TEST(PersCanvas, EveryContentKindRoundTrips) {
   for (std::size_t i = 0; i < std::size(contents); ++i) {
     // In the sorted form `kind` takes its place among the keys.
     auto r = json::read_text<Content>(contents[i]);
-    ASSERT_TRUE(r.ok()) << contents[i] << ": " << r.error();
+    ASSERT_TRUE(r.has_value()) << contents[i] << ": " << r.error();
     EXPECT_EQ(r->index(), i);
     EXPECT_EQ(json::write_text(*r), contents[i]);
     auto v = json::parse(contents[i]);
-    ASSERT_TRUE(v.ok());
+    ASSERT_TRUE(v.has_value());
     auto t = json::read_value<Content>(*v);
-    ASSERT_TRUE(t.ok()) << t.error();
+    ASSERT_TRUE(t.has_value()) << t.error();
     EXPECT_TRUE(*t == *r);
     EXPECT_EQ(json::write_sorted(*t), json::to_text(*v));
   }
@@ -126,7 +126,7 @@ TEST(PersCanvas, ColorIsAnIndexOrAText) {
                           R"({"color":7,"content":{"kind":"line"},"h":1.0,"id":"i","w":1.0,"x":0.0,"y":0.0})");
   auto index = json::read_text<Item>(R"(["i",0,0,1,1,7,null,null,["line"]])");
   auto text = json::read_text<Item>(R"(["i",0,0,1,1,"7",null,null,["line"]])");
-  ASSERT_TRUE(index.ok() && text.ok());
+  ASSERT_TRUE(index.has_value() && text.has_value());
   EXPECT_FALSE(*index == *text);
   EXPECT_EQ(json::write_text(text->color), R"("7")");
 }

@@ -16,13 +16,13 @@ constexpr const char* no_match = "data did not match any variant of untagged enu
 
 TEST(PersDiary, TriesTheVaultThenTheShelf) {
   auto vault = json::read_text<Diary>(R"({"version":1,"salt":"s","wrapped":"w","body":"b","files":[]})");
-  ASSERT_TRUE(vault.ok()) << vault.error();
+  ASSERT_TRUE(vault.has_value()) << vault.error();
   EXPECT_TRUE(std::holds_alternative<Vault>(*vault));
   auto shelf = json::read_text<Diary>(R"([2,[]])");
-  ASSERT_TRUE(shelf.ok()) << shelf.error();
+  ASSERT_TRUE(shelf.has_value()) << shelf.error();
   EXPECT_TRUE(std::holds_alternative<Shelf>(*shelf));
   auto array_vault = json::read_text<Diary>(R"([1,"s","w","b",[]])");
-  ASSERT_TRUE(array_vault.ok()) << array_vault.error();
+  ASSERT_TRUE(array_vault.has_value()) << array_vault.error();
   EXPECT_TRUE(std::holds_alternative<Vault>(*array_vault));
 
   // At the top the failure stands just after the value (see the personal document's tests for holders).

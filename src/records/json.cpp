@@ -77,7 +77,7 @@ Result<Value> parse(std::string_view text, Order order) {
   try {
     return parse_or_throw(text, order);
   } catch (const Failure& f) {
-    return Result<Value>::failure(describe(f, text));
+    return sorvik::unexpected(describe(f, text));
   }
 }
 

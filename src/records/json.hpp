@@ -3,12 +3,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "base/result.hpp"
 
 namespace sorvik::json {
 
@@ -27,33 +28,6 @@ struct Failure {
 std::pair<std::size_t, std::size_t> line_column(std::string_view text, std::size_t offset);
 // The message with " at line L column C" when it has a position.
 std::string describe(const Failure& failure, std::string_view text);
-
-// The outcome of a read: a value or one error text.
-template <class T>
-class Result {
- public:
-  Result(T value) : value_(std::move(value)) {}
-  static Result failure(std::string error) {
-    Result r;
-    r.error_ = std::move(error);
-    return r;
-  }
-  bool ok() const { return value_.has_value(); }
-  explicit operator bool() const { return ok(); }
-  T& value() & { return *value_; }
-  const T& value() const& { return *value_; }
-  T&& value() && { return std::move(*value_); }
-  T& operator*() & { return *value_; }
-  const T& operator*() const& { return *value_; }
-  T* operator->() { return &*value_; }
-  const T* operator->() const { return &*value_; }
-  const std::string& error() const { return error_; }
-
- private:
-  Result() = default;
-  std::optional<T> value_;
-  std::string error_;
-};
 
 class Value;
 using Array = std::vector<Value>;

@@ -26,12 +26,12 @@ const std::string base = R"({"start":"today","inbox":[],"notes":[],"days":{},"se
 
 std::string document_outcome(const std::string& text) {
   auto r = parse_personal_document(text);
-  return r.ok() ? std::string("ok") : r.error();
+  return r.has_value() ? std::string("ok") : r.error();
 }
 
 TEST(PersPersonal, SmallestDocumentAndItsWrittenForm) {
   auto r = parse_personal_document(R"({"start":"board","inbox":[],"notes":[],"days":{},"sessions":[]})");
-  ASSERT_TRUE(r.ok()) << r.error();
+  ASSERT_TRUE(r.has_value()) << r.error();
   EXPECT_TRUE(r->canvases.empty() && r->counters.empty() && r->habits.empty() && r->archive.empty());
   EXPECT_TRUE(r->folders.empty() && r->important.empty());
   EXPECT_FALSE(r->diary || r->finance || r->layout || r->timer || r->intervals || r->cycle || r->focus || r->kest);
@@ -161,7 +161,7 @@ TEST(PersPersonal, DayMapsKeepTheirKeysInOrder) {
       R"({"start":"today","inbox":[],"notes":[],)"
       R"("days":{"2024-05-02":[{"board":"b","task":"2"}],"2024-05-01":[],"2024-05-02":[{"board":"b","task":"3"}]},)"
       R"("important":{},"sessions":[]})");
-  ASSERT_TRUE(r.ok()) << r.error();
+  ASSERT_TRUE(r.has_value()) << r.error();
   EXPECT_EQ(json::write_text(*r),
             R"({"start":"today","inbox":[],"notes":[],"days":{"2024-05-01":[],"2024-05-02":[{"board":"b","task":"3"}]},)"
             R"("focus":null,"sessions":[],"kest":null})");
@@ -191,18 +191,18 @@ const std::string full =
 
 TEST(PersPersonal, FullDocumentRoundTrips) {
   auto r = parse_personal_document(full);
-  ASSERT_TRUE(r.ok()) << r.error();
+  ASSERT_TRUE(r.has_value()) << r.error();
   EXPECT_EQ(json::write_text(*r), full);
   auto tree = json::parse(full);
-  ASSERT_TRUE(tree.ok());
+  ASSERT_TRUE(tree.has_value());
   auto request = json::read_value<Personal>(*tree, json::Mode::buffered);
-  ASSERT_TRUE(request.ok()) << request.error();
+  ASSERT_TRUE(request.has_value()) << request.error();
   EXPECT_TRUE(*request == *r);
   // The sorted form is the parsed tree written back.
   EXPECT_EQ(json::write_sorted(*r), json::to_text(*tree));
   // And a text written sorted reads as the same record.
   auto again = parse_personal_document(json::write_sorted(*r));
-  ASSERT_TRUE(again.ok()) << again.error();
+  ASSERT_TRUE(again.has_value()) << again.error();
   EXPECT_TRUE(*again == *r);
 }
 

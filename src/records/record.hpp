@@ -104,11 +104,53 @@ Record(std::string_view, Unknown, F0, Fs...) -> Record<typename F0::record_type,
 template <class T>
 inline constexpr int record = 0;
 
-// Plain enums: written as their spelling; the enum's values are 0..N-1 in spelling order.
+namespace detail {
+
+// Whether V is one of its enum's named enumerators: the compiler spells any other value as a
+// cast, "(E)5".
+template <auto V>
+constexpr bool named_enumerator() {
+  std::string_view f = __PRETTY_FUNCTION__;
+  std::size_t at = f.find("V = ");
+  if (at == std::string_view::npos) return true;
+  std::string_view v = f.substr(at + 4);
+  v = v.substr(0, v.find_first_of(";]"));
+  if (v.empty() || v.front() != '(') return true;
+  std::size_t close = v.rfind(')');
+  std::string_view rest = v.substr(close + 1);
+  if (rest.empty()) return true;
+  for (char c : rest)
+    if (!((c >= '0' && c <= '9') || c == '-')) return true;
+  return false;
+}
+
+template <class E, std::size_t... I>
+constexpr bool enumerators_are(std::index_sequence<I...>) {
+  return (named_enumerator<static_cast<E>(I)>() && ...) &&
+         !named_enumerator<static_cast<E>(sizeof...(I))>();
+}
+
+// Not constexpr on purpose: reaching it while a table is built stops the compile, naming the fault.
+inline void empty_spelling_in_table() {}
+
+template <std::size_t N>
+consteval std::array<std::string_view, N> spellings(std::array<std::string_view, N> names) {
+  for (std::string_view n : names)
+    if (n.empty()) empty_spelling_in_table();
+  return names;
+}
+
+}  // namespace detail
+
+// Plain enums: written as their spelling; the enum's values are 0..N-1 in spelling order, each
+// with a spelling.
 template <class E, std::size_t N>
 struct Choices {
+  static_assert(detail::enumerators_are<E>(std::make_index_sequence<N>{}),
+                "a Choices table names every enumerator of its enum, 0 to N-1, and no more");
   std::string_view name;
   std::array<std::string_view, N> names;
+  consteval Choices(std::string_view n, std::array<std::string_view, N> s) : name(n), names(detail::spellings(s)) {}
 };
 template <class E>
 inline constexpr int choices = 0;
@@ -116,9 +158,12 @@ inline constexpr int choices = 0;
 // Internally tagged variants: a std::variant of records, told apart by the tag key.
 template <class V, std::size_t N>
 struct Tagged {
+  static_assert(N == std::variant_size_v<V>, "a tagged table spells every alternative of its variant");
   std::string_view name;  // as in "internally tagged enum <name>"
   std::string_view tag;
   std::array<std::string_view, N> names;  // spelling of each alternative, in variant order
+  consteval Tagged(std::string_view n, std::string_view t, std::array<std::string_view, N> s)
+      : name(n), tag(t), names(detail::spellings(s)) {}
 };
 template <class V>
 inline constexpr int tagged = 0;
@@ -842,7 +887,7 @@ Result<T> read_text(std::string_view text) {
   } catch (Failure& f) {
     // An error raised after the root value was read (a buffered tagged record) stands just after it.
     s.place(f);
-    return Result<T>::failure(describe(f, text));
+    return sorvik::unexpected(describe(f, text));
   }
 }
 
@@ -853,7 +898,7 @@ Result<T> read_value(const Value& v, Mode mode = Mode::buffered) {
     Codec<T>::read(ValueSource{&v, mode}, out);
     return out;
   } catch (const Failure& f) {
-    return Result<T>::failure(f.message);
+    return sorvik::unexpected(f.message);
   }
 }
 

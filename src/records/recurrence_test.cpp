@@ -26,7 +26,7 @@ TEST(WsRecurrence, KindComesFirstAndUntilIsAlwaysWritten) {
                                 R"({"anchor":"2024-02-29","kind":"counter","lead":3,"months":12})");
   expect_round_trip<Recurrence>(R"({"kind":"dates","dates":[]})", R"({"dates":[],"kind":"dates"})");
   auto w = json::read_text<Recurrence>(R"({"days":[0,2,4],"kind":"weekly"})");
-  ASSERT_TRUE(w.ok()) << w.error();
+  ASSERT_TRUE(w.has_value()) << w.error();
   EXPECT_EQ(json::write_text(*w), R"({"kind":"weekly","days":[0,2,4],"until":null})");
   EXPECT_EQ(*w, *json::read_text<Recurrence>(R"(["weekly",[0,2,4],null])"));
 }
@@ -98,7 +98,7 @@ TEST(WsRecurrence, BufferedTagMayBeAnIndex) {
   EXPECT_EQ(json::testing::text_outcome<Recurrence>(R"({"kind":0,"step":1})"),
             "invalid type: integer `0`, expected variant identifier at line 1 column 9");
   auto r = json::read_value<Recurrence>(*json::parse(R"({"kind":3,"anchor":"2024-01-31","months":1,"lead":0})"));
-  ASSERT_TRUE(r.ok()) << r.error();
+  ASSERT_TRUE(r.has_value()) << r.error();
   EXPECT_EQ(json::write_text(*r), R"({"kind":"counter","anchor":"2024-01-31","months":1,"lead":0})");
 }
 

@@ -34,7 +34,7 @@ TEST(WsViews, FilterKeepsItsExtraKeys) {
   expect_round_trip<ViewFilter>(R"({"query":"q","tag":"t","level":"1","more":["a","b"],"":"e","Query":"x","m":"y","z":"w"})",
                                 R"({"":"e","Query":"x","level":"1","m":"y","more":["a","b"],"query":"q","tag":"t","z":"w"})");
   auto f = json::read_text<ViewFilter>(R"({"stage":"done","query":"","more":[],"tag":"","level":"2","stage":"doing"})");
-  ASSERT_TRUE(f.ok()) << f.error();
+  ASSERT_TRUE(f.has_value()) << f.error();
   EXPECT_TRUE(f->more.empty());
   EXPECT_EQ(f->extra, (std::map<std::string, std::string>{{"stage", "doing"}}));
   EXPECT_EQ(json::write_text(*f), R"({"query":"","tag":"","level":"2","stage":"doing"})");

@@ -22,10 +22,10 @@ const std::string members = R"("version":1,"current":0,"design":)" + design + R"
 
 Workspace read(const std::string& text) {
   auto v = json::parse(text);
-  EXPECT_TRUE(v.ok()) << v.error();
+  EXPECT_TRUE(v.has_value()) << v.error();
   auto w = json::read_value<Workspace>(*v);
-  EXPECT_TRUE(w.ok()) << w.error();
-  return w.ok() ? *w : Workspace{};
+  EXPECT_TRUE(w.has_value()) << w.error();
+  return w.has_value() ? *w : Workspace{};
 }
 
 TEST(WsWorkspace, ReadFromARequestWrittenWithoutUploads) {
@@ -90,7 +90,7 @@ TEST(WsWorkspace, PersonalReminders) {
   });
   // No rule is no key when written.
   auto r = json::read_value<PersonalReminder>(*json::parse(R"({"id":"r","name":"n","at":"x","repeat":null})"));
-  ASSERT_TRUE(r.ok());
+  ASSERT_TRUE(r.has_value());
   EXPECT_EQ(json::write_sorted(*r), R"({"at":"x","id":"r","name":"n"})");
   r->repeat = recurrence::Daily{2, std::nullopt};
   EXPECT_EQ(json::write_sorted(*r), R"({"at":"x","id":"r","name":"n","repeat":{"kind":"daily","step":2,"until":null}})");

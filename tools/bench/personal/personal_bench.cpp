@@ -171,7 +171,7 @@ void StoredPersonal(benchmark::State& state) {
   const std::string& doc = document();
   for (auto _ : state) {
     auto r = sorvik::parse_personal_document(doc);
-    if (!r.ok()) state.SkipWithError(r.error().c_str());
+    if (!r.has_value()) state.SkipWithError(r.error().c_str());
     benchmark::DoNotOptimize(r);
   }
   report(state);
@@ -183,7 +183,7 @@ void RequestPersonal(benchmark::State& state) {
   for (auto _ : state) {
     auto tree = J::parse(doc);
     auto r = J::read_value<Personal>(*tree, J::Mode::buffered);
-    if (!r.ok()) state.SkipWithError(r.error().c_str());
+    if (!r.has_value()) state.SkipWithError(r.error().c_str());
     benchmark::DoNotOptimize(r);
   }
   report(state);
