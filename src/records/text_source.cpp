@@ -694,6 +694,63 @@ Value TextSource::buffer_value(Order order) {
   }
 }
 
+void TextSource::check_value(std::vector<std::pair<std::size_t, std::size_t>>* big) {
+  // The steps of buffer_value in the same order, on an explicit stack of open containers.
+  struct Open {
+    bool object;
+    bool first;
+    std::size_t start;
+  };
+  std::vector<Open> open;
+  std::string scratch;
+  for (;;) {
+    int c = peek();
+    if (c < 0) fail_peek(Syntax::eof_value);
+    switch (c) {
+      case 'n': eat(); ident("ull"); break;
+      case 't': eat(); ident("rue"); break;
+      case 'f': eat(); ident("alse"); break;
+      case '-':
+      case '0': case '1': case '2': case '3': case '4':
+      case '5': case '6': case '7': case '8': case '9':
+        if (c == '-') eat();
+        number_after_sign(c != '-');
+        break;
+      case '"':
+        eat();
+        string_body(scratch);
+        break;
+      case '[':
+      case '{':
+        enter();
+        open.push_back({c == '{', true, index()});
+        eat();
+        break;
+      default:
+        fail_peek(Syntax::expected_value);
+    }
+    // Close what is complete, then stand before the next value.
+    for (;;) {
+      if (open.empty()) return;
+      Open& top = open.back();
+      if (!top.object) {
+        if (next_element(top.first)) break;
+        leave();
+        end_seq();
+      } else {
+        if (next_key(top.first)) {
+          colon();
+          break;
+        }
+        leave();
+        end_map();
+      }
+      if (big && index() - top.start >= big_at_least) big->emplace_back(top.start, index());
+      open.pop_back();
+    }
+  }
+}
+
 void TextSource::finish() {
   if (peek() >= 0) fail_peek(Syntax::trailing_characters);
 }
