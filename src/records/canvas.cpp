@@ -45,3 +45,9 @@ void Codec<Color>::write(Writer& w, const Color& v) {
 }
 
 }  // namespace sorvik::json
+
+namespace sorvik::json {
+
+template struct Compiled<Sheet>;
+
+}  // namespace sorvik::json

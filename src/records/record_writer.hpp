@@ -115,7 +115,8 @@ void write_tagged(Writer& w, const V& v) {
 
 template <class T>
 void Compiled<T>::write(Writer& w, const T& v) {
-  write_record(w, v);
+  if constexpr (IsTagged<T>) write_tagged(w, v);
+  else write_record(w, v);
 }
 
 }  // namespace sorvik::json

@@ -268,7 +268,8 @@ void read_tagged(TextSource& s, V& out) {
 
 template <class T>
 void Compiled<T>::read(TextSource& s, T& out) {
-  read_record(s, out);
+  if constexpr (IsTagged<T>) read_tagged(s, out);
+  else read_record(s, out);
 }
 
 }  // namespace sorvik::json

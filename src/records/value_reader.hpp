@@ -269,7 +269,8 @@ void read_tagged(const ValueSource& s, V& out) {
 
 template <class T>
 void Compiled<T>::read(const ValueSource& s, T& out) {
-  read_record(s, out);
+  if constexpr (IsTagged<T>) read_tagged(s, out);
+  else read_record(s, out);
 }
 
 }  // namespace sorvik::json
