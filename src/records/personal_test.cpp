@@ -140,7 +140,14 @@ TEST(PersPersonal, DataErrorsStandWhereTheReaderGaveUp) {
       {base + R"(,"diary":true   })", miss + " at line 1 column 75"},
       {base + ",\"diary\":true\n}", miss + " at line 1 column 75"},
       {base + R"(,"diary":true , "kest":null})", miss + " at line 1 column 75"},
+      // Inside a list inside a map, each reader places its own error the same way.
+      {R"({"start":"today","inbox":[],"notes":[],"days":{"d":[{"board":"b","board" :"c"}]},"sessions":[]})",
+       "duplicate field `board` at line 1 column 72"},
+      {R"({"start":"today","inbox":[],"notes":[],"days":{"d":[{"board":"b","task":"t","x" : 1} ]},"sessions":[]})",
+       "unknown field `x`, expected `board` or `task` at line 1 column 79"},
       // A missing field stands just after the closing brace, a short array after its bracket.
+      {R"({"start":"today","inbox":[],"notes":[],"days":{"d":[{"board":"b"}  ]},"sessions":[]})",
+       "missing field `task` at line 1 column 65"},
       {R"({"start":"board" })", "missing field `inbox` at line 1 column 18"},
       {"[[],[],[]\n]", "invalid length 5, expected struct Personal with 19 elements at line 2 column 1"},
   };

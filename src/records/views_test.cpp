@@ -52,6 +52,8 @@ TEST(WsViews, FilterMessages) {
        "ok"},
       // The known keys are settled before the extra values are looked at.
       {R"({"x":1,"tag":"","level":""})", "missing field `query` at line 1 column 27"},
+      {"{\"x\":1,\"tag\":\"\",\"level\":\"\"  \n}", "missing field `query` at line 2 column 1"},
+      {"{\"query\":\"\",\"tag\":\"\",\"level\":\"\",\"x\":1 }", "invalid type: integer `1`, expected a string at line 1 column 39"},
       {R"({"Query":"x","tag":"","level":""})", "missing field `query` at line 1 column 33"},
       {R"({"b":1,"query":5})", "invalid type: integer `5`, expected a string at line 1 column 16"},
       {R"({"query":"","query":""})", "duplicate field `query` at line 1 column 19", "missing field `tag`"},

@@ -1,7 +1,8 @@
 // The request path: a storage request's body parsed and the workspace in it read, for a large
 // workspace and for a request whose bulk sits under a key that no reader asks for. Time is
 // measured here against a general parser on the same bytes; peak memory in a fresh process per
-// case (this program run with --measure), as a multiple of the body's size.
+// case (this program run with --measure), as a multiple of the body's size (the body itself
+// included: the target is at most 3).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -171,12 +172,12 @@ void UnknownBulk200MB(benchmark::State& state) {
 }
 
 void Workspace50MBNlohmann(benchmark::State& state) { bench::parse_with_nlohmann(state, workspace_body()); }
-void UnknownBulk200MBNlohmann(benchmark::State& state) { bench::parse_with_nlohmann(state, bulk_body()); }
+void UnknownBulk200MBSimdjson(benchmark::State& state) { bench::parse_with_simdjson(state, bulk_body()); }
 
 BENCHMARK(Workspace50MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(Workspace50MBNlohmann)->Unit(benchmark::kMillisecond);
 BENCHMARK(UnknownBulk200MB)->Unit(benchmark::kMillisecond);
-BENCHMARK(UnknownBulk200MBNlohmann)->Unit(benchmark::kMillisecond);
+BENCHMARK(UnknownBulk200MBSimdjson)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
