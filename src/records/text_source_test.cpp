@@ -207,7 +207,9 @@ TEST(TextSource, DecimalsReadCorrectlyRounded) {
     std::from_chars(text.data(), text.data() + text.size(), want);
     auto v = parse(text);
     ASSERT_TRUE(v.has_value()) << text;
-    if (v->kind() == Value::Kind::floating) EXPECT_EQ(v->as_double(), want) << text;
+    if (v->kind() == Value::Kind::floating) {
+      EXPECT_EQ(v->as_double(), want) << text;
+    }
   }
 }
 
