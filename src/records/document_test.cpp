@@ -72,6 +72,34 @@ TEST(Document, BulkUnderAnUnknownKeyIsCheckedButNeverBuilt) {
   EXPECT_EQ(request<Box>(deep), "parse: recursion limit exceeded at line 1 column 133");
 }
 
+// Large containers are stepped over by the spans noted when the text was checked, small ones by
+// scanning them; both read the same record as the stored text does.
+TEST(Document, LargeAndSmallContainersReadAlike) {
+  Box box;
+  box.name = "n";
+  for (int i = 0; i < 3000; ++i) {
+    std::string n = std::to_string(i);
+    box.refs.push_back({"board " + n, std::string(static_cast<std::size_t>(i % 300), 'x') + "\"" + n});
+    box.counts["k" + n] = static_cast<std::uint32_t>(i);
+  }
+  const std::string text = R"({"zz":[)" + write_text(box) + "," + write_sorted(box) + R"(],"aa":{"x":)" +
+                           write_text(box) + "}," + write_text(box).substr(1);
+  auto stored = read_text<Box>(text);
+  ASSERT_TRUE(stored.has_value()) << stored.error();
+  EXPECT_EQ(*stored, box);
+  auto v = parse(text);
+  ASSERT_TRUE(v.has_value()) << v.error();
+  auto r = read_value<Box>(*v);
+  ASSERT_TRUE(r.has_value()) << r.error();
+  EXPECT_EQ(*r, box);
+  const Value* zz = v->find("zz");
+  ASSERT_NE(zz, nullptr);
+  ASSERT_EQ(zz->as_array().size(), 2u);
+  auto second = read_value<Box>(zz->as_array()[1]);
+  ASSERT_TRUE(second.has_value()) << second.error();
+  EXPECT_EQ(*second, box);
+}
+
 // The request's rules hold on the text: keys in byte order, the last repeat kept, escaped keys
 // matched once decoded.
 TEST(Document, RequestKeysAreSortedAndTheLastRepeatWins) {
