@@ -27,6 +27,12 @@ class Document {
   // Keeps a text that `check` has passed.
   Document(std::string text, Order order, Spans big, std::size_t root)
       : owned_(std::move(text)), text_(owned_), order_(order), root_(root), big_(std::move(big)) {}
+  Document(std::vector<std::uint8_t> bytes, Order order, Spans big, std::size_t root)
+      : bytes_(std::move(bytes)),
+        text_(reinterpret_cast<const char*>(bytes_.data()), bytes_.size()),
+        order_(order),
+        root_(root),
+        big_(std::move(big)) {}
   // A view of text whose values were checked by their reader (a stored text's buffered copy).
   Document(std::string_view text, Order order, std::size_t root) : text_(text), order_(order), root_(root) {}
   Document(const Document&) = delete;
@@ -40,6 +46,7 @@ class Document {
 
  private:
   std::string owned_;
+  std::vector<std::uint8_t> bytes_;
   std::string_view text_;
   Order order_;
   std::size_t root_ = 0;

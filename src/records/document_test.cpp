@@ -164,6 +164,19 @@ TEST(Document, ParsedValuesUnfoldAsTheyAreLookedInto) {
   EXPECT_EQ(r->back(), Value(7));
 }
 
+// A body handed over as bytes or as a string is kept without a copy; a failure still names its place.
+TEST(Document, HandedOverBodiesParseAlike) {
+  const std::string text = "{\"name\":\"n\",\n\"refs\":[]}";
+  auto from_bytes = parse(std::vector<std::uint8_t>(text.begin(), text.end()));
+  auto from_string = parse(std::string(text));
+  ASSERT_TRUE(from_bytes.has_value() && from_string.has_value());
+  EXPECT_EQ(*from_bytes, *from_string);
+  EXPECT_EQ(read_value<Box>(*from_bytes)->name, "n");
+  const std::string bad = "{\"name\":\"n\",\n\"refs\":[} ";
+  EXPECT_EQ(parse(std::vector<std::uint8_t>(bad.begin(), bad.end())).error(), "expected value at line 2 column 9");
+  EXPECT_EQ(parse(std::string(bad)).error(), "expected value at line 2 column 9");
+}
+
 // Values built in memory read as their text would.
 TEST(Document, BuiltValuesReadAsTheirText) {
   Value built(Object{{"name", Value("n")}, {"refs", Value(Array{Value(Array{"b", "t"})})}});

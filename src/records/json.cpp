@@ -145,8 +145,10 @@ Value parse_or_throw(std::string text, Order order) { return document_value(std:
 
 namespace {
 
-// Checked first, so that a failure can still be described from the text.
-Result<Value> checked(std::string_view view, std::string* owned, Order order) {
+// Checked first, so that a failure can still be described from the text; then the text is
+// moved into the document when the caller handed it over, copied otherwise.
+template <class Buffer>
+Result<Value> checked(std::string_view view, Buffer* owned, Order order) {
   Document::Spans big;
   std::size_t root = 0;
   try {
@@ -154,8 +156,9 @@ Result<Value> checked(std::string_view view, std::string* owned, Order order) {
   } catch (const Failure& f) {
     return sorvik::unexpected(describe(f, view));
   }
-  std::string text = owned ? std::move(*owned) : std::string(view);
-  auto doc = std::make_shared<const Document>(std::move(text), order, std::move(big), root);
+  std::shared_ptr<const Document> doc;
+  if (owned) doc = std::make_shared<const Document>(std::move(*owned), order, std::move(big), root);
+  else doc = std::make_shared<const Document>(std::string(view), order, std::move(big), root);
   return Value(Value::Raw{std::move(doc), root, {}});
 }
 
@@ -163,7 +166,14 @@ Result<Value> checked(std::string_view view, std::string* owned, Order order) {
 
 Result<Value> parse(std::string&& text, Order order) { return checked(text, &text, order); }
 
-Result<Value> parse(std::string_view text, Order order) { return checked(text, nullptr, order); }
+Result<Value> parse(std::vector<std::uint8_t>&& bytes, Order order) {
+  std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return checked(view, &bytes, order);
+}
+
+Result<Value> parse(std::string_view text, Order order) {
+  return checked(text, static_cast<std::string*>(nullptr), order);
+}
 
 Result<Value> parse(const char* text, Order order) { return parse(std::string_view(text), order); }
 

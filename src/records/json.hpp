@@ -119,6 +119,7 @@ enum class Order : std::uint8_t { sorted, text };
 // it). The value keeps the text; handing the text over saves its copy.
 Result<Value> parse(std::string_view text, Order order = Order::sorted);
 Result<Value> parse(std::string&& text, Order order = Order::sorted);
+Result<Value> parse(std::vector<std::uint8_t>&& bytes, Order order = Order::sorted);
 Result<Value> parse(const char* text, Order order = Order::sorted);
 // The same, throwing a placed Failure; for callers that report it themselves.
 Value parse_or_throw(std::string text, Order order);
