@@ -79,7 +79,13 @@ Result<void> finish_rekey(const fs::path& active) {
     if (!*there) return {};
   }
   if (auto ok = check_backups_folder(work); !ok) return ok;
-  if (auto ok = check_backups_folder(active / names::backups); !ok) return ok;
+  // A missing "backups" is made when a safety copy has to go there; anything else must be a
+  // plain folder.
+  auto backups = platform::examine(active / names::backups);
+  if (!backups) return sorvik::unexpected(backups.error());
+  if (backups->kind != platform::FileKind::missing) {
+    if (auto ok = check_backups_folder(active / names::backups); !ok) return ok;
+  }
 
   auto listed = platform::list_folder(work);
   if (!listed) return sorvik::unexpected(listed.error());
@@ -95,6 +101,7 @@ Result<void> finish_rekey(const fs::path& active) {
   for (const Entry& e : entries) {
     fs::path from = work / e.name;
     if (forward && e.prefix == Prefix::safety) {
+      if (auto made = platform::make_folders(active / names::backups); !made) return made;
       bool taken = false;
       auto moved = platform::rename_no_replace(from, target_of(active, e), &taken);
       if (!moved) return taken ? failure(texts::safety_name_taken) : moved;

@@ -176,7 +176,9 @@ Result<void> export_with_key(const fs::path& source, const fs::path& target, con
     }
     auto run = [&]() -> Result<void> {
       if (auto r = c->exec("PRAGMA foreign_keys=OFF"); !r) return r;
-      const sqlite::Param attach[] = {sqlite::Param(std::string_view(path)), sqlite::Param(passphrase.view())};
+      // An empty text, not NULL: a NULL key would make SQLCipher reuse the main database's key.
+      std::string_view key = passphrase.empty() ? std::string_view("", 0) : passphrase.view();
+      const sqlite::Param attach[] = {sqlite::Param(std::string_view(path)), sqlite::Param(key)};
       if (auto r = c->execute("ATTACH DATABASE ?1 AS historical KEY ?2", attach); !r)
         return sorvik::unexpected(r.error());
       if (auto r = export_to_attached(*c); !r) return r;
