@@ -264,7 +264,7 @@ TEST(ArgumentRefusals, CallerThatIsNoWindow) {
 
 TEST(AsyncCommands, AnswerFromAWorkerThread) {
   TestShell shell;
-  for (const char* name : {"storage", "calendars", "shot_start"}) {
+  for (const char* name : {"calendars", "shot_start"}) {
     const char* args = std::string_view(name) == "shot_start" ? R"({"mode": "area"})"
                                                                : R"({"portable": false, "request": {"type": "info"}})";
     Sent s = send_json(shell, name, args);
@@ -272,6 +272,12 @@ TEST(AsyncCommands, AnswerFromAWorkerThread) {
     EXPECT_EQ(s.outcome.text, kPlaceholder) << name;
     EXPECT_NE(s.outcome.thread, std::this_thread::get_id()) << name;
   }
+  // A storage request that is refused before it reaches the disk still answers from a worker.
+  Sent storage = send_json(shell, "storage", R"({"request": {"type": "Info"}})");
+  EXPECT_TRUE(storage.taken);
+  EXPECT_TRUE(storage.outcome.text.starts_with("invalid args `request` for command `storage`: unknown variant `Info`"))
+      << storage.outcome.text;
+  EXPECT_NE(storage.outcome.thread, std::this_thread::get_id());
   // A synchronous command answers on the calling thread.
   Sent s = send_json(shell, "focus_sleep", "{}");
   EXPECT_EQ(s.outcome.thread, std::this_thread::get_id());
@@ -279,9 +285,10 @@ TEST(AsyncCommands, AnswerFromAWorkerThread) {
 
 TEST(AsyncCommands, DataCommandsServeOnlyTheMainWindow) {
   TestShell shell;
-  const std::string args = R"({"portable": true, "request": {"type": "list"}})";
   for (const char* label : {"quick", "focus-mini", "kest-preview", "shot-1", "Main", "main "}) {
     for (const char* name : {"storage", "calendars"}) {
+      const std::string args = std::string_view(name) == "storage" ? R"({"request": {"type": "info"}})"
+                                                                   : R"({"portable": true, "request": {"type": "list"}})";
       Sent s = send_json(shell, name, args, std::string(label));
       EXPECT_EQ(s.outcome.text, "Нет доступа к данным") << name << " from " << label;
     }
@@ -290,7 +297,7 @@ TEST(AsyncCommands, DataCommandsServeOnlyTheMainWindow) {
   Sent s = send_json(shell, "storage", "{}", std::string("quick"));
   EXPECT_EQ(s.outcome.text, missing("request", "storage"));
   auto& slot = shell.states().get<storage::StoreSlot>();
-  EXPECT_EQ(slot.store, nullptr);
+  EXPECT_FALSE(slot.store.has_value());
 }
 
 TEST(FocusTimes, WatchFocusStoresOnlyFromTheMainWindow) {
