@@ -121,6 +121,16 @@ Result<std::string> Statement::get_text(int column) const {
   if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) return sorvik::unexpected(column_type_text(column));
   return std::string(text(column));
 }
+Result<std::string_view> Statement::get_text_view(int column) const {
+  if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) return sorvik::unexpected(column_type_text(column));
+  return text(column);
+}
+Result<std::optional<std::string_view>> Statement::get_optional_text_view(int column) const {
+  int t = sqlite3_column_type(stmt_, column);
+  if (t == SQLITE_NULL) return std::optional<std::string_view>();
+  if (t != SQLITE_TEXT) return sorvik::unexpected(column_type_text(column));
+  return std::optional<std::string_view>(text(column));
+}
 Result<std::optional<std::string>> Statement::get_optional_text(int column) const {
   int t = sqlite3_column_type(stmt_, column);
   if (t == SQLITE_NULL) return std::optional<std::string>();
@@ -243,6 +253,7 @@ Result<std::int64_t> Connection::execute(std::string_view sql, std::span<const P
 bool Connection::in_transaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
 std::string Connection::error_text() const { return db_ ? sqlite3_errmsg(db_) : "нет соединения с базой"; }
 int Connection::error_code() const { return db_ ? sqlite3_extended_errcode(db_) : SQLITE_MISUSE; }
+bool Connection::not_a_database() const { return db_ && (sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_NOTADB; }
 
 // ---- Transactions -------------------------------------------------------------------------
 

@@ -29,7 +29,8 @@ struct Bytes {
   std::span<const std::uint8_t> data;
 };
 
-// One value for a positional parameter.
+// One value for a positional parameter. Texts and blobs are views: what they point at must
+// outlive the step of the statement they are bound to.
 struct Param {
   enum class Kind : std::uint8_t { null, integer, text, blob } kind = Kind::null;
   std::int64_t integer = 0;
@@ -86,6 +87,9 @@ class Statement {
 
   // Typed reads, failing as the binding's conversion errors.
   Result<std::string> get_text(int column) const;
+  // Views into the row, valid until the next step or reset.
+  Result<std::string_view> get_text_view(int column) const;
+  Result<std::optional<std::string_view>> get_optional_text_view(int column) const;
   Result<std::optional<std::string>> get_optional_text(int column) const;
   Result<std::int64_t> get_i64(int column) const;
   Result<std::uint32_t> get_u32(int column) const;
@@ -134,6 +138,8 @@ class Connection {
   // The text of the last error on this connection.
   std::string error_text() const;
   int error_code() const;
+  // The last error said the file is not a database (or not one this key opens).
+  bool not_a_database() const;
 
   // Tests only: the n-th database operation from now (prepare, step or batch, counted from 1)
   // fails as if SQLite had refused it. 0 switches it off. Rollbacks are never failed.

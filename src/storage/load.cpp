@@ -47,7 +47,7 @@ R<std::vector<PersonalReminder>> read_reminders(sqlite::Connection& c, std::int6
     SORVIK_TRY(row, st->step());
     if (!*row) break;
     PersonalReminder r;
-    SORVIK_TRY(recurrence, st->get_optional_text(3));
+    SORVIK_TRY(recurrence, st->get_optional_text_view(3));
     if (*recurrence) {
       SORVIK_TRY(rule, read_column<Recurrence>(**recurrence));
       r.repeat = std::move(*rule);
@@ -140,10 +140,10 @@ R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v) {
       SORVIK_TRY(due, tasks->get_text(5));
       SORVIK_TRY(desc, tasks->get_text(6));
       SORVIK_TRY(art, tasks->get_text(7));
-      SORVIK_TRY(steps_text, tasks->get_text(8));
+      SORVIK_TRY(steps_text, tasks->get_text_view(8));
       SORVIK_TRY(steps, read_column<std::vector<Step>>(*steps_text));
       SORVIK_TRY(tbin, tasks->get_optional_text(9));
-      SORVIK_TRY(details_text, tasks->get_optional_text(10));
+      SORVIK_TRY(details_text, tasks->get_optional_text_view(10));
       if (*details_text) {
         SORVIK_TRY(details, read_column<Details>(**details_text));
         t.details = std::move(*details);
