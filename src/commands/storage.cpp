@@ -17,7 +17,10 @@ void storage(Args& a, Answer& out) {
   // payload itself once they are in wiping buffers.
   const auto* payload = std::get_if<json::Value>(&a.body());
   const json::Value* found = payload != nullptr && payload->is_object() ? payload->find("request") : nullptr;
-  if (found == nullptr) (void)a.required<json::Value>("request");  // refuses with the shell's text
+  if (found == nullptr) {
+    (void)a.required<json::Value>("request");  // refuses with the shell's text
+    return out.refuse(invalid_args("request", a.command(), missing_key(a.command(), "request")));
+  }
   auto request = read_storage_request(const_cast<json::Value&>(*found));
   if (!request) return out.refuse(invalid_args("request", a.command(), request.error()));
 
