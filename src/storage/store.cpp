@@ -36,6 +36,7 @@ fs::path Store::database() const { return active_folder / names::database; }
 fs::path Store::backups() const { return active_folder / names::backups; }
 
 void Store::set_password(const WipingBuffer* given) {
+  if (given != nullptr && password && given == &*password) return;
   if (password) password->wipe();
   password.reset();
   if (given != nullptr) password.emplace(*given);
