@@ -297,7 +297,7 @@ TEST(AsyncCommands, DataCommandsServeOnlyTheMainWindow) {
   Sent s = send_json(shell, "storage", "{}", std::string("quick"));
   EXPECT_EQ(s.outcome.text, missing("request", "storage"));
   auto& slot = shell.states().get<storage::StoreSlot>();
-  EXPECT_FALSE(slot.store.has_value());
+  EXPECT_FALSE(slot.store);
 }
 
 TEST(FocusTimes, WatchFocusStoresOnlyFromTheMainWindow) {
@@ -373,7 +373,9 @@ TEST(Boundary, WhatABodyThrowsRefusesTheCallAndServingGoesOn) {
       EXPECT_EQ(o.kind, Outcome::Kind::refused) << r.want << ' ' << async;
       EXPECT_EQ(o.text, r.want) << async;
       EXPECT_EQ(o.answers, 1);
-      if (async) EXPECT_NE(o.thread, std::this_thread::get_id());
+      if (async) {
+        EXPECT_NE(o.thread, std::this_thread::get_id());
+      }
       // The next call is served as usual.
       EXPECT_EQ(send_json(shell, "watch_focus", R"({"deadline": 0})").outcome.text, "null");
     }

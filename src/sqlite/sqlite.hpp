@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -99,9 +100,9 @@ class Statement {
 
  private:
   friend class Connection;
-  Statement(Connection* c, sqlite3_stmt* s) : conn_(c), stmt_(s) {}
-  Result<void> fail(int rc) const;
-  Connection* conn_ = nullptr;
+  Statement(std::shared_ptr<int> fail_at, sqlite3_stmt* s) : fail_at_(std::move(fail_at)), stmt_(s) {}
+  Result<void> fail() const;
+  std::shared_ptr<int> fail_at_;  // the connection's counter, wherever the connection has moved
   sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -143,16 +144,17 @@ class Connection {
 
   // Tests only: the n-th database operation from now (prepare, step or batch, counted from 1)
   // fails as if SQLite had refused it. 0 switches it off. Rollbacks are never failed.
-  void fail_operation(int n) { fail_at_ = n; }
+  void fail_operation(int n) {
+    if (fail_at_) *fail_at_ = n;
+  }
 
   sqlite3* handle() const { return db_; }
 
  private:
   friend class Statement;
-  explicit Connection(sqlite3* db) : db_(db) {}
-  bool injected();
+  explicit Connection(sqlite3* db) : db_(db), fail_at_(std::make_shared<int>(0)) {}
   sqlite3* db_ = nullptr;
-  int fail_at_ = 0;
+  std::shared_ptr<int> fail_at_;
 };
 
 // "BEGIN IMMEDIATE" on construction through `begin`; "ROLLBACK" on the way out unless

@@ -50,10 +50,14 @@ TEST_F(Load, EveryVersionLoadsWithItsTables) {
     EXPECT_EQ(home.items[0].p, 2);
     EXPECT_EQ(home.items[1].col, 2u);
     EXPECT_EQ(home.items[0].details.has_value(), v >= 3);
-    if (v >= 3) EXPECT_EQ(home.items[0].details->files.at(0).name, "план.txt");
+    if (v >= 3) {
+      EXPECT_EQ(home.items[0].details->files.at(0).name, "план.txt");
+    }
     EXPECT_TRUE(ws->personal == (v >= 7 ? stripped.personal : Personal{}));
     EXPECT_EQ(ws->reminders.size(), v >= 8 ? 1u : 0u);
-    if (v >= 8) EXPECT_EQ(ws->reminders[0].repeat.has_value(), v >= 10);
+    if (v >= 8) {
+      EXPECT_EQ(ws->reminders[0].repeat.has_value(), v >= 10);
+    }
   }
 }
 
@@ -90,22 +94,24 @@ TEST_F(Load, PositionsOfBoardsAndLanesHaveNoGaps) {
 }
 
 TEST_F(Load, NextMomentOfAReminderMustMatchItsTime) {
+  constexpr const char* kBad = "Неверная дата очередного напоминания";
   struct Row {
     const char* at;
     const char* next_at;
     bool rule;
-    bool loads;
+    const char* error;  // null: it loads
   };
   const Row rows[] = {
-      {"2025-03-03T09:00", "2025-03-10T09:00", true, true},
-      {"2025-03-03T09:00", nullptr, true, true},
-      {"2025-03-03T09:00", nullptr, false, true},
-      {"2025-03-03T10:00", "2025-03-10T09:00", true, false},
-      {"2025-03-03T09:00", "2025-03-10T09:00", false, false},
-      {"2025-03-03T09:00", "2025-02-30T09:00", true, false},
-      {"2025-03-03T09:00", "2025-03-1", true, false},
-      {"2025-03-0", "2025-03-10", true, false},
-      {"2025-03-03", "2025-03-10", true, true},
+      {"2025-03-03T09:00", "2025-03-10T09:00", true, nullptr},
+      {"2025-03-03T09:00", nullptr, true, nullptr},
+      {"2025-03-03T09:00", nullptr, false, nullptr},
+      {"2025-03-03T10:00", "2025-03-10T09:00", true, kBad},
+      {"2025-03-03T09:00", "2025-03-10T09:00", false, kBad},
+      {"2025-03-03T09:00", "2025-02-30T09:00", true, kBad},
+      {"2025-03-03T09:00", "2025-03-1", true, kBad},
+      {"2025-03-0", "2025-03-10", true, kBad},
+      // The moments match; the workspace rules then refuse a reminder time without a clock time.
+      {"2025-03-03", "2025-03-10", true, "Проверьте название, время и идентификатор напоминания"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.at) + " " + (r.next_at ? r.next_at : "NULL"));
@@ -113,16 +119,16 @@ TEST_F(Load, NextMomentOfAReminderMustMatchItsTime) {
     make_version_file(path, 22, fixture_workspace(), nullptr);
     auto c = open_workspace_db(path, true, nullptr);
     ASSERT_TRUE(c);
-    std::string sql = "UPDATE personal_alarms SET at='" + std::string(r.at) + "', next_at=" +
-                      (r.next_at ? "'" + std::string(r.next_at) + "'" : std::string("NULL")) +
+    std::string sql = "UPDATE personal_alarms SET at='" + std::string(r.at) +
+                      "', next_at=" + (r.next_at ? "'" + std::string(r.next_at) + "'" : std::string("NULL")) +
                       (r.rule ? "" : ", recurrence=NULL");
     exec(*c, sql);
     auto ws = load_workspace(*c);
-    if (r.loads) {
+    if (!r.error) {
       EXPECT_TRUE(ws) << ws.error();
     } else {
       ASSERT_FALSE(ws);
-      EXPECT_EQ(ws.error(), "Неверная дата очередного напоминания");
+      EXPECT_EQ(ws.error(), r.error);
     }
   }
 }
@@ -143,9 +149,10 @@ TEST_F(Load, DamagedPagesFailTheIntegrityCheck) {
     auto c = open_workspace_db(path, true, nullptr);
     ASSERT_TRUE(c);
     // Enough rows for an index of several pages, then one of its leaf pages overwritten.
-    exec(*c, "CREATE TABLE filler(x TEXT); CREATE INDEX filler_x ON filler(x);"
-             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<2000) "
-             "INSERT INTO filler SELECT printf('%0200d', i) FROM n;");
+    exec(*c,
+         "CREATE TABLE filler(x TEXT); CREATE INDEX filler_x ON filler(x);"
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<2000) "
+         "INSERT INTO filler SELECT printf('%0200d', i) FROM n;");
   }
   std::int64_t page = 0, root = 0;
   {

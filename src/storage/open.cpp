@@ -20,8 +20,7 @@ std::string resolve_folders(const std::string& path) {
   return out;
 }
 
-Result<sqlite::Connection> open_workspace_db(const std::string& path, bool writable,
-                                             const WipingBuffer* password) {
+Result<sqlite::Connection> open_workspace_db(const std::string& path, bool writable, const WipingBuffer* password) {
   auto c = sqlite::Connection::open(resolve_folders(path),
                                     writable ? sqlite::Access::read_write : sqlite::Access::read_only);
   if (!c) return sorvik::unexpected(c.error());

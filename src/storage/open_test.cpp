@@ -20,11 +20,13 @@ TEST_F(Open, FreshFileCarriesOurIdentityAndEveryTable) {
   auto v = check_application_id(c);
   ASSERT_TRUE(v) << v.error();
   EXPECT_EQ(*v, 22);
-  EXPECT_EQ(text(c, "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type='table' "
-                    "ORDER BY name)"),
+  EXPECT_EQ(text(c,
+                 "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type='table' "
+                 "ORDER BY name)"),
             "alarms,attachments,boards,lanes,personal_alarms,tasks,workspace");
-  EXPECT_EQ(text(c, "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type='index' AND "
-                    "name NOT LIKE 'sqlite_%' ORDER BY name)"),
+  EXPECT_EQ(text(c,
+                 "SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type='index' AND "
+                 "name NOT LIKE 'sqlite_%' ORDER BY name)"),
             "alarm_schedule,board_identity,personal_schedule");
   // The columns stand in the order the positional inserts rely on.
   EXPECT_EQ(text(c, "SELECT group_concat(name, ',') FROM pragma_table_info('tasks')"),
@@ -109,8 +111,8 @@ TEST_F(Open, OnlyKnownVersionsOfOurFilesAreAccepted) {
     std::int64_t version;
     bool accepted;
   };
-  const Row rows[] = {{1397904971, 0, false}, {1397904971, 1, true},  {1397904971, 5, true},
-                      {1397904971, 11, true}, {1397904971, 22, true}, {1397904971, 23, false},
+  const Row rows[] = {{1397904971, 0, false},  {1397904971, 1, true},  {1397904971, 5, true},
+                      {1397904971, 11, true},  {1397904971, 22, true}, {1397904971, 23, false},
                       {1397904971, -1, false}, {0, 22, false},         {1397904972, 22, false}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.version);
@@ -119,8 +121,8 @@ TEST_F(Open, OnlyKnownVersionsOfOurFilesAreAccepted) {
     {
       auto c = open_workspace_db(path, true, nullptr);
       ASSERT_TRUE(c);
-      exec(*c, "PRAGMA application_id=" + std::to_string(r.application_id) + ";PRAGMA user_version=" +
-                   std::to_string(r.version) + ";");
+      exec(*c, "PRAGMA application_id=" + std::to_string(r.application_id) +
+                   ";PRAGMA user_version=" + std::to_string(r.version) + ";");
     }
     auto c = open_workspace_db(path, false, nullptr);
     ASSERT_TRUE(c);

@@ -37,10 +37,11 @@ TEST_F(Save, SavingUnchangedKeepsEveryRow) {
   exec(c, "UPDATE personal_alarms SET sent=1, next_at=NULL");
   exec(c, "UPDATE alarms SET sent=1");
   auto dump = [&] {
-    return text(c, "SELECT group_concat(r, '|') FROM (SELECT quote(board)||quote(task)||quote(at)||quote(sent) AS r "
-                   "FROM alarms UNION ALL SELECT quote(id)||quote(at)||quote(sent)||quote(next_at) FROM "
-                   "personal_alarms UNION ALL SELECT quote(board)||quote(pos)||quote(id)||quote(details) FROM tasks "
-                   "UNION ALL SELECT id FROM attachments)");
+    return text(c,
+                "SELECT group_concat(r, '|') FROM (SELECT quote(board)||quote(task)||quote(at)||quote(sent) AS r "
+                "FROM alarms UNION ALL SELECT quote(id)||quote(at)||quote(sent)||quote(next_at) FROM "
+                "personal_alarms UNION ALL SELECT quote(board)||quote(pos)||quote(id)||quote(details) FROM tasks "
+                "UNION ALL SELECT id FROM attachments)");
   };
   auto before = dump();
   ASSERT_TRUE(save_workspace(c, reload(c), false));
@@ -98,6 +99,25 @@ TEST_F(Save, AFailedUpgradeKeepsTheOldVersion) {
   EXPECT_EQ(*check_application_id(*c), 22);
 }
 
+TEST_F(Save, AWorkspaceThatBreaksARuleTouchesNothing) {
+  auto c = create(fixture_workspace());
+  const auto hash = file_hash(path);
+  Workspace bad = fixture_workspace();
+  bad.version = 2;
+  bad.boards.push_back(bad.boards[0]);  // would also clash on the board identity
+  auto r = save_workspace(c, bad, false);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "Отсутствует или повторяется идентификатор доски");
+  EXPECT_FALSE(c.in_transaction());
+  EXPECT_EQ(file_hash(path), hash);
+
+  // What the rules refuse on the way in they refuse on the way out.
+  exec(c, "UPDATE tasks SET priority=9 WHERE rowid=(SELECT min(rowid) FROM tasks)");
+  auto loaded = load_workspace(c);
+  ASSERT_FALSE(loaded);
+  EXPECT_EQ(loaded.error(), "Повреждены данные карточки");
+}
+
 struct ReminderCase {
   const char* change;
   std::function<void(Workspace&)> apply;
@@ -109,7 +129,11 @@ TEST_F(Save, PersonalReminderStaysSentOnlyWhileItsMomentAndRuleStay) {
       {"nothing", [](Workspace&) {}, true},
       {"name", [](Workspace& w) { w.reminders[0].name = "Новое имя"; }, true},
       {"at", [](Workspace& w) { w.reminders[0].at = "2025-03-03T10:00"; }, false},
-      {"rule", [](Workspace& w) { w.reminders[0].repeat = recurrence::Daily{2, std::nullopt}; }, false},
+      {"rule",
+       [](Workspace& w) {
+         w.reminders[0].repeat = recurrence::Daily{2, std::nullopt};
+       },
+       false},
       {"rule removed", [](Workspace& w) { w.reminders[0].repeat.reset(); }, false},
   };
   for (const auto& k : cases) {

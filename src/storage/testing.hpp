@@ -48,9 +48,8 @@ inline const WipingBuffer& test_password() {
 class Folder : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("sorvik-db-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = std::filesystem::temp_directory_path() / ("sorvik-db-" + std::to_string(::getpid()) + "-" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     path = (dir / "sorvik.sqlite3").string();
@@ -151,17 +150,20 @@ inline void write_version_rows(sqlite::Connection& c, std::int64_t v, Workspace 
     exec(c, "INSERT INTO workspace VALUES(1,1," + q(design) + ")");
   }
   if (v >= 7) {
-    exec(c, "INSERT INTO boards(pos,name,symbol,favorite,color,bin,uid) VALUES(0,'Дом','home',1,'#aabbcc',NULL,'b-home'),"
-            "(1,'Работа','work',0,'','archive','b-work')");
+    exec(c,
+         "INSERT INTO boards(pos,name,symbol,favorite,color,bin,uid) VALUES(0,'Дом','home',1,'#aabbcc',NULL,'b-home'),"
+         "(1,'Работа','work',0,'','archive','b-work')");
   } else if (v >= 2) {
-    exec(c, "INSERT INTO boards(pos,name,symbol,favorite,color,bin) VALUES(0,'Дом','home',1,'#aabbcc',NULL),"
-            "(1,'Работа','work',0,'','archive')");
+    exec(c,
+         "INSERT INTO boards(pos,name,symbol,favorite,color,bin) VALUES(0,'Дом','home',1,'#aabbcc',NULL),"
+         "(1,'Работа','work',0,'','archive')");
   } else {
     exec(c, "INSERT INTO boards VALUES(0,'Дом','home',1),(1,'Работа','work',0)");
   }
   if (v >= 2) {
-    exec(c, "INSERT INTO lanes(board,pos,name,color,stage,collapsed,bin) VALUES(0,0,'Надо','','todo',0,NULL),"
-            "(0,1,'Делаю','#112233','doing',1,NULL),(0,2,'Готово','','done',0,'trash'),(1,0,'Всё','','todo',0,NULL)");
+    exec(c,
+         "INSERT INTO lanes(board,pos,name,color,stage,collapsed,bin) VALUES(0,0,'Надо','','todo',0,NULL),"
+         "(0,1,'Делаю','#112233','doing',1,NULL),(0,2,'Готово','','done',0,'trash'),(1,0,'Всё','','todo',0,NULL)");
   } else {
     exec(c, "INSERT INTO lanes VALUES(0,0,'Надо'),(0,1,'Делаю'),(0,2,'Готово'),(1,0,'Всё')");
   }
@@ -176,14 +178,17 @@ inline void write_version_rows(sqlite::Connection& c, std::int64_t v, Workspace 
   }
   std::string cols = v >= 3 ? "" : "(board,pos,id,lane,name,tag,priority,due,description,art,steps,bin)";
   std::string tail = v >= 3 ? "," + details : "";
-  exec(c, "INSERT INTO tasks" + cols + " VALUES(0,0,'t1',0,'Купить хлеб','дом',2,'2025-03-03','','',"
-              "'[{\"text\":\"батон\",\"ok\":false}]',NULL" + tail + ")");
+  exec(c, "INSERT INTO tasks" + cols +
+              " VALUES(0,0,'t1',0,'Купить хлеб','дом',2,'2025-03-03','','',"
+              "'[{\"text\":\"батон\",\"ok\":false}]',NULL" +
+              tail + ")");
   exec(c, "INSERT INTO tasks" + cols + " VALUES(0,5,'t2',2,'Позвонить','',0,'','описание','','[]','archive'" +
               (v >= 3 ? std::string(",NULL") : std::string()) + ")");
   if (v >= 4) exec(c, "INSERT INTO alarms VALUES(0,'t1','2025-03-03T09:00',1)");
   if (v >= 10) {
-    exec(c, "INSERT INTO personal_alarms VALUES('r1','Врач','2025-03-03T09:00',1,"
-            "'{\"kind\":\"daily\",\"step\":7,\"until\":null}','2025-03-10T09:00')");
+    exec(c,
+         "INSERT INTO personal_alarms VALUES('r1','Врач','2025-03-03T09:00',1,"
+         "'{\"kind\":\"daily\",\"step\":7,\"until\":null}','2025-03-10T09:00')");
   } else if (v >= 8) {
     exec(c, "INSERT INTO personal_alarms VALUES('r1','Врач','2025-03-03T09:00',0)");
   }

@@ -11,8 +11,9 @@ using namespace testing;
 class Upgrade : public Folder {};
 
 std::string columns(sqlite::Connection& c) {
-  return text(c, "SELECT group_concat(t.name || '.' || p.name, ',') FROM sqlite_master t, pragma_table_info(t.name) p "
-                 "WHERE t.type='table' ORDER BY t.name, p.name");
+  return text(c,
+              "SELECT group_concat(t.name || '.' || p.name, ',') FROM sqlite_master t, pragma_table_info(t.name) p "
+              "WHERE t.type='table' ORDER BY t.name, p.name");
 }
 
 // A saved file of every older version ends at 22 with the data it had and every column of a
@@ -61,7 +62,9 @@ TEST_F(Upgrade, UpgradeKeepsWhatTheFileHeld) {
     auto again = load_workspace(*c);
     ASSERT_TRUE(again) << again.error();
     EXPECT_TRUE(same_workspace(*again, *loaded));
-    if (v >= 10) EXPECT_EQ(text(*c, "SELECT next_at FROM personal_alarms"), "2025-03-10T09:00");
+    if (v >= 10) {
+      EXPECT_EQ(text(*c, "SELECT next_at FROM personal_alarms"), "2025-03-10T09:00");
+    }
   }
 }
 

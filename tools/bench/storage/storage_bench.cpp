@@ -40,7 +40,7 @@ Workspace generate() {
   for (int k = 0; k < 12; ++k) f.categories.push_back({"cat-" + num(k), "Категория " + num(k), "", "", "cart"});
   for (std::size_t e = 0; e < 5000; ++e)
     f.entries.push_back({"entry-" + num(e), day_of(e), e % 5 ? "expense" : "income", "acc-" + num(e % 3), "",
-                         static_cast<std::int64_t>(e * 137 % 100000), 0, "cat-" + num(e % 12),
+                         static_cast<std::int64_t>(e * 137 % 100000 + 1), 0, "cat-" + num(e % 12),
                          "Покупка в магазине у дома", "", ""});
   ws.personal.finance = std::move(f);
 
@@ -50,7 +50,8 @@ Workspace generate() {
     board.id = "board-" + num(b);
     board.name = "Доска " + num(b);
     board.symbol = "work";
-    for (const char* stage : {"todo", "doing", "doing", "done"}) board.cols.push_back({"Колонка", "", stage, false, {}});
+    for (const char* stage : {"todo", "doing", "doing", "done"})
+      board.cols.push_back({"Колонка", "", stage, false, {}});
     for (std::size_t t = 0; t < per_board; ++t) {
       std::size_t n = b * per_board + t;
       Task task;
@@ -168,8 +169,13 @@ void BM_save_floor(benchmark::State& state) {
           (void)alarms->bind_all(ar);
           (void)alarms->run();
         }
-        const Param tr[] = {bi,    static_cast<std::int64_t>(k), t.id,   t.col,  t.name,   t.tag,     int(t.p),
-                            t.due, t.desc,                       t.art,  steps[n], t.bin,  details[n]};
+        const Param tr[] = {bi,        static_cast<std::int64_t>(k),
+                            t.id,      t.col,
+                            t.name,    t.tag,
+                            int(t.p),  t.due,
+                            t.desc,    t.art,
+                            steps[n],  t.bin,
+                            details[n]};
         (void)tasks->bind_all(tr);
         (void)tasks->run();
       }
