@@ -5,6 +5,7 @@
 #include "commands/bodies.hpp"
 #include "commands/storage_dispatch.hpp"
 #include "commands/storage_request.hpp"
+#include "host/windows.hpp"
 #include "records/json.hpp"
 #include "storage/slot.hpp"
 
@@ -36,6 +37,11 @@ void storage(Args& a, Answer& out) {
     *p++ = ']';
     std::string payload_text(buf, p);
     shell->post_to_main([shell, payload_text] { shell->emit("main", "backup-progress", payload_text); });
+  };
+  services.show_main = [shell] {
+    shell->post_to_main([shell] {
+      if (host::Windows* windows = shell->windows()) windows->show("main");
+    });
   };
   auto result = handle_storage_request(window.label, slot, std::move(*request), services);
   if (!result) return out.refuse(std::move(result).error());
