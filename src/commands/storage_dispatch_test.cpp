@@ -43,7 +43,8 @@ TEST(StorageRequestDecoding, VariantsAndTheirFields) {
   EXPECT_FALSE(std::get<request::Inspect>(decode(R"({"type":"inspect","name":"a","password":null})")).password);
   auto with = std::get<request::Restore>(decode(R"({"type":"restore","name":"a","password":"секрет"})"));
   EXPECT_EQ(with.password->view(), "секрет");
-  auto empty = std::get<request::ChangePassword>(decode(R"({"type":"changePassword","copies":[],"current":"a","password":"b"})"));
+  auto empty = std::get<request::ChangePassword>(
+      decode(R"({"type":"changePassword","copies":[],"current":"a","password":"b"})"));
   ASSERT_TRUE(empty.copies.has_value());
   EXPECT_TRUE(empty.copies->empty());
   for (const char* absent : {R"({"type":"changePassword","current":"a","password":"b"})",
@@ -92,7 +93,9 @@ struct Dispatcher : ::testing::Test {
   Result<std::string> send(const std::string& text, std::string_view label = "main") {
     return handle_storage_request(label, slot, decode(text), services);
   }
-  std::string save(bool close_to_tray) { return R"({"type":"save","workspace":)" + workspace_json(close_to_tray) + "}"; }
+  std::string save(bool close_to_tray) {
+    return R"({"type":"save","workspace":)" + workspace_json(close_to_tray) + "}";
+  }
 };
 
 TEST_F(Dispatcher, OnlyTheMainWindow) {

@@ -62,8 +62,8 @@ struct Switch {
 
 using StorageRequest =
     std::variant<request::Info, request::Load, request::OpenFolder, request::Attachment, request::Initialize,
-                 request::Save, request::Backup, request::Inspect, request::Restore, request::Protect,
-                 request::Unlock, request::ChangePassword, request::DisableEncryption, request::Switch>;
+                 request::Save, request::Backup, request::Inspect, request::Restore, request::Protect, request::Unlock,
+                 request::ChangePassword, request::DisableEncryption, request::Switch>;
 
 // Decodes the value of the argument "request"; the error is the reader's reason alone (the
 // caller adds the invalid-arguments text). Every password text in `value` is wiped afterwards,

@@ -65,8 +65,7 @@ TEST_F(Backups, ThinningKeepsTheNewestAutomaticCopyOfFourteenDays) {
   }
   ASSERT_EQ(autos.size(), 14u);
   EXPECT_EQ(autos[0], made->filename());
-  for (std::uint64_t i = 1; i < 14; ++i)
-    EXPECT_EQ(autos[i], copy_file_name("auto", base + (20 - i) * day + 5000)) << i;
+  for (std::uint64_t i = 1; i < 14; ++i) EXPECT_EQ(autos[i], copy_file_name("auto", base + (20 - i) * day + 5000)) << i;
   EXPECT_EQ(manual, 2);
 }
 

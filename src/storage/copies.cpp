@@ -33,8 +33,8 @@ Result<void> move_aside(const Store& s) {
   fs::path folder = s.active_folder / ("recovery-" + decimal(now_ms()));
   if (auto made = platform::make_folder(folder); !made) return made;
   std::string name(names::database);
-  for (std::string_view suffix : {std::string_view(), names::side_suffixes[0], names::side_suffixes[1],
-                                  names::side_suffixes[2]}) {
+  for (std::string_view suffix :
+       {std::string_view(), names::side_suffixes[0], names::side_suffixes[1], names::side_suffixes[2]}) {
     std::string file = name + std::string(suffix);
     auto present = platform::path_exists(s.active_folder / file);
     if (!present) return sorvik::unexpected(present.error());

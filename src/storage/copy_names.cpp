@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::array<std::string_view, 26> kKinds = {
-    "v05",    "v06",    "v08",    "v09",    "v11",    "auto",    "care",    "diary",   "manual",
-    "switch", "import", "habits", "canvas", "alpha2", "alpha3",  "alpha4",  "alpha5",  "alpha6",
+    "v05",    "v06",    "v08",     "v09",     "v11",     "auto",    "care",    "diary",   "manual",
+    "switch", "import", "habits",  "canvas",  "alpha2",  "alpha3",  "alpha4",  "alpha5",  "alpha6",
     "alpha7", "repeat", "restore", "upgrade", "finance", "journal", "alpha14", "counters"};
 
 constexpr std::string_view kPrefix = "sorvik-";

@@ -66,9 +66,8 @@ TEST(CopyListing, NewestFirstAndOnlyPlainFilesWithCopyNames) {
   put("notes.txt", "x");
   put("sorvik-import-1600000000000.sqlite3", "short");
   ASSERT_EQ(::mkdir((t / "backups" / "sorvik-auto-1700000000900.sqlite3").c_str(), 0700), 0);
-  ASSERT_EQ(::symlink("sorvik-auto-1700000000000.sqlite3",
-                      (t / "backups" / "sorvik-auto-1700000000800.sqlite3").c_str()),
-            0);
+  ASSERT_EQ(
+      ::symlink("sorvik-auto-1700000000000.sqlite3", (t / "backups" / "sorvik-auto-1700000000800.sqlite3").c_str()), 0);
   auto got = list_copies(t.path());
   ASSERT_TRUE(got.has_value()) << got.error();
   std::vector<BackupEntry> want = {

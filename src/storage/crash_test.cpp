@@ -85,12 +85,8 @@ std::optional<Store> open_loaded(const Folders& f, std::string& problem) {
   const Workspace a = workspace("A"), b = workspace("B");
   for (std::uint64_t i = 0;; ++i) {
     switch (work) {
-      case Work::save:
-        (void)save_store(*s, i % 2 ? a : b);
-        break;
-      case Work::backup:
-        (void)backup_store(*s, i % 2 ? "auto" : "manual");
-        break;
+      case Work::save: (void)save_store(*s, i % 2 ? a : b); break;
+      case Work::backup: (void)backup_store(*s, i % 2 ? "auto" : "manual"); break;
       case Work::restore: {
         auto copies = list_copies(f.default_folder);
         if (copies && !copies->empty()) (void)restore_copy(*s, copies->back().name, nullptr);

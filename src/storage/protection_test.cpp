@@ -27,7 +27,9 @@ TEST(NewPassword, TenCharactersOnceTrimmedAndAtMost1024Bytes) {
       {"  1234567890  ", true},
       {"десятьбукв", true},  // 20 bytes
       {"девятьбук", false},
-      {"\xE2\x80\x83" "123456789\xE2\x80\x83", false},  // em spaces do not count
+      {"\xE2\x80\x83"
+       "123456789\xE2\x80\x83",
+       false},  // em spaces do not count
       {std::string(1024, 'a'), true},
       {std::string(1025, 'a'), false},
   };

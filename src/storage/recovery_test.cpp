@@ -70,8 +70,7 @@ TEST(Recovery, ASwapCutBetweenItsTwoRenamesIsUndone) {
   put(t / ".sorvik-rekey" / "old-sorvik.sqlite3", "db-old");
   put(t / ".sorvik-rekey" / "new-sorvik.sqlite3", "db-new");
   ASSERT_TRUE(finish_rekey(t.path()).has_value());
-  EXPECT_EQ(tree(t.path()),
-            (std::map<std::string, std::string>{{"backups/", ""}, {"sorvik.sqlite3", "db-old"}}));
+  EXPECT_EQ(tree(t.path()), (std::map<std::string, std::string>{{"backups/", ""}, {"sorvik.sqlite3", "db-old"}}));
 }
 
 TEST(Recovery, ACommittedChangeIsCompleted) {
@@ -85,9 +84,9 @@ TEST(Recovery, ACommittedChangeIsCompleted) {
   put(t / ".sorvik-rekey-done" / ("safety-" + kSafety), "safety");
   ASSERT_TRUE(finish_rekey(t.path()).has_value());
   EXPECT_EQ(tree(t.path()), (std::map<std::string, std::string>{{"backups/", ""},
-                                                                 {"backups/" + kCopy, "copy-new"},
-                                                                 {"backups/" + kSafety, "safety"},
-                                                                 {"sorvik.sqlite3", "db-new"}}));
+                                                                {"backups/" + kCopy, "copy-new"},
+                                                                {"backups/" + kSafety, "safety"},
+                                                                {"sorvik.sqlite3", "db-new"}}));
 }
 
 TEST(Recovery, RefusalsLeaveEverythingInPlace) {

@@ -57,8 +57,8 @@ Result<void> rekey_files(Staging& st, sqlite::Connection database) {
     if (!*taken) break;
   }
   fs::path safety = st.folder / ("safety-" + copy_file_name("manual", ms));
-  if (auto done = export_with_key(st.store.database(), st.folder / ("new-" + std::string(names::database)),
-                                  &st.current, st.next, std::move(database), &safety);
+  if (auto done = export_with_key(st.store.database(), st.folder / ("new-" + std::string(names::database)), &st.current,
+                                  st.next, std::move(database), &safety);
       !done)
     return done;
 

@@ -121,7 +121,8 @@ TEST_F(Rotation, RefusalsBeforeAnyWork) {
   fs::remove(f.default_folder / ".sorvik-rekey-done");
   auto listed = *list_copies(f.default_folder);
   { auto j = platform::create_new_file(f.backups() / (listed[0].name + "-journal")); }
-  EXPECT_EQ(change_password(s, first, second, {}, progress).error(), listed[0].name + " — " + std::string(texts::file_busy));
+  EXPECT_EQ(change_password(s, first, second, {}, progress).error(),
+            listed[0].name + " — " + std::string(texts::file_busy));
   EXPECT_TRUE(events.empty());
 }
 
@@ -138,9 +139,7 @@ TEST_F(Rotation, AnInterruptedChangeIsFinishedOrUndoneAtTheNextOpening) {
   ASSERT_TRUE(platform::rename_replacing(f.database(), staging / "old-sorvik.sqlite3").has_value());
   ASSERT_TRUE(platform::rename_replacing(staging / "new-sorvik.sqlite3", f.database()).has_value());
   // Not committed: the next opening undoes it.
-  {
-    Store t = std::move(s);
-  }
+  { Store t = std::move(s); }
   {
     Store again = f.open();
     EXPECT_FALSE(fs::exists(staging));
@@ -158,8 +157,8 @@ TEST_F(Rotation, AnInterruptedChangeIsFinishedOrUndoneAtTheNextOpening) {
   Store done = f.open();
   EXPECT_FALSE(fs::exists(f.default_folder / ".sorvik-rekey-done"));
   EXPECT_TRUE(open_workspace_db(f.database().string(), false, &second).has_value());
-  EXPECT_TRUE(open_workspace_db((f.backups() / "sorvik-manual-1800000000000.sqlite3").string(), false, &second)
-                  .has_value());
+  EXPECT_TRUE(
+      open_workspace_db((f.backups() / "sorvik-manual-1800000000000.sqlite3").string(), false, &second).has_value());
 }
 
 TEST_F(Rotation, AStrayFileOrTwoStagingsStopTheOpening) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/files.hpp"
 #include "records/utf8.hpp"
+#include "storage/attachments.hpp"
 #include "storage/backups.hpp"
 #include "storage/copy_names.hpp"
 #include "storage/folder.hpp"
@@ -10,7 +11,6 @@
 #include "storage/recovery.hpp"
 #include "storage/save.hpp"
 #include "storage/upgrade.hpp"
-#include "storage/attachments.hpp"
 
 namespace sorvik::storage {
 

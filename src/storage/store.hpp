@@ -88,8 +88,7 @@ Result<sqlite::Connection> open_current_database(const Store& s, const std::file
 Result<sqlite::Connection*> request_connection(Store& s, std::optional<sqlite::Connection>& own);
 
 // Fires the due reminders through `fire` when the cached next time has come.
-using FireReminders =
-    std::function<Result<std::optional<std::string>>(sqlite::Connection& c, std::string_view now)>;
+using FireReminders = std::function<Result<std::optional<std::string>>(sqlite::Connection& c, std::string_view now)>;
 Result<void> take_due_reminders(Store& s, std::string_view now, const FireReminders& fire);
 
 }  // namespace sorvik::storage

@@ -260,14 +260,14 @@ TEST_F(StorageCommand, PasswordChangeOverPlainAndOldPasswordCopies) {
     ASSERT_NE(p.call(storage(R"({"type":"load"})")).find("смена"), std::string::npos);
     ASSERT_EQ(p.call(storage(R"({"type":"backup","kind":"import"})")), R"({"ok":null})");  // plain
     ASSERT_EQ(p.call(storage(R"({"type":"protect","password":)" + jstr(kCyrillic) + "}")), R"({"ok":null})");
-    ASSERT_EQ(p.call(storage(R"({"type":"changePassword","current":)" + jstr(kCyrillic) +
-                             R"(,"password":)" + jstr(first) + "}")),
+    ASSERT_EQ(p.call(storage(R"({"type":"changePassword","current":)" + jstr(kCyrillic) + R"(,"password":)" +
+                             jstr(first) + "}")),
               R"({"ok":null})")
         << "without copies: the plain change";
     p.events.clear();
     // The manual copy of `protect` is still under kCyrillic; the import copy is plain.
-    std::string n = p.call(storage(R"({"type":"changePassword","copies":[)" + jstr(kCyrillic) +
-                                   R"(],"current":)" + jstr(first) + R"(,"password":)" + jstr(second) + "}"));
+    std::string n = p.call(storage(R"({"type":"changePassword","copies":[)" + jstr(kCyrillic) + R"(],"current":)" +
+                                   jstr(first) + R"(,"password":)" + jstr(second) + "}"));
     const std::size_t total = copies().size() - 1;  // less the new manual copy
     EXPECT_EQ(n, R"({"ok":)" + std::to_string(total) + "}");
     ASSERT_EQ(p.events.size(), total + 1);
@@ -350,8 +350,7 @@ TEST_F(StorageCommand, OnlyTheMainWindowAndTheDecoderTexts) {
        "`switch`"},
       {R"({"type":"save"})", "missing field `workspace`"},
       {R"({"type":"attachment","id":5})", "invalid type: integer `5`, expected a string"},
-      {R"({"type":"switch","existing":true,"copy":"true"})",
-       R"(invalid type: string \"true\", expected a boolean)"},
+      {R"({"type":"switch","existing":true,"copy":"true"})", R"(invalid type: string \"true\", expected a boolean)"},
       {R"({"type":"changePassword"})", "missing field `current`"},
       {R"({"type":"changePassword","copies":"x","current":"a","password":"b"})",
        R"(invalid type: string \"x\", expected a sequence)"},
