@@ -1,6 +1,7 @@
 // An automatic copy of a 100 MB workspace database (five 20 MB attachments) against copying and
 // flushing the same file, in the same run. The copy is made by the store as a request makes it:
-// online backup in steps, then the original and the copy are loaded and compared.
+// online backup in steps, then the original and the copy are loaded and compared; a protected
+// database is copied whole and opened with its key instead.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "base/base64.hpp"
+#include "base/wiping_buffer.hpp"
 #include "platform/core/file_copy.hpp"
 #include "platform/core/file_place.hpp"
 #include "records/record.hpp"
@@ -45,14 +47,17 @@ Workspace with_files() {
 }
 
 struct Folder {
-  fs::path root = fs::temp_directory_path() / ("sorvik-bench-backup-" + std::to_string(::getpid()));
+  fs::path root;
   std::optional<storage::Store> store;
-  Folder() {
+  explicit Folder(const WipingBuffer* password) {
+    root = fs::temp_directory_path() /
+           ("sorvik-bench-backup-" + std::to_string(::getpid()) + (password ? "-protected" : ""));
     fs::remove_all(root);
     auto s = storage::open_store(root / "data", root / "program", false);
     if (!s) std::fprintf(stderr, "open: %s\n", s.error().c_str());
     store.emplace(std::move(*s));
     (void)storage::load_store(*store);
+    store->set_password(password);
     if (auto r = storage::initialize_store(*store, with_files()); !r)
       std::fprintf(stderr, "initialize: %s\n", r.error().c_str());
     std::fprintf(stderr, "database: %ju bytes\n", static_cast<std::uintmax_t>(fs::file_size(store->database())));
@@ -64,12 +69,19 @@ struct Folder {
 };
 
 Folder& folder() {
-  static Folder f;
+  static Folder f(nullptr);
   return f;
 }
 
-void BM_backup(benchmark::State& state) {
-  auto& f = folder();
+// The same database under a password: copied as a whole file, then opened with the key and
+// compared.
+Folder& protected_folder() {
+  static const WipingBuffer password("пароль для замера");
+  static Folder f(&password);
+  return f;
+}
+
+void run_backup(benchmark::State& state, Folder& f) {
   std::uint64_t t = 1'700'000'000'000;
   for (auto _ : state) {
     auto made = storage::make_copy(*f.store, "auto", t++);
@@ -82,6 +94,9 @@ void BM_backup(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+void BM_backup(benchmark::State& state) { run_backup(state, folder()); }
+void BM_backup_protected(benchmark::State& state) { run_backup(state, protected_folder()); }
 
 // The same file copied byte for byte into a new file and flushed, with its folder.
 void BM_backup_floor(benchmark::State& state) {
@@ -102,5 +117,6 @@ void BM_backup_floor(benchmark::State& state) {
 
 BENCHMARK(BM_backup)->Name("backup")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_backup_floor)->Name("backup_floor")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_backup_protected)->Name("backup_protected")->Unit(benchmark::kMillisecond);
 
 }  // namespace
