@@ -260,6 +260,16 @@ std::string Connection::error_text() const { return db_ ? sqlite3_errmsg(db_) : 
 int Connection::error_code() const { return db_ ? sqlite3_extended_errcode(db_) : SQLITE_MISUSE; }
 bool Connection::not_a_database() const { return db_ && (sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_NOTADB; }
 
+Result<std::pair<std::string, std::optional<std::string>>> first_text_pair(Statement& st) {
+  st.reset();
+  if (auto r = st.step_row(); !r) return sorvik::unexpected(r.error());
+  auto first = st.get_text(0);
+  if (!first) return sorvik::unexpected(first.error());
+  auto second = st.get_optional_text(1);
+  if (!second) return sorvik::unexpected(second.error());
+  return std::pair{std::move(*first), std::move(*second)};
+}
+
 // ---- Transactions -------------------------------------------------------------------------
 
 void rollback_if_open(Connection& c) {

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/result.hpp"
@@ -175,6 +176,10 @@ class Transaction {
   explicit Transaction(Connection& c) : c_(&c) {}
   Connection* c_;
 };
+
+// Steps a statement from its start to the first row and reads column 0 as text and column 1 as
+// text or NULL; no row, or a value of another type, is an error.
+Result<std::pair<std::string, std::optional<std::string>>> first_text_pair(Statement& st);
 
 // Runs ROLLBACK when the connection is inside a transaction; its own error is dropped.
 void rollback_if_open(Connection& c);

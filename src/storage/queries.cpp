@@ -74,13 +74,7 @@ Result<std::vector<std::uint8_t>> read_feed_data(sqlite::Connection& c, std::int
 }
 
 Result<std::pair<std::string, std::optional<std::string>>> read_text_pair(sqlite::Statement& st) {
-  st.reset();
-  if (auto r = st.step_row(); !r) return sorvik::unexpected(r.error());
-  auto first = st.get_text(0);
-  if (!first) return sorvik::unexpected(first.error());
-  auto second = st.get_optional_text(1);
-  if (!second) return sorvik::unexpected(second.error());
-  return std::pair{std::move(*first), std::move(*second)};
+  return sqlite::first_text_pair(st);
 }
 
 // ---- Checks -------------------------------------------------------------------------------
