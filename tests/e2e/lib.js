@@ -30,6 +30,9 @@ export function makeHome({ runtimeLength } = {}) {
     XDG_CACHE_HOME: join(root, "cache"),
     XDG_CONFIG_HOME: join(root, "config"),
     SORVIK_TRACE: join(root, "trace"),
+    // The web process may outlive the program by a moment; nothing of it may still be writing
+    // into the folder when the test removes it.
+    MESA_SHADER_CACHE_DISABLE: "true",
   };
   return {
     root,

@@ -25,6 +25,9 @@ const CALL = `
     return out;
   };`;
 
+// The page's own close guard keeps its window while a picture is being read.
+const KEEP_OPEN = `document.body.appendChild(document.createElement("div")).setAttribute("data-reading-image", "");`;
+
 async function inPage(driver, body, ...args) {
   const result = await driver.executeAsyncScript(
     `const done = arguments[arguments.length - 1]; const args = Array.from(arguments).slice(0, -1);
@@ -217,7 +220,8 @@ describe("closing the main window", () => {
       await inPage(s.driver, `
         window.__closeRequests = 0;
         window.__SORVIK__.on("close-requested", () => { window.__closeRequests += 1; });
-        await call("__shell/listen", JSON.stringify({ event: "close-requested" }));`);
+        await call("__shell/listen", JSON.stringify({ event: "close-requested" }));
+        ${KEEP_OPEN}`);
       // The frame's close button: the page's guard keeps the window.
       assert.equal((await run(xwin, ["close", "Sorvik", "3000"], home.env)).code, 1, "the window must stay");
       assert.ok((await s.driver.executeScript(`return window.__closeRequests`)) >= 1);
@@ -269,7 +273,8 @@ describe("a page's own window.close()", () => {
       await inPage(s.driver, `
         window.__closeRequests = 0;
         window.__SORVIK__.on("close-requested", () => { window.__closeRequests += 1; });
-        await call("__shell/listen", JSON.stringify({ event: "close-requested" }));`);
+        await call("__shell/listen", JSON.stringify({ event: "close-requested" }));
+        ${KEEP_OPEN}`);
       await s.driver.executeScript(`window.close()`);
       await waitFor("the close request", () => home.trace().includes("close requested main"));
       await waitFor("the page's guard", async () => (await s.driver.executeScript(`return window.__closeRequests`)) >= 1);
@@ -277,7 +282,8 @@ describe("a page's own window.close()", () => {
 
       // Without a guard the window closes and the program ends.
       const pid = Number(/^start (\d+)$/.exec(home.trace()[0])[1]);
-      await inPage(s.driver, `await call("__shell/unlisten", JSON.stringify({ event: "close-requested" }));`);
+      await inPage(s.driver, `await call("__shell/unlisten", JSON.stringify({ event: "close-requested" }));
+        document.querySelector("[data-reading-image]").remove();`);
       await s.driver.executeScript(`window.close()`).catch(() => {});
       await waitFor("the destroyed window", () => home.trace().includes("destroyed main"));
       await waitFor("the end of the program", () => {

@@ -197,7 +197,8 @@ void Bridge::body_done(std::unique_ptr<Pending> pending) {
     return;
   }
   // A parse that runs out of memory refuses the call like a body that does.
-  auto parse = [](const Pending& p) -> Parsed {
+  // The parsed document keeps the body itself: it is moved in, not copied.
+  auto parse = [](Pending& p) -> Parsed {
     std::string_view text(reinterpret_cast<const char*>(p.data.data()), p.data.size());
     Parsed out;
     try {
@@ -205,7 +206,7 @@ void Bridge::body_done(std::unique_ptr<Pending> pending) {
         out.value = json::Value();
         return out;
       }
-      auto parsed = json::parse(text, json::Order::sorted);
+      auto parsed = json::parse(std::move(p.data), json::Order::sorted);
       if (parsed) out.value = std::move(parsed).value();
       else out.error = "Command " + p.name + " sent a body that is not JSON: " + parsed.error();
     } catch (const std::bad_alloc&) {
