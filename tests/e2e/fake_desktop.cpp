@@ -259,7 +259,9 @@ void method_call(GDBusConnection*, const gchar* sender, const gchar*, const gcha
   } else {
     std::string menu = menu_path(name, path, &error);
     if (!error && m == "Menu") {
-      GVariant* r = call(name, menu, "com.canonical.dbusmenu", "GetLayout", g_variant_new("(ii^as)", 0, -1, nullptr),
+      const gchar* every_property[] = {nullptr};  // an empty list asks for all
+      GVariant* r = call(name, menu, "com.canonical.dbusmenu", "GetLayout",
+                         g_variant_new("(ii^as)", 0, -1, every_property),
                          G_VARIANT_TYPE("(u(ia{sv}av))"), &error);
       if (r) {
         GVariant* root = g_variant_get_child_value(r, 1);
