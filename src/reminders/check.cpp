@@ -3,7 +3,6 @@
 #include <mutex>
 #include <thread>
 
-#include "storage/open.hpp"
 
 namespace sorvik::reminders {
 
@@ -15,10 +14,6 @@ struct ReminderChecker::Pending {
 
 namespace {
 
-Result<sqlite::Connection> open_database(const std::string& path, const WipingBuffer* password) {
-  return storage::open_workspace_db(path, true, password);
-}
-
 void detached(std::function<void()> job) {
   try {
     std::thread(std::move(job)).detach();
@@ -29,7 +24,7 @@ void detached(std::function<void()> job) {
 
 }  // namespace
 
-ReminderChecker::ReminderChecker() : ReminderChecker(open_database, detached) {}
+ReminderChecker::ReminderChecker(Opener open) : ReminderChecker(std::move(open), detached) {}
 ReminderChecker::ReminderChecker(Opener open, Launch launch) : open_(std::move(open)), launch_(std::move(launch)) {}
 ReminderChecker::~ReminderChecker() = default;
 

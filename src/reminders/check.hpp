@@ -34,8 +34,9 @@ class ReminderChecker {
   // Runs a job off the calling thread.
   using Launch = std::function<void(std::function<void()>)>;
 
-  // Defaults: the workspace database opener, and a detached thread per job.
-  ReminderChecker();
+  // `open` opens the workspace database, keyed when a password is given; each keying runs on a
+  // detached thread of its own.
+  explicit ReminderChecker(Opener open);
   ReminderChecker(Opener open, Launch launch);
   ~ReminderChecker();
   ReminderChecker(const ReminderChecker&) = delete;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "reminders/testing_db.hpp"
-#include "storage/open.hpp"
 
 namespace sorvik::reminders {
 namespace {
@@ -21,12 +20,13 @@ class Checker : public ::testing::Test {
     return ReminderChecker(
         [this](const std::string& path, const WipingBuffer* password) {
           opened_with.push_back(password ? std::string(password->view()) : "-");
-          return storage::open_workspace_db(path, true, password);
+          return testing::open_database(path, password);
         },
         [this](std::function<void()> job) { jobs.push_back(std::move(job)); });
   }
   DueServices services() {
     DueServices s;
+    s.in_quiet_hours = [](std::string_view, const Alerts&) { return false; };
     s.show_notice = [this](const Notice& n) -> Result<void> {
       if (refuse) return unexpected(*refuse);
       shown.push_back(n);
@@ -135,7 +135,7 @@ TEST_F(Checker, APasswordChangeDropsTheConnection) {
 
   // The store changes the password and resets its cache.
   const std::string changed = "another long password";
-  db.exec("PRAGMA rekey='" + std::string(storage::kKeyPrefix) + changed + "'");
+  db.exec("PRAGMA rekey='" + changed + "'");
   WipingBuffer new_password(changed);
   store.password = &new_password;
   store.generation = 2;
@@ -156,7 +156,7 @@ TEST_F(Checker, AFailedKeyingIsReportedAndTriedAgain) {
   StoreView store{true, 1, db.path(), &wrong};
   tick(c, store, "2026-12-25T09:00");
   run_jobs();
-  EXPECT_EQ(tick(c, store, "2026-12-25T09:00"), std::string(storage::kWrongPassword));
+  EXPECT_EQ(tick(c, store, "2026-12-25T09:00"), std::string(testing::kWrongKey));
   EXPECT_FALSE(c.keying());
   EXPECT_EQ(tick(c, store, "2026-12-25T09:00"), "ok");
   EXPECT_EQ(jobs.size(), 1u);

@@ -7,7 +7,6 @@
 
 #include "records/json.hpp"
 #include "records/writer.hpp"
-#include "storage/queries.hpp"
 
 namespace sorvik::reminders {
 namespace {
@@ -76,9 +75,12 @@ std::string event_object(const DueReminder& r, bool hide) {
 Result<Fired> fire_in_transaction(sqlite::Connection& c, std::string_view minute, const DueServices& services) {
   auto row_query = c.prepare(kWorkspaceQuery);
   if (!row_query) return unexpected(row_query.error());
-  auto row = storage::read_text_pair(*row_query);
-  if (!row) return unexpected(row.error());
-  auto design = json::read_text<Design>(row->first);
+  if (auto found = row_query->step_row(); !found) return unexpected(found.error());
+  auto design_text = row_query->get_text(0);
+  if (!design_text) return unexpected(design_text.error());
+  auto look = row_query->get_optional_text(1);
+  if (!look) return unexpected(look.error());
+  auto design = json::read_text<Design>(*design_text);
   if (!design) return unexpected(design.error());
   const std::optional<Alerts>& alerts = design->alerts;
   if (design->notifications == false || (alerts && alerts->mode == Channel::inside)) return Fired{};
@@ -98,7 +100,7 @@ Result<Fired> fire_in_transaction(sqlite::Connection& c, std::string_view minute
       earliest(next_due, *at);
       break;
     }
-    if (alerts && storage::in_quiet_hours(minute, *alerts)) return Fired{0, std::string(minute)};
+    if (alerts && services.in_quiet_hours(minute, *alerts)) return Fired{0, std::string(minute)};
     Item item;
     auto rule_text = query->get_optional_text(8);
     if (!rule_text) return unexpected(rule_text.error());
@@ -139,7 +141,7 @@ Result<Fired> fire_in_transaction(sqlite::Connection& c, std::string_view minute
   }
   if (items.empty()) return Fired{0, next_due};
 
-  auto notice = compose_notice(*design, row->second, first, static_cast<std::uint32_t>(items.size()), minute,
+  auto notice = compose_notice(*design, *look, first, static_cast<std::uint32_t>(items.size()), minute,
                                services.pick);
   if (!notice) return unexpected(notice.error());
   if (auto shown = services.show_notice(*notice); !shown) return unexpected(shown.error());

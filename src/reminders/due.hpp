@@ -58,8 +58,12 @@ using NextOccurrence =
 // Shows the notice: the mascot popup when it has a payload and takes it, else a desktop notice.
 using ShowNotice = std::function<Result<void>(const Notice&)>;
 
+// Whether the time of day of the minute lies in the alerts' quiet hours.
+using InQuietHours = std::function<bool(std::string_view minute, const Alerts&)>;
+
 struct DueServices {
   NextOccurrence next_occurrence;
+  InQuietHours in_quiet_hours;
   ShowNotice show_notice;
   Pick pick = pick_uniform;
 };

@@ -142,6 +142,12 @@ class FireDue : public ::testing::Test {
 
   DueServices services() {
     DueServices s;
+    // The rule of the store's check, for the fixture.
+    s.in_quiet_hours = [](std::string_view minute, const Alerts& a) {
+      if (!a.quiet) return false;
+      std::string_view t = minute.substr(11);
+      return a.from < a.to ? a.from <= t && t < a.to : t >= a.from || t < a.to;
+    };
     s.show_notice = [this](const Notice& n) -> Result<void> {
       if (refuse_notice) return unexpected(*refuse_notice);
       shown.push_back(n);

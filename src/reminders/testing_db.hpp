@@ -1,5 +1,5 @@
-// A keyed workspace database of the current version, filled row by row by the tests of
-// reminders.
+// A keyed database with the workspace tables that reminders read, in their current form,
+// filled row by row by the tests of reminders.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,12 +11,46 @@
 
 #include "base/wiping_buffer.hpp"
 #include "sqlite/sqlite.hpp"
-#include "storage/open.hpp"
-#include "storage/schema.hpp"
 
 namespace sorvik::reminders::testing {
 
 inline constexpr std::string_view kPassword = "correct horse battery";
+inline constexpr std::string_view kWrongKey = "wrong key";
+
+inline constexpr std::string_view kSchema = R"SQL(
+CREATE TABLE workspace(id INTEGER PRIMARY KEY CHECK(id=1), current_board INTEGER NOT NULL, design TEXT NOT NULL,
+  personal TEXT NOT NULL DEFAULT '{}');
+CREATE TABLE boards(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, symbol TEXT NOT NULL, favorite INTEGER NOT NULL,
+  color TEXT NOT NULL DEFAULT '', bin TEXT, uid TEXT NOT NULL DEFAULT '');
+CREATE UNIQUE INDEX board_identity ON boards(uid);
+CREATE TABLE lanes(board INTEGER REFERENCES boards(pos) ON DELETE CASCADE, pos INTEGER NOT NULL, name TEXT NOT NULL,
+  color TEXT NOT NULL DEFAULT '', stage TEXT NOT NULL DEFAULT 'doing', collapsed INTEGER NOT NULL DEFAULT 0, bin TEXT,
+  PRIMARY KEY(board,pos));
+CREATE TABLE tasks(board INTEGER NOT NULL, pos INTEGER NOT NULL, id TEXT NOT NULL, lane INTEGER NOT NULL,
+  name TEXT NOT NULL, tag TEXT NOT NULL, priority INTEGER NOT NULL, due TEXT NOT NULL, description TEXT NOT NULL,
+  art TEXT NOT NULL, steps TEXT NOT NULL, bin TEXT, details TEXT, PRIMARY KEY(board,pos), UNIQUE(board,id),
+  FOREIGN KEY(board,lane) REFERENCES lanes(board,pos) ON DELETE CASCADE);
+CREATE TABLE alarms(board INTEGER NOT NULL, task TEXT NOT NULL, at TEXT NOT NULL, sent INTEGER NOT NULL,
+  PRIMARY KEY(board,task));
+CREATE INDEX alarm_schedule ON alarms(sent, at);
+CREATE TABLE personal_alarms(id TEXT NOT NULL PRIMARY KEY, name TEXT NOT NULL, at TEXT NOT NULL,
+  sent INTEGER NOT NULL, recurrence TEXT, next_at TEXT);
+CREATE INDEX personal_schedule ON personal_alarms(sent,at);
+PRAGMA foreign_keys=ON;
+)SQL";
+
+// Opens the fixture's file as the program opens a store's database: keyed when a password is
+// given, the key proved.
+inline Result<sqlite::Connection> open_database(const std::string& path, const WipingBuffer* password) {
+  auto c = sqlite::Connection::open(path, sqlite::Access::read_write);
+  if (!c) return c;
+  if (password) {
+    if (auto k = c->key(password->view()); !k) return unexpected(k.error());
+    auto probe = c->prepare("SELECT count(*) FROM sqlite_master");
+    if (!probe || !probe->step_row()) return unexpected(std::string(kWrongKey));
+  }
+  return c;
+}
 
 class ReminderDb {
  public:
@@ -27,12 +61,10 @@ class ReminderDb {
     auto c = sqlite::Connection::open(path_, sqlite::Access::create);
     EXPECT_TRUE(c.has_value());
     conn = std::move(*c);
-    std::string passphrase = std::string(storage::kKeyPrefix) + std::string(kPassword);
     if (keyed) {
-      EXPECT_TRUE(conn.key(passphrase).has_value());
+      EXPECT_TRUE(conn.key(kPassword).has_value());
     }
-    exec(storage::kCreationScript);
-    for (const auto& step : storage::upgrade_steps()) exec(step.batch);
+    exec(kSchema);
     design(R"({"light":true,"compact":false,"covers":false,"key":"#8062ee","hidden":false})");
   }
   ~ReminderDb() {
