@@ -1,4 +1,4 @@
-// The whole-workspace check run before every save and after every load.
+// The one gate every whole workspace passes, on its way into the database and on its way out.
 #pragma once
 
 #include "base/result.hpp"
@@ -6,7 +6,8 @@
 
 namespace sorvik::storage {
 
-// Nothing, or the message of the first rule the workspace breaks.
+// Checks the rules of every area in a fixed order; the first that fails gives its one Russian
+// sentence. Changes nothing.
 Result<void> validate_workspace(const Workspace& ws);
 
 }  // namespace sorvik::storage
