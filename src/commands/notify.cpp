@@ -22,6 +22,7 @@ class DesktopSound final : public reminders::SoundOutput {
 // The reminder popup's part: it takes a banner only once it is there and ready, which the
 // popup itself tells; until then every banner falls back to the desktop notice.
 bool offer_to_popup(host::ManagedStates&, const json::Value&) { return false; }
+bool offer_to_popup(host::ManagedStates&, const std::string&) { return false; }
 
 }  // namespace
 
@@ -46,6 +47,11 @@ Result<void> show_banner_or_tray_notice(host::ManagedStates& states, std::string
   if (window != "main") return unexpected(std::string(kNoNoticeAccess));
   if (banner && offer_to_popup(states, *banner)) return {};
   return show_tray_notice(states, title, body, choice);
+}
+
+Result<void> show_notice(host::ManagedStates& states, const reminders::Notice& notice) {
+  if (notice.preview && offer_to_popup(states, *notice.preview)) return {};
+  return show_tray_notice(states, notice.title, notice.body, notice.sound);
 }
 
 }  // namespace sorvik::commands

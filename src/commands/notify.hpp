@@ -9,6 +9,7 @@
 #include "base/result.hpp"
 #include "host/states.hpp"
 #include "records/json.hpp"
+#include "reminders/due.hpp"
 #include "reminders/tones.hpp"
 
 namespace sorvik::commands {
@@ -29,5 +30,9 @@ Result<void> show_tray_notice(host::ManagedStates& states, const std::string& ti
 Result<void> show_banner_or_tray_notice(host::ManagedStates& states, std::string_view window,
                                         const std::optional<json::Value>& banner, const std::string& title,
                                         const std::string& body, const reminders::SoundChoice& choice);
+
+// A due reminder's notice: its mascot payload to the popup when it takes it, else the desktop
+// notice.
+Result<void> show_notice(host::ManagedStates& states, const reminders::Notice& notice);
 
 }  // namespace sorvik::commands

@@ -31,8 +31,9 @@ class Bodies : public ::testing::Test {
   TestShell shell;
   Recorded rec;
 
+  host::Desktop* desktop = nullptr;
   void SetUp() override {
-    auto d = std::make_unique<host::Desktop>();
+    host::Desktop* d = &shell.states().get<host::Desktop>();
     d->notify = [this](const std::string& t, const std::string& b, bool silent) {
       if (!rec.accept) return false;
       rec.notices.push_back(t + "|" + b + "|" + (silent ? "silent" : "sound"));
@@ -50,7 +51,8 @@ class Bodies : public ::testing::Test {
       return rec.open_ok;
     };
     d->care_available = [](std::string_view, bool inside) { return !inside; };
-    shell.states().manage(std::move(d));
+    d->has_window = [](std::string_view) { return true; };
+    desktop = d;
   }
 
   std::string call(std::string name, std::string_view args, std::string window = "main") {

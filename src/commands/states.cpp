@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "commands/reminder_step.hpp"
+#include "host/desktop.hpp"
 #include "host/time_cells.hpp"
 #include "host/window_states.hpp"
 #include "storage/slot.hpp"
@@ -17,6 +19,9 @@ void register_states(host::ManagedStates& states, std::optional<std::filesystem:
   studio->data_folder = std::move(data_folder);
   states.manage(std::move(studio));
   states.manage(std::make_unique<host::TimeCells>());
+  // Its services are filled in by the program that has a desktop.
+  states.manage(std::make_unique<host::Desktop>());
+  states.manage(std::make_unique<ReminderWork>());
 }
 
 }  // namespace sorvik::commands
