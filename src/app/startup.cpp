@@ -12,6 +12,7 @@
 #include "app/assets.hpp"
 #include "app/bridge/bridge.hpp"
 #include "app/config.hpp"
+#include "app/main_window_hook.hpp"
 #include "app/pool.hpp"
 #include "app/portable.hpp"
 #include "commands/states.hpp"
@@ -168,6 +169,9 @@ int start_app(int argc, char** argv, host::Dispatcher dispatcher) {
       bridge.create_window(w);
     }
   }
+  // The tray, the main window's handling and the tick thread.
+  auto hook = MainWindowHook::install(bridge, tray);
+  if (!hook) return fail(hook.error());
   // From here on the main window answers a second start.
   showing = &bridge;
   gtk_main();

@@ -104,7 +104,14 @@ gboolean Bridge::on_delete(GtkWidget* window, GdkEvent*, gpointer self) {
   auto* view = static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(window), "sorvik-view"));
   View* v = view ? b->find_view(view) : nullptr;
   if (v == nullptr) return FALSE;
+  if (b->before_close && b->before_close(v->label)) return TRUE;
   return b->ask_page_to_close(*v) ? TRUE : FALSE;
+}
+
+void Bridge::request_close(std::string_view label) {
+  View* v = find_label(label);
+  if (v == nullptr) return;
+  if (!ask_page_to_close(*v)) gtk_widget_destroy(GTK_WIDGET(v->window));
 }
 
 void Bridge::on_close(WebKitWebView* view, gpointer self) {

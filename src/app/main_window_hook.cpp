@@ -1,0 +1,258 @@
+#include "app/main_window_hook.hpp"
+
+#include <gio/gio.h>
+#include <gio/gunixfdlist.h>
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include "app/ticker.hpp"
+#include "commands/reminder_step.hpp"
+#include "host/desktop.hpp"
+#include "host/time_cells.hpp"
+#include "platform/desktop/notices.hpp"
+#include "platform/desktop/sound.hpp"
+#include "platform/desktop/tray.hpp"
+
+namespace sorvik::app {
+
+namespace {
+
+std::string json_string(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// The icon picture: the window's own, written where the tray host can read it.
+std::string tray_icon_file(GtkWindow* window) {
+  GdkPixbuf* icon = gtk_window_get_icon(window);
+  GList* defaults = nullptr;
+  if (!icon) {
+    defaults = gtk_window_get_default_icon_list();
+    if (defaults) icon = GDK_PIXBUF(defaults->data);
+  }
+  std::string path;
+  if (icon) {
+    std::string folder = std::string(g_get_user_runtime_dir()) + "/sorvik-" + std::to_string(getpid());
+    g_mkdir_with_parents(folder.c_str(), 0700);
+    std::string file = folder + "/sorvik.png";
+    if (gdk_pixbuf_save(icon, file.c_str(), "png", nullptr, nullptr)) path = file;
+  }
+  g_list_free(defaults);
+  return path.empty() ? std::string("sorvik") : path;
+}
+
+}  // namespace
+
+// The computer going to sleep (logind): a delay lock gives the page time to lock the diary.
+struct SleepWatch {
+  host::Shell* shell = nullptr;
+  host::TimeCells* cells = nullptr;
+  GDBusConnection* system = nullptr;
+  guint subscription = 0;
+  int inhibitor = -1;
+
+  void take_inhibitor() {
+    if (!system || inhibitor >= 0) return;
+    g_dbus_connection_call_with_unix_fd_list(
+        system, "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "Inhibit",
+        g_variant_new("(ssss)", "sleep", "Sorvik", "Дневник запирается перед сном", "delay"), G_VARIANT_TYPE("(h)"),
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr,
+        +[](GObject* source, GAsyncResult* res, gpointer self) {
+          GUnixFDList* fds = nullptr;
+          GVariant* r = g_dbus_connection_call_with_unix_fd_list_finish(G_DBUS_CONNECTION(source), &fds, res, nullptr);
+          if (r && fds) {
+            gint32 index = 0;
+            g_variant_get(r, "(h)", &index);
+            int fd = g_unix_fd_list_get(fds, index, nullptr);
+            auto* w = static_cast<SleepWatch*>(self);
+            if (w->inhibitor >= 0) close(w->inhibitor);
+            w->inhibitor = fd;
+          }
+          if (r) g_variant_unref(r);
+          if (fds) g_object_unref(fds);
+        },
+        this);
+  }
+
+  void release_inhibitor() {
+    if (inhibitor >= 0) close(inhibitor);
+    inhibitor = -1;
+  }
+
+  static void on_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* params,
+                        gpointer self) {
+    auto* w = static_cast<SleepWatch*>(self);
+    gboolean sleeping = FALSE;
+    g_variant_get(params, "(b)", &sleeping);
+    if (sleeping) {
+      w->cells->last_suspend_at.store(host::unix_millis_now());
+      w->shell->emit("main", "diary-lock", "null");
+      // The page gets a moment to lock before the sleep may go on.
+      g_timeout_add(500, +[](gpointer s) {
+        static_cast<SleepWatch*>(s)->release_inhibitor();
+        return G_SOURCE_REMOVE;
+      }, w);
+    } else {
+      w->shell->emit("main", "focus-command", json_string("wake"));
+      w->take_inhibitor();
+    }
+  }
+
+  void start() {
+    system = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, nullptr);
+    if (!system) return;  // no system bus (a container): no sleep to watch
+    subscription = g_dbus_connection_signal_subscribe(system, "org.freedesktop.login1", "org.freedesktop.login1.Manager",
+                                                      "PrepareForSleep", "/org/freedesktop/login1", nullptr,
+                                                      G_DBUS_SIGNAL_FLAGS_NONE, on_signal, this, nullptr);
+    take_inhibitor();
+  }
+
+  ~SleepWatch() {
+    if (system && subscription) g_dbus_connection_signal_unsubscribe(system, subscription);
+    g_source_remove_by_user_data(this);
+    release_inhibitor();
+    if (system) g_object_unref(system);
+  }
+};
+
+struct MainWindowHook::Parts {
+  Bridge* bridge = nullptr;
+  GtkWindow* main = nullptr;
+  host::Desktop* desktop = nullptr;
+  std::unique_ptr<platform::Tray> tray;
+  std::unique_ptr<Ticker> ticker;
+  SleepWatch sleep;
+  gulong state_handler = 0, hide_handler = 0, destroy_handler = 0;
+
+  void lock_diary() { bridge->emit("main", "diary-lock", "null"); }
+
+  void focus_command(const std::string& word) { bridge->emit("main", "focus-command", json_string(word)); }
+
+  void chosen(int id) {
+    switch (id) {
+      case platform::kTrayOpen: bridge->present("main"); break;
+      case platform::kTrayQuit:
+        // Back on screen, then the page's own close guard decides; the tray rule does not apply.
+        bridge->present("main");
+        bridge->request_close("main");
+        break;
+      case platform::kTrayFocusOpen:
+        bridge->present("main");
+        focus_command("open");
+        break;
+      case platform::kTrayQuick:
+      case platform::kTrayShot:
+        // The quick input and the screenshot start answer here once their windows exist.
+        break;
+      default:
+        if (auto word = platform::focus_word(id); !word.empty()) focus_command(word);
+    }
+  }
+
+  static gboolean on_state(GtkWidget*, GdkEventWindowState* e, gpointer self) {
+    // Minimising locks once; restoring says nothing.
+    if ((e->changed_mask & GDK_WINDOW_STATE_ICONIFIED) && (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED))
+      static_cast<Parts*>(self)->lock_diary();
+    return FALSE;
+  }
+  static void on_hide(GtkWidget*, gpointer self) { static_cast<Parts*>(self)->lock_diary(); }
+  static void on_destroy(GtkWidget*, gpointer self) {
+    auto* p = static_cast<Parts*>(self);
+    p->main = nullptr;
+    p->bridge->before_close = nullptr;
+    if (p->tray) p->tray->remove();
+  }
+};
+
+MainWindowHook::MainWindowHook(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+
+MainWindowHook::~MainWindowHook() {
+  parts_->ticker.reset();
+  if (parts_->main) {
+    g_signal_handler_disconnect(parts_->main, parts_->state_handler);
+    g_signal_handler_disconnect(parts_->main, parts_->hide_handler);
+    g_signal_handler_disconnect(parts_->main, parts_->destroy_handler);
+  }
+  parts_->bridge->before_close = nullptr;
+  host::Desktop* d = parts_->desktop;
+  d->notify = nullptr;
+  d->beep = nullptr;
+  d->play_wave = nullptr;
+  d->ensure_tray_icon = nullptr;
+  d->hide_window = nullptr;
+  d->has_window = nullptr;
+  d->open_uri = nullptr;
+  d->care_available = nullptr;
+}
+
+Result<std::unique_ptr<MainWindowHook>> MainWindowHook::install(Bridge& bridge, bool tray_flag) {
+  GtkWindow* main = bridge.window("main");
+  if (!main) return unexpected(std::string("Не найдено окно Sorvik"));
+  auto p = std::make_unique<Parts>();
+  Parts* parts = p.get();
+  parts->bridge = &bridge;
+  parts->main = main;
+  host::ManagedStates& states = bridge.states();
+  parts->desktop = &states.get<host::Desktop>();
+  host::Desktop& desktop = *parts->desktop;
+
+  parts->tray = std::make_unique<platform::Tray>(
+      platform::Tray::Handlers{[parts](int id) { parts->chosen(id); }, [parts] { parts->bridge->present("main"); },
+                               [&desktop] { return desktop.focus_phase.load(); }},
+      tray_icon_file(main));
+
+  desktop.notify = [](const std::string& title, const std::string& body, bool silent) {
+    return platform::send_desktop_notice({title, body, silent});
+  };
+  desktop.beep = [] { platform::system_beep(); };
+  desktop.play_wave = [](std::function<std::vector<std::uint8_t>()> render) {
+    platform::play_wave_detached(std::move(render));
+  };
+  desktop.ensure_tray_icon = [parts] { return parts->tray->ensure(); };
+  desktop.hide_window = [parts](std::string_view label) {
+    GtkWindow* w = parts->bridge->window(label);
+    if (!w) return false;
+    gtk_widget_hide(GTK_WIDGET(w));
+    return true;
+  };
+  desktop.has_window = [parts](std::string_view label) { return parts->bridge->window(label) != nullptr; };
+  desktop.open_uri = [](const std::string& uri) {
+    GError* error = nullptr;
+    bool ok = g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error);
+    g_clear_error(&error);
+    return ok;
+  };
+
+  // Closing with close-to-tray on hides the window, but only when the icon is there to bring it
+  // back; otherwise the close goes on.
+  bridge.before_close = [parts](std::string_view label) {
+    if (label != "main" || !parts->desktop->close_to_tray.load() || !parts->tray->ensure()) return false;
+    gtk_widget_hide(GTK_WIDGET(parts->main));
+    return true;
+  };
+  parts->state_handler = g_signal_connect(main, "window-state-event", G_CALLBACK(&Parts::on_state), parts);
+  parts->hide_handler = g_signal_connect(main, "hide", G_CALLBACK(&Parts::on_hide), parts);
+  parts->destroy_handler = g_signal_connect(main, "destroy", G_CALLBACK(&Parts::on_destroy), parts);
+
+  bool icon = parts->tray->ensure();
+  if (tray_flag && !icon) bridge.present("main");
+
+  parts->sleep.shell = &bridge;
+  parts->sleep.cells = &states.get<host::TimeCells>();
+  parts->sleep.start();
+
+  parts->ticker = std::make_unique<Ticker>(bridge, states.get<host::TimeCells>(), [parts] {
+    commands::reminder_step(*parts->bridge);
+    if (parts->main) parts->tray->refresh_menu();
+  });
+  return std::unique_ptr<MainWindowHook>(new MainWindowHook(std::move(p)));
+}
+
+}  // namespace sorvik::app
