@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/ticker.hpp"
 #include "commands/reminder_step.hpp"
@@ -130,6 +131,22 @@ struct MainWindowHook::Parts {
   std::unique_ptr<Ticker> ticker;
   SleepWatch sleep;
   gulong state_handler = 0, hide_handler = 0, destroy_handler = 0;
+  guint watcher_watch = 0;
+  bool watcher_seen = false;
+
+  // The tray host came back (or went): the icon is made again where it can be shown; when it
+  // cannot, the main window comes back so that it is never out of reach.
+  static void on_watcher(GDBusConnection*, const gchar*, const gchar*, gpointer self) {
+    auto* p = static_cast<Parts*>(self);
+    if (!p->main) return;
+    if (!p->tray->ensure() && !gtk_widget_get_visible(GTK_WIDGET(p->main))) p->bridge->present("main");
+  }
+  static void on_watcher_gone(GDBusConnection* c, const gchar* name, gpointer self) {
+    auto* p = static_cast<Parts*>(self);
+    // The first report only tells that there is none at start.
+    if (!std::exchange(p->watcher_seen, true)) return;
+    on_watcher(c, name, nullptr, self);
+  }
 
   void lock_diary() { bridge->emit("main", "diary-lock", "null"); }
 
@@ -175,6 +192,7 @@ MainWindowHook::MainWindowHook(std::unique_ptr<Parts> parts) : parts_(std::move(
 
 MainWindowHook::~MainWindowHook() {
   parts_->ticker.reset();
+  if (parts_->watcher_watch) g_bus_unwatch_name(parts_->watcher_watch);
   if (parts_->main) {
     g_signal_handler_disconnect(parts_->main, parts_->state_handler);
     g_signal_handler_disconnect(parts_->main, parts_->hide_handler);
@@ -243,6 +261,14 @@ Result<std::unique_ptr<MainWindowHook>> MainWindowHook::install(Bridge& bridge, 
 
   bool icon = parts->tray->ensure();
   if (tray_flag && !icon) bridge.present("main");
+  parts->watcher_watch = g_bus_watch_name(
+      G_BUS_TYPE_SESSION, "org.kde.StatusNotifierWatcher", G_BUS_NAME_WATCHER_FLAGS_NONE,
+      +[](GDBusConnection* c, const gchar* n, const gchar* o, gpointer self) {
+        auto* p = static_cast<Parts*>(self);
+        if (!std::exchange(p->watcher_seen, true)) return;  // there at start: already used
+        Parts::on_watcher(c, n, o, self);
+      },
+      &Parts::on_watcher_gone, parts, nullptr);
 
   parts->sleep.shell = &bridge;
   parts->sleep.cells = &states.get<host::TimeCells>();

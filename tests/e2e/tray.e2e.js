@@ -78,4 +78,13 @@ describe("the tray", () => {
     assert.equal(notice.body, "Напоминания о задачах будут появляться здесь.");
     assert.equal(notice.hints["suppress-sound"], "true");
   });
+
+  it("is shown again by a tray host that restarts", async () => {
+    await desktop.stop();
+    desktop = await startDesktop();
+    const again = await waitFor("the item again", async () => (await control("Items")).split("\n").find(Boolean), 15000);
+    const menu = entries(JSON.parse(await control("Menu", again)));
+    assert.equal(menu[0].label, "Открыть Sorvik");
+    item = again;
+  });
 });
