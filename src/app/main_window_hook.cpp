@@ -13,6 +13,7 @@
 #include "commands/reminder_step.hpp"
 #include "host/desktop.hpp"
 #include "host/time_cells.hpp"
+#include "platform/desktop/care.hpp"
 #include "platform/desktop/notices.hpp"
 #include "platform/desktop/sound.hpp"
 #include "platform/desktop/tray.hpp"
@@ -246,6 +247,11 @@ Result<std::unique_ptr<MainWindowHook>> MainWindowHook::install(Bridge& bridge, 
     bool ok = g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error);
     g_clear_error(&error);
     return ok;
+  };
+
+  desktop.care_available = [parts](std::string_view label, bool inside) {
+    GtkWindow* w = parts->bridge->window(label);
+    return w != nullptr && platform::care_allowed(platform::read_care_facts(w), inside);
   };
 
   // Closing with close-to-tray on hides the window, but only when the icon is there to bring it
