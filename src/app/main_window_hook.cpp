@@ -209,6 +209,7 @@ MainWindowHook::~MainWindowHook() {
   d->has_window = nullptr;
   d->open_uri = nullptr;
   d->care_available = nullptr;
+  d->foreground_window = nullptr;
 }
 
 Result<std::unique_ptr<MainWindowHook>> MainWindowHook::install(Bridge& bridge, bool tray_flag) {
@@ -249,6 +250,7 @@ Result<std::unique_ptr<MainWindowHook>> MainWindowHook::install(Bridge& bridge, 
     return ok;
   };
 
+  desktop.foreground_window = [] { return platform::foreground_window_id(); };
   desktop.care_available = [parts](std::string_view label, bool inside) {
     GtkWindow* w = parts->bridge->window(label);
     return w != nullptr && platform::care_allowed(platform::read_care_facts(w), inside);

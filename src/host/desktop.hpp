@@ -36,6 +36,8 @@ struct Desktop {
   std::function<bool(std::string_view label)> has_window;
   // Opens a web address with the user's default program; false when that fails.
   std::function<bool(const std::string& uri)> open_uri;
+  // The window in front now, as the display names it; 0 for none.
+  std::function<std::uint64_t()> foreground_window;
   // Whether a care reminder may be shown now to the window with this label.
   std::function<bool(std::string_view label, bool inside)> care_available;
 };

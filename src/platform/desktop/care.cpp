@@ -62,6 +62,12 @@ bool has(const std::vector<Atom>& list, Atom a) {
 
 }  // namespace
 
+std::uint64_t foreground_window_id() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display || !GDK_IS_X11_DISPLAY(display)) return 0;
+  return active_window(GDK_DISPLAY_XDISPLAY(display));
+}
+
 CareFacts read_care_facts(GtkWindow* caller) {
   CareFacts f;
   GdkDisplay* display = gdk_display_get_default();
