@@ -1,10 +1,6 @@
-// The main module. Until its own root arrives it shows the launch screen's loading state.
+// The main module: every window except the screenshot windows renders its root from here.
 import "./styles/main.css";
-import { createRoot } from "react-dom/client";
+import { mountRoot } from "./main/root.jsx";
+import { realHost } from "./main/host.js";
 
-createRoot(document.getElementById("mk")).render(
-  <div className="shell launch">
-    <img src="./sorvik.svg" width="48" alt="" />
-    <h1>Открываем Sorvik…</h1>
-  </div>,
-);
+mountRoot(document.getElementById("mk"), realHost);

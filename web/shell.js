@@ -48,6 +48,11 @@ export function createShell({ native, request }) {
     return call(encodeURIComponent(command), JSON.stringify(args ?? {}), false);
   }
 
+  // A named command whose JSON argument text is already written (the big save requests).
+  function invokeText(command, text) {
+    return call(encodeURIComponent(command), text, false);
+  }
+
   function shellOp(op, args = {}) {
     return call("__shell/" + op, JSON.stringify(args), false);
   }
@@ -95,6 +100,7 @@ export function createShell({ native, request }) {
     inside,
     label: inside ? native.label : null,
     invoke,
+    invokeText,
     listen,
     onCloseRequested,
     destroy,
@@ -110,6 +116,7 @@ const shell = createShell({
 export const insideShell = shell.inside;
 export const currentLabel = () => shell.label;
 export const invoke = shell.invoke;
+export const invokeText = shell.invokeText;
 export const listen = shell.listen;
 export const onCloseRequested = shell.onCloseRequested;
 export const destroyWindow = shell.destroy;

@@ -1,7 +1,7 @@
 // Moving and copying tasks, lanes and boards, and the task list across boards. An operation
 // that cannot apply returns its input unchanged, so callers compare identities.
 import { newId } from "./ids.js";
-import { defaultColumns, makeColumn } from "./workspace.js";
+import { defaultColumns, makeColumn } from "./records.js";
 import { compareTasks, dateContext, matchesFilter, queryWords } from "./search.js";
 
 const sameItems = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);
@@ -191,4 +191,19 @@ export function replaceTask(workspace, row, task) {
   const at = board ? board.items.findIndex((t) => t.id === row.task.id) : -1;
   if (at < 0 || board.items[at] === task) return workspace;
   return replaceBoard(workspace, row.board, { ...board, items: board.items.map((t, i) => (i === at ? task : t)) });
+}
+
+// Whether a change finished a task: in a board present and unbinned before and after, a task
+// that was shown and not done before is shown in a done lane after.
+export function finishedTaskIn(previous, next) {
+  const earlier = new Map(previous.boards.map((board) => [board.id, board]));
+  const shownIn = (board, task) => !task.bin && board.cols[task.col] && !board.cols[task.col].bin;
+  for (const board of next.boards) {
+    const before = earlier.get(board.id);
+    if (board.bin || !before || before.bin || before === board) continue;
+    const open = new Set(before.items.filter((t) => shownIn(before, t) && before.cols[t.col].stage !== "done").map((t) => t.id));
+    if (open.size === 0) continue;
+    if (board.items.some((t) => open.has(t.id) && shownIn(board, t) && board.cols[t.col].stage === "done")) return true;
+  }
+  return false;
 }

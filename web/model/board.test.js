@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import {
-  collapseAll, duplicateBoard, duplicateLane, firstOpenLane, insertLane, moveBoard, moveInList, moveLane, moveTask,
+  collapseAll, duplicateBoard, duplicateLane, finishedTaskIn, firstOpenLane, insertLane, moveBoard, moveInList, moveLane, moveTask,
   reorderLanes, replaceBoard, replaceTask, taskList, updateLane,
 } from "./board.js";
 import { makeColumn } from "./workspace.js";
@@ -172,4 +172,19 @@ describe("taskList", () => {
     expect(next.boards[0]).toBe(ws.boards[0]);
     expect(replaceTask(ws, row, row.task)).toBe(ws);
   });
+});
+
+describe("finishedTaskIn", () => {
+  const lanes = (...extra) => [makeColumn("К выполнению", "todo"), makeColumn("Готово", "done"), ...extra];
+  const base = (items, fields = {}) => ({ boards: [{ id: "b", cols: lanes(makeColumn("Старое", "done")), items, ...fields }] });
+  const open = { id: "t", col: 0 };
+  test.each([
+    ["a task moved into a done lane", base([open]), base([{ ...open, col: 1 }]), true],
+    ["a task already done", base([{ ...open, col: 1 }]), base([{ ...open, col: 2 }]), false],
+    ["a new task created done", base([]), base([{ ...open, col: 1 }]), false],
+    ["a binned task", base([open]), base([{ ...open, col: 1, bin: "trash" }]), false],
+    ["a task out of the bin", base([{ ...open, bin: "trash" }]), base([{ ...open, col: 1 }]), false],
+    ["a binned board", base([open]), base([{ ...open, col: 1 }], { bin: "archive" }), false],
+    ["a done lane in the archive", base([open]), { boards: [{ id: "b", cols: [lanes()[0], { ...lanes()[1], bin: "archive" }], items: [{ ...open, col: 1 }] }] }, false],
+  ])("%s", (_, before, after, expected) => expect(finishedTaskIn(before, after)).toBe(expected));
 });

@@ -23,7 +23,8 @@ export function pluralRu(number, forms) {
   grouping ??= new Intl.NumberFormat("ru-RU");
   const n = Math.abs(Math.trunc(number));
   const form = n % 100 >= 11 && n % 100 <= 14 ? forms[2] : n % 10 === 1 ? forms[0] : n % 10 >= 2 && n % 10 <= 4 ? forms[1] : forms[2];
-  return `${grouping.format(number)} ${form}`;
+  // Adding 0 turns -0 into 0, which would print as "-0".
+  return `${grouping.format(number + 0)} ${form}`;
 }
 
 export const daysText = (n) => pluralRu(n, ["день", "дня", "дней"]);
@@ -52,7 +53,7 @@ export function occurrence(counter, today) {
 }
 
 function count(delta, unit) {
-  return delta > 0 ? Math.ceil(delta / unit) : Math.floor(-delta / unit);
+  return delta > 0 ? Math.ceil(delta / unit) : Math.floor(-delta / unit) + 0;
 }
 
 const pad2 = (n) => String(n).padStart(2, "0");
@@ -155,9 +156,10 @@ function buildReminder(counter, lead, time, now) {
 export function saveCounter(workspace, counter, settings, now, remove = false) {
   const counters = workspace.personal.counters ?? [];
   const old = counters.find((c) => c.id === counter.id);
+  const kept = old && sameFields(old, counter);
   const nextCounters = remove
-    ? counters.filter((c) => c.id !== counter.id)
-    : old ? counters.map((c) => (c.id === counter.id ? counter : c)) : [counter, ...counters];
+    ? old ? counters.filter((c) => c.id !== counter.id) : counters
+    : kept ? counters : old ? counters.map((c) => (c.id === counter.id ? counter : c)) : [counter, ...counters];
   const prefix = prefixOf(counter);
   let reminders = workspace.reminders;
   if (remove) reminders = reminders.filter((r) => !r.id.startsWith(prefix));
@@ -180,7 +182,19 @@ export function saveCounter(workspace, counter, settings, now, remove = false) {
       if (!reminders.some((r) => r.id === prefix + lead)) reminders = [...reminders, buildReminder(counter, lead, settings.time, now)];
     }
   }
-  return { ...workspace, personal: { ...workspace.personal, counters: nextCounters }, reminders };
+  if (nextCounters === counters && sameItems(reminders, workspace.reminders)) return workspace;
+  return {
+    ...workspace,
+    personal: nextCounters === counters ? workspace.personal : { ...workspace.personal, counters: nextCounters },
+    reminders: sameItems(reminders, workspace.reminders) ? workspace.reminders : reminders,
+  };
 }
+
+function sameFields(a, b) {
+  const keys = Object.keys(a);
+  return keys.length === Object.keys(b).length && keys.every((key) => Object.is(a[key], b[key]));
+}
+
+const sameItems = (a, b) => a === b || (a.length === b.length && a.every((item, i) => item === b[i]));
 
 export const counterStyle = (counter) => ({ "--event": counter.color });

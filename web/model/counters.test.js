@@ -24,7 +24,15 @@ describe("texts", () => {
     ["days", -1, 0, "1 день"], ["hours", 0, 3600000 * 2.5, "3 часа"], ["hours", 0, -3600000 * 2.5, "2 часа"],
     ["minutes", 0, 61000, "2 минуты"], ["minutes", 0, -60000 * 21, "21 минута"],
     ["clock", 0, (2 * 86400 + 3 * 3600 + 4 * 60 + 5) * 1000, "2 дн. 03:04:05"], ["clock", 0, 59000, "00:00:59"],
+    ["hours", 0, 0, "0 часов"], ["minutes", 0, 0, "0 минут"], ["clock", 0, 0, "00:00:00"], ["days", -0, 0, "0 дней"],
+    ["hours", 0, -1, "0 часов"], ["minutes", 0, -59999, "0 минут"],
   ])("distanceText(%s, %i, %d) = %s", (unit, days, delta, text) => expect(distanceText(unit, days, delta)).toBe(text));
+
+  test("an hours counter at its very moment reads 0 часов", () => {
+    const c = counter({ day: "2025-03-14", time: "12:00", unit: "hours" });
+    expect(counterState(c, at(2025, 3, 14, 12)).value).toBe("0 часов");
+    expect(counterState({ ...c, unit: "minutes" }, at(2025, 3, 14, 12)).value).toBe("0 минут");
+  });
 
   test("longDate", () => expect(longDate("2025-03-05")).toMatch(/^5 марта 2025/));
 });

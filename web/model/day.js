@@ -1,7 +1,7 @@
 // My day: the tasks taken into a day, its main tasks, candidate groups, finishing into a
 // done lane, the day's agenda and the arrangement of the page's blocks.
 import { shiftDay } from "./dates.js";
-import { makeColumn } from "./workspace.js";
+import { makeColumn } from "./records.js";
 import { insertLane, moveTask, replaceBoard, taskList } from "./board.js";
 import { resolveTask, sameTask, taskKey } from "./refs.js";
 

@@ -1,6 +1,6 @@
 // Task due dates: reminder offsets, changing a due day, the reminder agenda and repeat dates.
 import { dayParts, minuteDate, nowMinute, shiftDay, monthDay, weekdayOf } from "./dates.js";
-import { taskDetails, withTaskDetails } from "./workspace.js";
+import { taskDetails, withTaskDetails } from "./records.js";
 import { taskList } from "./board.js";
 import { normalizeText, queryWords } from "./search.js";
 import { currentOccurrence } from "./recurrence.js";
@@ -24,10 +24,9 @@ export function taskReminder(due, time, offset, moment) {
   if (offset === -2) return moment ? { minutes: -2, at: moment } : undefined;
   const base = minuteDate(`${due}T${time || "09:00"}`);
   if (!base) return undefined;
-  // Local components, so "a day before" keeps the clock time across daylight saving changes.
-  const at = new Date(base.getTime());
-  at.setMinutes(base.getMinutes() - offset);
-  const text = nowMinute(at);
+  // Real minutes before the due moment: clock fields would land a reminder in a skipped
+  // hour at or after the moment itself.
+  const text = nowMinute(new Date(base.getTime() - offset * 60000));
   return text.length === 16 ? { minutes: offset, at: text } : undefined;
 }
 
@@ -54,7 +53,8 @@ export function setDue(task, day, defaultOffset = -1) {
     return task.due === day ? task : { ...task, due: day };
   }
   const base = taskDetails(task);
-  const offset = reminder ? reminder.minutes : defaultOffset;
+  // The default reminder is only for a task that had neither a due day nor a reminder.
+  const offset = reminder ? reminder.minutes : task.due ? -1 : defaultOffset;
   const nextReminder = taskReminder(day, base.time, offset, reminder?.at);
   const anchor = dayParts(day).day;
   const nextRepeat = repeat && day !== task.due && repeat.anchor !== anchor ? { ...repeat, anchor } : repeat;

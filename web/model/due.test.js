@@ -1,5 +1,6 @@
 import { describe, expect, test } from "vitest";
 import { catchUpDue, postponeRecord, reminderAgenda, repeatDue, setDue, taskReminder, taskReminders } from "./due.js";
+import { nowMinute } from "./dates.js";
 import { at, board, deepFreeze, details, task, workspace } from "./testkit.js";
 
 const repeat = (unit, step = 1, fields = {}) => ({ unit, step, anchor: 1, until: "", mode: "done", ...fields });
@@ -55,6 +56,55 @@ describe("taskReminder", () => {
     ["a free moment", "2025-03-14", "", -2, "2025-03-10T07:30", { minutes: -2, at: "2025-03-10T07:30" }],
   ])("%s", (_, due, time, offset, moment, expected) => expect(taskReminder(due, time, offset, moment)).toEqual(expected));
 
+  // Clock-change days of Moscow's history and of Berlin; each zone reads its own expectations,
+  // and every case must also hold in the other zone's run as a plain local day.
+  const zone = process.env.TZ;
+  test.each([
+    // zone, due day, time, offset, expected at
+    ["Europe/Berlin", "2025-03-30", "03:30", 60, "2025-03-30T01:30"],
+    ["Europe/Berlin", "2025-03-30", "03:00", 30, "2025-03-30T01:30"],
+    ["Europe/Berlin", "2025-03-30", "03:10", 15, "2025-03-30T01:55"],
+    ["Europe/Berlin", "2025-03-30", "04:00", 120, "2025-03-30T01:00"],
+    ["Europe/Berlin", "2025-03-30", "09:00", 1440, "2025-03-29T08:00"],
+    ["Europe/Berlin", "2025-10-26", "04:00", 120, "2025-10-26T02:00"],
+    ["Europe/Berlin", "2025-10-26", "02:30", 60, "2025-10-26T01:30"],
+    ["Europe/Moscow", "2010-03-28", "03:30", 60, "2010-03-28T01:30"],
+    ["Europe/Moscow", "2010-03-28", "03:05", 5, "2010-03-28T03:00"],
+    ["Europe/Moscow", "2011-03-27", "03:15", 30, "2011-03-27T01:45"],
+    ["Europe/Moscow", "2011-03-27", "09:00", 1440, "2011-03-26T08:00"],
+    ["Europe/Moscow", "2014-10-26", "03:00", 120, "2014-10-26T01:00"],
+    ["Europe/Moscow", "2010-10-31", "04:00", 120, "2010-10-31T02:00"],
+  ])("in %s, %s %s minus %i minutes", (where, due, time, offset, expected) => {
+    const reminder = taskReminder(due, time, offset);
+    const dueMoment = new Date(`${due}T${time}`).getTime();
+    if (where === zone) expect(reminder).toEqual({ minutes: offset, at: expected });
+    // In either zone the reminder lies before the due moment, by the real minutes where
+    // its text names one moment only.
+    const moment = new Date(reminder.at).getTime();
+    expect(moment).toBeLessThan(dueMoment);
+    expect(dueMoment - moment).toBeLessThanOrEqual(offset * 60000 + 3600000);
+  });
+
+  test.each([
+    ["Europe/Berlin", "2025-03-30"], ["Europe/Berlin", "2025-10-26"],
+    ["Europe/Moscow", "2010-03-28"], ["Europe/Moscow", "2010-10-31"], ["Europe/Moscow", "2011-03-27"], ["Europe/Moscow", "2014-10-26"],
+  ])("every reminder on %s's clock change of %s lies its real minutes before the due moment", (_, day) => {
+    for (let minute = 0; minute < 24 * 60; minute += 5) {
+      const time = `${String(Math.floor(minute / 60)).padStart(2, "0")}:${String(minute % 60).padStart(2, "0")}`;
+      const dueMoment = new Date(`${day}T${time}`).getTime();
+      for (const offset of [0, 5, 15, 30, 60, 120, 1440]) {
+        const reminder = taskReminder(day, time, offset);
+        // The text read back names the moment the offset before; in a repeated hour it
+        // names the earlier instance and the later one an hour on must be the one.
+        const named = new Date(reminder.at).getTime();
+        const later = named + 3600000;
+        const exact = dueMoment - named === offset * 60000
+          || (nowMinute(new Date(later)) === reminder.at && dueMoment - later === offset * 60000);
+        expect(exact, `${day}T${time} minus ${offset}: ${reminder.at}`).toBe(true);
+      }
+    }
+  });
+
   test("postponeRecord is a free moment minutes from now", () => {
     expect(postponeRecord(15, at(2025, 3, 14, 23, 50))).toEqual({ minutes: -2, at: "2025-03-15T00:05" });
   });
@@ -90,6 +140,15 @@ describe("setDue", () => {
     const next = setDue(deepFreeze(task({ due: "2025-03-01" })), "2025-03-21", 60);
     expect(next.due).toBe("2025-03-21");
     expect(next.details).toBeUndefined();
+  });
+
+  test.each([
+    ["a dated repeating task", task({ due: "2025-03-10", details: details({ repeat: repeat("month", 1, { anchor: 10 }) }) }), undefined],
+    ["a dated task with a time", task({ due: "2025-03-10", details: details({ time: "10:00" }) }), undefined],
+    ["an undated repeating task", task({ details: details({ repeat: repeat("week") }) }), { minutes: 60, at: "2025-03-21T08:00" }],
+    ["an undated task with a time", task({ details: details({ time: "10:00" }) }), { minutes: 60, at: "2025-03-21T09:00" }],
+  ])("the default reminder and %s", (_, t, expected) => {
+    expect(setDue(deepFreeze(t), "2025-03-21", 60).details.reminder).toEqual(expected);
   });
 
   test("a free-moment reminder keeps its moment", () => {

@@ -1,6 +1,6 @@
 // Task history: one milestone per commit for every task whose state changed.
 import { nowMinute } from "./dates.js";
-import { checklistCount, taskDetails, taskProgress, withTaskDetails } from "./workspace.js";
+import { checklistCount, taskDetails, taskProgress, withTaskDetails } from "./records.js";
 
 export const HISTORY_KINDS = {
   created: "Создана", finished: "Завершена", reopened: "Возвращена в работу",

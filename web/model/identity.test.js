@@ -10,6 +10,7 @@ import { upsert } from "./finance.js";
 import { autoPay, syncPlanReminders, validateFinance } from "./financeRules.js";
 import { changePlan, markAndReschedule, markDay, newHabit, saveHabit } from "./habits.js";
 import { applyReview, bankSegment, markReady, markReview, startTimer, stopTimer, timerAction } from "./focus.js";
+import { saveCounter } from "./counters.js";
 import { finishFromDay, moveBlock, moveInDay, moveToTomorrow, setPlanned, toggleImportant } from "./day.js";
 import { at, board, deepFreeze, details, task, workspace } from "./testkit.js";
 import { buildFixture } from "./fixtures/build.js";
@@ -25,6 +26,11 @@ const habit = deepFreeze(newHabit("2025-03-01"));
 const paused = deepFreeze({ ...p, timer: { run: "r", mode: "work", limit: 1500, since: 0, elapsed: 60 } });
 const idle = deepFreeze({ ...p, timer: undefined });
 const ready = deepFreeze({ ...paused, timer: { ...paused.timer, ready: true, elapsed: 1500 } });
+const event = { id: "c1", name: "Отпуск", note: "", day: "2025-03-20", time: "", mode: "until", unit: "days", repeat: "once", start: "2025-03-01", pinned: false, icon: "plane", color: "#9c87ec" };
+const withEvent = deepFreeze({
+  ...ws, personal: { ...ws.personal, counters: [event] },
+  reminders: [{ id: "counter/c1/0", name: "Событие · Отпуск", at: "2025-03-20T09:00" }, { id: "counter/c1/0/later/u", name: "Событие · Отпуск", at: "2025-03-14T13:00" }],
+});
 const threeMain = deepFreeze({ ...p, important: { [TODAY]: [1, 2, 3].map((i) => ({ board: "x", task: "m" + i })) } });
 
 test.each([
@@ -64,5 +70,8 @@ test.each([
   ["moveInDay of the only main task", p, () => moveInDay(p, TODAY, p.important[TODAY][0], 1)],
   ["moveToTomorrow of an unplanned task", p, () => moveToTomorrow(p, TODAY, { board: "x", task: "y" })],
   ["finishFromDay of a finished task", ws, () => finishFromDay(ws, { board: "b1", task: "d" }, 2)],
+  ["saveCounter of an equal counter with its settings", withEvent, () => saveCounter(withEvent, { ...event }, { day: true, lead: 0, time: "09:00" }, NOW)],
+  ["saveCounter of an equal counter without settings", withEvent, () => saveCounter(withEvent, { ...event }, null, NOW)],
+  ["saveCounter removing an unknown counter", withEvent, () => saveCounter(withEvent, { ...event, id: "c2" }, null, NOW, true)],
   ["moveBlock to its own place", p.layout, () => moveBlock(p.layout, "plan", "left", 0)],
 ])("%s", (_, input, call) => expect(call()).toBe(input));

@@ -2,7 +2,7 @@
 // a task record that was not replaced counts as unchanged.
 import { newId } from "./ids.js";
 import { dayDiff, dayParts, shiftDay, addDays } from "./dates.js";
-import { checklistCount, makeBoard, taskDetails, withTaskDetails } from "./workspace.js";
+import { checklistCount, makeBoard, taskDetails, withTaskDetails } from "./records.js";
 import { duplicateBoard, firstOpenLane } from "./board.js";
 import { normalizeText } from "./search.js";
 import { catchUpDue, repeatDue, repeatRecord, setDue } from "./due.js";

@@ -72,6 +72,12 @@ describe("rules", () => {
     expect(read(applyRuleAction(undated, board(), r, TODAY, 60))).toEqual(expected);
   });
 
+  test("the deadline action gives no default reminder to a dated repeating task", () => {
+    const repeating = deepFreeze(task({ due: "2025-03-10", details: details({ repeat: { unit: "week", step: 1, anchor: 10, until: "", mode: "done" } }) }));
+    const next = applyRuleAction(repeating, board(), rule("x", "deadline", "3"), TODAY, 60);
+    expect([next.due, next.details.reminder, next.details.repeat.anchor]).toEqual(["2025-03-17", undefined, 17]);
+  });
+
   test.each([
     ["a label that exists, in another case", rule("x", "label", "звук"), task({ tag: "Звук" })],
     ["a priority that is already set", rule("x", "priority", "2"), task()],

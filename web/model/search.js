@@ -1,6 +1,6 @@
 // Deadline classes, the filter predicate with its text search, and the sort orders.
 import { addDays, dayDate, timeOf } from "./dates.js";
-import { checklistCount, taskDetails } from "./workspace.js";
+import { checklistCount, taskDetails } from "./records.js";
 
 export const DEADLINE_NAMES = {
   "": "Любой срок", late: "Просрочено", today: "Сегодня", tomorrow: "Завтра",

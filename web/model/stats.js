@@ -1,6 +1,6 @@
 // Task statistics of one board or all boards under a filter, and its CSV and HTML exports.
 import { addDays, nowMinute, shiftDay, timeOf } from "./dates.js";
-import { PRIORITY_NAMES, STAGE_NAMES, checklistCount, taskDetails, taskProgress } from "./workspace.js";
+import { PRIORITY_NAMES, STAGE_NAMES, checklistCount, taskDetails, taskProgress } from "./records.js";
 import { taskList } from "./board.js";
 import { isOverdue } from "./search.js";
 import { dueText } from "./history.js";

@@ -1,6 +1,6 @@
 // Helpers shared by the model's tests.
 import { defaultFinance } from "./finance.js";
-import { makeColumn } from "./workspace.js";
+import { makeColumn } from "./records.js";
 
 export function deepFreeze(value) {
   if (value && typeof value === "object" && !Object.isFrozen(value)) {

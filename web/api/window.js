@@ -1,0 +1,3 @@
+// The current window as the views see it: inside the shell or not, its label, its events, its
+// close request and the window operations.
+export { insideShell, currentLabel, listen, onCloseRequested, destroyWindow, startDragging } from "../shell.js";

@@ -1,0 +1,4 @@
+// The quick input window. Its form fills this stage.
+export default function QuickWindow() {
+  return <div className="shell kestStage quickWindow" />;
+}

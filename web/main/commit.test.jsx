@@ -1,0 +1,90 @@
+// @vitest-environment happy-dom
+// The commit path and the reload after a restore, seen through the props a page receives.
+import { afterEach, expect, test, vi } from "vitest";
+import MainWindow from "./MainWindow.jsx";
+import { demoWorkspace } from "../model/demo.js";
+import { cleanup, render, settle, step, until } from "../components/testkit.jsx";
+
+const seen = {};
+vi.mock("../sections/board/BoardView.jsx", () => ({
+  default: (props) => {
+    seen.board = props;
+    return <div data-page="board" />;
+  },
+}));
+vi.mock("../sections/data/DataPanel.jsx", () => ({
+  default: (props) => {
+    seen.data = props;
+    return <div className="dataPanel" />;
+  },
+}));
+
+afterEach(cleanup);
+
+const NOW = new Date(2025, 2, 14, 12).getTime();
+
+function host() {
+  const requests = [];
+  return {
+    inside: true, label: "main", requests,
+    call: vi.fn(async (request) => {
+      requests.push(request);
+      return null;
+    }),
+    listen: vi.fn(async () => () => {}),
+    onCloseRequested: vi.fn(async () => () => {}),
+    commands: {},
+    now: () => NOW,
+  };
+}
+
+function start() {
+  const ws = demoWorkspace(NOW);
+  return { ...ws, design: { ...ws.design, intro: "done", trackingSince: "2025-03-01T09:00" }, personal: { ...ws.personal, start: "board" } };
+}
+
+const moveFirstToDone = (ws) => {
+  const board = ws.boards[0];
+  const done = board.cols.findIndex((c) => c.stage === "done");
+  return { ...ws, boards: [{ ...board, items: [{ ...board.items[0], col: done }, ...board.items.slice(1)] }, ...ws.boards.slice(1)] };
+};
+
+test("a commit that finishes a task cheers, records history and is saved", async () => {
+  const h = host();
+  const view = await render(<MainWindow initial={{ workspace: start(), warning: "", portable: false, imported: false }} host={h} />);
+  await until(() => seen.board);
+  await step(() => seen.board.commit(moveFirstToDone(seen.board.workspace)));
+  await settle();
+  expect(view.container.querySelector(".kestJoy[role=status]").textContent).toBe("Задача выполнена!");
+  const saved = h.requests.filter((r) => r.type === "save");
+  expect(saved).toHaveLength(1);
+  expect(saved[0].workspace.boards[0].items[0].details.history.map((m) => m.kind)).toContain("finished");
+  expect(seen.board.workspace).toBe(saved[0].workspace);
+});
+
+test("the mascot switched off: no cheer", async () => {
+  const ws = start();
+  const quiet = { ...ws, design: { ...ws.design, alerts: { ...ws.design.alerts, showPet: false } } };
+  const view = await render(<MainWindow initial={{ workspace: quiet, warning: "", portable: false, imported: false }} host={host()} />);
+  await until(() => seen.board);
+  await step(() => seen.board.commit(moveFirstToDone(seen.board.workspace)));
+  expect(view.container.querySelector(".kestJoy")).toBeNull();
+});
+
+test.each([
+  [false, false, "Данные и настройки восстановлены."],
+  [false, true, "Включён режим Portable."],
+  [true, false, "Включён обычный режим."],
+])("a reload from the data panel (portable %s → %s) says %s", async (before, after, text) => {
+  const view = await render(<MainWindow initial={{ workspace: start(), warning: "", portable: before, imported: false }} host={host()} />);
+  await until(() => seen.board);
+  await step(() => seen.board.storage());
+  await until(() => seen.data);
+  const restored = { ...start(), boards: start().boards.slice(0, 1) };
+  await step(() => seen.data.onLoad(restored, after));
+  await settle();
+  expect(view.container.querySelector("[role=status]").textContent).toContain(text);
+  expect(view.container.querySelector(".dataPanel")).toBeNull();
+  expect(seen.board.workspace.boards).toHaveLength(1);
+  seen.data = undefined;
+});

@@ -1,0 +1,16 @@
+// What the windows need from outside the page: the shell and the storage router. Tests hand in
+// their own.
+import * as shell from "../api/window.js";
+import { storageCall } from "../api/storage.js";
+import * as commands from "../api/commands.js";
+
+export const realHost = {
+  inside: shell.insideShell,
+  label: shell.currentLabel(),
+  call: storageCall,
+  listen: shell.listen,
+  onCloseRequested: shell.onCloseRequested,
+  startDragging: shell.startDragging,
+  commands,
+  now: () => Date.now(),
+};

@@ -1,0 +1,49 @@
+import { expect, test } from "vitest";
+import { boardChanged, crossBoard, go, initialPage } from "./navigation.js";
+
+const NOW = new Date(2025, 2, 14, 12).getTime();
+const ws = (start) => ({ personal: { start }, boards: [] });
+
+test.each([
+  ["board", "board", "kanban", "today"],
+  ["notes", "notes", "personal", "notes"],
+  ["calendar", "calendar", "personal", "today"],
+  ["nonsense", "board", "kanban", "today"],
+])("a start page %s opens %s in the %s area, remembering %s", (start, section, area, lastPersonal) => {
+  expect(initialPage(ws(start), NOW)).toMatchObject({ section, area, lastPersonal, searchReturn: "board", calendarDay: "2025-03-14" });
+});
+
+test("navigation forgets and remembers what it should", () => {
+  let page = { ...initialPage(ws("board"), NOW), counter: "c1", chosenDay: "2025-03-20", findOpen: true, viewInUse: "v", filter: { query: "x", tag: "", level: "" }, menuOpen: true };
+  page = go(page, "counters");
+  expect([page.counter, page.area, page.lastPersonal, page.findOpen, page.viewInUse, page.filter.query, page.menuOpen]).toEqual(["c1", "personal", "counters", false, "", "", false]);
+  page = go({ ...page, chosenDay: "2025-03-20" }, "today");
+  expect([page.counter, page.chosenDay]).toEqual(["", ""]);
+  page = go({ ...page, chosenDay: "2025-03-21" }, "today");
+  expect(page.chosenDay).toBe("2025-03-21");
+  page = go(page, "search");
+  expect([page.searchReturn, page.area]).toEqual(["today", "personal"]);
+  page = go(page, "search");
+  expect(page.searchReturn).toBe("today");
+  page = go(page, "analytics");
+  expect(page.area).toBe("kanban");
+});
+
+test.each([
+  ["analytics over all boards", { section: "analytics", allAnalytics: true }, true],
+  ["analytics of one board", { section: "analytics", allAnalytics: false }, false],
+  ["the reminders page", { section: "reminders" }, true],
+  ["the board", { section: "board" }, false],
+])("%s is cross-board: %s", (_, page, expected) => expect(crossBoard(page)).toBe(expected));
+
+test.each([
+  ["the same board", 0, [{ items: [1] }], 0, [{ items: [1] }], false],
+  ["another index with other items", 0, [{ items: [1] }, { items: [2] }], 1, [{ items: [1] }, { items: [2] }], true],
+  ["the current board binned", 0, [{ items: [] }], 0, [{ items: [], bin: "trash" }], true],
+  ["the same index, items changed", 0, [{ items: [1] }], 0, [{ items: [2] }], false],
+])("%s: reset %s", (_, c1, b1, c2, b2, expected) => {
+  const shared = b1.map((b) => b);
+  const before = { current: c1, boards: shared };
+  const after = { current: c2, boards: b2.map((b, i) => (JSON.stringify(b) === JSON.stringify(shared[i]) ? shared[i] : b)) };
+  expect(boardChanged(before, after)).toBe(expected);
+});

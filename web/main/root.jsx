@@ -1,0 +1,29 @@
+// Which root each window renders: the focus mini window, the banner window, the quick input,
+// or the launch screen of the main window (also outside the shell).
+import { lazy, Suspense } from "react";
+import { createRoot } from "react-dom/client";
+import LaunchScreen from "./LaunchScreen.jsx";
+import FocusMiniWindow from "./FocusMiniWindow.jsx";
+
+const PreviewWindow = lazy(() => import("./PreviewWindow.jsx"));
+const QuickWindow = lazy(() => import("./QuickWindow.jsx"));
+
+export function chooseRoot(inside, label) {
+  if (inside && label === "focus-mini") return "focus-mini";
+  if (inside && label === "kest-preview") return "kest-preview";
+  if (inside && label === "quick") return "quick";
+  return "launch";
+}
+
+export function mountRoot(element, host) {
+  const kind = chooseRoot(host.inside, host.label);
+  if (kind === "kest-preview") document.body.classList.add("kestWindow");
+  let view;
+  if (kind === "focus-mini") view = <FocusMiniWindow host={host} />;
+  else if (kind === "kest-preview") view = <Suspense fallback={null}><PreviewWindow host={host} /></Suspense>;
+  else if (kind === "quick") view = <Suspense fallback={null}><QuickWindow host={host} /></Suspense>;
+  else view = <LaunchScreen host={host} />;
+  const root = createRoot(element);
+  root.render(view);
+  return root;
+}
