@@ -294,7 +294,7 @@ TEST(AsyncCommands, DataCommandsServeOnlyTheMainWindow) {
   Sent s = send_json(shell, "storage", "{}", std::string("quick"));
   EXPECT_EQ(s.outcome.text, missing("request", "storage"));
   auto& slot = shell.states().get<storage::StoreSlot>();
-  EXPECT_EQ(slot.store, nullptr);
+  EXPECT_FALSE(slot.store);
 }
 
 TEST(FocusTimes, WatchFocusStoresOnlyFromTheMainWindow) {

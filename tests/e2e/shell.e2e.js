@@ -42,9 +42,9 @@ describe("the main window", () => {
   before(async () => {
     home = makeHome();
     s = await session(home);
-    await waitFor("the loading root", async () =>
-      (await s.driver.executeScript(`return document.querySelector("#mk .launch h1")?.textContent`)) ===
-      "Открываем Sorvik…");
+    // The page has rendered its root, whatever its storage answered.
+    await waitFor("the page's root", async () =>
+      (await s.driver.executeScript(`return document.getElementById("mk")?.childElementCount ?? 0`)) > 0);
   });
   after(async () => {
     await s?.close();
@@ -114,6 +114,24 @@ describe("the main window", () => {
     assert.ok(home.trace().includes("dispatch main storage"));
     assert.ok(home.trace().includes("parsing off the event loop echo"));
     assert.ok(!home.trace().some((l) => l.startsWith("dispatch main shot_save")));
+  });
+
+  it("refuses a body over 128 MiB with a plain text and goes on serving", async () => {
+    const got = await inPage(s.driver, `
+      const size = 128 * 1024 * 1024;
+      const over = await call("__shell/echo", new Uint8Array(size + 1), "application/octet-stream");
+      const big = new Uint8Array(24 * 1024 * 1024).map((_, i) => (i * 13) & 255);
+      const back = await fetch("ipc://localhost/__shell/echo", { method: "POST", headers: { "Content-Type": "application/octet-stream" }, body: big });
+      const echoed = new Uint8Array(await back.arrayBuffer());
+      let same = echoed.length === big.length;
+      for (let i = 0; same && i < big.length; i += 4099) same = echoed[i] === big[i];
+      return { over, status: back.status, same, after: await call("__shell/echo", JSON.stringify({ a: 1 })) };`);
+    assert.equal(got.over.status, 400);
+    assert.equal(JSON.parse(got.over.text), "Команда echo: запрос больше 128 МБ, он не принят");
+    assert.ok(home.trace().some((l) => l.startsWith("refused echo: too large")));
+    assert.equal(got.status, 200);
+    assert.ok(got.same);
+    assert.deepEqual([got.after.status, got.after.text], [200, '{"a":1}']);
   });
 
   it("blocks inline scripts", async () => {

@@ -60,7 +60,8 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& web_table() 
       {"public", {}},
       {"api", {"shell", "model"}},
       {"components", {"model"}},
-      {"main", {"model", "api", "components"}},
+      // The main window hosts the pages and the shared dialogs.
+      {"main", {"model", "api", "components", "sections", "dialogs"}},
       {"dialogs", {"model", "api", "components"}},
       {"sections", {"model", "api", "components"}},
       {"shot", {"model", "api", "components"}},

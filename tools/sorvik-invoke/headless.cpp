@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -209,7 +210,12 @@ int run(std::FILE* in, std::FILE* out, const Options& options) {
     std::string_view text(buffer, static_cast<std::size_t>(n));
     if (blank(text)) continue;
     std::string why;
-    auto line = read_line(text, why);
+    std::optional<Line> line;
+    try {
+      line = read_line(text, why);
+    } catch (const std::bad_alloc&) {
+      why = "out of memory";
+    }
     if (!line) {
       std::fprintf(stderr, "sorvik-invoke: line %zu: %s\n", number, why.c_str());
       status = 2;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "headless.hpp"
@@ -217,9 +218,14 @@ std::pair<long, std::size_t> peak_over_async_calls(const std::filesystem::path& 
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::string path = SORVIK_INVOKE_PATH, data = "XDG_DATA_HOME=" + home.string();
   char* argv[] = {path.data(), nullptr};
+  // Under the address sanitizer freed memory waits in a quarantine, which would look like growth.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::string sanitizer = std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":quarantine_size_mb=0";
   std::vector<char*> envp;
-  for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
+  for (char** e = environ; *e != nullptr; ++e)
+    if (!std::string_view(*e).starts_with("ASAN_OPTIONS=")) envp.push_back(*e);
   envp.push_back(data.data());
+  envp.push_back(sanitizer.data());
   envp.push_back(nullptr);
   pid_t pid = -1;
   int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
@@ -244,8 +250,14 @@ TEST_F(InvokeProgram, MemoryStaysFlatOverManyAsynchronousCalls) {
   auto [many, many_answers] = peak_over_async_calls(home_, 10000);
   EXPECT_EQ(few_answers, 1000u);
   EXPECT_EQ(many_answers, 10000u);
-  // Ten times the calls may not cost more than a few MiB: nothing is kept per finished call.
-  EXPECT_LT(many, few + 4 * 1024) << "peak " << few << " KiB after 1,000 calls, " << many << " KiB after 10,000";
+  // Ten times the calls may not cost more than a few MiB: nothing is kept per finished call (a
+  // thread kept per call costs some 8 KiB each). The sanitizer's allocator keeps more for itself.
+#ifdef __SANITIZE_ADDRESS__
+  constexpr long kSlack = 16 * 1024;
+#else
+  constexpr long kSlack = 4 * 1024;
+#endif
+  EXPECT_LT(many, few + kSlack) << "peak " << few << " KiB after 1,000 calls, " << many << " KiB after 10,000";
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ class Bridge final : public host::Shell {
   void handle_asset(WebKitURISchemeRequest* request);
   void handle_ipc(WebKitURISchemeRequest* request);
   void read_body(std::unique_ptr<Pending> pending);
+  void read_more(std::unique_ptr<Pending> pending);
   void body_done(std::unique_ptr<Pending> pending);
   void run_call(std::unique_ptr<Pending> pending, host::Payload payload);
   void run_shell_op(std::unique_ptr<Pending> pending, host::Payload payload);

@@ -3,10 +3,14 @@
 #include "app/bridge/internal.hpp"
 
 #include <atomic>
+#include <algorithm>
 #include <cstring>
+#include <new>
+#include <optional>
 
 #include "app/assets.hpp"
 #include "app/policy.hpp"
+#include "commands/dispatch.hpp"
 #include "records/writer.hpp"
 
 namespace sorvik::app {
@@ -17,7 +21,20 @@ namespace {
 
 // Bodies above this size are parsed on a worker thread, so a big save never stalls the windows.
 constexpr std::size_t kParseOffMain = 256 * 1024;
-constexpr std::size_t kMaxBody = 1024u * 1024u * 1024u;
+// The largest body a page may send: a big workspace with 40 MiB of uploads (Base64 in JSON) fits
+// with room to spare.
+constexpr std::size_t kMaxBody = 128u * 1024u * 1024u;
+constexpr std::size_t kBlock = 1024u * 1024u;
+
+std::string too_large(std::string_view name) {
+  return "Команда " + std::string(name) + ": запрос больше 128 МБ, он не принят";
+}
+
+// A parsed body, or the refusal of the call.
+struct Parsed {
+  std::optional<json::Value> value;
+  std::string error;
+};
 
 // Answers one call; any thread may answer, the request is finished on the event-loop thread.
 class BridgeResponder final : public host::Responder {
@@ -110,66 +127,111 @@ void Bridge::read_body(std::unique_ptr<Pending> pending) {
     body_done(std::move(pending));
     return;
   }
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(pending->request);
+  goffset announced = headers ? soup_message_headers_get_content_length(headers) : 0;
+  if (announced > static_cast<goffset>(kMaxBody)) {
+    trace("refused " + pending->name + ": too large");
+    finish_refusal(pending->request, too_large(pending->name));
+    return;
+  }
+  read_more(std::move(pending));
+}
+
+// WebKit's body stream tells no length, so the body is read in blocks and joined into one buffer
+// of its exact size at the end, each block let go as soon as it is copied: the body is held about
+// once, never in a buffer that doubles as it grows.
+void Bridge::read_more(std::unique_ptr<Pending> pending) {
+  try {
+    pending->blocks.emplace_back(kBlock);
+  } catch (const std::bad_alloc&) {
+    finish_refusal(pending->request, commands::out_of_memory(pending->name));
+    return;
+  }
   GInputStream* stream = pending->body;
-  g_input_stream_read_bytes_async(stream, 1 << 20, G_PRIORITY_DEFAULT, nullptr, &Bridge::on_body_chunk,
-                                  pending.release());
+  std::uint8_t* into = pending->blocks.back().data();  // taken before the pending call is let go
+  g_input_stream_read_all_async(stream, into, kBlock, G_PRIORITY_DEFAULT, nullptr, &Bridge::on_body_chunk,
+                                pending.release());
 }
 
 void Bridge::on_body_chunk(GObject* stream, GAsyncResult* result, gpointer data) {
   std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
   GError* error = nullptr;
-  GBytes* chunk = g_input_stream_read_bytes_finish(G_INPUT_STREAM(stream), result, &error);
-  if (chunk == nullptr) {
+  gsize got = 0;
+  if (!g_input_stream_read_all_finish(G_INPUT_STREAM(stream), result, &got, &error)) {
     std::string text = error ? error->message : "the request body could not be read";
     g_clear_error(&error);
     finish_refusal(pending->request, text);
     return;
   }
-  gsize size = 0;
-  const auto* bytes = static_cast<const char*>(g_bytes_get_data(chunk, &size));
-  if (size == 0) {
-    g_bytes_unref(chunk);
-    pending->bridge->body_done(std::move(pending));
+  pending->blocks.back().resize(got);
+  pending->size += got;
+  if (pending->size > kMaxBody) {
+    pending->bridge->trace("refused " + pending->name + ": too large");
+    finish_refusal(pending->request, too_large(pending->name));
     return;
   }
-  pending->data.append(bytes, size);
-  g_bytes_unref(chunk);
-  if (pending->data.size() > kMaxBody) {
-    finish_refusal(pending->request, "Command " + pending->name + " sent a body that is too large");
+  // A block read short is the end of the body.
+  if (got == kBlock) {
+    pending->bridge->read_more(std::move(pending));
     return;
   }
-  pending->bridge->read_body(std::move(pending));
+  try {
+    pending->data.reserve(pending->size);
+    for (host::Bytes& block : pending->blocks) {
+      pending->data.insert(pending->data.end(), block.begin(), block.end());
+      host::Bytes().swap(block);
+    }
+    pending->blocks.clear();
+  } catch (const std::bad_alloc&) {
+    finish_refusal(pending->request, commands::out_of_memory(pending->name));
+    return;
+  }
+  pending->bridge->body_done(std::move(pending));
 }
 
 void Bridge::body_done(std::unique_ptr<Pending> pending) {
   if (pending->binary) {
-    host::Bytes bytes(pending->data.begin(), pending->data.end());
-    std::string().swap(pending->data);
+    // Handed on as it is: the buffer becomes the payload.
+    host::Bytes bytes = std::move(pending->data);
     run_call(std::move(pending), host::Payload(std::move(bytes)));
     return;
   }
-  auto parse = [](const std::string& text) -> json::Result<json::Value> {
-    if (text.find_first_not_of(" \t\r\n") == std::string::npos) return json::Value();
-    return json::parse(text, json::Order::sorted);
+  // A parse that runs out of memory refuses the call like a body that does.
+  auto parse = [](const Pending& p) -> Parsed {
+    std::string_view text(reinterpret_cast<const char*>(p.data.data()), p.data.size());
+    Parsed out;
+    try {
+      if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        out.value = json::Value();
+        return out;
+      }
+      auto parsed = json::parse(text, json::Order::sorted);
+      if (parsed) out.value = std::move(parsed).value();
+      else out.error = "Command " + p.name + " sent a body that is not JSON: " + parsed.error();
+    } catch (const std::bad_alloc&) {
+      out.value.reset();
+      out.error = commands::out_of_memory(p.name);
+    }
+    return out;
   };
-  auto go_on = [](std::unique_ptr<Pending> p, json::Result<json::Value> parsed) {
-    if (!parsed) {
-      finish_refusal(p->request, "Command " + p->name + " sent a body that is not JSON: " + parsed.error());
+  auto go_on = [](std::unique_ptr<Pending> p, Parsed parsed) {
+    if (!parsed.value) {
+      finish_refusal(p->request, parsed.error);
       return;
     }
     Bridge* b = p->bridge;
-    b->run_call(std::move(p), host::Payload(std::move(parsed).value()));
+    b->run_call(std::move(p), host::Payload(std::move(*parsed.value)));
   };
   if (pending->data.size() <= kParseOffMain) {
-    auto parsed = parse(pending->data);
+    auto parsed = parse(*pending);
     go_on(std::move(pending), std::move(parsed));
     return;
   }
   trace("parsing off the event loop " + pending->name);
   auto shared = std::make_shared<std::unique_ptr<Pending>>(std::move(pending));
   spawn_blocking([shared, parse, go_on] {
-    auto parsed = std::make_shared<json::Result<json::Value>>(parse((*shared)->data));
-    std::string().swap((*shared)->data);
+    auto parsed = std::make_shared<Parsed>(parse(**shared));
+    host::Bytes().swap((*shared)->data);
     app::post_to_main([shared, parsed, go_on] { go_on(std::move(*shared), std::move(*parsed)); });
   });
 }

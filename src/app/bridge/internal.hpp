@@ -2,6 +2,7 @@
 // is answered.
 #pragma once
 
+#include <vector>
 #include <map>
 #include <string>
 #include <string_view>
@@ -42,7 +43,9 @@ struct Bridge::Pending {
   WebKitWebView* view = nullptr;
   bool op = false;
   bool binary = false;
-  std::string data;
+  std::vector<host::Bytes> blocks;  // the body as read so far
+  std::size_t size = 0;             // the bytes in `blocks`
+  host::Bytes data;                 // the whole body, once read
   ~Pending() {
     if (body) g_object_unref(body);
     if (request) g_object_unref(request);
