@@ -79,6 +79,41 @@ describe("the tray", () => {
     assert.equal(notice.hints["suppress-sound"], "true");
   });
 
+  it("hides the main window to the tray, locking the diary once, and brings it back", async () => {
+    const answer = await s.driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      ${LISTEN}
+      window.__locks = 0;
+      window.__SORVIK__.on("diary-lock", () => { window.__locks += 1; });
+      call("__shell/listen", { event: "diary-lock" })
+        .then(() => call("hide_to_tray", {}))
+        .then(done, (e) => done(String(e)));`);
+    assert.deepEqual(answer, { status: 200, text: "null" });
+    await waitFor("the hidden page", async () =>
+      (await s.driver.executeScript("return document.visibilityState")) === "hidden");
+    const menu = entries(JSON.parse(await control("Menu", item)));
+    await control("Click", item, menu.find((e) => e.label === "Открыть Sorvik").id);
+    await waitFor("the shown page", async () =>
+      (await s.driver.executeScript("return document.visibilityState")) === "visible");
+    assert.equal(await s.driver.executeScript("return window.__locks"), 1);
+  });
+
+  it("announces a passed focus deadline once", async () => {
+    await s.driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      ${LISTEN}
+      window.__due = [];
+      window.__SORVIK__.on("focus-due", (e) => window.__due.push(e.payload));
+      call("__shell/listen", { event: "focus-due" })
+        .then(() => call("watch_focus", { deadline: 1000 }))
+        .then(done, (e) => done(String(e)));`);
+    const due = await waitFor("focus-due", async () => {
+      const d = await s.driver.executeScript("return window.__due");
+      return d.length ? d : null;
+    }, 25000);
+    assert.deepEqual(due, [1000]);
+  });
+
   it("is shown again by a tray host that restarts", async () => {
     await desktop.stop();
     desktop = await startDesktop();
