@@ -6,6 +6,8 @@
 #include <cmath>
 #include <random>
 
+#include "base/base64.hpp"
+
 namespace sorvik::reminders {
 namespace {
 
@@ -89,15 +91,6 @@ std::int16_t written(float value, std::uint32_t i, std::uint32_t n, std::uint8_t
   return static_cast<std::int16_t>(s);
 }
 
-int base64_digit(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
 // The user's sound as bytes, when it is a sound at all: short enough, Base64, a whole sample.
 std::optional<std::vector<std::uint8_t>> user_sound(const std::optional<std::string>& data) {
   if (!data || data->size() > kMaxCustomText) return std::nullopt;
@@ -108,27 +101,7 @@ std::optional<std::vector<std::uint8_t>> user_sound(const std::optional<std::str
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view text) {
-  if (text.size() % 4 != 0) return std::nullopt;
-  std::vector<std::uint8_t> out;
-  out.reserve(text.size() / 4 * 3);
-  for (std::size_t i = 0; i < text.size(); i += 4) {
-    int pad = 0;
-    if (i + 4 == text.size() && text[i + 3] == '=') pad = text[i + 2] == '=' ? 2 : 1;
-    std::uint32_t n = 0;
-    for (int k = 0; k < 4; ++k) {
-      int d = k >= 4 - pad ? 0 : base64_digit(text[i + k]);
-      if (d < 0) return std::nullopt;
-      n = (n << 6) | static_cast<std::uint32_t>(d);
-    }
-    // Bits under the padding must be zero, so each sound has one text.
-    if ((pad == 1 && (n & 0xFF) != 0) || (pad == 2 && (n & 0xFFFF) != 0)) return std::nullopt;
-    out.push_back(static_cast<std::uint8_t>(n >> 16));
-    if (pad < 2) out.push_back(static_cast<std::uint8_t>(n >> 8));
-    if (pad < 1) out.push_back(static_cast<std::uint8_t>(n));
-  }
-  return out;
-}
+std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view text) { return base64_decode(text); }
 
 std::vector<std::uint8_t> render_tone(Tone tone, std::uint8_t volume, const std::optional<std::string>& data) {
   auto user = user_sound(data);
