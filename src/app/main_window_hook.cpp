@@ -1,7 +1,6 @@
 #include "app/main_window_hook.hpp"
 
 #include <gio/gio.h>
-#include <gio/gunixfdlist.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "host/time_cells.hpp"
 #include "platform/desktop/care.hpp"
 #include "platform/desktop/notices.hpp"
+#include "platform/desktop/sleep_watch.hpp"
 #include "platform/desktop/sound.hpp"
 #include "platform/desktop/tray.hpp"
 
@@ -52,85 +52,13 @@ std::string tray_icon_file(GtkWindow* window) {
 
 }  // namespace
 
-// The computer going to sleep (logind): a delay lock gives the page time to lock the diary.
-struct SleepWatch {
-  host::Shell* shell = nullptr;
-  host::TimeCells* cells = nullptr;
-  GDBusConnection* system = nullptr;
-  guint subscription = 0;
-  int inhibitor = -1;
-
-  void take_inhibitor() {
-    if (!system || inhibitor >= 0) return;
-    g_dbus_connection_call_with_unix_fd_list(
-        system, "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "Inhibit",
-        g_variant_new("(ssss)", "sleep", "Sorvik", "Дневник запирается перед сном", "delay"), G_VARIANT_TYPE("(h)"),
-        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr,
-        +[](GObject* source, GAsyncResult* res, gpointer self) {
-          GUnixFDList* fds = nullptr;
-          GVariant* r = g_dbus_connection_call_with_unix_fd_list_finish(G_DBUS_CONNECTION(source), &fds, res, nullptr);
-          if (r && fds) {
-            gint32 index = 0;
-            g_variant_get(r, "(h)", &index);
-            int fd = g_unix_fd_list_get(fds, index, nullptr);
-            auto* w = static_cast<SleepWatch*>(self);
-            if (w->inhibitor >= 0) close(w->inhibitor);
-            w->inhibitor = fd;
-          }
-          if (r) g_variant_unref(r);
-          if (fds) g_object_unref(fds);
-        },
-        this);
-  }
-
-  void release_inhibitor() {
-    if (inhibitor >= 0) close(inhibitor);
-    inhibitor = -1;
-  }
-
-  static void on_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* params,
-                        gpointer self) {
-    auto* w = static_cast<SleepWatch*>(self);
-    gboolean sleeping = FALSE;
-    g_variant_get(params, "(b)", &sleeping);
-    if (sleeping) {
-      w->cells->last_suspend_at.store(host::unix_millis_now());
-      w->shell->emit("main", "diary-lock", "null");
-      // The page gets a moment to lock before the sleep may go on.
-      g_timeout_add(500, +[](gpointer s) {
-        static_cast<SleepWatch*>(s)->release_inhibitor();
-        return G_SOURCE_REMOVE;
-      }, w);
-    } else {
-      w->shell->emit("main", "focus-command", json_string("wake"));
-      w->take_inhibitor();
-    }
-  }
-
-  void start() {
-    system = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, nullptr);
-    if (!system) return;  // no system bus (a container): no sleep to watch
-    subscription = g_dbus_connection_signal_subscribe(system, "org.freedesktop.login1", "org.freedesktop.login1.Manager",
-                                                      "PrepareForSleep", "/org/freedesktop/login1", nullptr,
-                                                      G_DBUS_SIGNAL_FLAGS_NONE, on_signal, this, nullptr);
-    take_inhibitor();
-  }
-
-  ~SleepWatch() {
-    if (system && subscription) g_dbus_connection_signal_unsubscribe(system, subscription);
-    g_source_remove_by_user_data(this);
-    release_inhibitor();
-    if (system) g_object_unref(system);
-  }
-};
-
 struct MainWindowHook::Parts {
   Bridge* bridge = nullptr;
   GtkWindow* main = nullptr;
   host::Desktop* desktop = nullptr;
   std::unique_ptr<platform::Tray> tray;
   std::unique_ptr<Ticker> ticker;
-  SleepWatch sleep;
+  std::unique_ptr<platform::SleepWatch> sleep;
   gulong state_handler = 0, hide_handler = 0, destroy_handler = 0;
   guint watcher_watch = 0;
   bool watcher_seen = false;
@@ -193,6 +121,7 @@ MainWindowHook::MainWindowHook(std::unique_ptr<Parts> parts) : parts_(std::move(
 
 MainWindowHook::~MainWindowHook() {
   parts_->ticker.reset();
+  parts_->sleep.reset();
   if (parts_->watcher_watch) g_bus_unwatch_name(parts_->watcher_watch);
   if (parts_->main) {
     g_signal_handler_disconnect(parts_->main, parts_->state_handler);
@@ -278,9 +207,13 @@ Result<std::unique_ptr<MainWindowHook>> MainWindowHook::install(Bridge& bridge, 
       },
       &Parts::on_watcher_gone, parts, nullptr);
 
-  parts->sleep.shell = &bridge;
-  parts->sleep.cells = &states.get<host::TimeCells>();
-  parts->sleep.start();
+  host::TimeCells& cells = states.get<host::TimeCells>();
+  parts->sleep = platform::watch_system_sleep(
+      [parts, &cells] {
+        cells.last_suspend_at.store(host::unix_millis_now());
+        parts->lock_diary();
+      },
+      [parts] { parts->focus_command("wake"); });
 
   parts->ticker = std::make_unique<Ticker>(bridge, states.get<host::TimeCells>(), [parts] {
     commands::reminder_step(*parts->bridge);
