@@ -37,6 +37,8 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& native_table
       {"tools/assetgen", {"app"}},
       // The asset generator and the benchmarks measure the display-free layers.
       {"tools", {"commands"}},
+      // The capture benchmark measures the screenshot layer on a display of its own.
+      {"tools/bench/capture", {"shot", "platform/desktop"}},
   };
   return table;
 }
@@ -45,7 +47,8 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& native_table
 constexpr std::string_view kDisplayHeaders[] = {"gtk/",    "gdk/",   "gdk-pixbuf/", "webkit2/",
                                                 "X11/",    "pulse/", "libnotify/",  "libayatana-appindicator/",
                                                 "libsoup/"};
-const std::set<std::string, std::less<>> kDisplayFolders = {"platform/desktop", "windows", "shot", "app"};
+const std::set<std::string, std::less<>> kDisplayFolders = {"platform/desktop", "windows", "shot", "app",
+                                                            "tools/bench/capture"};
 
 // Files that include sqlite3.h outside src/sqlite/ today.
 const std::set<std::string, std::less<>> kSqliteExceptions = {"src/storage/sqlcipher_test.cpp"};
@@ -147,6 +150,7 @@ int line_of(const std::string& text, std::size_t offset) {
 std::optional<std::string> native_unit(std::string_view path) {
   if (starts(path, "tools/sorvik-invoke/")) return "tools/sorvik-invoke";
   if (starts(path, "tools/assetgen/")) return "tools/assetgen";
+  if (starts(path, "tools/bench/capture/")) return "tools/bench/capture";
   if (starts(path, "tools/")) return "tools";
   if (!starts(path, "src/")) return std::nullopt;
   std::string_view rest = path.substr(4);

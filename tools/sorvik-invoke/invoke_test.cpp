@@ -52,7 +52,7 @@ TEST(InvokeRunner, OneLinePerCallInOrder) {
             "{\"ok\":null}\n"
             "{\"err\":\"invalid args `mode` for command `set_startup`: command set_startup missing required key "
             "mode\"}\n"
-            "{\"err\":\"Команда пока недоступна\"}\n"
+            "{\"err\":\"Нет доступа\"}\n"
             "{\"err\":\"invalid args `url` for command `open_note_link`: command open_note_link expected a value for "
             "key url but the IPC call used a bytes payload\"}\n");
 }
