@@ -21,6 +21,7 @@
 #include "platform/desktop/message_box.hpp"
 #include "platform/core/program.hpp"
 #include "platform/core/single_instance.hpp"
+#include "shot/api.hpp"
 
 namespace sorvik::app {
 
@@ -172,6 +173,8 @@ int start_app(int argc, char** argv, host::Dispatcher dispatcher) {
   // The tray, the main window's handling and the tick thread.
   auto hook = MainWindowHook::install(bridge, tray);
   if (!hook) return fail(hook.error());
+  // The screenshot studio belongs to the main window: its shortcut, its spare shot windows.
+  if (auto attached = shot::attach(bridge); !attached) return fail(attached.error());
   // From here on the main window answers a second start.
   showing = &bridge;
   gtk_main();

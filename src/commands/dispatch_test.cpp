@@ -273,11 +273,17 @@ TEST(ArgumentRefusals, CallerThatIsNoWindow) {
 TEST(AsyncCommands, AnswerFromAWorkerThread) {
   TestShell shell;
   for (const char* name : {"storage", "calendars", "shot_start"}) {
-    const char* args = std::string_view(name) == "shot_start" ? R"({"mode": "area"})"
-                                                               : R"({"portable": false, "request": {"type": "info"}})";
+    std::string_view n = name;
+    const char* args = n == "shot_start" ? R"({"mode": "area"})"
+                       : n == "storage"  ? R"({"request": {"type": "info"}})"
+                                         : R"({"portable": false, "request": {"type": "list"}})";
     Sent s = send_json(shell, name, args);
     EXPECT_TRUE(s.taken);
-    EXPECT_EQ(s.outcome.text, std::string_view(name) == "shot_start" ? "Нет окна снимка" : kPlaceholder) << name;
+    // No store is open yet: the calendars refuse with their own text; a shot has no window here.
+    EXPECT_EQ(s.outcome.text, n == "calendars"    ? "Календарь недоступен. Откройте список заново."
+                              : n == "shot_start" ? "Нет окна снимка"
+                                                  : kPlaceholder)
+        << name;
     EXPECT_NE(s.outcome.thread, std::this_thread::get_id()) << name;
   }
   // A synchronous command answers on the calling thread.

@@ -103,6 +103,4 @@ Result<std::string> read_attachment(sqlite::Connection& c, std::string_view id) 
   return base64_encode(st->blob(0));
 }
 
-// is_jpeg_data_url has one definition, with the workspace rules (validate/checks.cpp).
-
 }  // namespace sorvik::storage

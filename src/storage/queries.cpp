@@ -41,8 +41,7 @@ Result<WorkspaceRow> read_workspace_row(sqlite::Connection& c) {
 
 namespace {
 
-Result<std::vector<std::uint8_t>> one_blob(sqlite::Connection& c, std::string_view sql,
-                                           std::span<const Param> params) {
+Result<std::vector<std::uint8_t>> one_blob(sqlite::Connection& c, std::string_view sql, std::span<const Param> params) {
   auto st = c.prepare(sql);
   if (!st) return sorvik::unexpected(st.error());
   if (auto b = st->bind_all(params); !b) return sorvik::unexpected(b.error());
@@ -75,20 +74,10 @@ Result<std::vector<std::uint8_t>> read_feed_data(sqlite::Connection& c, std::int
 }
 
 Result<std::pair<std::string, std::optional<std::string>>> read_text_pair(sqlite::Statement& st) {
-  st.reset();
-  if (auto r = st.step_row(); !r) return sorvik::unexpected(r.error());
-  auto first = st.get_text(0);
-  if (!first) return sorvik::unexpected(first.error());
-  auto second = st.get_optional_text(1);
-  if (!second) return sorvik::unexpected(second.error());
-  return std::pair{std::move(*first), std::move(*second)};
+  return sqlite::first_text_pair(st);
 }
 
 // ---- Checks -------------------------------------------------------------------------------
-
-
-// parse_date and check_color_and_bin have one definition each, with the workspace rules
-// (validate/checks.cpp), so that both checks always agree.
 
 bool in_quiet_hours(std::string_view moment, const Alerts& alerts) {
   if (!alerts.quiet) return false;
