@@ -17,6 +17,7 @@
 #include "platform/desktop/sleep_watch.hpp"
 #include "platform/desktop/sound.hpp"
 #include "platform/desktop/tray.hpp"
+#include "shot/api.hpp"
 
 namespace sorvik::app {
 
@@ -93,9 +94,12 @@ struct MainWindowHook::Parts {
         bridge->present("main");
         focus_command("open");
         break;
-      case platform::kTrayQuick:
       case platform::kTrayShot:
-        // The quick input and the screenshot start answer here once their windows exist.
+        // The menu took nothing from the window in front, so the shot sees it as it was.
+        shot::emit_shot_intent(*bridge);
+        break;
+      case platform::kTrayQuick:
+        // The quick input window answers here once it exists.
         break;
       default:
         if (auto word = platform::focus_word(id); !word.empty()) focus_command(word);

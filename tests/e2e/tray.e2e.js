@@ -66,6 +66,18 @@ describe("the tray", () => {
     assert.deepEqual(words, ["start", "mini"]);
   });
 
+  it("asks the main window for a screenshot", async () => {
+    const menu = entries(JSON.parse(await control("Menu", item)));
+    await s.driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      ${LISTEN}
+      window.__intents = 0;
+      window.__SORVIK__.on("shot-intent", () => { window.__intents += 1; });
+      call("__shell/listen", { event: "shot-intent" }).then(done, (e) => done(String(e)));`);
+    await control("Click", item, menu.find((e) => e.label === "Снимок экрана").id);
+    await waitFor("the intent", async () => (await s.driver.executeScript("return window.__intents")) === 1);
+  });
+
   it("shows a test notice with its hints", async () => {
     const answer = await s.driver.executeAsyncScript(`
       const done = arguments[arguments.length - 1];
