@@ -10,6 +10,7 @@
 
 #include "app/ticker.hpp"
 #include "commands/reminder_step.hpp"
+#include "commands/storage_dispatch.hpp"
 #include "host/desktop.hpp"
 #include "host/time_cells.hpp"
 #include "platform/desktop/care.hpp"
@@ -192,7 +193,7 @@ Result<std::unique_ptr<MainWindowHook>> MainWindowHook::install(Bridge& bridge, 
   // Closing with close-to-tray on hides the window, but only when the icon is there to bring it
   // back; otherwise the close goes on.
   bridge.before_close = [parts](std::string_view label) {
-    if (label != "main" || !parts->desktop->close_to_tray.load() || !parts->tray->ensure()) return false;
+    if (label != "main" || !commands::close_to_tray_switch().load() || !parts->tray->ensure()) return false;
     gtk_widget_hide(GTK_WIDGET(parts->main));
     return true;
   };

@@ -7,16 +7,10 @@
 #include "host/desktop.hpp"
 #include "records/writer.hpp"
 #include "storage/occurrence/occurrence.hpp"
-#include "storage/open.hpp"
 #include "storage/queries.hpp"
 #include "storage/slot.hpp"
 
 namespace sorvik::commands {
-
-ReminderWork::ReminderWork()
-    : checker([](const std::string& path, const WipingBuffer* password) {
-        return storage::open_workspace_db(path, true, password);
-      }) {}
 
 reminders::DueServices due_services(host::ManagedStates& states) {
   reminders::DueServices s;
@@ -33,9 +27,28 @@ reminders::DueServices due_services(host::ManagedStates& states) {
   return s;
 }
 
-void check_store_reminders(host::Shell& shell, reminders::ReminderChecker& checker, const reminders::StoreView& view,
-                           std::string_view minute) {
-  auto r = checker.check(view, minute, due_services(shell.states()));
+void reminder_step(host::Shell& shell, std::string_view minute) {
+  host::ManagedStates& states = shell.states();
+  host::Desktop* desktop = states.try_get<host::Desktop>();
+  if (!desktop || !desktop->has_window || !desktop->has_window("main")) return;
+  auto* slot = states.try_get<storage::StoreSlot>();
+  if (!slot) return;
+  std::unique_lock lock(slot->lock, std::try_to_lock);
+  if (!lock.owns_lock() || slot->poisoned || !slot->store) return;
+  Result<void> r;
+  try {
+    reminders::DueServices services = due_services(states);
+    r = storage::take_due_reminders(
+        *slot->store, minute, [&](sqlite::Connection& c, std::string_view now) -> Result<std::optional<std::string>> {
+          auto fired = reminders::fire_due_reminders(c, now, services);
+          if (!fired) return unexpected(fired.error());
+          return fired->next_due;
+        });
+  } catch (...) {
+    // Whatever the store was in the middle of is not to be trusted any more.
+    slot->poisoned = true;
+    return;
+  }
   if (r) return;
   std::string text;
   json::append_escaped(text, r.error());
@@ -43,23 +56,8 @@ void check_store_reminders(host::Shell& shell, reminders::ReminderChecker& check
 }
 
 void reminder_step(host::Shell& shell) {
-  host::ManagedStates& states = shell.states();
-  host::Desktop* desktop = states.try_get<host::Desktop>();
-  if (!desktop || !desktop->has_window || !desktop->has_window("main")) return;
-  auto* slot = states.try_get<storage::StoreSlot>();
-  auto* work = states.try_get<ReminderWork>();
-  if (!slot || !work) return;
-  std::unique_lock lock(slot->lock, std::try_to_lock);
-  if (!lock.owns_lock() || slot->poisoned || !slot->store || !work->view) return;
-  try {
-    auto view = work->view(*slot->store);
-    if (!view) return;
-    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
-    check_store_reminders(shell, work->checker, *view, reminders::local_minute(seconds.count()));
-  } catch (...) {
-    // Whatever the store was in the middle of is not to be trusted any more.
-    slot->poisoned = true;
-  }
+  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  reminder_step(shell, reminders::local_minute(seconds.count()));
 }
 
 }  // namespace sorvik::commands

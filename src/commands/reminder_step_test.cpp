@@ -1,63 +1,29 @@
 #include "commands/reminder_step.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <array>
-#include <filesystem>
 
 #include "commands/test_shell.hpp"
 #include "host/desktop.hpp"
-#include "sqlite/sqlite.hpp"
-#include "storage/schema.hpp"
+#include "storage/protection.hpp"
+#include "storage/rotation.hpp"
 #include "storage/slot.hpp"
+#include "storage/store_testing.hpp"
 
 namespace sorvik::commands {
 namespace {
 
 using testing::TestShell;
 
-// A database file of the current version made by the storage's own scripts.
-class StoreFile {
- public:
-  StoreFile() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sorvik-step-XXXXXX").string();
-    folder_ = ::mkdtemp(pattern.data());
-    path = (folder_ / std::string(storage::kDatabaseFileName)).string();
-    auto c = sqlite::Connection::open(path, sqlite::Access::create);
-    EXPECT_TRUE(c.has_value());
-    conn = std::move(*c);
-    exec(storage::kCreationScript);
-    for (const auto& step : storage::upgrade_steps()) exec(step.batch);
-    exec(R"(INSERT INTO workspace(id,current_board,design,personal) VALUES(1,0,
-         '{"light":true,"compact":false,"covers":false,"key":"#8062ee","hidden":false}','{}'))");
-  }
-  ~StoreFile() {
-    conn.close();
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-  }
-  void exec(std::string_view sql) {
-    auto r = conn.exec(sql);
-    ASSERT_TRUE(r.has_value()) << r.error();
-  }
-  std::string path;
-  sqlite::Connection conn;
-
- private:
-  std::filesystem::path folder_;
-};
-
+// A store of the real storage, with one personal reminder, in the slot of a test shell whose
+// desktop records its notices.
 struct StepTest : ::testing::Test {
   TestShell shell;
-  StoreFile file;
+  storage::testing::Folders folders;
   host::Desktop& desktop = shell.states().get<host::Desktop>();
-  ReminderWork& work = shell.states().get<ReminderWork>();
   storage::StoreSlot& slot = shell.states().get<storage::StoreSlot>();
   std::vector<std::string> notices;
   bool accept = true;
   bool main_window = true;
-  int views = 0;
 
   void SetUp() override {
     desktop.notify = [this](const std::string& t, const std::string& b, bool) {
@@ -65,73 +31,92 @@ struct StepTest : ::testing::Test {
       return accept;
     };
     desktop.has_window = [this](std::string_view l) { return main_window && l == "main"; };
-    work.view = [this](storage::Store&) -> std::optional<reminders::StoreView> {
-      ++views;
-      return reminders::StoreView{true, 1, file.path, nullptr};
-    };
-    // The step only hands the store to `view`, which here ignores it.
-    static int stand_in = 0;
-    slot.store = std::shared_ptr<storage::Store>(reinterpret_cast<storage::Store*>(&stand_in), [](storage::Store*) {});
-    file.exec("INSERT INTO personal_alarms(id,name,at,sent) VALUES('p1','Позвонить','2000-01-01T09:00',0)");
+    slot.store = folders.open();
+    save(R"([{"id":"p1","name":"Позвонить","at":"2026-12-25T09:00"}])");
+  }
+
+  // The workspace of the storage tests with these personal reminders, saved and loaded again.
+  void save(const std::string& reminders) {
+    std::string text = storage::testing::workspace_json("Задача");
+    text.replace(text.rfind(R"("reminders":[])"), 14, R"("reminders":)" + reminders);
+    auto v = json::parse(text);
+    ASSERT_TRUE(static_cast<bool>(v));
+    auto ws = json::read_value<Workspace>(*v);
+    ASSERT_TRUE(static_cast<bool>(ws)) << ws.error();
+    storage::Store& s = *slot.store;
+    auto r = s.loaded ? storage::save_store(s, *ws) : storage::initialize_store(s, *ws);
+    ASSERT_TRUE(r.has_value()) << r.error();
+    auto loaded = storage::load_store(s);
+    ASSERT_TRUE(loaded.has_value()) << loaded.error();
   }
 };
 
-TEST_F(StepTest, FiresWhatIsDue) {
-  reminder_step(shell);
-  EXPECT_EQ(views, 1);
+TEST_F(StepTest, FiresWhatIsDueOnceAndSkipsUntilTheStoreChanges) {
+  reminder_step(shell, "2026-12-25T08:59");
+  EXPECT_TRUE(notices.empty());
+  reminder_step(shell, "2026-12-25T09:00");
   EXPECT_EQ(notices, std::vector<std::string>{"Sorvik · Напоминание|Позвонить"});
-  EXPECT_TRUE(shell.events.empty());
-  // Nothing pending any more: the next tick does not read the database.
-  reminder_step(shell);
+  reminder_step(shell, "2026-12-25T09:01");
   EXPECT_EQ(notices.size(), 1u);
+  EXPECT_TRUE(shell.events.empty());
+  // A save with a new reminder: the store looks again.
+  save(R"([{"id":"p1","name":"Позвонить","at":"2026-12-25T09:00"},{"id":"p2","name":"Ещё","at":"2026-12-25T09:30"}])");
+  reminder_step(shell, "2026-12-25T09:30");
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[1], "Sorvik · Напоминание|Ещё");
 }
 
 TEST_F(StepTest, SkipsWithoutTouchingTheStore) {
   {
     std::lock_guard busy(slot.lock);  // a storage request holds the store
-    reminder_step(shell);
+    reminder_step(shell, "2026-12-25T09:00");
   }
   slot.poisoned = true;
-  reminder_step(shell);
+  reminder_step(shell, "2026-12-25T09:00");
   slot.poisoned = false;
   main_window = false;
-  reminder_step(shell);
+  reminder_step(shell, "2026-12-25T09:00");
   main_window = true;
-  auto store = std::move(slot.store);
-  reminder_step(shell);
-  EXPECT_EQ(views, 0);
   EXPECT_TRUE(notices.empty());
-  slot.store = std::move(store);
-  reminder_step(shell);
-  EXPECT_EQ(views, 1);
+  reminder_step(shell, "2026-12-25T09:00");
   EXPECT_EQ(notices.size(), 1u);
 }
 
 TEST_F(StepTest, AFailureIsToldToEveryWindowAndRetried) {
   accept = false;
-  reminder_step(shell);
+  reminder_step(shell, "2026-12-25T09:00");
   ASSERT_EQ(shell.events.size(), 1u);
   EXPECT_EQ(shell.events[0].label, "*");
   EXPECT_EQ(shell.events[0].name, "reminder-error");
   EXPECT_EQ(shell.events[0].payload, "\"Linux не приняла уведомление Sorvik\"");
   accept = true;
-  reminder_step(shell);
+  reminder_step(shell, "2026-12-25T09:00");
   EXPECT_EQ(notices.size(), 1u);
   EXPECT_EQ(shell.events.size(), 1u);
 }
 
-TEST_F(StepTest, RepeatRulesOfTheStore) {
-  file.exec(R"(UPDATE personal_alarms SET recurrence='{"kind":"daily","step":1,"until":null}')");
-  reminder_step(shell);
-  ASSERT_EQ(notices.size(), 1u);
-  auto st = file.conn.prepare("SELECT sent,next_at FROM personal_alarms WHERE id='p1'");
-  ASSERT_TRUE(st && st->step_row());
-  EXPECT_EQ(st->integer(0), 1);
-  // The next day at the same time, after now.
-  std::string next(st->text(1));
-  EXPECT_EQ(next.size(), 16u) << next;
-  EXPECT_EQ(next.substr(10), "T09:00");
-  EXPECT_GT(next, "2026-01-01");
+TEST_F(StepTest, RepeatingReminderMovesOnByTheStoresRule) {
+  save(R"([{"id":"p1","name":"Зарядка","at":"2026-12-25T07:00","repeat":{"kind":"daily","step":1,"until":null}}])");
+  reminder_step(shell, "2026-12-25T07:00");
+  reminder_step(shell, "2026-12-25T23:59");
+  reminder_step(shell, "2026-12-26T07:00");
+  EXPECT_EQ(notices, (std::vector<std::string>{"Sorvik · Напоминание|Зарядка", "Sorvik · Напоминание|Зарядка"}));
+}
+
+TEST_F(StepTest, KeyedStoreBeforeAndAfterAPasswordChange) {
+  storage::Store& s = *slot.store;
+  WipingBuffer first("a long first password"), second("a long second password");
+  auto on = storage::change_protection(s, nullptr, &first);
+  ASSERT_TRUE(on.has_value()) << on.error();
+  save(R"([{"id":"p1","name":"Позвонить","at":"2026-12-25T09:00"}])");
+  reminder_step(shell, "2026-12-25T09:00");
+  EXPECT_EQ(notices.size(), 1u);
+  auto changed = storage::change_password(s, first, second, {}, [](std::uint64_t, std::uint64_t) {});
+  ASSERT_TRUE(changed.has_value()) << changed.error();
+  save(R"([{"id":"p1","name":"Позвонить","at":"2026-12-25T09:00"},{"id":"p2","name":"Потом","at":"2026-12-25T10:00"}])");
+  reminder_step(shell, "2026-12-25T10:00");
+  ASSERT_TRUE(shell.events.empty()) << shell.events[0].payload;
+  EXPECT_EQ(notices.back(), "Sorvik · Напоминание|Потом");
 }
 
 }  // namespace

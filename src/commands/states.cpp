@@ -3,7 +3,6 @@
 #include <memory>
 #include <utility>
 
-#include "commands/reminder_step.hpp"
 #include "host/desktop.hpp"
 #include "host/time_cells.hpp"
 #include "host/window_states.hpp"
@@ -20,7 +19,6 @@ void register_states(host::ManagedStates& states, std::optional<std::filesystem:
   states.manage(std::make_unique<host::TimeCells>());
   // Its services are filled in by the program that has a desktop.
   states.manage(std::make_unique<host::Desktop>());
-  states.manage(std::make_unique<ReminderWork>());
 }
 
 }  // namespace sorvik::commands

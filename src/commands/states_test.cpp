@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/reminder_step.hpp"
 #include "host/desktop.hpp"
 #include "host/time_cells.hpp"
 #include "host/window_states.hpp"
@@ -17,8 +16,7 @@ TEST(RegisteredStates, FixedOrderAndTheStudioKeepsTheDataFolder) {
   register_states(states, std::filesystem::path("/portable/SorvikData/WebView2"));
   EXPECT_EQ(states.order(), (std::vector<std::type_index>{typeid(storage::StoreSlot), typeid(host::Snapshot),
                                                            typeid(host::Ready), shot::studio_type(),
-                                                           typeid(host::TimeCells), typeid(host::Desktop),
-                                                           typeid(ReminderWork)}));
+                                                           typeid(host::TimeCells), typeid(host::Desktop)}));
   EXPECT_FALSE(states.get<storage::StoreSlot>().store);
   EXPECT_FALSE(states.get<storage::StoreSlot>().poisoned);
   EXPECT_TRUE(states.get<host::Snapshot>().value.is_null());
@@ -27,7 +25,6 @@ TEST(RegisteredStates, FixedOrderAndTheStudioKeepsTheDataFolder) {
   EXPECT_EQ(states.get<host::TimeCells>().focus_deadline.load(), 0u);
   // No desktop service until the program fills them in.
   EXPECT_FALSE(states.get<host::Desktop>().notify);
-  EXPECT_FALSE(states.get<host::Desktop>().close_to_tray.load());
 }
 
 }  // namespace

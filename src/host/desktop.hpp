@@ -13,9 +13,6 @@
 namespace sorvik::host {
 
 struct Desktop {
-  // The close-to-tray setting of the workspace, written after each load and save; read when the
-  // main window is asked to close.
-  std::atomic<bool> close_to_tray{false};
   // The focus timer's phase (0 idle, 1 running, 2 paused, 3 work done, 4 break done), written by
   // the focus commands; the tray's menu follows it.
   std::atomic<std::uint8_t> focus_phase{0};

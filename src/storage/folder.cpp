@@ -37,8 +37,7 @@ char32_t decode_at(std::string_view s, std::size_t i, std::size_t& len) {
 
 bool unicode_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 }  // namespace
@@ -124,8 +123,7 @@ Result<bool> probe_database_file(const fs::path& path) {
   auto head = platform::read_head(path, 16);
   if (!head) return sorvik::unexpected(head.error());
   if (head->size() < 16) return false;
-  static constexpr char header[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
-                                      'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+  static constexpr char header[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
   return *head != std::string_view(header, 16);
 }
 

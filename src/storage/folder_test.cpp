@@ -174,7 +174,7 @@ TEST(AtomicPlacement, PlacesFilledFileOrLeavesNothing) {
   };
   ASSERT_TRUE(place_file_atomically(t / "a.txt", fill_with("first")).has_value());
   EXPECT_EQ(*platform::read_file(t / "a.txt"), "first");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((t / "a.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
@@ -182,9 +182,8 @@ TEST(AtomicPlacement, PlacesFilledFileOrLeavesNothing) {
   EXPECT_EQ(refused.error(), texts::target_exists);
   EXPECT_EQ(*platform::read_file(t / "a.txt"), "first");
 
-  auto failed = place_file_atomically(t / "b.txt", [](const fs::path&) -> Result<void> {
-    return sorvik::unexpected(std::string("check failed"));
-  });
+  auto failed = place_file_atomically(
+      t / "b.txt", [](const fs::path&) -> Result<void> { return sorvik::unexpected(std::string("check failed")); });
   EXPECT_EQ(failed.error(), "check failed");
   EXPECT_EQ(names_in(t.path()), (std::vector<std::string>{"a.txt"}));
 

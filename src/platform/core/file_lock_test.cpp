@@ -27,7 +27,7 @@ TEST(FileLock, OneHolderAtATime) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another process is refused";
   }
   EXPECT_TRUE(FileLock::acquire(path).has_value()) << "dropping the holder releases the lock";
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(st.st_size, 0);

@@ -54,7 +54,7 @@ FileHandle::~FileHandle() {
 }
 
 Result<FileInfo> examine(const fs::path& path) {
-  struct stat st{};
+  struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) {
     if (errno == ENOENT) return FileInfo{};
     return os_failure();
@@ -69,13 +69,13 @@ Result<bool> path_exists(const fs::path& path) {
 }
 
 bool is_file_following_links(const fs::path& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 Result<void> make_folders(const fs::path& path) {
   if (path.empty()) return {};
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return {};
     return os_failure(EEXIST);
@@ -172,7 +172,7 @@ Result<std::vector<FolderEntry>> list_folder(const fs::path& path) {
     }
     std::string_view name = e->d_name;
     if (name == "." || name == "..") continue;
-    struct stat st{};
+    struct stat st {};
     if (::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
       int code = errno;
       ::closedir(dir);
