@@ -10,9 +10,11 @@ void Codec<WipingBuffer>::read(TextSource& s, WipingBuffer& out) {
 }
 
 void Codec<WipingBuffer>::read(const ValueSource& s, WipingBuffer& out) {
-  const Value& v = *s;
-  if (!v.is_string()) fail(invalid_type(found(v), "a string"));
-  out = WipingBuffer(v.as_string());
+  if (!s.is_string()) fail(invalid_type(s.found(), "a string"));
+  std::string text;
+  s.read_string(text);
+  out = WipingBuffer(text);
+  wipe_bytes(text.data(), text.capacity());
 }
 
 }  // namespace sorvik::json
