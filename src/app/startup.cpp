@@ -12,6 +12,7 @@
 #include "app/assets.hpp"
 #include "app/bridge/bridge.hpp"
 #include "app/config.hpp"
+#include "app/main_window_hook.hpp"
 #include "app/pool.hpp"
 #include "app/portable.hpp"
 #include "commands/states.hpp"
@@ -169,6 +170,9 @@ int start_app(int argc, char** argv, host::Dispatcher dispatcher) {
       bridge.create_window(w);
     }
   }
+  // The tray, the main window's handling and the tick thread.
+  auto hook = MainWindowHook::install(bridge, tray);
+  if (!hook) return fail(hook.error());
   // The screenshot studio belongs to the main window: its shortcut, its spare shot windows.
   if (auto attached = shot::attach(bridge); !attached) return fail(attached.error());
   // From here on the main window answers a second start.

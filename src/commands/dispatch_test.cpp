@@ -21,6 +21,7 @@ using testing::RecordingResponder;
 using testing::TestShell;
 
 const std::string kPlaceholder(kUnavailable);
+const std::string kNoticeRefused = "Linux не приняла уведомление Sorvik";
 #define SOUNDS R"({"base": "bell", "volume": 80, "favorites": ["drop"]})"
 
 json::Value parse(std::string_view text) {
@@ -209,14 +210,17 @@ TEST(ArgumentRefusals, ArgumentsThatPassReachTheBody) {
       {"shot_present", R"({"pin": null})", "Нет снимка"},
       {"shot_present", R"({})", "Нет снимка"},
       {"shot_present", R"({"pin": [-2147483648, 0, 100, 64]})", "Нет снимка"},
-      {"set_startup", R"({"mode": "on", "expected": "", "unused": [1, 2]})", kPlaceholder},
-      {"test_notification", R"([true])", kPlaceholder},  // no object: optional keys are none
-      {"test_notification", R"({"sound": false})", kPlaceholder},
-      {"calendar_notice", R"({"banner": null, "body": "Встреча", "sound": false})", kPlaceholder},
-      {"listen_sound", R"({"sounds": )" SOUNDS R"(, "tone": "double"})", kPlaceholder},
+      // No status is "": refused before anything is written.
+      {"set_startup", R"({"mode": "on", "expected": "", "unused": [1, 2]})",
+       "Настройка изменилась. Откройте настройки заново."},
+      // This shell has no notification service.
+      {"test_notification", R"([true])", kNoticeRefused},  // no object: optional keys are none
+      {"test_notification", R"({"sound": false})", kNoticeRefused},
+      {"calendar_notice", R"({"banner": null, "body": "Встреча", "sound": false})", kNoticeRefused},
+      {"listen_sound", R"({"sounds": )" SOUNDS R"(, "tone": "double"})", "null"},
       {"listen_sound", R"({"sounds": ["system", 0, null, null, null, null, [], null, null], "tone": {"random": null}})",
-       kPlaceholder},
-      {"focus_finished", R"({"body": "Готово", "sound": true, "sounds": null, "banner": {"x": 1}})", kPlaceholder},
+       "null"},
+      {"focus_finished", R"({"body": "Готово", "sound": true, "sounds": null, "banner": {"x": 1}})", kNoticeRefused},
       {"shot_message", R"({"target": "main", "payload": null})", "Нет доступа"},
       {"quick_show", R"("anything")", kPlaceholder},
       {"watch_focus", R"({"deadline": 18446744073709551615})", "null"},

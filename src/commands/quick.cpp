@@ -2,11 +2,19 @@
 #include <string>
 
 #include "commands/bodies.hpp"
+#include "host/desktop.hpp"
 #include "records/json.hpp"
 
 namespace sorvik::commands::bodies {
 
-void quick_show(Args&, Answer& out) { out.unavailable(); }
+void quick_show(Args& a, Answer& out) {
+  // The window in front at this moment, before anything else happens: the quick window gives
+  // the focus back to it when it hides.
+  host::Desktop* desktop = a.states().try_get<host::Desktop>();
+  [[maybe_unused]] std::uint64_t previous =
+      desktop && desktop->foreground_window ? desktop->foreground_window() : 0;
+  out.unavailable();
+}
 
 void quick_hide(Args&, Answer& out) { out.unavailable(); }
 

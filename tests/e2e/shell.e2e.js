@@ -4,7 +4,7 @@ import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { makeHome, program, run, session, start, stop, waitFor, xwin } from "./lib.js";
+import { makeHome, program, run, session, start, startDesktop, stop, waitFor, xwin } from "./lib.js";
 
 const COMMANDS = [
   "calendar_notice", "calendars", "care_available", "focus_control", "focus_finished", "focus_sleep",
@@ -303,6 +303,8 @@ describe("a page's own window.close()", () => {
 
 describe("a second start", () => {
   it("wakes the running copy and ends with 0", async () => {
+    // A tray host, so that the hidden start keeps its window hidden.
+    const desktop = await startDesktop();
     const home = makeHome();
     const s = await session(home, ["--tray"]);
     try {
@@ -318,6 +320,7 @@ describe("a second start", () => {
     } finally {
       await s.close();
       home.remove();
+      await desktop.stop();
     }
   });
 });

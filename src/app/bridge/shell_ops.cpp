@@ -109,7 +109,14 @@ gboolean Bridge::on_delete(GtkWidget* window, GdkEvent*, gpointer self) {
     instead();
     return TRUE;
   }
+  if (b->before_close && b->before_close(v->label)) return TRUE;
   return b->ask_page_to_close(*v) ? TRUE : FALSE;
+}
+
+void Bridge::request_close(std::string_view label) {
+  View* v = find_label(label);
+  if (v == nullptr) return;
+  if (!ask_page_to_close(*v)) gtk_widget_destroy(GTK_WIDGET(v->window));
 }
 
 void Bridge::on_close(WebKitWebView* view, gpointer self) {
