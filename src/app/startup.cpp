@@ -20,6 +20,7 @@
 #include "platform/desktop/message_box.hpp"
 #include "platform/core/program.hpp"
 #include "platform/core/single_instance.hpp"
+#include "windows/api.hpp"
 
 namespace sorvik::app {
 
@@ -168,6 +169,12 @@ int start_app(int argc, char** argv, host::Dispatcher dispatcher) {
       bridge.create_window(w);
     }
   }
+  // The helper windows, hidden until used. The popup and the focus window are optional; the quick
+  // input window is not.
+  for (auto make : {&windows::create_preview_window, &windows::create_focus_mini_window})
+    if (auto made = make(bridge); !made) std::fprintf(stderr, "Sorvik: %s\n", made.error().c_str());
+  if (auto quick = windows::create_quick_window(bridge); !quick) return fail(quick.error());
+
   // From here on the main window answers a second start.
   showing = &bridge;
   gtk_main();

@@ -6,6 +6,7 @@
 #include "host/time_cells.hpp"
 #include "host/window_states.hpp"
 #include "storage/slot.hpp"
+#include "windows/api.hpp"
 
 namespace sorvik::commands {
 
@@ -17,6 +18,7 @@ void register_states(host::ManagedStates& states, std::optional<std::filesystem:
   studio->data_folder = std::move(data_folder);
   states.manage(std::move(studio));
   states.manage(std::make_unique<host::TimeCells>());
+  states.manage(std::make_unique<windows::Helpers>());
 }
 
 }  // namespace sorvik::commands
