@@ -40,6 +40,11 @@ class Bridge::WindowOps final : public host::Windows {
       if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(w), rgba);
       gtk_widget_set_app_paintable(GTK_WIDGET(w), TRUE);
     }
+    // The view would ask for more than a small helper window's size.
+    if (auto* view = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(w), "sorvik-view")))
+      gtk_widget_set_size_request(view, s.width, s.height);
+    // A display window from the start, so that it has a handle before it is first shown.
+    gtk_widget_realize(GTK_WIDGET(w));
     return true;
   }
   bool exists(std::string_view label) override { return b_.find_label(label) != nullptr; }
