@@ -38,6 +38,7 @@ class Windows {
   // Event-loop thread only.
   virtual bool create(const WindowSpec& spec) = 0;
   virtual bool exists(std::string_view label) = 0;
+  virtual std::vector<std::string> labels() = 0;  // every window's label
   virtual void show(std::string_view label) = 0;
   virtual void hide(std::string_view label) = 0;
   virtual void destroy(std::string_view label) = 0;

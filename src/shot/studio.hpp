@@ -16,6 +16,7 @@
 
 #include "shot/capture.hpp"
 #include "shot/frame.hpp"
+#include "shot/shortcut.hpp"
 
 namespace sorvik::shot {
 
@@ -65,6 +66,9 @@ class Studio {
   void disarm();
 
   std::string next_label() { return "shot-" + std::to_string(counter_.fetch_add(1)); }
+
+  // The shortcut in force; only the event-loop thread touches it.
+  ShotShortcut shortcut;
 
   // For tests.
   std::optional<std::string> shot_label();

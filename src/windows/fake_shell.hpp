@@ -43,6 +43,11 @@ class FakeWindows final : public host::Windows {
     return true;
   }
   bool exists(std::string_view label) override { return wins.find(label) != wins.end(); }
+  std::vector<std::string> labels() override {
+    std::vector<std::string> out;
+    for (const auto& [label, _] : wins) out.push_back(label);
+    return out;
+  }
   void show(std::string_view label) override {
     if (Win* w = find(label)) {
       w->visible = true;

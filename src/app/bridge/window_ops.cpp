@@ -48,6 +48,11 @@ class Bridge::WindowOps final : public host::Windows {
     return true;
   }
   bool exists(std::string_view label) override { return b_.find_label(label) != nullptr; }
+  std::vector<std::string> labels() override {
+    std::vector<std::string> out;
+    for (const auto& [_, v] : b_.views_) out.push_back(v->label);
+    return out;
+  }
   void show(std::string_view label) override {
     if (View* v = b_.find_label(label)) gtk_widget_show(GTK_WIDGET(v->window));
   }

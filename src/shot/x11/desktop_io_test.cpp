@@ -20,7 +20,8 @@ class ShotDesktop : public ::testing::Test {
     ASSERT_FALSE(server_->display().empty());
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
   }
-  static void TearDownTestSuite() { delete server_; }
+  // The server stays until the test program ends: the toolkit keeps its connection to the end,
+  // and a server gone before it would end the program with a broken connection.
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() / ("sorvik-shot-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);

@@ -1,5 +1,6 @@
 // For tests: a private X server for the whole test program, started with its display number
-// written back to us, so tests never share or depend on the session's display.
+// written back to us, so tests never share or depend on the session's display. It ends with the
+// test program however that ends; tests that opened the toolkit keep it alive to the end.
 #pragma once
 
 #include <fcntl.h>

@@ -13,7 +13,9 @@ namespace sorvik::platform {
 namespace {
 
 TEST(HotKeys, TakenCombinationIsRefusedAndFreeOnesRegister) {
-  testing::PrivateXServer x;
+  // Kept until the program ends (the toolkit's connection must not break first).
+  static auto* server = new testing::PrivateXServer();
+  auto& x = *server;
   ASSERT_FALSE(x.display().empty());
   ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
   // Another program holds Ctrl+Alt+Q.
