@@ -15,6 +15,7 @@
 
 namespace sorvik::host {
 class Shell;
+class ManagedStates;
 }
 
 namespace sorvik::windows {
@@ -36,6 +37,7 @@ struct Helpers {
   bool quick_slot = false;
   std::uint64_t previous_foreground = 0;  // taken by the quick window's hide
   int quick_hot_key = 0;                  // the registration in force, 0 for none
+  host::Shell* shell = nullptr;           // the desktop shell, once the popup was made
 };
 
 // ---- geometry of the reminder popup, in device pixels -------------------------------------
@@ -136,6 +138,10 @@ Result<void> preview_ready(host::Shell& shell, std::string_view caller);
 // Offers [sample, tray] to the popup's page.
 Result<void> send_reminder_sample(host::Shell& shell, std::string_view caller, const json::Value& sample, bool tray);
 Result<void> preview_open(host::Shell& shell, std::string_view caller, const json::Value& action);
+// A notice's banner offered to the popup for the main window (reminders, calendar and focus
+// notices); false when the popup is not there or not listening yet, and the notice goes to the
+// desktop instead.
+bool offer_to_popup(host::ManagedStates& states, const json::Value& sample);
 
 // `preview_visible` true: shapes and places the popup. The sound and the fallback notice are the
 // caller's (they belong to the notices); this answers the failure text M or success.

@@ -25,9 +25,11 @@ Result<void> create_preview_window(host::Shell& shell) {
   host::Windows* w = shell.windows();
   if (w == nullptr || !w->exists(kMain)) return unexpected(std::string(kNoMainWindow));
   helpers(shell).main_remembered = true;
+  helpers(shell).shell = &shell;
   if (!make_preview_window(shell)) return unexpected(std::string("Не удалось создать окно напоминания"));
   w->on_destroyed(kMain, [&shell] {
     helpers(shell).main_remembered = false;
+    helpers(shell).shell = nullptr;
     if (host::Windows* ws = shell.windows()) ws->destroy(kPreview);
   });
   return {};
@@ -47,6 +49,11 @@ Result<void> send_reminder_sample(host::Shell& shell, std::string_view caller, c
     return unexpected(std::string(kPreviewLoading));
   std::string payload = "[" + json::to_text(sample) + (tray ? ",true]" : ",false]");
   return send(shell, kPreview, "kest-sample", std::move(payload));
+}
+
+bool offer_to_popup(host::ManagedStates& states, const json::Value& sample) {
+  Helpers* h = states.try_get<Helpers>();
+  return h != nullptr && h->shell != nullptr && send_reminder_sample(*h->shell, kMain, sample, false).has_value();
 }
 
 Result<void> preview_open(host::Shell& shell, std::string_view caller, const json::Value& action) {

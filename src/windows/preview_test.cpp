@@ -45,6 +45,21 @@ TEST(PreviewSample, OnlyFromTheMainWindowOnceThePopupListens) {
   EXPECT_TRUE(send_reminder_sample(shell, "main", sample, false));
 }
 
+TEST(PreviewSample, NoticesOfferedToThePopupFirst) {
+  const auto banner = parse(R"({"kind": "task", "title": "Сдать отчёт"})");
+  FakeShell shell;
+  // Before the set-up there is no popup to take it.
+  EXPECT_FALSE(offer_to_popup(shell.states(), banner));
+  shell.set_up();
+  EXPECT_FALSE(offer_to_popup(shell.states(), banner));
+  ASSERT_TRUE(preview_ready(shell, "kest-preview"));
+  EXPECT_TRUE(offer_to_popup(shell.states(), banner));
+  EXPECT_EQ(shell.events.back(),
+            (Event{"kest-preview", "kest-sample", R"([{"kind":"task","title":"Сдать отчёт"},false])"}));
+  shell.win.destroy("main");
+  EXPECT_FALSE(offer_to_popup(shell.states(), banner));
+}
+
 TEST(PreviewOpen, CareAnswersAndActions) {
   struct Case {
     const char* action;

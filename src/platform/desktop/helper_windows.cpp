@@ -166,7 +166,8 @@ void activate_window(std::uint64_t handle) {
     XRaiseWindow(d, w);
     XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
   }
-  XFlush(d);
+  // In place before the quick window hides, so the focus does not fall back to the root first.
+  XSync(d, False);
   gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
 }
 
