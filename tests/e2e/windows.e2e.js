@@ -80,6 +80,23 @@ describe("the helper windows", () => {
       [400, "Command quick_hide not allowed on window main"]);
   });
 
+  it("gives the foreground back to the program that was in front", async () => {
+    const other = start(xwin, ["window", "Другая программа"], process.env);
+    try {
+      assert.equal(await new Promise((ok) => other.stdout.once("data", (d) => ok(String(d).trim()))), "ready");
+      assert.equal((await windowInfo("Другая программа")).focused, true);
+      await fromMain(s.driver, "quick_show", {});
+      await waitFor("the quick window in front", async () => (await windowInfo(QUICK))?.focused);
+      assert.equal((await windowInfo("Другая программа")).focused, false);
+      // Its close button hides it like quick_hide.
+      assert.equal((await run(xwin, ["close", QUICK, "3000"], process.env, 10000)).code, 0);
+      await shown(QUICK, false);
+      await waitFor("the other program in front again", async () => (await windowInfo("Другая программа")).focused);
+    } finally {
+      await stop(other);
+    }
+  });
+
   it("refuses a shortcut another program holds and keeps the one in force", async () => {
     assert.deepEqual(await fromMain(s.driver, "quick_config", { shortcut: "Ctrl+Alt+Q" }), [200, null]);
     const other = start(xwin, ["grab", "ctrl+alt", "space"], process.env);

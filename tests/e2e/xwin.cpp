@@ -6,6 +6,8 @@
 // sorvik-xwin grab MODIFIERS KEYSYM: holds a key combination on the root window, as another
 // program would, until it is ended; prints "held" or "refused".
 // sorvik-xwin press MODIFIERS KEYSYM: types the combination as the keyboard would.
+// sorvik-xwin window TITLE: another program's window, shown with the keyboard focus until it is
+// ended; prints "ready".
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -91,8 +93,12 @@ int info(Display* d, const std::string& title) {
   int x = 0, y = 0;
   Window child;
   XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
-  std::printf("{\"x\":%d,\"y\":%d,\"w\":%d,\"h\":%d,\"viewable\":%s,\"depth\":%d,\"shape\":%s,\"input\":%s}\n", x, y,
-              a.width, a.height, a.map_state == IsViewable ? "true" : "false", a.depth,
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(d, &focus, &revert);
+  std::printf("{\"x\":%d,\"y\":%d,\"w\":%d,\"h\":%d,\"viewable\":%s,\"focused\":%s,\"depth\":%d,\"shape\":%s,"
+              "\"input\":%s}\n", x, y, a.width, a.height, a.map_state == IsViewable ? "true" : "false",
+              focus == w ? "true" : "false", a.depth,
               rects_of(d, w, ShapeBounding).c_str(), rects_of(d, w, ShapeInput).c_str());
   return 0;
 }
@@ -110,6 +116,29 @@ int press(Display* d, const std::string& modifiers, const char* keysym) {
   XSync(d, False);
   XCloseDisplay(d);
   return 0;
+}
+
+int other_window(Display* d, const char* title) {
+  Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 40, 40, 300, 200, 0, 0, 0xffffff);
+  Xutf8SetWMProperties(d, w, title, title, nullptr, 0, nullptr, nullptr, nullptr);
+  Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(title), static_cast<int>(std::strlen(title)));
+  XSelectInput(d, w, ExposureMask | StructureNotifyMask);
+  XMapWindow(d, w);
+  for (;;) {
+    XEvent e;
+    XNextEvent(d, &e);
+    if (e.type == MapNotify) break;
+  }
+  XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+  XSync(d, False);
+  std::puts("ready");
+  std::fflush(stdout);
+  for (;;) {
+    XEvent e;
+    XNextEvent(d, &e);
+  }
 }
 
 int grab(Display* d, const std::string& modifiers, const char* keysym) {
@@ -137,13 +166,14 @@ int grab(Display* d, const std::string& modifiers, const char* keysym) {
 
 int main(int argc, char** argv) {
   if (argc >= 3 && (std::strcmp(argv[1], "info") == 0 || std::strcmp(argv[1], "grab") == 0 ||
-                    std::strcmp(argv[1], "press") == 0)) {
+                    std::strcmp(argv[1], "press") == 0 || std::strcmp(argv[1], "window") == 0)) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
       std::fprintf(stderr, "sorvik-xwin: no display\n");
       return 1;
     }
     if (argv[1][0] == 'i') return info(d, argv[2]);
+    if (argv[1][0] == 'w') return other_window(d, argv[2]);
     if (argc < 4) return 2;
     if (argv[1][0] == 'p') return press(d, argv[2], argv[3]);
     return grab(d, argv[2], argv[3]);
