@@ -24,12 +24,8 @@ void preview_send(Args& a, Answer& out) {
   auto tray = a.required<bool>("tray");
   auto sent = windows::send_reminder_sample(*a.shell(), window.label, sample, tray);
   if (!sent) return out.refuse(sent.error());
-  if (tray) {
-    // The main window goes to the tray while the popup speaks for it.
-    host::Windows* w = a.shell()->windows();
-    if (w == nullptr) return out.refuse("Не удалось создать значок в области уведомлений.");
-    w->hide(window.label);
-  }
+  // The main window goes to the tray while the popup speaks for it; that command's answer is ours.
+  if (tray) return hide_to_tray(a, out);
   out.null();
 }
 
