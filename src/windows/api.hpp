@@ -16,7 +16,7 @@
 namespace sorvik::host {
 class Shell;
 class ManagedStates;
-}
+}  // namespace sorvik::host
 
 namespace sorvik::windows {
 
@@ -57,8 +57,10 @@ struct PopupShape {
 inline std::int32_t scaled(double v, double scale) {
   const double r = std::round(v * scale);
   if (!(r == r)) return 0;
-  if (r >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
-  if (r <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
+  if (r >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+    return std::numeric_limits<std::int32_t>::max();
+  if (r <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
+    return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(r);
 }
 

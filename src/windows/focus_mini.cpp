@@ -15,8 +15,8 @@ constexpr std::string_view kNoMini = "Мини-окно недоступно";
 constexpr std::string_view kNoSorvikWindow = "Нет окна Sorvik";
 constexpr std::string_view kUnknownCommand = "Неизвестная команда";
 
-constexpr std::array<std::string_view, 9> kForwarded = {"open", "start", "pause", "resume", "finish",
-                                                         "rest", "next", "extend", "later"};
+constexpr std::array<std::string_view, 9> kForwarded = {"open", "start", "pause",  "resume", "finish",
+                                                        "rest", "next",  "extend", "later"};
 
 }  // namespace
 

@@ -14,7 +14,8 @@ inline Helpers& helpers(host::Shell& shell) { return shell.states().get<Helpers>
 
 // An event to a window; a loop that has gone is the one failure the shell reports.
 inline Result<void> send(host::Shell& shell, std::string_view label, std::string_view event, std::string json) {
-  if (!shell.emit(label, event, std::move(json))) return unexpected(std::string("Не удалось отправить событие ") + std::string(event));
+  if (!shell.emit(label, event, std::move(json)))
+    return unexpected(std::string("Не удалось отправить событие ") + std::string(event));
   return {};
 }
 

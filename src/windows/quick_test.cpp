@@ -170,8 +170,9 @@ TEST(QuickMessage, RelaysBetweenTheMainAndTheQuickWindow) {
   auto payload = json::parse(R"({"text": "Купить хлеб", "kind": "task"})");
   ASSERT_TRUE(quick_message(shell, "quick", *payload));
   ASSERT_TRUE(quick_message(shell, "main", json::Value(nullptr)));
-  EXPECT_EQ(shell.events, (std::vector<FakeShell::Event>{{"main", "quick-message", R"({"kind":"task","text":"Купить хлеб"})"},
-                                                         {"quick", "quick-message", "null"}}));
+  EXPECT_EQ(shell.events,
+            (std::vector<FakeShell::Event>{{"main", "quick-message", R"({"kind":"task","text":"Купить хлеб"})"},
+                                           {"quick", "quick-message", "null"}}));
   EXPECT_EQ(quick_message(shell, "shot-2", *payload).error(), "Нет доступа");
   shell.emit_fails = true;
   EXPECT_FALSE(quick_message(shell, "main", *payload));

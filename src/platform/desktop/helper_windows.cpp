@@ -56,7 +56,8 @@ std::optional<MonitorArea> monitor_area(GtkWindow* near) {
   if (display == nullptr) return std::nullopt;
   GdkMonitor* monitor = nullptr;
   if (near != nullptr) {
-    if (GdkWindow* g = gtk_widget_get_window(GTK_WIDGET(near)); g != nullptr && gtk_widget_get_visible(GTK_WIDGET(near)))
+    if (GdkWindow* g = gtk_widget_get_window(GTK_WIDGET(near));
+        g != nullptr && gtk_widget_get_visible(GTK_WIDGET(near)))
       monitor = gdk_display_get_monitor_at_window(display, g);
   }
   if (monitor == nullptr) monitor = gdk_display_get_primary_monitor(display);
