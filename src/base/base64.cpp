@@ -45,8 +45,7 @@ std::string base64_encode(std::span<const std::uint8_t> bytes) {
 }
 
 Result<std::vector<std::uint8_t>> base64_decode_checked(std::string_view text) {
-  if (text.size() % 4 != 0)
-    return sorvik::unexpected("Неверная длина текста Base64: " + number(text.size()));
+  if (text.size() % 4 != 0) return sorvik::unexpected("Неверная длина текста Base64: " + number(text.size()));
   std::vector<std::uint8_t> out;
   out.reserve(text.size() / 4 * 3);
   for (std::size_t i = 0; i < text.size(); i += 4) {

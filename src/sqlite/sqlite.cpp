@@ -19,6 +19,14 @@ constexpr std::string_view kInjected = "отказ, вызванный тест�
 
 Result<void> failure(std::string text) { return sorvik::unexpected(std::move(text)); }
 
+// Counts down a test's injected failure; true when this operation is the one to fail.
+bool injected(const std::shared_ptr<int>& fail_at) {
+  if (!fail_at || *fail_at <= 0) return false;
+  return --*fail_at == 0;
+}
+
+std::string error_of(sqlite3_stmt* st) { return sqlite3_errmsg(sqlite3_db_handle(st)); }
+
 }  // namespace
 
 std::string out_of_range_text(std::int64_t value, int column) {
@@ -32,18 +40,19 @@ std::string parameter_count_text(std::size_t given, int needed) {
 
 // ---- Statement ----------------------------------------------------------------------------
 
-Statement::Statement(Statement&& o) noexcept : conn_(o.conn_), stmt_(std::exchange(o.stmt_, nullptr)) {}
+Statement::Statement(Statement&& o) noexcept
+    : fail_at_(std::move(o.fail_at_)), stmt_(std::exchange(o.stmt_, nullptr)) {}
 Statement& Statement::operator=(Statement&& o) noexcept {
   if (this != &o) {
     sqlite3_finalize(stmt_);
-    conn_ = o.conn_;
+    fail_at_ = std::move(o.fail_at_);
     stmt_ = std::exchange(o.stmt_, nullptr);
   }
   return *this;
 }
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
-Result<void> Statement::fail(int) const { return failure(conn_->error_text()); }
+Result<void> Statement::fail() const { return failure(error_of(stmt_)); }
 
 int Statement::parameter_count() const { return sqlite3_bind_parameter_count(stmt_); }
 
@@ -61,7 +70,7 @@ Result<void> Statement::bind(int index, const Param& p) {
                                p.blob.size(), SQLITE_STATIC);
       break;
   }
-  if (rc != SQLITE_OK) return fail(rc);
+  if (rc != SQLITE_OK) return fail();
   return {};
 }
 
@@ -75,11 +84,11 @@ Result<void> Statement::bind_all(std::span<const Param> params) {
 }
 
 Result<bool> Statement::step() {
-  if (conn_->injected()) return sorvik::unexpected(std::string(kInjected));
+  if (injected(fail_at_)) return sorvik::unexpected(std::string(kInjected));
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  std::string text = conn_->error_text();
+  std::string text = error_of(stmt_);
   sqlite3_reset(stmt_);
   return sorvik::unexpected(std::move(text));
 }
@@ -121,6 +130,16 @@ Result<std::string> Statement::get_text(int column) const {
   if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) return sorvik::unexpected(column_type_text(column));
   return std::string(text(column));
 }
+Result<std::string_view> Statement::get_text_view(int column) const {
+  if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) return sorvik::unexpected(column_type_text(column));
+  return text(column);
+}
+Result<std::optional<std::string_view>> Statement::get_optional_text_view(int column) const {
+  int t = sqlite3_column_type(stmt_, column);
+  if (t == SQLITE_NULL) return std::optional<std::string_view>();
+  if (t != SQLITE_TEXT) return sorvik::unexpected(column_type_text(column));
+  return std::optional<std::string_view>(text(column));
+}
 Result<std::optional<std::string>> Statement::get_optional_text(int column) const {
   int t = sqlite3_column_type(stmt_, column);
   if (t == SQLITE_NULL) return std::optional<std::string>();
@@ -134,7 +153,8 @@ Result<std::int64_t> Statement::get_i64(int column) const {
 Result<std::uint32_t> Statement::get_u32(int column) const {
   auto v = get_i64(column);
   if (!v) return sorvik::unexpected(v.error());
-  if (*v < 0 || *v > std::numeric_limits<std::uint32_t>::max()) return sorvik::unexpected(out_of_range_text(*v, column));
+  if (*v < 0 || *v > std::numeric_limits<std::uint32_t>::max())
+    return sorvik::unexpected(out_of_range_text(*v, column));
   return static_cast<std::uint32_t>(*v);
 }
 Result<std::uint8_t> Statement::get_u8(int column) const {
@@ -157,12 +177,12 @@ Result<std::vector<std::uint8_t>> Statement::get_blob(int column) const {
 
 // ---- Connection ---------------------------------------------------------------------------
 
-Connection::Connection(Connection&& o) noexcept : db_(std::exchange(o.db_, nullptr)), fail_at_(o.fail_at_) {}
+Connection::Connection(Connection&& o) noexcept : db_(std::exchange(o.db_, nullptr)), fail_at_(std::move(o.fail_at_)) {}
 Connection& Connection::operator=(Connection&& o) noexcept {
   if (this != &o) {
     close();
     db_ = std::exchange(o.db_, nullptr);
-    fail_at_ = o.fail_at_;
+    fail_at_ = std::move(o.fail_at_);
   }
   return *this;
 }
@@ -203,13 +223,8 @@ Result<void> Connection::busy_timeout(int ms) {
   return {};
 }
 
-bool Connection::injected() {
-  if (fail_at_ <= 0) return false;
-  return --fail_at_ == 0;
-}
-
 Result<void> Connection::exec(std::string_view sql) {
-  if (injected()) return failure(std::string(kInjected));
+  if (injected(fail_at_)) return failure(std::string(kInjected));
   std::string text(sql);
   char* message = nullptr;
   int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message);
@@ -222,14 +237,14 @@ Result<void> Connection::exec(std::string_view sql) {
 }
 
 Result<Statement> Connection::prepare(std::string_view sql) {
-  if (injected()) return sorvik::unexpected(std::string(kInjected));
+  if (injected(fail_at_)) return sorvik::unexpected(std::string(kInjected));
   sqlite3_stmt* st = nullptr;
   int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &st, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_finalize(st);
     return sorvik::unexpected(error_text());
   }
-  return Statement(this, st);
+  return Statement(fail_at_, st);
 }
 
 Result<std::int64_t> Connection::execute(std::string_view sql, std::span<const Param> params) {
@@ -243,6 +258,17 @@ Result<std::int64_t> Connection::execute(std::string_view sql, std::span<const P
 bool Connection::in_transaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
 std::string Connection::error_text() const { return db_ ? sqlite3_errmsg(db_) : "нет соединения с базой"; }
 int Connection::error_code() const { return db_ ? sqlite3_extended_errcode(db_) : SQLITE_MISUSE; }
+bool Connection::not_a_database() const { return db_ && (sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_NOTADB; }
+
+Result<std::pair<std::string, std::optional<std::string>>> first_text_pair(Statement& st) {
+  st.reset();
+  if (auto r = st.step_row(); !r) return sorvik::unexpected(r.error());
+  auto first = st.get_text(0);
+  if (!first) return sorvik::unexpected(first.error());
+  auto second = st.get_optional_text(1);
+  if (!second) return sorvik::unexpected(second.error());
+  return std::pair{std::move(*first), std::move(*second)};
+}
 
 // ---- Transactions -------------------------------------------------------------------------
 

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/result.hpp"
@@ -29,7 +31,8 @@ struct Bytes {
   std::span<const std::uint8_t> data;
 };
 
-// One value for a positional parameter.
+// One value for a positional parameter. Texts and blobs are views: what they point at must
+// outlive the step of the statement they are bound to.
 struct Param {
   enum class Kind : std::uint8_t { null, integer, text, blob } kind = Kind::null;
   std::int64_t integer = 0;
@@ -86,6 +89,9 @@ class Statement {
 
   // Typed reads, failing as the binding's conversion errors.
   Result<std::string> get_text(int column) const;
+  // Views into the row, valid until the next step or reset.
+  Result<std::string_view> get_text_view(int column) const;
+  Result<std::optional<std::string_view>> get_optional_text_view(int column) const;
   Result<std::optional<std::string>> get_optional_text(int column) const;
   Result<std::int64_t> get_i64(int column) const;
   Result<std::uint32_t> get_u32(int column) const;
@@ -95,9 +101,9 @@ class Statement {
 
  private:
   friend class Connection;
-  Statement(Connection* c, sqlite3_stmt* s) : conn_(c), stmt_(s) {}
-  Result<void> fail(int rc) const;
-  Connection* conn_ = nullptr;
+  Statement(std::shared_ptr<int> fail_at, sqlite3_stmt* s) : fail_at_(std::move(fail_at)), stmt_(s) {}
+  Result<void> fail() const;
+  std::shared_ptr<int> fail_at_;  // the connection's counter, wherever the connection has moved
   sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -134,19 +140,22 @@ class Connection {
   // The text of the last error on this connection.
   std::string error_text() const;
   int error_code() const;
+  // The last error said the file is not a database (or not one this key opens).
+  bool not_a_database() const;
 
   // Tests only: the n-th database operation from now (prepare, step or batch, counted from 1)
   // fails as if SQLite had refused it. 0 switches it off. Rollbacks are never failed.
-  void fail_operation(int n) { fail_at_ = n; }
+  void fail_operation(int n) {
+    if (fail_at_) *fail_at_ = n;
+  }
 
   sqlite3* handle() const { return db_; }
 
  private:
   friend class Statement;
-  explicit Connection(sqlite3* db) : db_(db) {}
-  bool injected();
+  explicit Connection(sqlite3* db) : db_(db), fail_at_(std::make_shared<int>(0)) {}
   sqlite3* db_ = nullptr;
-  int fail_at_ = 0;
+  std::shared_ptr<int> fail_at_;
 };
 
 // "BEGIN IMMEDIATE" on construction through `begin`; "ROLLBACK" on the way out unless
@@ -167,6 +176,10 @@ class Transaction {
   explicit Transaction(Connection& c) : c_(&c) {}
   Connection* c_;
 };
+
+// Steps a statement from its start to the first row and reads column 0 as text and column 1 as
+// text or NULL; no row, or a value of another type, is an error.
+Result<std::pair<std::string, std::optional<std::string>>> first_text_pair(Statement& st);
 
 // Runs ROLLBACK when the connection is inside a transaction; its own error is dropped.
 void rollback_if_open(Connection& c);

@@ -103,13 +103,4 @@ Result<std::string> read_attachment(sqlite::Connection& c, std::string_view id) 
   return base64_encode(st->blob(0));
 }
 
-bool is_jpeg_data_url(std::string_view text) {
-  constexpr std::string_view kHead = "data:image/jpeg;base64,";
-  if (text.size() < kHead.size() || text.size() > 2000000 || !text.starts_with(kHead)) return false;
-  auto bytes = base64_decode(text.substr(kHead.size()));
-  if (!bytes || bytes->size() < 2) return false;
-  const auto& b = *bytes;
-  return b[0] == 0xFF && b[1] == 0xD8 && b[b.size() - 2] == 0xFF && b.back() == 0xD9;
-}
-
 }  // namespace sorvik::storage

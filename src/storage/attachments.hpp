@@ -9,6 +9,7 @@
 #include "base/result.hpp"
 #include "records/workspace.hpp"
 #include "sqlite/sqlite.hpp"
+#include "storage/validate/checks.hpp"  // is_jpeg_data_url
 
 namespace sorvik::storage {
 
@@ -30,8 +31,5 @@ Result<void> check_attachments(const Workspace& ws, sqlite::Connection& c, Attac
 
 // The stored bytes as standard padded Base64; a file over the limit is not found.
 Result<std::string> read_attachment(sqlite::Connection& c, std::string_view id);
-
-// A JPEG thumbnail as a data URL: 23 to 2,000,000 bytes, canonical Base64 of FF D8 ... FF D9.
-bool is_jpeg_data_url(std::string_view text);
 
 }  // namespace sorvik::storage

@@ -7,6 +7,7 @@
 #include "storage/attachments.hpp"
 #include "storage/open.hpp"
 #include "storage/queries.hpp"
+#include "storage/try.hpp"
 #include "storage/validate/workspace.hpp"
 
 namespace sorvik::storage {
@@ -14,10 +15,6 @@ namespace {
 
 template <class T>
 using R = Result<T>;
-
-#define SORVIK_TRY(var, expr)                                        \
-  auto var = (expr);                                                 \
-  if (!var) return sorvik::unexpected(std::string(var.error()))
 
 // A stored JSON column read by its record's text reader.
 template <class T>
@@ -47,7 +44,7 @@ R<std::vector<PersonalReminder>> read_reminders(sqlite::Connection& c, std::int6
     SORVIK_TRY(row, st->step());
     if (!*row) break;
     PersonalReminder r;
-    SORVIK_TRY(recurrence, st->get_optional_text(3));
+    SORVIK_TRY(recurrence, st->get_optional_text_view(3));
     if (*recurrence) {
       SORVIK_TRY(rule, read_column<Recurrence>(**recurrence));
       r.repeat = std::move(*rule);
@@ -71,9 +68,10 @@ R<std::vector<PersonalReminder>> read_reminders(sqlite::Connection& c, std::int6
 }
 
 R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v) {
-  const char* board_sql = v == 1   ? "SELECT pos,name,symbol,favorite,'',NULL,'legacy-' || pos FROM boards ORDER BY pos"
-                          : v < 7 ? "SELECT pos,name,symbol,favorite,color,bin,'legacy-' || pos FROM boards ORDER BY pos"
-                                  : "SELECT pos,name,symbol,favorite,color,bin,uid FROM boards ORDER BY pos";
+  const char* board_sql = v == 1 ? "SELECT pos,name,symbol,favorite,'',NULL,'legacy-' || pos FROM boards ORDER BY pos"
+                          : v < 7
+                              ? "SELECT pos,name,symbol,favorite,color,bin,'legacy-' || pos FROM boards ORDER BY pos"
+                              : "SELECT pos,name,symbol,favorite,color,bin,uid FROM boards ORDER BY pos";
   const char* lane_sql =
       v == 1 ? "SELECT pos,name,'',CASE WHEN pos=0 THEN 'todo' WHEN pos=(SELECT max(pos) FROM lanes WHERE board=?1) "
                "THEN 'done' ELSE 'doing' END,0,NULL FROM lanes WHERE board=?1 ORDER BY pos"
@@ -140,10 +138,10 @@ R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v) {
       SORVIK_TRY(due, tasks->get_text(5));
       SORVIK_TRY(desc, tasks->get_text(6));
       SORVIK_TRY(art, tasks->get_text(7));
-      SORVIK_TRY(steps_text, tasks->get_text(8));
+      SORVIK_TRY(steps_text, tasks->get_text_view(8));
       SORVIK_TRY(steps, read_column<std::vector<Step>>(*steps_text));
       SORVIK_TRY(tbin, tasks->get_optional_text(9));
-      SORVIK_TRY(details_text, tasks->get_optional_text(10));
+      SORVIK_TRY(details_text, tasks->get_optional_text_view(10));
       if (*details_text) {
         SORVIK_TRY(details, read_column<Details>(**details_text));
         t.details = std::move(*details);

@@ -20,8 +20,7 @@ std::string resolve_folders(const std::string& path) {
   return out;
 }
 
-Result<sqlite::Connection> open_workspace_db(const std::string& path, bool writable,
-                                             const WipingBuffer* password) {
+Result<sqlite::Connection> open_workspace_db(const std::string& path, bool writable, const WipingBuffer* password) {
   auto c = sqlite::Connection::open(resolve_folders(path),
                                     writable ? sqlite::Access::read_write : sqlite::Access::read_only);
   if (!c) return sorvik::unexpected(c.error());
@@ -39,8 +38,15 @@ Result<sqlite::Connection> open_workspace_db(const std::string& path, bool writa
   }
   if (auto r = c->exec("PRAGMA temp_store=MEMORY;PRAGMA foreign_keys=ON;PRAGMA trusted_schema=OFF;PRAGMA "
                        "synchronous=FULL;");
-      !r)
-    return sorvik::unexpected(r.error());
+      !r) {
+    // Without a key an encrypted file cannot even be asked its schema; the open still succeeds
+    // so the first read reports what the file is.
+    if (!(password == nullptr && c->not_a_database())) return sorvik::unexpected(r.error());
+  } else {
+    // Every save rewrites and every load reads the whole file; a page cache that holds it spares
+    // decrypting each page again. The cache only grows as far as the file needs.
+    (void)c->exec("PRAGMA cache_size=-65536;");
+  }
   return std::move(*c);
 }
 

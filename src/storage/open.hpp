@@ -27,8 +27,7 @@ std::string resolve_folders(const std::string& path);
 
 // Opens an existing file (never creates one), keys it when a password is given and proves the
 // key, then sets the connection's pragmas. `password` null means a file without encryption.
-Result<sqlite::Connection> open_workspace_db(const std::string& path, bool writable,
-                                             const WipingBuffer* password);
+Result<sqlite::Connection> open_workspace_db(const std::string& path, bool writable, const WipingBuffer* password);
 
 // The file's schema version, 1 to 22, once its application id is ours.
 Result<std::int64_t> check_application_id(sqlite::Connection& c);

@@ -41,8 +41,7 @@ Result<WorkspaceRow> read_workspace_row(sqlite::Connection& c) {
 
 namespace {
 
-Result<std::vector<std::uint8_t>> one_blob(sqlite::Connection& c, std::string_view sql,
-                                           std::span<const Param> params) {
+Result<std::vector<std::uint8_t>> one_blob(sqlite::Connection& c, std::string_view sql, std::span<const Param> params) {
   auto st = c.prepare(sql);
   if (!st) return sorvik::unexpected(st.error());
   if (auto b = st->bind_all(params); !b) return sorvik::unexpected(b.error());
@@ -75,45 +74,10 @@ Result<std::vector<std::uint8_t>> read_feed_data(sqlite::Connection& c, std::int
 }
 
 Result<std::pair<std::string, std::optional<std::string>>> read_text_pair(sqlite::Statement& st) {
-  st.reset();
-  if (auto r = st.step_row(); !r) return sorvik::unexpected(r.error());
-  auto first = st.get_text(0);
-  if (!first) return sorvik::unexpected(first.error());
-  auto second = st.get_optional_text(1);
-  if (!second) return sorvik::unexpected(second.error());
-  return std::pair{std::move(*first), std::move(*second)};
+  return sqlite::first_text_pair(st);
 }
 
 // ---- Checks -------------------------------------------------------------------------------
-
-namespace {
-
-bool digits(std::string_view s) {
-  for (char ch : s)
-    if (ch < '0' || ch > '9') return false;
-  return true;
-}
-
-int number(std::string_view s) {
-  int n = 0;
-  for (char ch : s) n = n * 10 + (ch - '0');
-  return n;
-}
-
-bool hex(char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'); }
-
-}  // namespace
-
-bool parse_date(std::string_view t) {
-  if (t.size() != 10 || t[4] != '-' || t[7] != '-') return false;
-  if (!digits(t.substr(0, 4)) || !digits(t.substr(5, 2)) || !digits(t.substr(8, 2))) return false;
-  int year = number(t.substr(0, 4)), month = number(t.substr(5, 2)), day = number(t.substr(8, 2));
-  if (year == 0 || month < 1 || month > 12 || day < 1) return false;
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  int last = month == 2 && leap ? 29 : kDays[month - 1];
-  return day <= last;
-}
 
 bool in_quiet_hours(std::string_view moment, const Alerts& alerts) {
   if (!alerts.quiet) return false;
@@ -123,16 +87,6 @@ bool in_quiet_hours(std::string_view moment, const Alerts& alerts) {
   std::string_view from = alerts.from, to = alerts.to;
   if (from < to) return from <= t && t < to;
   return t >= from || t < to;
-}
-
-bool check_color_and_bin(std::string_view color, const std::optional<std::string>& bin) {
-  bool color_ok = color.empty();
-  if (color.size() == 7 && color[0] == '#') {
-    color_ok = true;
-    for (char ch : color.substr(1)) color_ok = color_ok && hex(ch);
-  }
-  bool bin_ok = !bin || *bin == "archive" || *bin == "trash";
-  return color_ok && bin_ok;
 }
 
 bool text_equals(const Result<std::string>& read, std::string_view text) { return read && *read == text; }

@@ -12,6 +12,7 @@
 #include "base/result.hpp"
 #include "records/design.hpp"
 #include "sqlite/sqlite.hpp"
+#include "storage/validate/checks.hpp"  // parse_date, check_color_and_bin
 
 namespace sorvik::storage {
 
@@ -30,8 +31,7 @@ struct WorkspaceRow {
 };
 Result<WorkspaceRow> read_workspace_row(sqlite::Connection& c);
 
-Result<std::vector<std::uint8_t>> read_attachment_exact(sqlite::Connection& c, std::string_view id,
-                                                        std::uint32_t size);
+Result<std::vector<std::uint8_t>> read_attachment_exact(sqlite::Connection& c, std::string_view id, std::uint32_t size);
 // Copies the database attached as `historical` into the open one.
 Result<void> export_to_attached(sqlite::Connection& c);
 
@@ -45,12 +45,8 @@ Result<std::pair<std::string, std::optional<std::string>>> read_text_pair(sqlite
 
 // ---- Checks -------------------------------------------------------------------------------
 
-// A calendar date YYYY-MM-DD, years 0001 to 9999.
-bool parse_date(std::string_view text);
 // Whether the time of day of a moment (the part after "YYYY-MM-DDT") lies in the quiet hours.
 bool in_quiet_hours(std::string_view moment, const Alerts& alerts);
-// A colour empty or "#" and six hex digits; a bin none, "archive" or "trash".
-bool check_color_and_bin(std::string_view color, const std::optional<std::string>& bin);
 // True when the read gave a text equal to `text` byte for byte.
 bool text_equals(const Result<std::string>& read, std::string_view text);
 

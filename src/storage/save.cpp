@@ -12,6 +12,7 @@
 #include "storage/open.hpp"
 #include "storage/queries.hpp"
 #include "storage/schema.hpp"
+#include "storage/try.hpp"
 #include "storage/upgrade.hpp"
 #include "storage/validate/workspace.hpp"
 
@@ -19,14 +20,6 @@ namespace sorvik::storage {
 namespace {
 
 using sqlite::Param;
-
-#define SORVIK_TRY(var, expr) \
-  auto var = (expr);          \
-  if (!var) return sorvik::unexpected(std::string(var.error()))
-#define SORVIK_CHECK(expr)                                      \
-  do {                                                          \
-    if (auto r_ = (expr); !r_) return sorvik::unexpected(std::string(r_.error())); \
-  } while (0)
 
 struct SentSets {
   std::map<std::string, SentReminder, std::less<>> personal;
@@ -67,8 +60,7 @@ Result<SentSets> read_sent(sqlite::Connection& c) {
 
 Result<void> write_reminders(sqlite::Connection& c, const Workspace& ws, const SentSets& sent) {
   SORVIK_CHECK(execute_plain(c, "DELETE FROM personal_alarms"));
-  SORVIK_TRY(insert,
-             c.prepare("INSERT INTO personal_alarms(id,name,at,sent,recurrence,next_at) VALUES(?,?,?,?,?,?)"));
+  SORVIK_TRY(insert, c.prepare("INSERT INTO personal_alarms(id,name,at,sent,recurrence,next_at) VALUES(?,?,?,?,?,?)"));
   for (const PersonalReminder& r : ws.reminders) {
     std::optional<std::string> rule;
     if (r.repeat) rule = json::write_text(*r.repeat);
@@ -123,8 +115,7 @@ Result<void> write_rows(sqlite::Connection& c, const Workspace& ws, const SentSe
     SORVIK_CHECK(c.execute("INSERT INTO workspace(id,current_board,design,personal) VALUES(1,?1,?2,?3)", p));
   }
   SORVIK_TRY(boards, c.prepare("INSERT INTO boards(pos,name,symbol,favorite,color,bin,uid) VALUES(?,?,?,?,?,?,?)"));
-  SORVIK_TRY(lanes,
-             c.prepare("INSERT INTO lanes(board,pos,name,color,stage,collapsed,bin) VALUES(?,?,?,?,?,?,?)"));
+  SORVIK_TRY(lanes, c.prepare("INSERT INTO lanes(board,pos,name,color,stage,collapsed,bin) VALUES(?,?,?,?,?,?,?)"));
   SORVIK_TRY(tasks, c.prepare("INSERT INTO tasks VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)"));
   SORVIK_TRY(alarms, c.prepare("INSERT INTO alarms VALUES(?,?,?,?)"));
   constexpr std::size_t kMax = std::numeric_limits<std::uint32_t>::max();
@@ -148,8 +139,8 @@ Result<void> write_rows(sqlite::Connection& c, const Workspace& ws, const SentSe
       const Task& t = b.items[k];
       if (t.details && t.details->reminder && !t.due.empty()) {
         const std::string& at = t.details->reminder->at;
-        bool was_sent = sent.tasks.contains(std::tuple<std::string_view, std::string_view, std::string_view>(
-            b.id, t.id, at));
+        bool was_sent =
+            sent.tasks.contains(std::tuple<std::string_view, std::string_view, std::string_view>(b.id, t.id, at));
         const Param alarm[] = {bi, t.id, at, was_sent};
         SORVIK_CHECK(alarms->bind_all(alarm));
         SORVIK_CHECK(alarms->run());
@@ -160,8 +151,19 @@ Result<void> write_rows(sqlite::Connection& c, const Workspace& ws, const SentSe
         details = json::write_text(*t.details);
         details_param = Param(details);
       }
-      const Param task[] = {bi,     static_cast<std::int64_t>(k), t.id, t.col, t.name, t.tag, static_cast<int>(t.p),
-                            t.due, t.desc, t.art, steps, t.bin, details_param};
+      const Param task[] = {bi,
+                            static_cast<std::int64_t>(k),
+                            t.id,
+                            t.col,
+                            t.name,
+                            t.tag,
+                            static_cast<int>(t.p),
+                            t.due,
+                            t.desc,
+                            t.art,
+                            steps,
+                            t.bin,
+                            details_param};
       SORVIK_CHECK(tasks->bind_all(task));
       SORVIK_CHECK(tasks->run());
     }

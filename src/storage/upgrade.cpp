@@ -6,17 +6,10 @@
 #include "storage/queries.hpp"
 #include "storage/save.hpp"
 #include "storage/schema.hpp"
+#include "storage/try.hpp"
 
 namespace sorvik::storage {
 namespace {
-
-#define SORVIK_TRY(var, expr) \
-  auto var = (expr);          \
-  if (!var) return sorvik::unexpected(std::string(var.error()))
-#define SORVIK_CHECK(expr)                                                         \
-  do {                                                                             \
-    if (auto r_ = (expr); !r_) return sorvik::unexpected(std::string(r_.error())); \
-  } while (0)
 
 const UpgradeStep& step_to(std::int64_t to) {
   for (const UpgradeStep& s : upgrade_steps())

@@ -50,8 +50,6 @@ constexpr std::string_view kDisplayHeaders[] = {"gtk/",    "gdk/",   "gdk-pixbuf
 const std::set<std::string, std::less<>> kDisplayFolders = {"platform/desktop", "windows", "shot", "app",
                                                             "tools/bench/capture"};
 
-// Files that include sqlite3.h outside src/sqlite/ today.
-const std::set<std::string, std::less<>> kSqliteExceptions = {"src/storage/sqlcipher_test.cpp"};
 
 // The pages' arrows hold as written, not through one another: a section reaches the shell only
 // through api/.
@@ -190,7 +188,7 @@ std::optional<std::string> system_header(std::string_view from, std::string_view
     if (unit && kDisplayFolders.contains(*unit)) return std::nullopt;
     return "display headers such as <" + std::string(header) + "> belong to the desktop folders";
   }
-  if (header == "sqlite3.h" && unit != "sqlite" && !kSqliteExceptions.contains(from))
+  if (header == "sqlite3.h" && unit != "sqlite")
     return "only src/sqlite/ includes <sqlite3.h>";
   return std::nullopt;
 }
