@@ -22,6 +22,7 @@
 #include "platform/core/program.hpp"
 #include "platform/core/single_instance.hpp"
 #include "shot/api.hpp"
+#include "windows/api.hpp"
 
 namespace sorvik::app {
 
@@ -173,8 +174,14 @@ int start_app(int argc, char** argv, host::Dispatcher dispatcher) {
   // The tray, the main window's handling and the tick thread.
   auto hook = MainWindowHook::install(bridge, tray);
   if (!hook) return fail(hook.error());
+  // The helper windows, hidden until used. The popup and the focus window are optional; the quick
+  // input window is not.
+  for (auto make : {&windows::create_preview_window, &windows::create_focus_mini_window})
+    if (auto made = make(bridge); !made) std::fprintf(stderr, "Sorvik: %s\n", made.error().c_str());
   // The screenshot studio belongs to the main window: its shortcut, its spare shot windows.
   if (auto attached = shot::attach(bridge); !attached) return fail(attached.error());
+  if (auto quick = windows::create_quick_window(bridge); !quick) return fail(quick.error());
+
   // From here on the main window answers a second start.
   showing = &bridge;
   gtk_main();

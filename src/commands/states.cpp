@@ -8,6 +8,7 @@
 #include "host/window_states.hpp"
 #include "shot/api.hpp"
 #include "storage/slot.hpp"
+#include "windows/api.hpp"
 
 namespace sorvik::commands {
 
@@ -19,6 +20,7 @@ void register_states(host::ManagedStates& states, std::optional<std::filesystem:
   states.manage(std::make_unique<host::TimeCells>());
   // Its services are filled in by the program that has a desktop.
   states.manage(std::make_unique<host::Desktop>());
+  states.manage(std::make_unique<windows::Helpers>());
 }
 
 }  // namespace sorvik::commands

@@ -7,6 +7,7 @@
 #include "host/window_states.hpp"
 #include "shot/api.hpp"
 #include "storage/slot.hpp"
+#include "windows/api.hpp"
 
 namespace sorvik::commands {
 namespace {
@@ -16,7 +17,8 @@ TEST(RegisteredStates, FixedOrderAndTheStudioKeepsTheDataFolder) {
   register_states(states, std::filesystem::path("/portable/SorvikData/WebView2"));
   EXPECT_EQ(states.order(), (std::vector<std::type_index>{typeid(storage::StoreSlot), typeid(host::Snapshot),
                                                            typeid(host::Ready), shot::studio_type(),
-                                                           typeid(host::TimeCells), typeid(host::Desktop)}));
+                                                           typeid(host::TimeCells), typeid(host::Desktop),
+                                                           typeid(windows::Helpers)}));
   EXPECT_FALSE(states.get<storage::StoreSlot>().store);
   EXPECT_FALSE(states.get<storage::StoreSlot>().poisoned);
   EXPECT_TRUE(states.get<host::Snapshot>().value.is_null());
@@ -25,6 +27,7 @@ TEST(RegisteredStates, FixedOrderAndTheStudioKeepsTheDataFolder) {
   EXPECT_EQ(states.get<host::TimeCells>().focus_deadline.load(), 0u);
   // No desktop service until the program fills them in.
   EXPECT_FALSE(states.get<host::Desktop>().notify);
+  EXPECT_EQ(states.get<windows::Helpers>().focus_phase.load(), 0u);
 }
 
 }  // namespace

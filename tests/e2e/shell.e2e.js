@@ -251,13 +251,15 @@ describe("a page's own window.close()", () => {
     const s = await session(home);
     try {
       await waitFor("the page", () => home.trace().includes("loaded main"));
-      // The helper windows may not close themselves; a shot window may.
+      // The helper windows, made at start, may not close themselves; a shot window may.
       for (const label of ["quick", "focus-mini", "kest-preview", "shot-1"]) {
-        const opened = await inPage(s.driver, `return await call("__shell/open", JSON.stringify(args[0]));`,
-          { label, script: "window.close();" });
+        const shot = label.startsWith("shot-");
+        if (!shot) await waitFor(`the page of ${label}`, () => home.trace().includes(`loaded ${label}`));
+        const opened = await inPage(s.driver, `return await call(args[0], JSON.stringify(args[1]));`,
+          shot ? "__shell/open" : "__shell/run", { label, script: "window.close();" });
         assert.equal(opened.status, 200, opened.text);
         await waitFor(`the page of ${label}`, () => home.trace().includes(`loaded ${label}`));
-        if (label.startsWith("shot-")) {
+        if (shot) {
           await waitFor(`the end of ${label}`, () => home.trace().includes(`destroyed ${label}`));
         } else {
           await waitFor(`the refusal of ${label}`, () =>

@@ -183,7 +183,7 @@ TEST_F(InvokeProgram, AnswersEachLine) {
             "{\"ok\":0}\n"
             "{\"ok\":null}\n"
             "{\"err\":\"invalid args `phase` for command `focus_sync`: invalid value: integer `256`, expected u8\"}\n"
-            "{\"err\":\"Команда пока недоступна\"}\n");
+            "{\"ok\":null}\n");
 }
 
 TEST_F(InvokeProgram, WindowOption) {

@@ -96,9 +96,10 @@ void Bridge::handle_ipc(WebKitURISchemeRequest* request) {
     static const std::map<std::string, ShellOp, std::less<>> ops = {
         {"listen", ShellOp::listen}, {"unlisten", ShellOp::unlisten}, {"destroy", ShellOp::destroy},
         {"drag", ShellOp::drag},     {"echo", ShellOp::listen},       {"emit", ShellOp::listen},
-        {"open", ShellOp::listen}};
+        {"open", ShellOp::listen},   {"run", ShellOp::listen}};
     auto it = ops.find(pending->name);
-    bool test_op = pending->name == "echo" || pending->name == "emit" || pending->name == "open";
+    bool test_op = pending->name == "echo" || pending->name == "emit" || pending->name == "open" ||
+                   pending->name == "run";
     if (it == ops.end() || (test_op && !options_.automation)) {
       refusal = refuse_shell_op(ShellOp::listen, shown, caller);
       if (!refusal) refusal = "Command " + shown + " not found";
