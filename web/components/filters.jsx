@@ -78,7 +78,7 @@ function Select({ label, value, options, set }) {
     <label className="field">
       <span>{label}</span>
       <select value={value ?? ""} onChange={(event) => set(event.target.value)}>
-        {Object.entries(options).map(([key, name]) => <option key={key} value={key}>{name}</option>)}
+        {(Array.isArray(options) ? options : Object.entries(options)).map(([key, name]) => <option key={key} value={key}>{name}</option>)}
       </select>
     </label>
   );
@@ -124,8 +124,8 @@ export function FilterDialog({ workspace, allBoards, filter, mode, apply, close 
         <input value={draft.query ?? ""} placeholder="Слова из карточки, доски или колонки" onChange={(event) => set({ query: event.target.value })} />
       </label>
       <Select label="Статус" value={draft.stage} options={STAGE_FILTER_NAMES} set={(stage) => set({ stage })} />
-      <Select label="Колонка" value={draft.column} options={{ "": "Все колонки", ...Object.fromEntries(lanes.map((name) => [name, name])) }} set={(column) => set({ column })} />
-      <Select label="Приоритет" value={draft.level} options={LEVEL_NAMES} set={(level) => set({ level })} />
+      <Select label="Колонка" value={draft.column} options={[["", "Все колонки"], ...lanes.map((name) => [name, name])]} set={(column) => set({ column })} />
+      <Select label="Приоритет" value={draft.level} options={[["", LEVEL_NAMES[""]], ...[0, 1, 2, 3].map((k) => [String(k), LEVEL_NAMES[k]])]} set={(level) => set({ level })} />
       <Select label="Срок" value={draft.deadline} options={DEADLINE_NAMES} set={(deadline) => set({ deadline })} />
       {draft.deadline === "range" ? (
         <>
@@ -155,7 +155,7 @@ export function FilterDialog({ workspace, allBoards, filter, mode, apply, close 
       <Select label="Напоминание" value={draft.reminder} options={PRESENCE_NAMES} set={(reminder) => set({ reminder })} />
       <Select label="Вложения" value={draft.files} options={PRESENCE_NAMES} set={(files) => set({ files })} />
       <Select label="Комментарии" value={draft.comments} options={PRESENCE_NAMES} set={(comments) => set({ comments })} />
-      <Select label="Сортировка задач" value={draft.sort} options={Object.fromEntries(Object.keys(SORT_NAMES).map((k) => [k, sortName(k, mode)]))} set={(sort) => set({ sort })} />
+      <Select label="Сортировка задач" value={draft.sort} options={Object.keys(SORT_NAMES).map((k) => [k, sortName(k, mode)])} set={(sort) => set({ sort })} />
       {problem ? <p className="error" role="alert">{problem}</p> : null}
       <div className="row actions">
         <button type="button" onClick={() => apply(emptyFilter())}>Сбросить</button>
