@@ -86,3 +86,36 @@ describe("filter chips and saved view names", () => {
     expect(saveView(views, { id: "a", name: "Новое" }).map((v) => v.name)).toEqual(["Новое", "Неделя · Копия"]);
   });
 });
+
+describe("the search text cache", () => {
+  test("follows the record: a changed task is searched by its new text", async () => {
+    const { matchesFilter, taskText } = await import("./search.js");
+    const lane = { name: "Идеи", stage: "todo" };
+    const first = task({ name: "Ёлка" });
+    const filter = { query: "елка идеи", tag: "", level: "" };
+    expect(matchesFilter(first, filter, false, 0, lane, "Дом")).toBe(true);
+    expect(taskText(first)).toContain("елка");
+    const renamed = { ...first, name: "Сосна" };
+    expect(matchesFilter(renamed, filter, false, 0, lane, "Дом")).toBe(false);
+    expect(matchesFilter(renamed, { ...filter, query: "сосна дом" }, false, 0, lane, "Дом")).toBe(true);
+  });
+});
+
+describe("hit lines", () => {
+  test("a word found only in a comment names the field and shows the text around it", async () => {
+    const { highlight, matchingField, queryWords } = await import("./search.js");
+    const t = task({ name: "Отчёт", desc: "Квартал", details: details({ comments: [{ text: "Позвонить в банк насчёт выписки по счёту", at: "" }] }) });
+    const words = queryWords("выписки");
+    const field = matchingField(t, words);
+    expect(field).toEqual({ label: "Комментарий", text: "Позвонить в банк насчёт выписки по счёту" });
+    expect(highlight(field.text, words)).toEqual({ cut: false, before: "Позвонить в банк насчёт ", match: "выписки", after: " по счёту" });
+    expect(matchingField(t, [])).toEqual({ label: "", text: "Квартал" });
+  });
+
+  test("a long text is cut 34 characters before the earliest word", async () => {
+    const { highlight } = await import("./search.js");
+    const text = "а".repeat(50) + "Ёж и уж";
+    const h = highlight(text, ["уж", "еж"]);
+    expect(h).toEqual({ cut: true, before: "а".repeat(34), match: "Ёж", after: " и уж" });
+  });
+});

@@ -90,6 +90,25 @@ export function searchFields(task) {
   return fields;
 }
 
+// The normalised searchable text of a task, kept while the task record lives unchanged.
+const textCache = new WeakMap();
+export function taskText(task, details = taskDetails(task)) {
+  let text = textCache.get(task);
+  if (text === undefined) {
+    const parts = [task.name, task.desc];
+    for (const label of details.labels) parts.push(label.name);
+    for (const comment of details.comments) parts.push(comment.text);
+    for (const file of details.files) parts.push(file.name);
+    for (const list of details.lists) {
+      parts.push(list.name);
+      for (const step of list.steps) parts.push(step.text);
+    }
+    text = normalizeText(parts.join(" "));
+    textCache.set(task, text);
+  }
+  return text;
+}
+
 const COUNTED = ["tag", "level", "deadline", "stage", "column", "files", "comments", "checklist", "reminder"];
 
 export const filterCount = (filter) => COUNTED.filter((key) => !!filter?.[key]).length;
@@ -136,16 +155,10 @@ export function matchesFilter(task, filter, finished, now, lane, boardName, word
     }
   }
   if (words.length) {
-    const parts = [boardName, lane.name, task.name, task.desc];
-    for (const label of details.labels) parts.push(label.name);
-    for (const comment of details.comments) parts.push(comment.text);
-    for (const file of details.files) parts.push(file.name);
-    for (const list of details.lists) {
-      parts.push(list.name);
-      for (const step of list.steps) parts.push(step.text);
-    }
-    const haystack = normalizeText(parts.join(" "));
-    if (!words.every((word) => haystack.includes(word))) return false;
+    // Words hold no blanks, so a word found in the joined text lies inside one of its parts.
+    const own = taskText(task, details);
+    const where = normalizeText(boardName) + " " + normalizeText(lane.name);
+    if (!words.every((word) => own.includes(word) || where.includes(word))) return false;
   }
   return true;
 }
@@ -244,4 +257,34 @@ export function saveView(views, view) {
   const at = list.findIndex((v) => v.id === view.id);
   if (at < 0) return [...list, view];
   return list.map((v, i) => (i === at ? view : v));
+}
+
+// The piece of a text shown around its earliest word: from 34 characters before it ("…" when
+// cut), with the match marked. Positions are found on the normalised text, which keeps length.
+export function highlight(text, words) {
+  const source = String(text ?? "");
+  const plain = normalizeText(source);
+  let at = -1;
+  let length = 0;
+  for (const word of words) {
+    const i = plain.indexOf(word);
+    if (i >= 0 && (at < 0 || i < at)) {
+      at = i;
+      length = word.length;
+    }
+  }
+  if (at < 0) return { cut: false, before: source, match: "", after: "" };
+  const from = Math.max(0, at - 34);
+  return { cut: from > 0, before: source.slice(from, at), match: source.slice(at, at + length), after: source.slice(at + length) };
+}
+
+// The matching line of a hit: the first searchable field after the name that holds a word.
+export function matchingField(task, words) {
+  if (words.length) {
+    for (const field of searchFields(task).slice(1)) {
+      const plain = normalizeText(field.text);
+      if (words.some((word) => plain.includes(word))) return field;
+    }
+  }
+  return { label: "", text: task.desc ?? "" };
 }
