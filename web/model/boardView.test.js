@@ -119,3 +119,25 @@ describe("hit lines", () => {
     expect(h).toEqual({ cut: true, before: "а".repeat(34), match: "Ёж", after: " и уж" });
   });
 });
+
+describe("analytics categories", () => {
+  test.each([
+    [{ stage: "done", late: false, due: "2030-03-01" }, "done"],
+    [{ stage: "doing", late: true, due: "2030-02-01" }, "late"],
+    [{ stage: "todo", late: false, due: "2030-03-01 18:00" }, "today"],
+    [{ stage: "todo", late: false, due: "2030-03-07" }, "week"],
+    [{ stage: "todo", late: false, due: "2030-03-08" }, "later"],
+    [{ stage: "todo", late: false, due: "" }, "empty"],
+  ])("%j is in %s", async (row, category) => {
+    const { dueCategory, inCategory } = await import("./stats.js");
+    expect(dueCategory(row, "2030-03-01")).toBe(category);
+    expect(inCategory(row, category, "2030-03-01")).toBe(true);
+    expect(inCategory(row, "all", "2030-03-01")).toBe(true);
+  });
+
+  test("download names", async () => {
+    const { reportFileName } = await import("./stats.js");
+    expect(reportFileName("2030-03-01", true, "csv")).toBe("Sorvik-2030-03-01-all.csv");
+    expect(reportFileName("2030-03-01", false, "html")).toBe("Sorvik-2030-03-01-board.html");
+  });
+});
