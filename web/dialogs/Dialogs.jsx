@@ -5,6 +5,7 @@ import { filterRecord, saveView } from "../model/search.js";
 import { FilterDialog, SavedViewDialog } from "../components/filters.jsx";
 import { BinDialog, BoardSettings, LaneSettings, RemoveDialog } from "./BoardDialogs.jsx";
 import { TaskEditorPanel } from "./TaskEditor.jsx";
+import { EditRuleDialog, MakeTemplateDialog, RemoveFlowDialog, RulesDialog, TemplatesDialog, UseTemplateDialog } from "./FlowDialogs.jsx";
 
 const TITLES = {
   newBoard: "Новая доска", templates: "Шаблоны", rules: "Автоматизация", archive: "Архив", trash: "Корзина",
@@ -45,6 +46,19 @@ export default function Dialogs(props) {
       return <BoardSettings {...common} />;
     case "column":
       return <LaneSettings {...common} />;
+    case "templates":
+      return <TemplatesDialog {...common} />;
+    case "makeTemplate":
+    case "renameTemplate":
+      return <MakeTemplateDialog {...common} />;
+    case "useTemplate":
+      return <UseTemplateDialog {...common} now={props.now} />;
+    case "rules":
+      return <RulesDialog {...common} />;
+    case "editRule":
+      return <EditRuleDialog {...common} />;
+    case "removeFlow":
+      return <RemoveFlowDialog {...common} />;
     case "task":
       return <TaskEditorPanel {...props} />;
     default:

@@ -141,3 +141,33 @@ describe("analytics categories", () => {
     expect(reportFileName("2030-03-01", false, "html")).toBe("Sorvik-2030-03-01-board.html");
   });
 });
+
+describe("rule texts and saving", () => {
+  test.each([
+    [{ event: "checked", condition: "", action: "move", value: "done" }, "Завершены все чек-листы → Переместить по статусу · Готово"],
+    [{ event: "created", condition: "Ошибка", action: "priority", value: "3" }, "Создана задача · Ошибка → Изменить приоритет · Высокий"],
+    [{ event: "done", condition: "", action: "deadline", value: "0" }, "Переход в «Готово» → Назначить срок · сегодня"],
+    [{ event: "todo", condition: "", action: "deadline", value: "7" }, "Переход в «К выполнению» → Назначить срок · через 7 дн."],
+    [{ event: "doing", condition: "", action: "label", value: "Срочно" }, "Переход в «В работе» → Добавить метку · Срочно"],
+    [{ event: "doing", condition: "", action: "mute", value: "" }, "Переход в «В работе» → Снять напоминание"],
+  ])("%j reads %s", async (rule, text) => {
+    const { ruleText } = await import("./rules.js");
+    expect(ruleText(rule)).toBe(text);
+  });
+
+  test("a deadline of 007 is stored as 7; a blank name or a label action without a value saves nothing", async () => {
+    const { cleanRule } = await import("./rules.js");
+    expect(cleanRule({ name: " Срок ", condition: " x ", action: "deadline", value: "007" })).toMatchObject({ name: "Срок", condition: "x", value: "7" });
+    expect(cleanRule({ name: "  ", action: "move", value: "done" })).toBeNull();
+    expect(cleanRule({ name: "Метка", action: "label", value: "  " })).toBeNull();
+    expect(cleanRule({ name: "Срок", action: "deadline", value: "3651" })).toBeNull();
+  });
+
+  test("template names clash within a kind, ignoring case, but not with themselves", async () => {
+    const { templateClash } = await import("./rules.js");
+    const list = [{ id: "1", kind: "card", name: "Отчёт" }, { id: "2", kind: "board", name: "Спринт" }];
+    expect(templateClash(list, "card", " отчёт ")?.id).toBe("1");
+    expect(templateClash(list, "card", "Отчёт", "1")).toBeNull();
+    expect(templateClash(list, "board", "отчёт")).toBeNull();
+  });
+});
