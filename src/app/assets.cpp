@@ -43,13 +43,13 @@ std::string percent_decode(std::string_view text) {
   return platform::lossy_utf8(out);
 }
 
-std::expected<std::vector<std::uint8_t>, std::string> brotli_decompress(std::span<const std::uint8_t> stream,
+Result<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::uint8_t> stream,
                                                                         std::size_t size) {
   std::vector<std::uint8_t> out(size);
   std::size_t got = size;
   if (BrotliDecoderDecompress(stream.size(), stream.data(), &got, out.data()) != BROTLI_DECODER_RESULT_SUCCESS ||
       got != size)
-    return std::unexpected(std::string("the stored asset is damaged"));
+    return sorvik::unexpected(std::string("the stored asset is damaged"));
   return out;
 }
 
@@ -86,7 +86,7 @@ std::string mime_type(std::string_view key, std::span<const std::uint8_t> bytes)
   return "application/octet-stream";
 }
 
-std::expected<ServedAsset, std::string> serve_asset(const AssetTable& table, std::string_view path,
+Result<ServedAsset> serve_asset(const AssetTable& table, std::string_view path,
                                                     std::string_view csp) {
   if (!path.empty() && path.back() == '/') path.remove_suffix(1);
   std::string name = percent_decode(path);
@@ -98,10 +98,10 @@ std::expected<ServedAsset, std::string> serve_asset(const AssetTable& table, std
   if (entry == nullptr) entry = table.find(key + ".html");
   if (entry == nullptr) entry = table.find(key + "/index.html");
   if (entry == nullptr) entry = table.find("/index.html");
-  if (entry == nullptr) return std::unexpected("asset not found: " + name);
+  if (entry == nullptr) return sorvik::unexpected("asset not found: " + name);
 
   auto bytes = brotli_decompress(entry->brotli, entry->size);
-  if (!bytes) return std::unexpected(bytes.error() + ": " + std::string(entry->key));
+  if (!bytes) return sorvik::unexpected(bytes.error() + ": " + std::string(entry->key));
   ServedAsset out;
   out.key = std::string(entry->key);
   out.mime = mime_type(entry->key, *bytes);

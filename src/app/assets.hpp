@@ -3,12 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <expected>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/result.hpp"
 
 namespace sorvik::app {
 
@@ -53,11 +54,11 @@ struct ServedAsset {
 // with "/index.html" and at last "index.html" looked up in the table. Names are only ever table
 // keys, never joined to a folder. The MIME type follows the entry that answered, so a route that
 // falls back to the entry page is served as HTML.
-std::expected<ServedAsset, std::string> serve_asset(const AssetTable& table, std::string_view path,
+Result<ServedAsset> serve_asset(const AssetTable& table, std::string_view path,
                                                     std::string_view csp);
 
 std::string percent_decode(std::string_view text);
-std::expected<std::vector<std::uint8_t>, std::string> brotli_decompress(std::span<const std::uint8_t> stream,
+Result<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::uint8_t> stream,
                                                                         std::size_t size);
 // By the name's extension; other names are judged by their first bytes.
 std::string mime_type(std::string_view key, std::span<const std::uint8_t> bytes);

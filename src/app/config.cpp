@@ -6,8 +6,8 @@
 
 namespace sorvik::app {
 
-std::expected<AppContext, std::string> build_context(const AssetTable& assets) {
-  if (assets.find("/index.html") == nullptr) return std::unexpected(std::string("the front-end has no /index.html"));
+Result<AppContext> build_context(const AssetTable& assets) {
+  if (assets.find("/index.html") == nullptr) return sorvik::unexpected(std::string("the front-end has no /index.html"));
   AppContext context;
   context.windows.push_back(WindowConfig{});
   context.csp = content_security_policy(assets.script_hashes);

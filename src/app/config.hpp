@@ -3,13 +3,14 @@
 #pragma once
 
 #include <cstdint>
-#include <expected>
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/result.hpp"
 
 #include "app/assets.hpp"
 
@@ -61,7 +62,7 @@ struct AppContext {
 };
 
 // Builds the context over an asset table; fails only when the table has no entry page.
-std::expected<AppContext, std::string> build_context(const AssetTable& assets);
+Result<AppContext> build_context(const AssetTable& assets);
 
 // True when an argument after the program's own path is exactly "--tray".
 bool tray_flag(std::span<const std::string_view> args_after_program);

@@ -1,41 +1,14 @@
 #include "app/policy.hpp"
 
 #include <algorithm>
-#include <array>
 #include <vector>
+
+#include "commands/dispatch.hpp"
+#include "commands/table.hpp"
+#include "host/labels.hpp"
 
 namespace sorvik::app {
 namespace {
-
-struct Right {
-  std::string_view command;
-  std::array<std::string_view, 2> patterns;  // empty views unused
-};
-
-constexpr std::string_view M = "main", F = "focus-mini", K = "kest-preview", Q = "quick", S = "shot-*";
-
-// Sorted by command name.
-constexpr Right kRights[] = {
-    {"calendar_notice", {M}}, {"calendars", {M}},        {"care_available", {M}},   {"focus_control", {M, F}},
-    {"focus_finished", {M}},  {"focus_sleep", {M}},      {"focus_snapshot", {F}},   {"focus_sync", {M}},
-    {"hide_to_tray", {M}},    {"listen_sound", {M}},     {"open_note_link", {M}},   {"preview_open", {K}},
-    {"preview_ready", {K}},   {"preview_send", {M}},     {"preview_visible", {K}},  {"quick_config", {M}},
-    {"quick_hide", {Q}},      {"quick_message", {M, Q}}, {"quick_show", {M}},       {"set_startup", {M}},
-    {"shot_config", {M}},     {"shot_copy", {S}},        {"shot_frame", {S}},       {"shot_message", {M, S}},
-    {"shot_present", {S}},    {"shot_save", {S}},        {"shot_start", {M}},       {"startup_status", {M}},
-    {"storage", {M}},         {"test_notification", {M}}, {"watch_focus", {M}},
-};
-
-const Right* find_right(std::string_view command) {
-  auto it = std::lower_bound(std::begin(kRights), std::end(kRights), command,
-                             [](const Right& r, std::string_view c) { return r.command < c; });
-  return it != std::end(kRights) && it->command == command ? it : nullptr;
-}
-
-bool any_matches(std::span<const std::string_view> patterns, std::string_view label) {
-  return std::any_of(patterns.begin(), patterns.end(),
-                     [&](std::string_view p) { return !p.empty() && label_matches(p, label); });
-}
 
 bool local(const Caller& caller) {
   return caller.label.has_value() &&
@@ -59,39 +32,14 @@ std::string content_security_policy(std::span<const std::string_view> script_has
   return csp;
 }
 
-std::span<const std::string_view> command_names() {
-  static const std::vector<std::string_view> names = [] {
-    std::vector<std::string_view> v;
-    for (const auto& r : kRights) v.push_back(r.command);
-    return v;
-  }();
-  return names;
-}
-
-bool label_matches(std::string_view pattern, std::string_view label) {
-  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == "-*") {
-    auto prefix = pattern.substr(0, pattern.size() - 1);
-    return label.substr(0, prefix.size()) == prefix;
-  }
-  return pattern == label;
-}
-
-bool command_known(std::string_view command) { return find_right(command) != nullptr; }
-
-bool command_allowed(std::string_view command, std::string_view label) {
-  const Right* r = find_right(command);
-  return r != nullptr && any_matches(r->patterns, label);
-}
-
 bool shell_op_allowed(ShellOp op, std::string_view label) {
-  static constexpr std::string_view all[] = {M, F, K, Q, S};
-  static constexpr std::string_view destroy[] = {M, S};
-  static constexpr std::string_view drag[] = {Q, S};
+  using host::kinds_of;
+  using K = host::WindowKind;
   switch (op) {
     case ShellOp::listen:
-    case ShellOp::unlisten: return any_matches(all, label);
-    case ShellOp::destroy: return any_matches(destroy, label);
-    case ShellOp::drag: return any_matches(drag, label);
+    case ShellOp::unlisten: return host::window_kind(label).has_value();
+    case ShellOp::destroy: return host::label_in(kinds_of(K::main, K::shot), label);
+    case ShellOp::drag: return host::label_in(kinds_of(K::quick, K::shot), label);
   }
   return false;
 }
@@ -105,8 +53,8 @@ bool is_local_page(std::string_view view_uri, std::optional<std::string_view> or
 std::optional<std::string> refuse_command(std::string_view command, const Caller& caller) {
   std::string name(command);
   if (!local(caller)) return "Command " + name + " not allowed on this page";
-  if (!command_known(command)) return "Command " + name + " not found";
-  if (!command_allowed(command, *caller.label)) return "Command " + name + " not allowed on window " + *caller.label;
+  if (commands::find_command(command) == nullptr) return commands::command_not_found(command);
+  if (!commands::command_allowed(command, *caller.label)) return "Command " + name + " not allowed on window " + *caller.label;
   return std::nullopt;
 }
 

@@ -1,5 +1,5 @@
-// The two fixed policies between the pages and the native side: the content security policy, and
-// which window may call which command over the bridge.
+// The fixed policies between the pages and the native side: the content security policy, the
+// origin check, and the shell's own operations per window. Command rights live in the command table.
 #pragma once
 
 #include <optional>
@@ -15,16 +15,6 @@ inline constexpr std::string_view kBridgeEndpoint = "ipc://localhost";
 // The configured directives, then "script-src" made of "'self'" and the script hashes (sorted as
 // text) when there are any.
 std::string content_security_policy(std::span<const std::string_view> script_hashes);
-
-// The 31 command names, sorted.
-std::span<const std::string_view> command_names();
-
-// A label pattern: an exact label, or "shot-*" for every label that begins with "shot-".
-bool label_matches(std::string_view pattern, std::string_view label);
-
-// Whether the window with this label may call the command; false for unknown names.
-bool command_allowed(std::string_view command, std::string_view label);
-bool command_known(std::string_view command);
 
 // The shell's own operations that pages may use.
 enum class ShellOp { listen, unlisten, destroy, drag };

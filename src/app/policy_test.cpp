@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
 
 namespace sorvik::app {
 namespace {
@@ -16,43 +14,6 @@ TEST(Policy, ContentSecurityPolicyText) {
   EXPECT_EQ(content_security_policy(hashes),
             "default-src 'self'; img-src 'self' data:; style-src 'self' 'unsafe-inline'; "
             "connect-src 'self' ipc: ipc://localhost; script-src 'self' 'sha256-A' 'sha256-a' 'sha256-b'");
-}
-
-// The grant table, one column per window pattern: main, focus-mini, kest-preview, quick, shot-*.
-const std::map<std::string, std::string> kGrants = {
-    {"calendar_notice", "M...."}, {"calendars", "M...."},      {"care_available", "M...."},
-    {"focus_control", "MF..."},   {"focus_finished", "M...."}, {"focus_sleep", "M...."},
-    {"focus_snapshot", ".F..."},  {"focus_sync", "M...."},     {"hide_to_tray", "M...."},
-    {"listen_sound", "M...."},    {"open_note_link", "M...."}, {"preview_open", "..K.."},
-    {"preview_ready", "..K.."},   {"preview_send", "M...."},   {"preview_visible", "..K.."},
-    {"quick_config", "M...."},    {"quick_hide", "...Q."},     {"quick_message", "M..Q."},
-    {"quick_show", "M...."},      {"set_startup", "M...."},    {"shot_config", "M...."},
-    {"shot_copy", "....S"},       {"shot_frame", "....S"},     {"shot_message", "M...S"},
-    {"shot_present", "....S"},    {"shot_save", "....S"},      {"shot_start", "M...."},
-    {"startup_status", "M...."},  {"storage", "M...."},        {"test_notification", "M...."},
-    {"watch_focus", "M...."},
-};
-
-TEST(Policy, EveryLabelAgainstEveryCommand) {
-  ASSERT_EQ(command_names().size(), 31u);
-  ASSERT_EQ(kGrants.size(), 31u);
-  struct Label {
-    const char* label;
-    int column;  // -1: no right anywhere
-  };
-  const Label labels[] = {
-      {"main", 0},  {"focus-mini", 1}, {"kest-preview", 2}, {"quick", 3},  {"shot-1", 4},   {"shot-abc", 4},
-      {"shot-", 4}, {"shot", -1},      {"Main", -1},        {"main ", -1}, {"shot_1", -1}, {"other", -1},
-      {"", -1},
-  };
-  for (auto name : command_names()) {
-    auto grant = kGrants.find(std::string(name));
-    ASSERT_NE(grant, kGrants.end()) << name;
-    for (const auto& l : labels) {
-      bool want = l.column >= 0 && grant->second[static_cast<std::size_t>(l.column)] != '.';
-      EXPECT_EQ(command_allowed(name, l.label), want) << name << " from " << l.label;
-    }
-  }
 }
 
 TEST(Policy, ShellOperations) {

@@ -34,6 +34,14 @@ bool unicode_space(char32_t c) {
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
+// The failure names the first service folder that could not be made, as creating them all at
+// once would.
+sorvik::unexpected<std::string> cannot_make(const PortableFolders& folders, const fs::path& failed, int err) {
+  const fs::path& named = failed == folders.temp ? folders.temp : folders.webview;
+  return sorvik::unexpected("Не удалось создать папку " + named.string() + ". Проверьте права на запись. " +
+                            std::error_code(err, std::generic_category()).message());
+}
+
 }  // namespace
 
 std::string_view trim_unicode_space(std::string_view text) {
@@ -53,36 +61,38 @@ std::string_view trim_unicode_space(std::string_view text) {
   return text.substr(start, last_end - start);
 }
 
-std::expected<bool, std::string> read_portable_marker(const fs::path& program_folder) {
+Result<bool> read_portable_marker(const fs::path& program_folder) {
   fs::path marker = program_folder / "Sorvik.portable";
   struct stat st{};
   if (::lstat(marker.c_str(), &st) != 0) {
     if (errno == ENOENT) return false;
-    return std::unexpected(std::string(std::strerror(errno)));
+    return sorvik::unexpected(std::string(std::strerror(errno)));
   }
-  if (!S_ISREG(st.st_mode)) return std::unexpected(std::string(kBadMarker));
+  if (!S_ISREG(st.st_mode)) return sorvik::unexpected(std::string(kBadMarker));
   std::ifstream in(marker, std::ios::binary);
-  if (!in) return std::unexpected(std::string(std::strerror(errno)));
+  if (!in) return sorvik::unexpected(std::string(std::strerror(errno)));
   std::ostringstream buf;
   buf << in.rdbuf();
   std::string text = buf.str();
-  if (platform::lossy_utf8(text) != text) return std::unexpected(std::string("stream did not contain valid UTF-8"));
-  if (trim_unicode_space(text) != "Sorvik portable v1") return std::unexpected(std::string(kBadMarker));
+  if (platform::lossy_utf8(text) != text) return sorvik::unexpected(std::string("stream did not contain valid UTF-8"));
+  if (trim_unicode_space(text) != "Sorvik portable v1") return sorvik::unexpected(std::string(kBadMarker));
   return true;
 }
 
-std::expected<std::optional<PortableFolders>, std::string> prepare_portable_folders(const fs::path& program_folder) {
+Result<std::optional<PortableFolders>> prepare_portable_folders(const fs::path& program_folder) {
   auto portable = read_portable_marker(program_folder);
-  if (!portable) return std::unexpected(portable.error());
+  if (!portable) return sorvik::unexpected(portable.error());
   if (!*portable) return std::optional<PortableFolders>{};
   fs::path data = program_folder / "SorvikData";
   PortableFolders folders{data / "WebView2", data / "Temp"};
-  for (const fs::path& folder : {folders.webview, folders.temp}) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec)
-      return std::unexpected("Не удалось создать папку " + folder.string() + ". Проверьте права на запись. " +
-                             ec.message());
+  // Like every data folder: for this user only from the moment they exist, and closed again when
+  // an earlier run left them open.
+  for (const fs::path& folder : {data, folders.webview, folders.temp}) {
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return cannot_make(folders, folder, errno);
+    struct stat st{};
+    if (::lstat(folder.c_str(), &st) != 0) return cannot_make(folders, folder, errno);
+    if (!S_ISDIR(st.st_mode)) return cannot_make(folders, folder, ENOTDIR);
+    if ((st.st_mode & 0777) != 0700 && ::chmod(folder.c_str(), 0700) != 0) return cannot_make(folders, folder, errno);
   }
   return std::optional<PortableFolders>(folders);
 }

@@ -1,11 +1,12 @@
 // Portable mode: the marker file next to the program and the service folders it asks for.
 #pragma once
 
-#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/result.hpp"
 
 namespace sorvik::app {
 
@@ -18,10 +19,10 @@ struct PortableFolders {
 std::string_view trim_unicode_space(std::string_view text);
 
 // Whether "Sorvik.portable" in the program folder makes the program portable.
-std::expected<bool, std::string> read_portable_marker(const std::filesystem::path& program_folder);
+Result<bool> read_portable_marker(const std::filesystem::path& program_folder);
 
 // Not portable: none. Portable: both folders, created with their parents.
-std::expected<std::optional<PortableFolders>, std::string> prepare_portable_folders(
+Result<std::optional<PortableFolders>> prepare_portable_folders(
     const std::filesystem::path& program_folder);
 
 }  // namespace sorvik::app

@@ -98,6 +98,21 @@ TEST(Portable, FoldersAreMadeOnlyWhenPortable) {
   EXPECT_EQ((*folders)->temp, portable.path() / "SorvikData" / "Temp");
   EXPECT_TRUE(fs::is_directory((*folders)->webview));
   EXPECT_TRUE(fs::is_directory((*folders)->temp));
+  for (const fs::path& f : {portable.path() / "SorvikData", (*folders)->webview, (*folders)->temp}) {
+    struct stat st{};
+    ASSERT_EQ(::stat(f.c_str(), &st), 0) << f;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << f;
+  }
+
+  // Folders an earlier run left readable by others are closed again.
+  ::chmod((portable.path() / "SorvikData").c_str(), 0755);
+  ::chmod((*folders)->temp.c_str(), 0777);
+  ASSERT_TRUE(prepare_portable_folders(portable.path()));
+  for (const fs::path& f : {portable.path() / "SorvikData", (*folders)->temp}) {
+    struct stat st{};
+    ASSERT_EQ(::stat(f.c_str(), &st), 0) << f;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << f;
+  }
 
   Folder blocked;
   blocked.marker("Sorvik portable v1");

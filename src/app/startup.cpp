@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "app/assets.hpp"
-#include "app/bridge.hpp"
+#include "app/bridge/bridge.hpp"
 #include "app/config.hpp"
 #include "app/pool.hpp"
 #include "app/portable.hpp"
-#include "app/states.hpp"
+#include "commands/states.hpp"
+#include "host/states.hpp"
 #include "platform/core/instance_key.hpp"
 #include "platform/desktop/message_box.hpp"
 #include "platform/core/program.hpp"
@@ -33,7 +34,7 @@ int fail(std::string_view text) {
 
 struct ContextJob {
   const AssetTable* assets = nullptr;
-  std::optional<std::expected<AppContext, std::string>> result;
+  std::optional<Result<AppContext>> result;
 };
 
 // The context is built on a thread of its own with an 8 MiB stack; its failures end the process
@@ -92,7 +93,7 @@ void load_default_icon(const AssetTable& assets) {
 
 }  // namespace
 
-int start_app(int argc, char** argv, Dispatcher dispatcher) {
+int start_app(int argc, char** argv, host::Dispatcher dispatcher) {
   std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
   const bool tray = tray_flag(args);
   BridgeOptions options;
@@ -115,6 +116,15 @@ int start_app(int argc, char** argv, Dispatcher dispatcher) {
   if (auto* error = std::get_if<platform::ClaimError>(&claim)) return fail(error->text);
   // Held until the process ends, so a later start sees this copy running.
   platform::UniqueFd instance_lock = std::move(std::get<platform::FirstCopy>(claim).lock);
+  // The wake listener starts before any window, so that its failure never shows over an open
+  // window. A wake is served by the event loop, which runs once the windows exist.
+  Bridge* showing = nullptr;
+  auto listener = platform::WakeListener::start(places, *key, [&showing] {
+    if (showing == nullptr) return;
+    showing->trace("wake");
+    showing->present("main");
+  });
+  if (!listener) return fail(listener.error());
 
   auto program = platform::program_path();
   if (!program) return fail(program.error());
@@ -139,8 +149,8 @@ int start_app(int argc, char** argv, Dispatcher dispatcher) {
     return fail(std::string("cannot open display: ") + (display ? display : ""));
   }
 
-  ManagedStates states;
-  register_states(states, data_folder);
+  host::ManagedStates states;
+  commands::register_states(states, data_folder);
 
   load_default_icon(*context.assets);
   if (!context.windows.empty() && context.windows.front().dark_frame)
@@ -158,19 +168,11 @@ int start_app(int argc, char** argv, Dispatcher dispatcher) {
       bridge.create_window(w);
     }
   }
-  // The main window answers a second start from now on.
-  std::unique_ptr<platform::WakeListener> listener;
-  if (bridge.window("main") != nullptr) {
-    auto started = platform::WakeListener::start(places, *key, [&bridge] {
-      bridge.trace("wake");
-      bridge.present("main");
-    });
-    if (!started) return fail(started.error());
-    listener = std::move(*started);
-  }
-
+  // From here on the main window answers a second start.
+  showing = &bridge;
   gtk_main();
   close_main_loop();
+  showing = nullptr;
   return 0;
 }
 

@@ -1,6 +1,8 @@
 #include "commands/args.hpp"
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <variant>
 
 #include "records/messages.hpp"
@@ -42,13 +44,21 @@ json::Result<Quad> ArgReader<Quad>::read(const json::Value& v) {
   return out;
 }
 
+host::ManagedStates& Args::states() const {
+  if (call_.shell == nullptr) {
+    std::fputs("Sorvik: a command call came without its shell\n", stderr);
+    std::abort();
+  }
+  return call_.shell->states();
+}
+
 Window Args::window() const {
   if (!call_.window) throw Refusal{std::string(kNotAWindow)};
   return Window{*call_.window, call_.shell};
 }
 
 const json::Value* Args::find(std::string_view key) const {
-  if (std::holds_alternative<app::Bytes>(call_.payload))
+  if (std::holds_alternative<host::Bytes>(call_.payload))
     throw Refusal{invalid_args(key, call_.name, bytes_payload(call_.name, key))};
   const json::Value& v = std::get<json::Value>(call_.payload);
   return v.is_object() ? v.find(key) : nullptr;
@@ -72,7 +82,7 @@ void Answer::json_text(std::string text) {
   if (auto r = take()) r->json(std::move(text));
 }
 
-void Answer::bytes(app::Bytes data) {
+void Answer::bytes(host::Bytes data) {
   if (auto r = take()) r->bytes(std::move(data));
 }
 

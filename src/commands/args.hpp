@@ -11,7 +11,8 @@
 #include <string_view>
 #include <utility>
 
-#include "app/invoke.hpp"
+#include "host/shell.hpp"
+#include "host/states.hpp"
 #include "records/json.hpp"
 #include "records/record.hpp"
 
@@ -28,7 +29,7 @@ struct Refusal {
 // The calling window, as the shell knows it.
 struct Window {
   std::string label;
-  app::Shell* shell = nullptr;
+  host::Shell* shell = nullptr;
 };
 
 // Four signed 32-bit integers, exactly four ([x, y, w, h]).
@@ -52,16 +53,18 @@ std::string bytes_payload(std::string_view command, std::string_view key);
 
 class Args {
  public:
-  Args(const app::Invocation& call) : call_(call) {}
+  Args(const host::Invocation& call) : call_(call) {}
 
   const std::string& command() const { return call_.name; }
-  app::Shell* shell() const { return call_.shell; }
+  host::Shell* shell() const { return call_.shell; }
+  // The shell's managed states; a call that came without its shell stops the process.
+  host::ManagedStates& states() const;
 
   // The calling window; a web view that is no window's refuses the call.
   Window window() const;
 
   // The payload as it came: for the commands that take the binary body themselves.
-  const app::Payload& body() const { return call_.payload; }
+  const host::Payload& body() const { return call_.payload; }
 
   // A key that must be present and hold a value of T.
   template <class T>
@@ -91,13 +94,13 @@ class Args {
     return std::move(r).value();
   }
 
-  const app::Invocation& call_;
+  const host::Invocation& call_;
 };
 
 // The one answer of a call, in the forms of the command table.
 class Answer {
  public:
-  explicit Answer(std::unique_ptr<app::Responder> responder) : responder_(std::move(responder)) {}
+  explicit Answer(std::unique_ptr<host::Responder> responder) : responder_(std::move(responder)) {}
 
   void null() { json_text("null"); }
   void flag(bool b) { json_text(b ? "true" : "false"); }
@@ -105,15 +108,15 @@ class Answer {
   void text(std::string_view s);
   void value(const json::Value& v);   // written with sorted keys
   void json_text(std::string text);   // already formed JSON
-  void bytes(app::Bytes data);
+  void bytes(host::Bytes data);
   void refuse(std::string message);
   void unavailable() { refuse(std::string(kUnavailable)); }
 
   bool answered() const { return responder_ == nullptr; }
 
  private:
-  std::unique_ptr<app::Responder> take() { return std::move(responder_); }
-  std::unique_ptr<app::Responder> responder_;
+  std::unique_ptr<host::Responder> take() { return std::move(responder_); }
+  std::unique_ptr<host::Responder> responder_;
 };
 
 }  // namespace sorvik::commands

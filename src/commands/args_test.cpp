@@ -50,7 +50,7 @@ TEST(CommandAnswers, BytesAndRefusalsAreCarriedUnchanged) {
   Answered b;
   b.answer.bytes({0, 1, 255});
   EXPECT_EQ(b.outcome().kind, Outcome::Kind::bytes);
-  EXPECT_EQ(b.outcome().bytes, (app::Bytes{0, 1, 255}));
+  EXPECT_EQ(b.outcome().bytes, (host::Bytes{0, 1, 255}));
 
   Answered r;
   r.answer.refuse("Нет доступа к уведомлениям");

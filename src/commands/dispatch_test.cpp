@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <set>
+#include <stdexcept>
 
 #include "commands/args.hpp"
 #include "commands/test_shell.hpp"
-#include "commands/time_cells.hpp"
+#include "commands/table.hpp"
+#include "host/time_cells.hpp"
+#include "storage/slot.hpp"
 
 namespace sorvik::commands {
 namespace {
@@ -21,7 +25,7 @@ const std::string kPlaceholder(kUnavailable);
 
 json::Value parse(std::string_view text) {
   auto v = json::parse(text);
-  EXPECT_TRUE(v.ok()) << v.error();
+  EXPECT_TRUE(v) << v.error();
   return v ? *v : json::Value();
 }
 
@@ -31,10 +35,10 @@ struct Sent {
   Outcome outcome;
 };
 
-Sent send(TestShell& shell, std::string name, app::Payload payload,
+Sent send(TestShell& shell, std::string name, host::Payload payload,
           std::optional<std::string> window = std::string("main")) {
   auto box = std::make_shared<Mailbox>();
-  app::Invocation call;
+  host::Invocation call;
   call.name = std::move(name);
   call.payload = std::move(payload);
   call.window = std::move(window);
@@ -222,12 +226,11 @@ TEST(ArgumentRefusals, ArgumentsThatPassReachTheBody) {
     Sent s = send_json(shell, c.command, c.args);
     EXPECT_EQ(s.outcome.text, c.expected) << c.command << ' ' << c.args;
   }
-  focus_deadline.store(0);
 }
 
 TEST(ArgumentRefusals, BytesPayload) {
   TestShell shell;
-  app::Bytes raw{0x89, 'P', 'N', 'G'};
+  host::Bytes raw{0x89, 'P', 'N', 'G'};
   // A command with JSON arguments refuses raw bytes for its first key.
   Sent s = send(shell, "open_note_link", raw);
   EXPECT_EQ(s.outcome.text,
@@ -286,39 +289,90 @@ TEST(AsyncCommands, DataCommandsServeOnlyTheMainWindow) {
   // Arguments are taken before the window is judged.
   Sent s = send_json(shell, "storage", "{}", std::string("quick"));
   EXPECT_EQ(s.outcome.text, missing("request", "storage"));
-  auto& slot = shell.states().get<app::StoreSlot>();
-  EXPECT_EQ(slot.store, nullptr);
+  auto& slot = shell.states().get<storage::StoreSlot>();
+  EXPECT_FALSE(slot.store);
 }
 
 TEST(FocusTimes, WatchFocusStoresOnlyFromTheMainWindow) {
   TestShell shell;
-  focus_deadline.store(0);
+  auto& cells = shell.states().get<host::TimeCells>();
   EXPECT_EQ(send_json(shell, "watch_focus", R"({"deadline": 1700000000000})").outcome.text, "null");
-  EXPECT_EQ(focus_deadline.load(), 1700000000000u);
+  EXPECT_EQ(cells.focus_deadline.load(), 1700000000000u);
   EXPECT_EQ(send_json(shell, "watch_focus", R"({"deadline": 5})", std::string("focus-mini")).outcome.text, "null");
-  EXPECT_EQ(focus_deadline.load(), 1700000000000u);
+  EXPECT_EQ(cells.focus_deadline.load(), 1700000000000u);
   EXPECT_EQ(send_json(shell, "watch_focus", R"({"deadline": 0})").outcome.text, "null");
-  EXPECT_EQ(focus_deadline.load(), 0u);
-}
-
-TEST(FocusTimes, TickerTakesAPassedDeadlineOnce) {
-  focus_deadline.store(0);
-  EXPECT_EQ(take_passed_deadline(100), std::nullopt);  // nothing watched
-  focus_deadline.store(1000);
-  EXPECT_EQ(take_passed_deadline(999), std::nullopt);
-  EXPECT_EQ(focus_deadline.load(), 1000u);
-  EXPECT_EQ(take_passed_deadline(1000), std::optional<std::uint64_t>(1000));
-  EXPECT_EQ(focus_deadline.load(), 0u);
-  EXPECT_EQ(take_passed_deadline(5000), std::nullopt);
+  EXPECT_EQ(cells.focus_deadline.load(), 0u);
 }
 
 TEST(FocusTimes, FocusSleepAnswersTheLastSuspend) {
   TestShell shell;
-  last_suspend_at.store(0);
+  auto& cells = shell.states().get<host::TimeCells>();
   EXPECT_EQ(send_json(shell, "focus_sleep", "{}").outcome.text, "0");
-  last_suspend_at.store(1751234567890);
+  cells.last_suspend_at.store(1751234567890);
   EXPECT_EQ(send_json(shell, "focus_sleep", R"({"x": 1})").outcome.text, "1751234567890");
-  last_suspend_at.store(0);
+}
+
+TEST(FocusTimes, EachShellHasItsOwnCells) {
+  TestShell one, two;
+  one.states().get<host::TimeCells>().focus_deadline.store(42);
+  EXPECT_EQ(two.states().get<host::TimeCells>().focus_deadline.load(), 0u);
+}
+
+void throws_refusal(Args&, Answer&) { throw Refusal{"отказано"}; }
+void throws_bad_alloc(Args&, Answer&) { throw std::bad_alloc(); }
+void throws_runtime(Args&, Answer&) { throw std::runtime_error("broken"); }
+void throws_int(Args&, Answer&) { throw 7; }
+void asks_too_much(Args&, Answer&) { std::string().reserve(std::string().max_size() + 1); }
+
+#ifndef __SANITIZE_ADDRESS__
+// Takes its argument, then asks the allocator for far more than any machine has (the address
+// sanitizer stops the process on such a request instead of failing it).
+void fails_to_allocate(Args& a, Answer&) {
+  [[maybe_unused]] auto text = a.required<std::string>("text");
+  std::vector<std::string> parts;
+  parts.reserve(parts.max_size());
+}
+#endif
+
+TEST(Boundary, WhatABodyThrowsRefusesTheCallAndServingGoesOn) {
+  struct Row {
+    Body body;
+    std::string want;
+  };
+  const Row rows[] = {
+      {throws_refusal, "отказано"},
+      {throws_bad_alloc, "Не хватило памяти для команды probe"},
+      {asks_too_much, "Команда probe завершилась с ошибкой"},  // length_error
+      {throws_runtime, "Команда probe завершилась с ошибкой"},
+      {throws_int, "Команда probe завершилась с ошибкой"},
+#ifndef __SANITIZE_ADDRESS__
+      {fails_to_allocate, "Не хватило памяти для команды probe"},
+#endif
+  };
+  TestShell shell;
+  for (bool async : {false, true}) {
+    for (const Row& r : rows) {
+      Command row{"probe", async, host::kinds_of(host::WindowKind::main), r.body};
+      auto box = std::make_shared<Mailbox>();
+      host::Invocation call;
+      call.name = "probe";
+      call.payload = parse(R"({"text": "x"})");
+      call.window = "main";
+      call.responder = std::make_unique<RecordingResponder>(box);
+      call.shell = &shell;
+      dispatch_row(call, row);
+      call.responder.reset();
+      Outcome o = box->wait();
+      EXPECT_EQ(o.kind, Outcome::Kind::refused) << r.want << ' ' << async;
+      EXPECT_EQ(o.text, r.want) << async;
+      EXPECT_EQ(o.answers, 1);
+      if (async) {
+        EXPECT_NE(o.thread, std::this_thread::get_id());
+      }
+      // The next call is served as usual.
+      EXPECT_EQ(send_json(shell, "watch_focus", R"({"deadline": 0})").outcome.text, "null");
+    }
+  }
 }
 
 }  // namespace

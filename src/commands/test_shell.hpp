@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/invoke.hpp"
-#include "app/states.hpp"
+#include "host/shell.hpp"
+#include "commands/states.hpp"
 #include "records/json.hpp"
 
 namespace sorvik::commands::testing {
@@ -19,7 +19,7 @@ namespace sorvik::commands::testing {
 struct Outcome {
   enum class Kind { none, json, bytes, refused } kind = Kind::none;
   std::string text;  // the JSON text or the refusal
-  app::Bytes bytes;
+  host::Bytes bytes;
   std::thread::id thread;
   int answers = 0;
 };
@@ -37,7 +37,7 @@ struct Mailbox {
   }
 };
 
-class RecordingResponder final : public app::Responder {
+class RecordingResponder final : public host::Responder {
  public:
   explicit RecordingResponder(std::shared_ptr<Mailbox> box) : box_(std::move(box)) {}
   ~RecordingResponder() override {
@@ -46,11 +46,11 @@ class RecordingResponder final : public app::Responder {
     box_->changed.notify_all();
   }
   void json(std::string text) override { put(Outcome::Kind::json, std::move(text), {}); }
-  void bytes(app::Bytes data) override { put(Outcome::Kind::bytes, {}, std::move(data)); }
+  void bytes(host::Bytes data) override { put(Outcome::Kind::bytes, {}, std::move(data)); }
   void refuse(std::string message) override { put(Outcome::Kind::refused, std::move(message), {}); }
 
  private:
-  void put(Outcome::Kind kind, std::string text, app::Bytes data) {
+  void put(Outcome::Kind kind, std::string text, host::Bytes data) {
     std::lock_guard g(box_->lock);
     ++box_->outcome.answers;
     if (box_->outcome.kind == Outcome::Kind::none) {
@@ -64,9 +64,9 @@ class RecordingResponder final : public app::Responder {
   std::shared_ptr<Mailbox> box_;
 };
 
-class TestShell final : public app::Shell {
+class TestShell final : public host::Shell {
  public:
-  TestShell() { app::register_states(states_, std::nullopt); }
+  TestShell() { commands::register_states(states_, std::nullopt); }
   ~TestShell() override {
     for (auto& t : threads_) t.join();
   }
@@ -84,7 +84,7 @@ class TestShell final : public app::Shell {
     std::lock_guard g(lock_);
     threads_.emplace_back(std::move(work));
   }
-  app::ManagedStates& states() override { return states_; }
+  host::ManagedStates& states() override { return states_; }
 
   struct Event {
     std::string label, name, payload;
@@ -94,7 +94,7 @@ class TestShell final : public app::Shell {
  private:
   std::mutex lock_;
   std::vector<std::thread> threads_;
-  app::ManagedStates states_;
+  host::ManagedStates states_;
 };
 
 }  // namespace sorvik::commands::testing

@@ -14,9 +14,11 @@ export const fakeDesktop = join(build, "sorvik-fake-desktop");
 export const xwin = join(build, "sorvik-xwin");
 
 // Separate runtime, data and cache folders, so runs never meet through the single instance.
-export function makeHome() {
+// `runtimeLength` makes the runtime folder's path exactly that long.
+export function makeHome({ runtimeLength } = {}) {
   const root = mkdtempSync(join(tmpdir(), "sorvik-e2e-"));
-  const runtime = join(root, "run");
+  let runtime = join(root, "run");
+  if (runtimeLength) runtime += "-" + "r".repeat(runtimeLength - runtime.length - 1);
   mkdirSync(runtime);
   chmodSync(runtime, 0o700);
   const env = {

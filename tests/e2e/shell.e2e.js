@@ -42,9 +42,9 @@ describe("the main window", () => {
   before(async () => {
     home = makeHome();
     s = await session(home);
-    await waitFor("the loading root", async () =>
-      (await s.driver.executeScript(`return document.querySelector("#mk .launch h1")?.textContent`)) ===
-      "Открываем Sorvik…");
+    // The page has rendered its root, whatever its storage answered.
+    await waitFor("the page's root", async () =>
+      (await s.driver.executeScript(`return document.getElementById("mk")?.childElementCount ?? 0`)) > 0);
   });
   after(async () => {
     await s?.close();
@@ -114,6 +114,24 @@ describe("the main window", () => {
     assert.ok(home.trace().includes("dispatch main storage"));
     assert.ok(home.trace().includes("parsing off the event loop echo"));
     assert.ok(!home.trace().some((l) => l.startsWith("dispatch main shot_save")));
+  });
+
+  it("refuses a body over 128 MiB with a plain text and goes on serving", async () => {
+    const got = await inPage(s.driver, `
+      const size = 128 * 1024 * 1024;
+      const over = await call("__shell/echo", new Uint8Array(size + 1), "application/octet-stream");
+      const big = new Uint8Array(24 * 1024 * 1024).map((_, i) => (i * 13) & 255);
+      const back = await fetch("ipc://localhost/__shell/echo", { method: "POST", headers: { "Content-Type": "application/octet-stream" }, body: big });
+      const echoed = new Uint8Array(await back.arrayBuffer());
+      let same = echoed.length === big.length;
+      for (let i = 0; same && i < big.length; i += 4099) same = echoed[i] === big[i];
+      return { over, status: back.status, same, after: await call("__shell/echo", JSON.stringify({ a: 1 })) };`);
+    assert.equal(got.over.status, 400);
+    assert.equal(JSON.parse(got.over.text), "Команда echo: запрос больше 128 МБ, он не принят");
+    assert.ok(home.trace().some((l) => l.startsWith("refused echo: too large")));
+    assert.equal(got.status, 200);
+    assert.ok(got.same);
+    assert.deepEqual([got.after.status, got.after.text], [200, '{"a":1}']);
   });
 
   it("blocks inline scripts", async () => {
@@ -223,6 +241,60 @@ describe("closing the main window", () => {
   });
 });
 
+describe("a page's own window.close()", () => {
+  it("closes only windows that may close themselves, and asks the main page first", async () => {
+    const home = makeHome();
+    const s = await session(home);
+    try {
+      await waitFor("the page", () => home.trace().includes("loaded main"));
+      // The helper windows may not close themselves; a shot window may.
+      for (const label of ["quick", "focus-mini", "kest-preview", "shot-1"]) {
+        const opened = await inPage(s.driver, `return await call("__shell/open", JSON.stringify(args[0]));`,
+          { label, script: "window.close();" });
+        assert.equal(opened.status, 200, opened.text);
+        await waitFor(`the page of ${label}`, () => home.trace().includes(`loaded ${label}`));
+        if (label.startsWith("shot-")) {
+          await waitFor(`the end of ${label}`, () => home.trace().includes(`destroyed ${label}`));
+        } else {
+          await waitFor(`the refusal of ${label}`, () =>
+            home.trace().includes(`refused window.close: Command window.close not allowed on window ${label}`));
+        }
+      }
+      // Refused helper windows stay.
+      await new Promise((ok) => setTimeout(ok, 300));
+      for (const label of ["quick", "focus-mini", "kest-preview"])
+        assert.ok(!home.trace().includes(`destroyed ${label}`), label);
+
+      // The main window goes through the close request, which its page's guard may keep.
+      await inPage(s.driver, `
+        window.__closeRequests = 0;
+        window.__SORVIK__.on("close-requested", () => { window.__closeRequests += 1; });
+        await call("__shell/listen", JSON.stringify({ event: "close-requested" }));`);
+      await s.driver.executeScript(`window.close()`);
+      await waitFor("the close request", () => home.trace().includes("close requested main"));
+      await waitFor("the page's guard", async () => (await s.driver.executeScript(`return window.__closeRequests`)) >= 1);
+      assert.ok(!home.trace().includes("destroyed main"));
+
+      // Without a guard the window closes and the program ends.
+      const pid = Number(/^start (\d+)$/.exec(home.trace()[0])[1]);
+      await inPage(s.driver, `await call("__shell/unlisten", JSON.stringify({ event: "close-requested" }));`);
+      await s.driver.executeScript(`window.close()`).catch(() => {});
+      await waitFor("the destroyed window", () => home.trace().includes("destroyed main"));
+      await waitFor("the end of the program", () => {
+        try {
+          process.kill(pid, 0);
+          return false;
+        } catch {
+          return true;
+        }
+      });
+    } finally {
+      await s.close();
+      home.remove();
+    }
+  });
+});
+
 describe("a second start", () => {
   it("wakes the running copy and ends with 0", async () => {
     const home = makeHome();
@@ -237,6 +309,24 @@ describe("a second start", () => {
       assert.equal(second.code, 0, second.stderr);
       assert.ok(home.trace().includes("wake"));
       await waitFor("the shown page", async () => (await s.driver.executeScript(`return document.visibilityState`)) === "visible");
+    } finally {
+      await s.close();
+      home.remove();
+    }
+  });
+});
+
+describe("a long runtime folder", () => {
+  it("starts, and a second start still wakes the running copy", async () => {
+    const home = makeHome({ runtimeLength: 100 });
+    assert.equal(home.env.XDG_RUNTIME_DIR.length, 100);
+    const s = await session(home);
+    try {
+      await waitFor("the page", () => home.trace().includes("loaded main"));
+      const second = await run(program, [], home.env);
+      assert.equal(second.code, 0, second.stderr);
+      assert.ok(home.trace().includes("wake"));
+      assert.ok(!home.trace().some((l) => l.startsWith("destroyed")));
     } finally {
       await s.close();
       home.remove();

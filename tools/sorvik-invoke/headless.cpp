@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -14,7 +15,7 @@
 namespace sorvik::invoke {
 
 HeadlessShell::HeadlessShell(std::FILE* out) : out_(out), main_(std::this_thread::get_id()) {
-  app::register_states(states_, std::nullopt);
+  commands::register_states(states_, std::nullopt);
 }
 
 HeadlessShell::~HeadlessShell() { finish(); }
@@ -54,13 +55,21 @@ bool HeadlessShell::post_to_main(std::function<void()> work) {
 }
 
 void HeadlessShell::spawn_blocking(std::function<void()> work) {
-  std::lock_guard g(lock_);
-  ++busy_;
-  workers_.emplace_back([this, work = std::move(work)] {
+  {
+    std::lock_guard g(lock_);
+    ++busy_;
+  }
+  pool_.spawn([this, work = std::move(work)] {
+    // Counted off however the work ends; the pool reports what it throws.
+    struct Done {
+      HeadlessShell* shell;
+      ~Done() {
+        std::lock_guard g(shell->lock_);
+        --shell->busy_;
+        shell->wake_.notify_all();
+      }
+    } done{this};
     work();
-    std::lock_guard done(lock_);
-    --busy_;
-    wake_.notify_all();
   });
 }
 
@@ -99,14 +108,12 @@ void HeadlessShell::finish() {
     }
     work();
   }
-  for (auto& t : workers_)
-    if (t.joinable()) t.join();
 }
 
 namespace {
 
 // Prints the call's answer on the event-loop thread and tells the reader that it came.
-class LineResponder final : public app::Responder {
+class LineResponder final : public host::Responder {
  public:
   LineResponder(HeadlessShell& shell, std::string name, std::shared_ptr<std::atomic<bool>> answered)
       : shell_(shell), name_(std::move(name)), answered_(std::move(answered)) {}
@@ -114,7 +121,7 @@ class LineResponder final : public app::Responder {
     if (!sent_) refuse("Command " + name_ + " ended without an answer");
   }
   void json(std::string text) override { send("{\"ok\":" + text + "}"); }
-  void bytes(app::Bytes data) override {
+  void bytes(host::Bytes data) override {
     std::string line = "{\"ok_b64\":";
     json::append_escaped(line, base64_encode(data));
     send(line + "}");
@@ -141,7 +148,7 @@ class LineResponder final : public app::Responder {
 
 struct Line {
   std::string cmd;
-  app::Payload payload;
+  host::Payload payload;
 };
 
 // {"cmd": NAME, "args": VALUE} or {"cmd": NAME, "bytes_b64": TEXT}; args default to {}.
@@ -203,14 +210,19 @@ int run(std::FILE* in, std::FILE* out, const Options& options) {
     std::string_view text(buffer, static_cast<std::size_t>(n));
     if (blank(text)) continue;
     std::string why;
-    auto line = read_line(text, why);
+    std::optional<Line> line;
+    try {
+      line = read_line(text, why);
+    } catch (const std::bad_alloc&) {
+      why = "out of memory";
+    }
     if (!line) {
       std::fprintf(stderr, "sorvik-invoke: line %zu: %s\n", number, why.c_str());
       status = 2;
       break;
     }
     auto answered = std::make_shared<std::atomic<bool>>(false);
-    app::Invocation call;
+    host::Invocation call;
     call.name = line->cmd;
     call.payload = std::move(line->payload);
     call.window = options.window;

@@ -1,5 +1,5 @@
 // The shell of the command runner: no windows, an event loop on the thread that reads the input,
-// worker threads for blocking work, and events and answers printed as JSON lines.
+// a few worker threads for blocking work, and events and answers printed as JSON lines.
 #pragma once
 
 #include <condition_variable>
@@ -10,14 +10,14 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <vector>
 
-#include "app/invoke.hpp"
-#include "app/states.hpp"
+#include "host/shell.hpp"
+#include "commands/states.hpp"
+#include "host/worker_pool.hpp"
 
 namespace sorvik::invoke {
 
-class HeadlessShell final : public app::Shell {
+class HeadlessShell final : public host::Shell {
  public:
   explicit HeadlessShell(std::FILE* out);
   ~HeadlessShell() override;
@@ -29,7 +29,7 @@ class HeadlessShell final : public app::Shell {
   void emit_all(std::string_view event, std::string json) override;
   bool post_to_main(std::function<void()> work) override;
   void spawn_blocking(std::function<void()> work) override;
-  app::ManagedStates& states() override { return states_; }
+  host::ManagedStates& states() override { return states_; }
 
   // Event-loop thread only: one line of output, flushed.
   void print(std::string_view line);
@@ -46,8 +46,9 @@ class HeadlessShell final : public app::Shell {
   std::deque<std::function<void()>> queue_;
   int busy_ = 0;
   bool closed_ = false;
-  std::vector<std::thread> workers_;
-  app::ManagedStates states_;
+  host::ManagedStates states_;
+  // Last, so that its threads end before what their work uses.
+  host::WorkerPool pool_{4};
 };
 
 struct Options {

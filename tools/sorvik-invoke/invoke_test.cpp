@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base64.hpp"
@@ -218,6 +220,66 @@ TEST_F(InvokeProgram, UsageErrors) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: sorvik-invoke"), std::string::npos);
   EXPECT_EQ(spawn_invoke({}, "{\"cmd\":\"focus_sleep\"}\n{oops\n", env()).status, 2);
+}
+
+// Runs the program over `calls` asynchronous calls read from a file and gives its peak resident
+// memory in KiB and the number of answers.
+std::pair<long, std::size_t> peak_over_async_calls(const std::filesystem::path& home, int calls) {
+  const std::filesystem::path input = home / "calls.jsonl", output = home / "answers.jsonl";
+  {
+    std::FILE* f = std::fopen(input.c_str(), "w");
+    for (int i = 0; i < calls; ++i)
+      std::fputs(i % 2 ? "{\"cmd\":\"shot_start\",\"args\":{\"mode\":\"area\"}}\n"
+                       : "{\"cmd\":\"storage\",\"args\":{\"request\":{\"type\":\"info\"}}}\n",
+                 f);
+    std::fclose(f);
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::string path = SORVIK_INVOKE_PATH, data = "XDG_DATA_HOME=" + home.string();
+  char* argv[] = {path.data(), nullptr};
+  // Under the address sanitizer freed memory waits in a quarantine, which would look like growth.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::string sanitizer = std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":quarantine_size_mb=0";
+  std::vector<char*> envp;
+  for (char** e = environ; *e != nullptr; ++e)
+    if (!std::string_view(*e).starts_with("ASAN_OPTIONS=")) envp.push_back(*e);
+  envp.push_back(data.data());
+  envp.push_back(sanitizer.data());
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    ADD_FAILURE() << "cannot start " << path;
+    return {0, 0};
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::size_t answers = 0;
+  std::FILE* f = std::fopen(output.c_str(), "r");
+  for (int c; f != nullptr && (c = std::fgetc(f)) != EOF;) answers += c == '\n';
+  if (f != nullptr) std::fclose(f);
+  return {usage.ru_maxrss, answers};
+}
+
+TEST_F(InvokeProgram, MemoryStaysFlatOverManyAsynchronousCalls) {
+  auto [few, few_answers] = peak_over_async_calls(home_, 1000);
+  auto [many, many_answers] = peak_over_async_calls(home_, 10000);
+  EXPECT_EQ(few_answers, 1000u);
+  EXPECT_EQ(many_answers, 10000u);
+  // Ten times the calls may not cost more than a few MiB: nothing is kept per finished call (a
+  // thread kept per call costs some 8 KiB each). The sanitizer's allocator keeps more for itself.
+#ifdef __SANITIZE_ADDRESS__
+  constexpr long kSlack = 16 * 1024;
+#else
+  constexpr long kSlack = 4 * 1024;
+#endif
+  EXPECT_LT(many, few + kSlack) << "peak " << few << " KiB after 1,000 calls, " << many << " KiB after 10,000";
 }
 
 }  // namespace

@@ -86,11 +86,11 @@ std::uint64_t instance_key_for(std::string_view folder) {
   return key == 0 ? 1 : key;
 }
 
-std::expected<std::uint64_t, std::string> instance_key() {
+Result<std::uint64_t> instance_key() {
   auto program = program_path();
-  if (!program) return std::unexpected(program.error());
+  if (!program) return sorvik::unexpected(program.error());
   auto folder = program_folder(*program, "Не найдена папка Sorvik");
-  if (!folder) return std::unexpected(folder.error());
+  if (!folder) return sorvik::unexpected(folder.error());
   return instance_key_for(folder->native());
 }
 

@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <expected>
 #include <string>
 #include <string_view>
+
+#include "base/result.hpp"
 
 namespace sorvik::platform {
 
@@ -19,7 +20,7 @@ std::string lower_case(std::string_view utf8);
 std::uint64_t instance_key_for(std::string_view folder);
 
 // The key of the running program: from the folder of its canonical path.
-std::expected<std::uint64_t, std::string> instance_key();
+Result<std::uint64_t> instance_key();
 
 // The key in lower-case hexadecimal without leading zeros (255 gives "ff").
 std::string key_suffix(std::uint64_t key);

@@ -6,17 +6,17 @@
 
 namespace sorvik::platform {
 
-std::expected<std::filesystem::path, std::string> program_path() {
+Result<std::filesystem::path> program_path() {
   std::error_code ec;
   auto path = std::filesystem::canonical("/proc/self/exe", ec);
-  if (ec) return std::unexpected(ec.message());
+  if (ec) return sorvik::unexpected(ec.message());
   return path;
 }
 
-std::expected<std::filesystem::path, std::string> program_folder(const std::filesystem::path& program,
+Result<std::filesystem::path> program_folder(const std::filesystem::path& program,
                                                                  std::string_view missing_text) {
   if (!program.has_parent_path() || program.parent_path() == program)
-    return std::unexpected(std::string(missing_text));
+    return sorvik::unexpected(std::string(missing_text));
   return program.parent_path();
 }
 

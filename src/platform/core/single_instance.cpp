@@ -42,12 +42,25 @@ constexpr std::string_view kBusy = "Окно уже запущенной Sorvik 
 
 std::string system_text(const fs::path& path, int err) { return path.native() + ": " + std::strerror(err); }
 
-bool fill_address(const fs::path& path, sockaddr_un& addr) {
-  std::memset(&addr, 0, sizeof addr);
-  addr.sun_family = AF_UNIX;
-  const std::string& p = path.native();
-  if (p.size() >= sizeof addr.sun_path) return false;
-  std::memcpy(addr.sun_path, p.c_str(), p.size() + 1);
+// The socket's address. A path that does not fit the address (a long runtime folder) is reached
+// through a descriptor of its folder instead: "/proc/self/fd/N/name" names the same place and
+// always fits. The descriptor must stay open until bind or connect is done.
+struct Address {
+  sockaddr_un addr{};
+  UniqueFd folder;
+};
+
+bool fill_address(const fs::path& path, Address& out) {
+  std::memset(&out.addr, 0, sizeof out.addr);
+  out.addr.sun_family = AF_UNIX;
+  std::string p = path.native();
+  if (p.size() >= sizeof out.addr.sun_path) {
+    out.folder = UniqueFd(::open(path.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!out.folder) return false;
+    p = "/proc/self/fd/" + std::to_string(out.folder.get()) + "/" + path.filename().native();
+    if (p.size() >= sizeof out.addr.sun_path) return false;
+  }
+  std::memcpy(out.addr.sun_path, p.c_str(), p.size() + 1);
   return true;
 }
 
@@ -63,11 +76,12 @@ enum class Wake { woken, unreachable };
 
 // One attempt to hand over to the running copy through its socket.
 Wake try_wake(const fs::path& socket_path, std::uint64_t key, std::chrono::milliseconds wait) {
-  sockaddr_un addr;
-  if (!fill_address(socket_path, addr)) return Wake::unreachable;
+  Address address;
+  if (!fill_address(socket_path, address)) return Wake::unreachable;
   UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!fd) return Wake::unreachable;
-  if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return Wake::unreachable;
+  if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&address.addr), sizeof address.addr) != 0)
+    return Wake::unreachable;
   // The other end must be our own user's program, whatever sits at the path.
   uid_t uid = 0;
   if (!peer_uid(fd.get(), uid) || uid != geteuid()) return Wake::unreachable;
@@ -84,24 +98,24 @@ Wake try_wake(const fs::path& socket_path, std::uint64_t key, std::chrono::milli
 
 }  // namespace
 
-std::expected<fs::path, std::string> runtime_folder_in(const fs::path& base) {
+Result<fs::path> runtime_folder_in(const fs::path& base) {
   fs::path folder = base / "local.sorvik.desktop";
   struct stat st{};
   if (::lstat(folder.c_str(), &st) != 0) {
-    if (errno != ENOENT) return std::unexpected(system_text(folder, errno));
+    if (errno != ENOENT) return sorvik::unexpected(system_text(folder, errno));
     std::error_code ec;
     fs::create_directories(base, ec);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::unexpected(system_text(folder, errno));
-    if (::lstat(folder.c_str(), &st) != 0) return std::unexpected(system_text(folder, errno));
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return sorvik::unexpected(system_text(folder, errno));
+    if (::lstat(folder.c_str(), &st) != 0) return sorvik::unexpected(system_text(folder, errno));
   }
-  if (!S_ISDIR(st.st_mode)) return std::unexpected(system_text(folder, ENOTDIR));
-  if (st.st_uid != geteuid()) return std::unexpected(system_text(folder, EPERM));
+  if (!S_ISDIR(st.st_mode)) return sorvik::unexpected(system_text(folder, ENOTDIR));
+  if (st.st_uid != geteuid()) return sorvik::unexpected(system_text(folder, EPERM));
   if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
-    return std::unexpected(system_text(folder, errno));
+    return sorvik::unexpected(system_text(folder, errno));
   return folder;
 }
 
-std::expected<fs::path, std::string> runtime_folder() {
+Result<fs::path> runtime_folder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime != nullptr && runtime[0] == '/') return runtime_folder_in(runtime);
   // Without a runtime folder: the user's cache folder, as GLib does; never a shared folder.
@@ -109,12 +123,14 @@ std::expected<fs::path, std::string> runtime_folder() {
   if (cache != nullptr && cache[0] == '/') return runtime_folder_in(cache);
   const char* home = std::getenv("HOME");
   if (home != nullptr && home[0] == '/') return runtime_folder_in(fs::path(home) / ".cache");
-  return std::unexpected(std::string("XDG_RUNTIME_DIR: ") + std::strerror(ENOENT));
+  return sorvik::unexpected(std::string("XDG_RUNTIME_DIR: ") + std::strerror(ENOENT));
 }
 
 InstancePlaces instance_places(const fs::path& folder, std::uint64_t key) {
-  std::string stem = "local.sorvik.desktop." + key_suffix(key);
-  return {folder / (stem + ".lock"), folder / (stem + ".sock")};
+  // The folder is our own and private, so the key alone names the socket: the address has room
+  // for 107 bytes only.
+  std::string suffix = key_suffix(key);
+  return {folder / ("local.sorvik.desktop." + suffix + ".lock"), folder / (suffix + ".sock")};
 }
 
 std::array<std::uint8_t, 16> wake_message(std::uint64_t key) {
@@ -234,20 +250,20 @@ WakeListener::~WakeListener() {
   ::unlink(impl_->socket_path.c_str());
 }
 
-std::expected<std::unique_ptr<WakeListener>, std::string> WakeListener::start(const InstancePlaces& places,
+Result<std::unique_ptr<WakeListener>> WakeListener::start(const InstancePlaces& places,
                                                                             std::uint64_t key,
                                                                             std::function<void()> on_wake) {
-  sockaddr_un addr;
-  if (!fill_address(places.socket, addr)) return std::unexpected(system_text(places.socket, ENAMETOOLONG));
+  Address address;
+  if (!fill_address(places.socket, address)) return sorvik::unexpected(system_text(places.socket, ENAMETOOLONG));
   auto impl = std::make_unique<Impl>();
   impl->listen_fd = UniqueFd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  if (!impl->listen_fd) return std::unexpected(system_text(places.socket, errno));
+  if (!impl->listen_fd) return sorvik::unexpected(system_text(places.socket, errno));
   // Whoever holds the lock owns the socket path; anything there is left from an ended copy.
   ::unlink(places.socket.c_str());
-  if (::bind(impl->listen_fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
-    return std::unexpected(system_text(places.socket, errno));
+  if (::bind(impl->listen_fd.get(), reinterpret_cast<sockaddr*>(&address.addr), sizeof address.addr) != 0)
+    return sorvik::unexpected(system_text(places.socket, errno));
   ::chmod(places.socket.c_str(), 0600);
-  if (::listen(impl->listen_fd.get(), 8) != 0) return std::unexpected(system_text(places.socket, errno));
+  if (::listen(impl->listen_fd.get(), 8) != 0) return sorvik::unexpected(system_text(places.socket, errno));
   impl->socket_path = places.socket;
   impl->key = key;
   impl->on_wake = std::move(on_wake);

@@ -7,13 +7,14 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <expected>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <variant>
+
+#include "base/result.hpp"
 
 namespace sorvik::platform {
 
@@ -34,13 +35,13 @@ class UniqueFd {
 
 // Our folder in the user's runtime folder ($XDG_RUNTIME_DIR, else the user cache folder): made
 // 0700 when missing; refused when it is a link or belongs to another user.
-std::expected<std::filesystem::path, std::string> runtime_folder();
+Result<std::filesystem::path> runtime_folder();
 // The same check for a given base folder (tests).
-std::expected<std::filesystem::path, std::string> runtime_folder_in(const std::filesystem::path& base);
+Result<std::filesystem::path> runtime_folder_in(const std::filesystem::path& base);
 
 struct InstancePlaces {
   std::filesystem::path lock;    // "local.sorvik.desktop.<key>.lock"
-  std::filesystem::path socket;  // "local.sorvik.desktop.<key>.sock"
+  std::filesystem::path socket;  // "<key>.sock"
 };
 InstancePlaces instance_places(const std::filesystem::path& folder, std::uint64_t key);
 
@@ -71,7 +72,7 @@ bool wake_accepted(uid_t self, uid_t peer, std::span<const std::uint8_t> message
 // default context. `on_wake` runs there for every accepted wake.
 class WakeListener {
  public:
-  static std::expected<std::unique_ptr<WakeListener>, std::string> start(const InstancePlaces& places,
+  static Result<std::unique_ptr<WakeListener>> start(const InstancePlaces& places,
                                                                        std::uint64_t key,
                                                                        std::function<void()> on_wake);
   ~WakeListener();

@@ -73,7 +73,37 @@ TEST(SingleInstance, RuntimeFolderIsPrivate) {
 TEST(SingleInstance, PlacesCarryTheKeySuffix) {
   auto places = instance_places("/run/user/1000/local.sorvik.desktop", 255);
   EXPECT_EQ(places.lock, "/run/user/1000/local.sorvik.desktop/local.sorvik.desktop.ff.lock");
-  EXPECT_EQ(places.socket, "/run/user/1000/local.sorvik.desktop/local.sorvik.desktop.ff.sock");
+  EXPECT_EQ(places.socket, "/run/user/1000/local.sorvik.desktop/ff.sock");
+}
+
+// Runtime folders of any length up to what a path may hold: the socket is reached either way.
+TEST(SingleInstance, LongRuntimeFolders) {
+  for (std::size_t length : {40u, 66u, 100u, 200u}) {
+    TempDir dir;
+    fs::path base = dir.path();
+    std::size_t n = 0;
+    while (base.native().size() < length) {
+      std::size_t left = length - base.native().size();  // one of it for the slash
+      base /= std::string(left <= 41 ? left - 1 : 30, "abcdefghij"[n++ % 10]);
+    }
+    ASSERT_EQ(base.native().size(), length);
+    fs::create_directories(base);
+    auto folder = runtime_folder_in(base);
+    ASSERT_TRUE(folder) << folder.error();
+    auto places = instance_places(*folder, 0xfedcba9876543210u);
+    auto first = claim_single_instance(places, 0xfedcba9876543210u, false);
+    ASSERT_TRUE(std::holds_alternative<FirstCopy>(first)) << length;
+    std::atomic<int> wakes{0};
+    auto listener = WakeListener::start(places, 0xfedcba9876543210u, [&] { ++wakes; });
+    ASSERT_TRUE(listener) << length << ": " << listener.error();
+    struct stat st{};
+    ASSERT_EQ(::stat(places.socket.c_str(), &st), 0) << length;  // bound at its real place
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    MainLoopThread loop;
+    auto second = claim_single_instance(places, 0xfedcba9876543210u, false, {2000ms, 20ms});
+    EXPECT_TRUE(std::holds_alternative<HandedOver>(second)) << length;
+    EXPECT_EQ(wakes.load(), 1) << length;
+  }
 }
 
 TEST(SingleInstance, WakeIsTakenOnlyFromTheSameUserWithTheKey) {

@@ -15,9 +15,10 @@
 #include <string_view>
 
 #include "app/config.hpp"
-#include "app/invoke.hpp"
+#include "host/shell.hpp"
 #include "app/pool.hpp"
-#include "app/states.hpp"
+#include "host/worker_pool.hpp"
+#include "host/states.hpp"
 
 namespace sorvik::app {
 
@@ -27,9 +28,9 @@ struct BridgeOptions {
   std::string trace_path;        // test builds: one line per bridge decision
 };
 
-class Bridge final : public Shell {
+class Bridge final : public host::Shell {
  public:
-  Bridge(const AppContext& context, Dispatcher dispatcher, ManagedStates& states, BridgeOptions options);
+  Bridge(const AppContext& context, host::Dispatcher dispatcher, host::ManagedStates& states, BridgeOptions options);
   ~Bridge() override;
   Bridge(const Bridge&) = delete;
   Bridge& operator=(const Bridge&) = delete;
@@ -48,7 +49,7 @@ class Bridge final : public Shell {
   void emit_all(std::string_view event, std::string json) override;
   bool post_to_main(std::function<void()> work) override;
   void spawn_blocking(std::function<void()> work) override;
-  ManagedStates& states() override { return states_; }
+  host::ManagedStates& states() override { return states_; }
 
   void trace(std::string_view line);
 
@@ -59,9 +60,10 @@ class Bridge final : public Shell {
   void handle_asset(WebKitURISchemeRequest* request);
   void handle_ipc(WebKitURISchemeRequest* request);
   void read_body(std::unique_ptr<Pending> pending);
+  void read_more(std::unique_ptr<Pending> pending);
   void body_done(std::unique_ptr<Pending> pending);
-  void run_call(std::unique_ptr<Pending> pending, Payload payload);
-  void run_shell_op(std::unique_ptr<Pending> pending, Payload payload);
+  void run_call(std::unique_ptr<Pending> pending, host::Payload payload);
+  void run_shell_op(std::unique_ptr<Pending> pending, host::Payload payload);
   void deliver(View& view, std::string_view event, const std::string& json);
   View* find_view(WebKitWebView* view);
   View* find_label(std::string_view label);
@@ -74,17 +76,20 @@ class Bridge final : public Shell {
   static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean on_delete(GtkWidget* window, GdkEvent* event, gpointer self);
+  static void on_close(WebKitWebView* view, gpointer self);
+  // Asks the page whether its window may close, when it listens for that; false when it does not.
+  bool ask_page_to_close(View& view);
   static void on_destroy(GtkWidget* window, gpointer self);
   static void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session, gpointer self);
   static WebKitWebView* on_automation_view(WebKitAutomationSession* session, gpointer self);
 
   const AppContext& context_;
-  Dispatcher dispatcher_;
-  ManagedStates& states_;
+  host::Dispatcher dispatcher_;
+  host::ManagedStates& states_;
   BridgeOptions options_;
   WebKitWebContext* web_context_ = nullptr;
   std::map<WebKitWebView*, std::unique_ptr<View>> views_;
-  WorkerPool pool_{4};
+  host::WorkerPool pool_{4};
   std::FILE* trace_ = nullptr;
 };
 

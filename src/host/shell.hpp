@@ -14,7 +14,7 @@
 
 #include "records/json.hpp"
 
-namespace sorvik::app {
+namespace sorvik::host {
 
 class ManagedStates;
 
@@ -68,4 +68,4 @@ struct Invocation {
 // "Command <name> not found". Otherwise it takes the responder and answers exactly once.
 using Dispatcher = std::function<bool(Invocation& call)>;
 
-}  // namespace sorvik::app
+}  // namespace sorvik::host

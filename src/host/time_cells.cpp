@@ -1,10 +1,10 @@
-#include "commands/time_cells.hpp"
+#include "host/time_cells.hpp"
 
 #include <chrono>
 
-namespace sorvik::commands {
+namespace sorvik::host {
 
-std::optional<std::uint64_t> take_passed_deadline(std::uint64_t now_ms) {
+std::optional<std::uint64_t> TimeCells::take_passed_deadline(std::uint64_t now_ms) {
   std::uint64_t deadline = focus_deadline.load();
   if (deadline == 0 || now_ms < deadline) return std::nullopt;
   if (!focus_deadline.compare_exchange_strong(deadline, 0)) return std::nullopt;
@@ -17,4 +17,4 @@ std::uint64_t unix_millis_now() {
   return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
 }
 
-}  // namespace sorvik::commands
+}  // namespace sorvik::host

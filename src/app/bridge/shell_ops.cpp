@@ -1,0 +1,132 @@
+// The shell's own operations that pages may use: listening to events, closing, dragging.
+
+#include "app/bridge/internal.hpp"
+
+#include "app/policy.hpp"
+#include "records/writer.hpp"
+
+namespace sorvik::app {
+
+using namespace bridge_detail;
+
+void Bridge::run_shell_op(std::unique_ptr<Pending> pending, host::Payload payload) {
+  View* v = find_view(pending->view);
+  const std::string& op = pending->name;
+  auto ok = [&](std::string json) {
+    finish(pending->request, 200, "OK", "application/json", bytes_of(json), nullptr, true);
+  };
+  const json::Value* value = std::get_if<json::Value>(&payload);
+  auto text_arg = [&](std::string_view key) -> std::optional<std::string> {
+    if (value == nullptr || !value->is_object()) return std::nullopt;
+    const json::Value* found = value->find(key);
+    if (found == nullptr || !found->is_string()) return std::nullopt;
+    return found->as_string();
+  };
+  if (op == "listen" || op == "unlisten") {
+    auto event = text_arg("event");
+    if (!event || !valid_event_name(*event)) {
+      finish_refusal(pending->request, "Command __shell/" + op + ": invalid event name");
+      return;
+    }
+    if (op == "listen") ++v->listening[*event];
+    else if (auto it = v->listening.find(*event); it != v->listening.end() && --it->second <= 0) v->listening.erase(it);
+    ok("null");
+    return;
+  }
+  if (op == "destroy") {
+    GtkWindow* w = v->window;
+    ok("null");
+    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, +[](gpointer w) -> gboolean {
+      gtk_widget_destroy(GTK_WIDGET(w));
+      return G_SOURCE_REMOVE;
+    }, g_object_ref(w), g_object_unref);
+    return;
+  }
+  if (op == "drag") {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(v->window));
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    gint x = 0, y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    gtk_window_begin_move_drag(v->window, GDK_BUTTON_PRIMARY, x, y, gtk_get_current_event_time());
+    ok("null");
+    return;
+  }
+  // Test builds only: the body back as it was read, and an event with a payload of our choice.
+  if (op == "echo") {
+    if (auto* bytes = std::get_if<host::Bytes>(&payload)) {
+      finish(pending->request, 200, "OK", "application/octet-stream", g_bytes_new(bytes->data(), bytes->size()),
+             nullptr, true);
+    } else {
+      ok(json::to_text(*value));
+    }
+    return;
+  }
+  if (op == "emit") {
+    auto event = text_arg("event");
+    const json::Value* p = value && value->is_object() ? value->find("payload") : nullptr;
+    if (!event || !valid_event_name(*event)) {
+      finish_refusal(pending->request, "Command __shell/emit: invalid event name");
+      return;
+    }
+    ok("null");
+    emit(v->label, *event, p ? json::to_text(*p) : "null");
+    return;
+  }
+  // Test builds only: a window of our own under any label, whose page runs a script once loaded.
+  if (op == "open") {
+    auto label = text_arg("label");
+    if (!label || label->empty() || find_label(*label) != nullptr || context_.windows.empty()) {
+      finish_refusal(pending->request, "Command __shell/open: invalid label");
+      return;
+    }
+    WindowConfig config = context_.windows.front();
+    config.label = *label;
+    config.title = "Sorvik " + *label;
+    GtkWindow* w = create_window(config);
+    auto* made = static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(w), "sorvik-view"));
+    if (auto script = text_arg("script")) find_view(made)->after_load = *script;
+    ok("null");
+    return;
+  }
+  finish_refusal(pending->request, "Command __shell/" + op + " not found");
+}
+
+bool Bridge::ask_page_to_close(View& v) {
+  auto it = v.listening.find("close-requested");
+  if (it == v.listening.end() || it->second <= 0) return false;
+  // The page decides: its guard may keep the window, else it destroys it.
+  deliver(v, "close-requested", "null");
+  return true;
+}
+
+gboolean Bridge::on_delete(GtkWidget* window, GdkEvent*, gpointer self) {
+  auto* b = static_cast<Bridge*>(self);
+  auto* view = static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(window), "sorvik-view"));
+  View* v = view ? b->find_view(view) : nullptr;
+  if (v == nullptr) return FALSE;
+  return b->ask_page_to_close(*v) ? TRUE : FALSE;
+}
+
+void Bridge::on_close(WebKitWebView* view, gpointer self) {
+  auto* b = static_cast<Bridge*>(self);
+  View* v = b->find_view(view);
+  if (v == nullptr) return;
+  // The same check as the page's __shell/destroy: our own page, in a window that may close itself.
+  Caller caller;
+  caller.label = v->label;
+  const char* uri = webkit_web_view_get_uri(view);
+  caller.view_uri = uri ? uri : "";
+  if (caller.view_uri.starts_with(std::string(kAssetOrigin) + "/")) caller.origin = std::string(kAssetOrigin);
+  if (auto refusal = refuse_shell_op(ShellOp::destroy, "window.close", caller)) {
+    b->trace("refused window.close: " + *refusal);
+    return;
+  }
+  // The main window closes as its frame's close button would have it.
+  if (v->label == "main" && b->ask_page_to_close(*v)) {
+    b->trace("close requested main");
+    return;
+  }
+  gtk_widget_destroy(GTK_WIDGET(v->window));
+}
+
+}  // namespace sorvik::app

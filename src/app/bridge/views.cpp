@@ -1,0 +1,315 @@
+// The windows with their web views, the one web context, and events to pages.
+
+#include "app/bridge/internal.hpp"
+
+#include <glib/gstdio.h>
+#include <unistd.h>
+
+#include "app/policy.hpp"
+
+namespace sorvik::app {
+
+namespace fs = std::filesystem;
+
+using namespace bridge_detail;
+
+namespace {
+
+std::string user_script(std::string_view label) {
+  std::string source = R"JS((function () {
+  if (Object.prototype.hasOwnProperty.call(window, "__SORVIK__")) return;
+  var handlers = new Map();
+  var shell = {
+    label: )JS";
+  source += json_string(label);
+  source += R"JS(,
+    on: function (name, fn) {
+      var set = handlers.get(name);
+      if (!set) handlers.set(name, (set = new Set()));
+      set.add(fn);
+      return function () { set.delete(fn); };
+    },
+    deliver: function (name, json) {
+      var set = handlers.get(name);
+      if (!set || set.size === 0) return;
+      var payload = JSON.parse(json);
+      Array.from(set).forEach(function (fn) {
+        try { fn({ event: name, payload: payload }); } catch (e) { console.error(e); }
+      });
+    },
+  };
+  Object.defineProperty(window, "__SORVIK__", { value: Object.freeze(shell) });
+})();)JS";
+  return source;
+}
+
+fs::path private_folder(const fs::path& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  g_chmod(path.c_str(), 0700);
+  return path;
+}
+
+}  // namespace
+
+Bridge::Bridge(const AppContext& context, host::Dispatcher dispatcher, host::ManagedStates& states, BridgeOptions options)
+    : context_(context), dispatcher_(std::move(dispatcher)), states_(states), options_(std::move(options)) {
+  if (!options_.trace_path.empty()) trace_ = std::fopen(options_.trace_path.c_str(), "a");
+  trace("start " + std::to_string(getpid()));
+}
+
+Bridge::~Bridge() {
+  if (trace_) std::fclose(trace_);
+}
+
+void Bridge::trace(std::string_view line) {
+  if (!trace_) return;
+  std::string l(line);
+  l += '\n';
+  std::fputs(l.c_str(), trace_);
+  std::fflush(trace_);
+}
+
+void Bridge::create_context(const std::optional<fs::path>& data_folder) {
+  fs::path data, cache;
+  if (data_folder) {
+    data = private_folder(*data_folder);
+    cache = private_folder(*data_folder / "Cache");
+  } else {
+    std::string id(context_.identity.identifier);
+    data = private_folder(fs::path(g_get_user_data_dir()) / id / "webview");
+    cache = private_folder(fs::path(g_get_user_cache_dir()) / id / "webview");
+  }
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  web_context_ = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  const gchar* languages[] = {"ru-RU", "ru", nullptr};
+  webkit_web_context_set_preferred_languages(web_context_, languages);
+
+  webkit_web_context_register_uri_scheme(web_context_, "sorvik", &Bridge::on_asset, this, nullptr);
+  webkit_web_context_register_uri_scheme(web_context_, "ipc", &Bridge::on_ipc, this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
+  webkit_security_manager_register_uri_scheme_as_secure(security, "sorvik");
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "sorvik");
+  webkit_security_manager_register_uri_scheme_as_secure(security, "ipc");
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "ipc");
+
+#ifdef SORVIK_AUTOMATION
+  if (options_.automation) {
+    webkit_web_context_set_automation_allowed(web_context_, TRUE);
+    g_signal_connect(web_context_, "automation-started", G_CALLBACK(&Bridge::on_automation_started), this);
+  }
+#endif
+}
+
+void Bridge::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+  auto* b = static_cast<Bridge*>(self);
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  std::string name(b->context_.identity.product);
+  webkit_application_info_set_name(info, name.c_str());
+  webkit_application_info_set_version(info, static_cast<guint64>(b->context_.identity.version_major),
+                                      static_cast<guint64>(b->context_.identity.version_minor),
+                                      static_cast<guint64>(b->context_.identity.version_patch));
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(&Bridge::on_automation_view), self);
+}
+
+WebKitWebView* Bridge::on_automation_view(WebKitAutomationSession*, gpointer self) {
+  auto* v = static_cast<Bridge*>(self)->find_label("main");
+  return v ? v->view : nullptr;
+}
+
+GtkWindow* Bridge::create_window(const WindowConfig& c) {
+  GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_window_set_title(window, c.title.c_str());
+  gtk_window_set_default_size(window, c.width, c.height);
+  GdkGeometry geometry{};
+  geometry.min_width = c.min_width;
+  geometry.min_height = c.min_height;
+  gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+  if (c.centered) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  gtk_window_set_resizable(window, c.resizable);
+  gtk_window_set_decorated(window, c.decorations);
+  gtk_window_set_deletable(window, c.closable);
+  gtk_window_set_keep_above(window, c.always_on_top);
+  gtk_window_set_keep_below(window, c.always_on_bottom);
+  gtk_window_set_skip_taskbar_hint(window, c.skip_taskbar);
+  gtk_window_set_accept_focus(window, c.focusable);
+  gtk_window_set_focus_on_map(window, c.focus);
+  if (c.all_desktops) gtk_window_stick(window);
+  if (c.maximized) gtk_window_maximize(window);
+  if (c.fullscreen) gtk_window_fullscreen(window);
+
+  // The frame colour shows until the page paints: never white.
+  GtkCssProvider* css = gtk_css_provider_new();
+  char rule[96];
+  std::snprintf(rule, sizeof rule, "window { background-color: #%02x%02x%02x; }", c.background.r, c.background.g,
+                c.background.b);
+  gtk_css_provider_load_from_data(css, rule, -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)), GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  std::string script = user_script(c.label);
+  const gchar* allow[] = {"sorvik://localhost/*", nullptr};
+  WebKitUserScript* us = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  webkit_user_content_manager_add_script(content, us);
+  webkit_user_script_unref(us);
+
+  bool automated = false;
+#ifdef SORVIK_AUTOMATION
+  automated = options_.automation && c.label == "main";
+#endif
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
+                                            "user-content-manager", content, "is-controlled-by-automation",
+                                            automated, nullptr));
+  g_object_unref(content);
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, options_.automation);
+  GdkRGBA bg{c.background.r / 255.0, c.background.g / 255.0, c.background.b / 255.0, c.background.a / 255.0};
+  webkit_web_view_set_background_color(view, &bg);
+
+  auto record = std::make_unique<View>();
+  record->label = c.label;
+  record->window = window;
+  record->view = view;
+  views_[view] = std::move(record);
+
+  g_signal_connect(view, "decide-policy", G_CALLBACK(&Bridge::on_decide_policy), this);
+  g_signal_connect(view, "create", G_CALLBACK(&Bridge::on_create), this);
+  g_signal_connect(view, "load-changed", G_CALLBACK(&Bridge::on_load_changed), this);
+  // A page's own window.close() (WebKit allows it while the history holds one entry), and
+  // WebDriver ending its session: both go through the rights of closing.
+  g_signal_connect(view, "close", G_CALLBACK(&Bridge::on_close), this);
+  g_signal_connect(window, "delete-event", G_CALLBACK(&Bridge::on_delete), this);
+  g_signal_connect(window, "destroy", G_CALLBACK(&Bridge::on_destroy), this);
+  g_object_set_data(G_OBJECT(window), "sorvik-view", view);
+
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  std::string uri = std::string(kAssetOrigin) + "/" + c.page;
+  webkit_web_view_load_uri(view, uri.c_str());
+  gtk_widget_show(GTK_WIDGET(view));
+  if (c.visible) gtk_widget_show(GTK_WIDGET(window));
+  return window;
+}
+
+Bridge::View* Bridge::find_view(WebKitWebView* view) {
+  auto it = views_.find(view);
+  return it == views_.end() ? nullptr : it->second.get();
+}
+
+Bridge::View* Bridge::find_label(std::string_view label) {
+  for (auto& [_, v] : views_)
+    if (v->label == label) return v.get();
+  return nullptr;
+}
+
+GtkWindow* Bridge::window(std::string_view label) const {
+  for (const auto& [_, v] : views_)
+    if (v->label == label) return v->window;
+  return nullptr;
+}
+
+void Bridge::present(std::string_view label) {
+  GtkWindow* w = window(label);
+  if (w == nullptr) return;
+  gtk_widget_show(GTK_WIDGET(w));
+  gtk_window_deiconify(w);
+  gtk_window_present(w);
+}
+
+gboolean Bridge::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                  gpointer self) {
+  auto* b = static_cast<Bridge*>(self);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    b->trace("blocked new window");
+    return TRUE;
+  }
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  std::string_view u = uri ? uri : "";
+  std::string prefix = std::string(kAssetOrigin) + "/";
+  if (u.substr(0, prefix.size()) == prefix) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  b->trace("blocked navigation " + std::string(u));
+  return TRUE;
+}
+
+GtkWidget* Bridge::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer self) {
+  static_cast<Bridge*>(self)->trace("blocked new window");
+  return nullptr;
+}
+
+void Bridge::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  auto* b = static_cast<Bridge*>(self);
+  View* v = b->find_view(view);
+  if (v == nullptr) return;
+  // A new document has no listeners yet.
+  if (event == WEBKIT_LOAD_COMMITTED) v->listening.clear();
+  if (event == WEBKIT_LOAD_FINISHED) {
+    b->trace("loaded " + v->label);
+    if (!v->after_load.empty()) {
+      std::string script = std::exchange(v->after_load, std::string());
+      webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+    if (b->options_.exit_after_load && v->label == "main") gtk_main_quit();
+  }
+}
+
+void Bridge::on_destroy(GtkWidget* window, gpointer self) {
+  auto* b = static_cast<Bridge*>(self);
+  auto* view = static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(window), "sorvik-view"));
+  auto it = b->views_.find(view);
+  if (it == b->views_.end()) return;
+  bool main = it->second->label == "main";
+  b->trace("destroyed " + it->second->label);
+  b->views_.erase(it);
+  if (main) gtk_main_quit();
+}
+
+void Bridge::deliver(View& v, std::string_view event, const std::string& payload) {
+  const char* uri = webkit_web_view_get_uri(v.view);
+  std::string prefix = std::string(kAssetOrigin) + "/";
+  if (uri == nullptr || !std::string_view(uri).starts_with(prefix)) return;
+  auto it = v.listening.find(event);
+  if (it == v.listening.end() || it->second <= 0) return;
+  std::string name(event), text = valid_utf8(payload);
+  GVariantDict args;
+  g_variant_dict_init(&args, nullptr);
+  g_variant_dict_insert(&args, "name", "s", name.c_str());
+  g_variant_dict_insert(&args, "payload", "s", text.c_str());
+  trace("event " + v.label + " " + name);
+  webkit_web_view_call_async_javascript_function(
+      v.view, "window.__SORVIK__ && window.__SORVIK__.deliver(name, payload);", -1, g_variant_dict_end(&args),
+      nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+bool Bridge::emit(std::string_view label, std::string_view event, std::string json) {
+  std::string l(label), e(event);
+  return app::post_to_main([this, l, e, json = std::move(json)] {
+    if (View* v = find_label(l)) deliver(*v, e, json);
+  });
+}
+
+void Bridge::emit_all(std::string_view event, std::string json) {
+  std::string e(event);
+  app::post_to_main([this, e, json = std::move(json)] {
+    for (auto& [_, v] : views_) deliver(*v, e, json);
+  });
+}
+
+bool Bridge::post_to_main(std::function<void()> work) { return app::post_to_main(std::move(work)); }
+
+void Bridge::spawn_blocking(std::function<void()> work) { pool_.spawn(std::move(work)); }
+
+}  // namespace sorvik::app

@@ -1,0 +1,27 @@
+#include "commands/states.hpp"
+
+#include <gtest/gtest.h>
+
+#include "host/time_cells.hpp"
+#include "host/window_states.hpp"
+#include "storage/slot.hpp"
+
+namespace sorvik::commands {
+namespace {
+
+TEST(RegisteredStates, FixedOrderAndTheStudioKeepsTheDataFolder) {
+  host::ManagedStates states;
+  register_states(states, std::filesystem::path("/portable/SorvikData/WebView2"));
+  EXPECT_EQ(states.order(), (std::vector<std::type_index>{typeid(storage::StoreSlot), typeid(host::Snapshot),
+                                                           typeid(host::Ready), typeid(host::Studio),
+                                                           typeid(host::TimeCells)}));
+  EXPECT_FALSE(states.get<storage::StoreSlot>().store);
+  EXPECT_FALSE(states.get<storage::StoreSlot>().poisoned);
+  EXPECT_TRUE(states.get<host::Snapshot>().value.is_null());
+  EXPECT_FALSE(states.get<host::Ready>().value.load());
+  EXPECT_EQ(states.get<host::Studio>().data_folder, std::filesystem::path("/portable/SorvikData/WebView2"));
+  EXPECT_EQ(states.get<host::TimeCells>().focus_deadline.load(), 0u);
+}
+
+}  // namespace
+}  // namespace sorvik::commands

@@ -1,0 +1,31 @@
+// The states of the helper windows and of screenshots, shared between their commands and the
+// windows themselves.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+
+#include "records/json.hpp"
+
+namespace sorvik::host {
+
+// The focus timer's last snapshot, JSON null until the main window sends one.
+struct Snapshot {
+  std::mutex lock;
+  json::Value value;
+};
+
+// Whether the reminder preview window listens.
+struct Ready {
+  std::atomic<bool> value{false};
+};
+
+// The screenshot studio; it keeps the web-view data folder so that shot windows made later use it.
+struct Studio {
+  std::mutex lock;
+  std::optional<std::filesystem::path> data_folder;
+};
+
+}  // namespace sorvik::host
