@@ -5,6 +5,7 @@ import { filterRecord, saveView } from "../model/search.js";
 import { FilterDialog, SavedViewDialog } from "../components/filters.jsx";
 import { BinDialog, BoardSettings, LaneSettings, RemoveDialog } from "./BoardDialogs.jsx";
 import { TaskEditorPanel } from "./TaskEditor.jsx";
+import { ReminderPanel } from "./ReminderEditor.jsx";
 import { EditRuleDialog, MakeTemplateDialog, RemoveFlowDialog, RulesDialog, TemplatesDialog, UseTemplateDialog } from "./FlowDialogs.jsx";
 
 const TITLES = {
@@ -59,6 +60,8 @@ export default function Dialogs(props) {
       return <EditRuleDialog {...common} />;
     case "removeFlow":
       return <RemoveFlowDialog {...common} />;
+    case "reminder":
+      return <ReminderPanel {...common} setFilter={setFilter} now={props.now} />;
     case "task":
       return <TaskEditorPanel {...props} />;
     default:
