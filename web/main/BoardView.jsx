@@ -72,9 +72,9 @@ export const CardFace = memo(function CardFace({ task, finished, dueLabel, dueSt
   );
 });
 
-const Card = memo(function Card({ task, finished, dueLabel, dueState, covers, dragging, before, events }) {
+const Card = memo(function Card({ task, finished, dueLabel, dueState, covers, events }) {
   return (
-    <button type="button" className={"card" + (dragging ? " drag" : "") + (before ? " before" : "")} data-task={task.id}
+    <button type="button" className="card" data-task={task.id}
       onPointerDown={(event) => events.down(event, task)}
       onClick={(event) => events.click(event, task)}
       onContextMenu={(event) => events.menu(event, task)}>
@@ -83,13 +83,30 @@ const Card = memo(function Card({ task, finished, dueLabel, dueState, covers, dr
   );
 });
 
+// The floating copy of the dragged card, rendered on its own so that a drag never renders the
+// board; while the target stays, only its translation changes.
+function Ghost({ control, ghostRef, covers, dueLabels, b }) {
+  const [dragging, setDragging] = useState(null);
+  control.current = setDragging;
+  if (!dragging) return null;
+  return (
+    <div ref={ghostRef} className="card ghost" aria-hidden="true" style={{
+      left: dragging.rect.left + "px", top: dragging.rect.top + "px", width: dragging.rect.width + "px",
+      transform: `translate(${dragging.start.x - dragging.x}px, ${dragging.start.y - dragging.y}px) rotate(2deg)`,
+    }}>
+      <CardFace task={dragging.task} finished={b.cols[dragging.task.col]?.stage === "done"} dueLabel={dueLabels.get(dragging.task.due) ?? ""}
+        dueState="" covers={covers} />
+    </div>
+  );
+}
+
 export default function BoardView({ now, covers, menu, b, f, open, change, clear }) {
   const boardRef = useRef(null);
   const ghostRef = useRef(null);
   const drag = useRef(null);
   const swallowClick = useRef(false);
-  const [dragging, setDragging] = useState(null);
-  const [target, setTarget] = useState(null);
+  const ghostControl = useRef(null);
+  const setDragging = (value) => ghostControl.current?.(value);
   const latest = useRef({ b, f, change, open, menu });
   latest.current = { b, f, change, open, menu };
 
@@ -119,16 +136,37 @@ export default function BoardView({ now, covers, menu, b, f, open, change, clear
 
   const lanesDrag = useReorderDrag("column", (from, to) => latest.current.change(moveLane(latest.current.b, from, to)));
 
+  // The drop lane and insertion card are marked on the elements themselves, so a new target
+  // costs a class change, not a render of 2,000 cards.
+  const markTarget = useCallback((previous, next) => {
+    const root = boardRef.current;
+    if (!root) return;
+    const sortedNow = !!latest.current.f?.sort;
+    if (previous) {
+      root.querySelector(`[data-col="${previous.col}"]`)?.classList.remove("over");
+      if (previous.before) root.querySelector(`[data-task="${previous.before}"]`)?.classList.remove("before");
+    }
+    if (next) {
+      root.querySelector(`[data-col="${next.col}"]`)?.classList.add("over");
+      if (next.before && !sortedNow) root.querySelector(`[data-task="${next.before}"]`)?.classList.add("before");
+    }
+  }, []);
+
   const endDrag = useCallback(() => {
     const d = drag.current;
     drag.current = null;
-    if (d?.capture?.hasPointerCapture?.(d.pointerId)) d.capture.releasePointerCapture(d.pointerId);
-    setDragging(null);
-    setTarget(null);
-  }, []);
+    if (!d) return;
+    if (d.capture?.hasPointerCapture?.(d.pointerId)) d.capture.releasePointerCapture(d.pointerId);
+    if (d.target) markTarget(d.target, null);
+    d.capture?.classList.remove("drag");
+    d.stopListening?.();
+    ghostControl.current?.(null);
+  }, [markTarget]);
 
-  useEffect(() => {
-    if (!dragging) return undefined;
+  useEffect(() => endDrag, [endDrag]);
+
+  // Escape and losing the window cancel a drag.
+  const listenWhileMoving = (d) => {
     const onKey = (event) => {
       if (event.key === "Escape") {
         event.preventDefault();
@@ -137,11 +175,11 @@ export default function BoardView({ now, covers, menu, b, f, open, change, clear
     };
     window.addEventListener("keydown", onKey, true);
     window.addEventListener("blur", endDrag);
-    return () => {
+    d.stopListening = () => {
       window.removeEventListener("keydown", onKey, true);
       window.removeEventListener("blur", endDrag);
     };
-  }, [dragging, endDrag]);
+  };
 
   const targetAt = (d, x, y) => {
     const root = boardRef.current;
@@ -166,8 +204,10 @@ export default function BoardView({ now, covers, menu, b, f, open, change, clear
       d.layout = measureBoard(boardRef.current);
       d.frame = boardRef.current.getBoundingClientRect();
       d.target = targetAt(d, x, y);
+      markTarget(null, d.target);
+      d.capture.classList.add("drag");
+      listenWhileMoving(d);
       setDragging({ task: d.task, rect: d.rect, x: d.x, y: d.y, start: { x, y } });
-      setTarget(d.target);
       return;
     }
     const root = boardRef.current;
@@ -181,8 +221,8 @@ export default function BoardView({ now, covers, menu, b, f, open, change, clear
     const next = targetAt(d, x, y);
     placeGhost(d, x, y);
     if (!sameTarget(next, d.target)) {
+      markTarget(d.target, next);
       d.target = next;
-      setTarget(next);
     }
   };
 
@@ -229,7 +269,6 @@ export default function BoardView({ now, covers, menu, b, f, open, change, clear
     },
   }), []);
 
-  const sorted = !!f?.sort;
   const anyShown = lanes.some((list) => list.length > 0);
   const filtered = !!f?.query?.trim() || filterCount(f) > 0;
   const columns = live.map(({ lane }) => (lane.collapsed ? "48px" : "var(--card-width)")).join(" ");
@@ -255,8 +294,7 @@ export default function BoardView({ now, covers, menu, b, f, open, change, clear
           const list = lanes[i];
           const name = "«" + lane.name + "»";
           const tone = lane.color || STAGE_TONES[lane.stage] || STAGE_TONES.doing;
-          const over = target && target.col === i;
-          const classes = "lane" + (over ? " over" : "") + (lane.collapsed ? " folded" : "") + (lane.color ? " painted" : "") + lanesDrag.mark(i);
+          const classes = "lane" + (lane.collapsed ? " folded" : "") + (lane.color ? " painted" : "") + lanesDrag.mark(i);
           const finished = lane.stage === "done";
           const menuButton = (
             <button type="button" className="ic" aria-label={"Меню колонки " + name} title={"Меню колонки " + name}
@@ -292,9 +330,7 @@ export default function BoardView({ now, covers, menu, b, f, open, change, clear
                 {list.map((task) => (
                   <Card key={task.id} task={task} finished={finished} covers={covers} events={events}
                     dueLabel={task.due ? dueLabels.get(task.due) : ""}
-                    dueState={task.due ? deadlineClass(task, finished, moment, context) : ""}
-                    dragging={dragging?.task.id === task.id}
-                    before={!sorted && !!target && target.col === i && target.before === task.id} />
+                    dueState={task.due ? deadlineClass(task, finished, moment, context) : ""} />
                 ))}
               </div>
               <button type="button" className="addTask" onClick={() => open({ kind: "task", col: i })}><Icon name="plus" />Добавить задачу</button>
@@ -302,15 +338,7 @@ export default function BoardView({ now, covers, menu, b, f, open, change, clear
           );
         })}
       </div>
-      {dragging ? (
-        <div ref={ghostRef} className="card ghost" aria-hidden="true" style={{
-          left: dragging.rect.left + "px", top: dragging.rect.top + "px", width: dragging.rect.width + "px",
-          transform: `translate(${dragging.start.x - dragging.x}px, ${dragging.start.y - dragging.y}px) rotate(2deg)`,
-        }}>
-          <CardFace task={dragging.task} finished={b.cols[dragging.task.col]?.stage === "done"} dueLabel={dueLabels.get(dragging.task.due) ?? ""}
-            dueState="" covers={covers} />
-        </div>
-      ) : null}
+      <Ghost control={ghostControl} ghostRef={ghostRef} covers={covers} dueLabels={dueLabels} b={b} />
       {lanesDrag.ghost}
     </div>
   );
