@@ -20,6 +20,7 @@
 #include "platform/desktop/message_box.hpp"
 #include "platform/core/program.hpp"
 #include "platform/core/single_instance.hpp"
+#include "shot/api.hpp"
 
 namespace sorvik::app {
 
@@ -168,6 +169,8 @@ int start_app(int argc, char** argv, host::Dispatcher dispatcher) {
       bridge.create_window(w);
     }
   }
+  // The screenshot studio belongs to the main window: its shortcut, its spare shot windows.
+  if (auto attached = shot::attach(bridge); !attached) return fail(attached.error());
   // From here on the main window answers a second start.
   showing = &bridge;
   gtk_main();

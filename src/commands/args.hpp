@@ -113,6 +113,8 @@ class Answer {
   void unavailable() { refuse(std::string(kUnavailable)); }
 
   bool answered() const { return responder_ == nullptr; }
+  // For an answer that comes later (a dialog's): the caller answers through it once.
+  std::unique_ptr<host::Responder> defer() { return take(); }
 
  private:
   std::unique_ptr<host::Responder> take() { return std::move(responder_); }

@@ -206,9 +206,9 @@ TEST(ArgumentRefusals, ArgumentsThatPassReachTheBody) {
       {"preview_visible", R"({"visible": false})", kPlaceholder},
       {"preview_visible", R"({"visible": true, "sound": null, "tone": null, "kind": null})", kPlaceholder},
       {"preview_visible", R"({"visible": true, "sound": true, "tone": "croak", "fallback": "x"})", kPlaceholder},
-      {"shot_present", R"({"pin": null})", kPlaceholder},
-      {"shot_present", R"({})", kPlaceholder},
-      {"shot_present", R"({"pin": [-2147483648, 0, 100, 64]})", kPlaceholder},
+      {"shot_present", R"({"pin": null})", "Нет снимка"},
+      {"shot_present", R"({})", "Нет снимка"},
+      {"shot_present", R"({"pin": [-2147483648, 0, 100, 64]})", "Нет снимка"},
       {"set_startup", R"({"mode": "on", "expected": "", "unused": [1, 2]})", kPlaceholder},
       {"test_notification", R"([true])", kPlaceholder},  // no object: optional keys are none
       {"test_notification", R"({"sound": false})", kPlaceholder},
@@ -217,7 +217,7 @@ TEST(ArgumentRefusals, ArgumentsThatPassReachTheBody) {
       {"listen_sound", R"({"sounds": ["system", 0, null, null, null, null, [], null, null], "tone": {"random": null}})",
        kPlaceholder},
       {"focus_finished", R"({"body": "Готово", "sound": true, "sounds": null, "banner": {"x": 1}})", kPlaceholder},
-      {"shot_message", R"({"target": "main", "payload": null})", kPlaceholder},
+      {"shot_message", R"({"target": "main", "payload": null})", "Нет доступа"},
       {"quick_show", R"("anything")", kPlaceholder},
       {"watch_focus", R"({"deadline": 18446744073709551615})", "null"},
   };
@@ -242,9 +242,13 @@ TEST(ArgumentRefusals, BytesPayload) {
                                          "command test_notification expected a value for key sound but the IPC call "
                                          "used a bytes payload"));
   // Commands without keys run with any payload; the binary commands take the body themselves.
-  for (const char* name : {"quick_show", "quick_hide", "shot_copy", "shot_save"}) {
+  for (const char* name : {"quick_show", "quick_hide"}) {
     s = send(shell, name, raw);
     EXPECT_EQ(s.outcome.text, kPlaceholder) << name;
+  }
+  for (const char* name : {"shot_copy", "shot_save"}) {
+    s = send(shell, name, raw);
+    EXPECT_EQ(s.outcome.text, "Нет доступа") << name;  // the main window is no shot window
   }
   s = send(shell, "focus_sleep", raw);
   EXPECT_EQ(s.outcome.kind, Outcome::Kind::json);
@@ -265,11 +269,17 @@ TEST(ArgumentRefusals, CallerThatIsNoWindow) {
 TEST(AsyncCommands, AnswerFromAWorkerThread) {
   TestShell shell;
   for (const char* name : {"storage", "calendars", "shot_start"}) {
-    const char* args = std::string_view(name) == "shot_start" ? R"({"mode": "area"})"
-                                                               : R"({"portable": false, "request": {"type": "info"}})";
+    std::string_view n = name;
+    const char* args = n == "shot_start" ? R"({"mode": "area"})"
+                       : n == "storage"  ? R"({"request": {"type": "info"}})"
+                                         : R"({"portable": false, "request": {"type": "list"}})";
     Sent s = send_json(shell, name, args);
     EXPECT_TRUE(s.taken);
-    EXPECT_EQ(s.outcome.text, kPlaceholder) << name;
+    // No store is open yet: the calendars refuse with their own text; a shot has no window here.
+    EXPECT_EQ(s.outcome.text, n == "calendars"    ? "Календарь недоступен. Откройте список заново."
+                              : n == "shot_start" ? "Нет окна снимка"
+                                                  : kPlaceholder)
+        << name;
     EXPECT_NE(s.outcome.thread, std::this_thread::get_id()) << name;
   }
   // A synchronous command answers on the calling thread.

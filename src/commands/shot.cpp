@@ -1,51 +1,85 @@
 // The screenshot commands.
 #include <string>
+#include <utility>
+#include <variant>
 
 #include "commands/bodies.hpp"
 #include "records/json.hpp"
+#include "records/writer.hpp"
+#include "shot/api.hpp"
 
 namespace sorvik::commands::bodies {
+namespace {
+
+constexpr std::string_view kNoAccess = "Нет доступа";
+
+void answer(Answer& out, const Result<void>& r) {
+  if (r) return out.null();
+  out.refuse(r.error());
+}
+
+// The two commands that take a picture as their body: a shot window's, and binary.
+const host::Bytes* picture(Args& a, Answer& out, const Window& window) {
+  if (!shot::is_shot_window(window.label)) {
+    out.refuse(std::string(kNoAccess));
+    return nullptr;
+  }
+  const auto* bytes = std::get_if<host::Bytes>(&a.body());
+  if (bytes == nullptr) out.refuse("Ожидалось изображение");
+  return bytes;
+}
+
+}  // namespace
 
 void shot_copy(Args& a, Answer& out) {
-  [[maybe_unused]] auto window = a.window();
-  [[maybe_unused]] const host::Payload& body = a.body();
-  out.unavailable();
+  auto window = a.window();
+  const host::Bytes* body = picture(a, out, window);
+  if (body == nullptr) return;
+  answer(out, shot::copy(*a.shell(), window.label, *body));
 }
 
 void shot_save(Args& a, Answer& out) {
-  [[maybe_unused]] auto window = a.window();
-  [[maybe_unused]] const host::Payload& body = a.body();
-  out.unavailable();
+  auto window = a.window();
+  const host::Bytes* body = picture(a, out, window);
+  if (body == nullptr) return;
+  // The dialog answers later, from its own response.
+  std::shared_ptr<host::Responder> later(out.defer());
+  shot::save(*a.shell(), window.label, *body, [later](Result<bool> r) {
+    if (!r) return later->refuse(r.error());
+    later->json(*r ? "true" : "false");
+  });
 }
 
 void shot_start(Args& a, Answer& out) {
-  [[maybe_unused]] auto window = a.window();
-  [[maybe_unused]] auto mode = a.required<std::string>("mode");
-  out.unavailable();
+  auto window = a.window();
+  auto mode = a.required<std::string>("mode");
+  answer(out, shot::start(*a.shell(), window.label, mode));
 }
 
 void shot_frame(Args& a, Answer& out) {
-  [[maybe_unused]] auto window = a.window();
-  out.unavailable();
+  auto window = a.window();
+  auto frame = shot::frame(*a.shell(), window.label);
+  if (!frame) return out.refuse(frame.error());
+  out.bytes(std::move(*frame));
 }
 
 void shot_config(Args& a, Answer& out) {
-  [[maybe_unused]] auto window = a.window();
-  [[maybe_unused]] auto shortcut = a.required<std::string>("shortcut");
-  out.unavailable();
+  auto window = a.window();
+  auto shortcut = a.required<std::string>("shortcut");
+  answer(out, shot::configure_shortcut(*a.shell(), window.label, shortcut));
 }
 
 void shot_present(Args& a, Answer& out) {
-  [[maybe_unused]] auto window = a.window();
-  [[maybe_unused]] auto pin = a.optional<Quad>("pin");
-  out.unavailable();
+  auto window = a.window();
+  auto pin = a.optional<Quad>("pin");
+  answer(out, shot::present(*a.shell(), window.label, pin));
 }
 
 void shot_message(Args& a, Answer& out) {
-  [[maybe_unused]] auto window = a.window();
-  [[maybe_unused]] auto target = a.required<std::string>("target");
-  [[maybe_unused]] auto payload = a.required<json::Value>("payload");
-  out.unavailable();
+  auto window = a.window();
+  auto target = a.required<std::string>("target");
+  auto payload = a.required<json::Value>("payload");
+  answer(out, shot::message(*a.shell(), window.label, target, json::to_text(payload, json::Keys::sorted)));
 }
 
 }  // namespace sorvik::commands::bodies

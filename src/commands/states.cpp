@@ -5,6 +5,7 @@
 
 #include "host/time_cells.hpp"
 #include "host/window_states.hpp"
+#include "shot/api.hpp"
 #include "storage/slot.hpp"
 
 namespace sorvik::commands {
@@ -13,9 +14,7 @@ void register_states(host::ManagedStates& states, std::optional<std::filesystem:
   states.manage(std::make_unique<storage::StoreSlot>());
   states.manage(std::make_unique<host::Snapshot>());
   states.manage(std::make_unique<host::Ready>());
-  auto studio = std::make_unique<host::Studio>();
-  studio->data_folder = std::move(data_folder);
-  states.manage(std::move(studio));
+  shot::register_studio(states, std::move(data_folder));
   states.manage(std::make_unique<host::TimeCells>());
 }
 

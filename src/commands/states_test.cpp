@@ -4,6 +4,7 @@
 
 #include "host/time_cells.hpp"
 #include "host/window_states.hpp"
+#include "shot/api.hpp"
 #include "storage/slot.hpp"
 
 namespace sorvik::commands {
@@ -13,13 +14,13 @@ TEST(RegisteredStates, FixedOrderAndTheStudioKeepsTheDataFolder) {
   host::ManagedStates states;
   register_states(states, std::filesystem::path("/portable/SorvikData/WebView2"));
   EXPECT_EQ(states.order(), (std::vector<std::type_index>{typeid(storage::StoreSlot), typeid(host::Snapshot),
-                                                           typeid(host::Ready), typeid(host::Studio),
+                                                           typeid(host::Ready), shot::studio_type(),
                                                            typeid(host::TimeCells)}));
   EXPECT_FALSE(states.get<storage::StoreSlot>().store);
   EXPECT_FALSE(states.get<storage::StoreSlot>().poisoned);
   EXPECT_TRUE(states.get<host::Snapshot>().value.is_null());
   EXPECT_FALSE(states.get<host::Ready>().value.load());
-  EXPECT_EQ(states.get<host::Studio>().data_folder, std::filesystem::path("/portable/SorvikData/WebView2"));
+  EXPECT_EQ(shot::studio_data_folder(states), std::filesystem::path("/portable/SorvikData/WebView2"));
   EXPECT_EQ(states.get<host::TimeCells>().focus_deadline.load(), 0u);
 }
 

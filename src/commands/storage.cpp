@@ -2,7 +2,11 @@
 #include <string>
 
 #include "commands/bodies.hpp"
+#include "commands/calendar_folder.hpp"
 #include "records/json.hpp"
+#include "reminders/calendar/checks.hpp"
+#include "reminders/calendar/request.hpp"
+#include "reminders/calendar/store.hpp"
 #include "storage/slot.hpp"
 
 namespace sorvik::commands::bodies {
@@ -22,11 +26,17 @@ void storage(Args& a, Answer& out) {
 
 void calendars(Args& a, Answer& out) {
   Window window = a.window();
-  [[maybe_unused]] auto& slot = a.states().get<sorvik::storage::StoreSlot>();
-  [[maybe_unused]] auto portable = a.required<bool>("portable");
-  [[maybe_unused]] auto request = a.required<json::Value>("request");
+  auto& slot = a.states().get<sorvik::storage::StoreSlot>();
+  auto portable = a.required<bool>("portable");
+  auto request = a.required<calendar::Request>("request");
   if (window.label != "main") return out.refuse(std::string(kNoDataAccess));
-  out.unavailable();
+  // The slot's lock is held only while the folder is copied; the request runs without it, so
+  // several may run at once (this body is already on a worker thread).
+  auto folder = calendar_folder(slot, portable);
+  if (!folder) return out.refuse(std::string(calendar::kUnavailable));
+  auto answer = calendar::run_calendar_request(*folder, std::move(request));
+  if (!answer) return out.refuse(std::move(answer.error()));
+  out.value(*answer);
 }
 
 }  // namespace sorvik::commands::bodies

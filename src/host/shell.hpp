@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "host/windows.hpp"
 #include "records/json.hpp"
 
 namespace sorvik::host {
@@ -50,6 +51,9 @@ class Shell {
   // Runs blocking work on a worker thread.
   virtual void spawn_blocking(std::function<void()> work) = 0;
   virtual ManagedStates& states() = 0;
+  // The desktop's windows and shortcuts; none in the headless shell.
+  virtual Windows* windows() { return nullptr; }
+  virtual HotKeyService* hot_keys() { return nullptr; }
 };
 
 // One named call from a page.

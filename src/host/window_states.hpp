@@ -22,10 +22,5 @@ struct Ready {
   std::atomic<bool> value{false};
 };
 
-// The screenshot studio; it keeps the web-view data folder so that shot windows made later use it.
-struct Studio {
-  std::mutex lock;
-  std::optional<std::filesystem::path> data_folder;
-};
 
 }  // namespace sorvik::host

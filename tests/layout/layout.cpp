@@ -37,6 +37,8 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& native_table
       {"tools/assetgen", {"app"}},
       // The asset generator and the benchmarks measure the display-free layers.
       {"tools", {"commands"}},
+      // The capture benchmark measures the screenshot layer on a display of its own.
+      {"tools/bench/capture", {"shot", "platform/desktop"}},
   };
   return table;
 }
@@ -45,10 +47,9 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& native_table
 constexpr std::string_view kDisplayHeaders[] = {"gtk/",    "gdk/",   "gdk-pixbuf/", "webkit2/",
                                                 "X11/",    "pulse/", "libnotify/",  "libayatana-appindicator/",
                                                 "libsoup/"};
-const std::set<std::string, std::less<>> kDisplayFolders = {"platform/desktop", "windows", "shot", "app"};
+const std::set<std::string, std::less<>> kDisplayFolders = {"platform/desktop", "windows", "shot", "app",
+                                                            "tools/bench/capture"};
 
-// Files that include sqlite3.h outside src/sqlite/ today.
-const std::set<std::string, std::less<>> kSqliteExceptions = {"src/storage/sqlcipher_test.cpp"};
 
 // The pages' arrows hold as written, not through one another: a section reaches the shell only
 // through api/.
@@ -147,6 +148,7 @@ int line_of(const std::string& text, std::size_t offset) {
 std::optional<std::string> native_unit(std::string_view path) {
   if (starts(path, "tools/sorvik-invoke/")) return "tools/sorvik-invoke";
   if (starts(path, "tools/assetgen/")) return "tools/assetgen";
+  if (starts(path, "tools/bench/capture/")) return "tools/bench/capture";
   if (starts(path, "tools/")) return "tools";
   if (!starts(path, "src/")) return std::nullopt;
   std::string_view rest = path.substr(4);
@@ -186,7 +188,7 @@ std::optional<std::string> system_header(std::string_view from, std::string_view
     if (unit && kDisplayFolders.contains(*unit)) return std::nullopt;
     return "display headers such as <" + std::string(header) + "> belong to the desktop folders";
   }
-  if (header == "sqlite3.h" && unit != "sqlite" && !kSqliteExceptions.contains(from))
+  if (header == "sqlite3.h" && unit != "sqlite")
     return "only src/sqlite/ includes <sqlite3.h>";
   return std::nullopt;
 }

@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "base64.hpp"
+#include "base/base64.hpp"
 #include "commands/dispatch.hpp"
 #include "records/json.hpp"
 #include "records/writer.hpp"

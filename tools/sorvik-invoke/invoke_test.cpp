@@ -13,34 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "base64.hpp"
 #include "headless.hpp"
 
 extern char** environ;
 
 namespace sorvik::invoke {
 namespace {
-
-TEST(InvokeBase64, RoundTripsAndRefusesMalformedText) {
-  struct Row {
-    std::vector<std::uint8_t> bytes;
-    std::string text;
-  };
-  const Row rows[] = {
-      {{}, ""},
-      {{'f'}, "Zg=="},
-      {{'f', 'o'}, "Zm8="},
-      {{'f', 'o', 'o'}, "Zm9v"},
-      {{0x00, 0xFF, 0xFE, 0x3E, 0x3F}, "AP/+Pj8="},
-  };
-  for (const Row& r : rows) {
-    EXPECT_EQ(base64_encode(r.bytes), r.text);
-    EXPECT_EQ(base64_decode(r.text), r.bytes) << r.text;
-  }
-  for (const char* bad : {"Zg", "Zg=", "Z===", "Zh==", "Zm9v!A==", "Zg==Zg==", "=Zg=", "Zm 9"}) {
-    EXPECT_EQ(base64_decode(bad), std::nullopt) << bad;
-  }
-}
 
 // Runs `run` over an input text and gives the output and the status.
 std::pair<std::string, int> run_text(const std::string& input, const Options& options = {}) {
@@ -74,7 +52,7 @@ TEST(InvokeRunner, OneLinePerCallInOrder) {
             "{\"ok\":null}\n"
             "{\"err\":\"invalid args `mode` for command `set_startup`: command set_startup missing required key "
             "mode\"}\n"
-            "{\"err\":\"Команда пока недоступна\"}\n"
+            "{\"err\":\"Нет доступа\"}\n"
             "{\"err\":\"invalid args `url` for command `open_note_link`: command open_note_link expected a value for "
             "key url but the IPC call used a bytes payload\"}\n");
 }

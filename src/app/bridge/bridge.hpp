@@ -50,11 +50,15 @@ class Bridge final : public host::Shell {
   bool post_to_main(std::function<void()> work) override;
   void spawn_blocking(std::function<void()> work) override;
   host::ManagedStates& states() override { return states_; }
+  host::Windows* windows() override;
+  host::HotKeyService* hot_keys() override;
 
   void trace(std::string_view line);
 
   struct View;
   struct Pending;
+  class WindowOps;
+  class Keys;
 
  private:
   void handle_asset(WebKitURISchemeRequest* request);
@@ -80,6 +84,7 @@ class Bridge final : public host::Shell {
   // Asks the page whether its window may close, when it listens for that; false when it does not.
   bool ask_page_to_close(View& view);
   static void on_destroy(GtkWidget* window, gpointer self);
+  static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
   static void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session, gpointer self);
   static WebKitWebView* on_automation_view(WebKitAutomationSession* session, gpointer self);
 
@@ -91,6 +96,8 @@ class Bridge final : public host::Shell {
   std::map<WebKitWebView*, std::unique_ptr<View>> views_;
   host::WorkerPool pool_{4};
   std::FILE* trace_ = nullptr;
+  std::unique_ptr<WindowOps> window_ops_;
+  std::unique_ptr<Keys> keys_;
 };
 
 }  // namespace sorvik::app

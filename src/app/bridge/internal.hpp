@@ -2,6 +2,7 @@
 // is answered.
 #pragma once
 
+#include <functional>
 #include <vector>
 #include <map>
 #include <string>
@@ -32,6 +33,8 @@ struct Bridge::View {
   WebKitWebView* view = nullptr;
   std::map<std::string, int, std::less<>> listening;
   std::string after_load;  // test builds: a script the page runs once it has loaded
+  std::vector<std::function<void()>> destroyed;  // run once the window is gone
+  std::function<void()> close_instead;          // a close request calls this instead of closing
 };
 
 struct Bridge::Pending {

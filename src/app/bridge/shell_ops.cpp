@@ -104,6 +104,11 @@ gboolean Bridge::on_delete(GtkWidget* window, GdkEvent*, gpointer self) {
   auto* view = static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(window), "sorvik-view"));
   View* v = view ? b->find_view(view) : nullptr;
   if (v == nullptr) return FALSE;
+  if (v->close_instead) {
+    auto instead = v->close_instead;
+    instead();
+    return TRUE;
+  }
   return b->ask_page_to_close(*v) ? TRUE : FALSE;
 }
 
@@ -119,6 +124,11 @@ void Bridge::on_close(WebKitWebView* view, gpointer self) {
   if (caller.view_uri.starts_with(std::string(kAssetOrigin) + "/")) caller.origin = std::string(kAssetOrigin);
   if (auto refusal = refuse_shell_op(ShellOp::destroy, "window.close", caller)) {
     b->trace("refused window.close: " + *refusal);
+    return;
+  }
+  if (v->close_instead) {
+    auto instead = v->close_instead;
+    instead();
     return;
   }
   // The main window closes as its frame's close button would have it.

@@ -52,15 +52,7 @@ fs::path private_folder(const fs::path& path) {
 
 }  // namespace
 
-Bridge::Bridge(const AppContext& context, host::Dispatcher dispatcher, host::ManagedStates& states, BridgeOptions options)
-    : context_(context), dispatcher_(std::move(dispatcher)), states_(states), options_(std::move(options)) {
-  if (!options_.trace_path.empty()) trace_ = std::fopen(options_.trace_path.c_str(), "a");
-  trace("start " + std::to_string(getpid()));
-}
 
-Bridge::~Bridge() {
-  if (trace_) std::fclose(trace_);
-}
 
 void Bridge::trace(std::string_view line) {
   if (!trace_) return;
@@ -190,6 +182,7 @@ GtkWindow* Bridge::create_window(const WindowConfig& c) {
   g_signal_connect(view, "close", G_CALLBACK(&Bridge::on_close), this);
   g_signal_connect(window, "delete-event", G_CALLBACK(&Bridge::on_delete), this);
   g_signal_connect(window, "destroy", G_CALLBACK(&Bridge::on_destroy), this);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(&Bridge::on_web_process_terminated), this);
   g_object_set_data(G_OBJECT(window), "sorvik-view", view);
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
@@ -273,8 +266,19 @@ void Bridge::on_destroy(GtkWidget* window, gpointer self) {
   if (it == b->views_.end()) return;
   bool main = it->second->label == "main";
   b->trace("destroyed " + it->second->label);
+  auto destroyed = std::move(it->second->destroyed);
   b->views_.erase(it);
+  for (auto& done : destroyed) done();
   if (main) gtk_main_quit();
+}
+
+void Bridge::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer self) {
+  auto* b = static_cast<Bridge*>(self);
+  View* v = b->find_view(view);
+  if (v == nullptr) return;
+  b->trace("web process ended " + v->label);
+  // A helper window without its page is of no use; the next show makes a new one.
+  if (v->label != "main") gtk_widget_destroy(GTK_WIDGET(v->window));
 }
 
 void Bridge::deliver(View& v, std::string_view event, const std::string& payload) {

@@ -64,8 +64,9 @@ TEST_F(Sqlcipher, KeyedFileIsEncryptedAndNeedsItsKey) {
 
 TEST_F(Sqlcipher, FullTextSearchIsBuiltIn) {
   Db d(path);
-  ASSERT_EQ(d.exec("PRAGMA key = 'k'; CREATE VIRTUAL TABLE f USING fts5(body); INSERT INTO f VALUES ('купить молоко');"),
-            SQLITE_OK);
+  ASSERT_EQ(
+      d.exec("PRAGMA key = 'k'; CREATE VIRTUAL TABLE f USING fts5(body); INSERT INTO f VALUES ('купить молоко');"),
+      SQLITE_OK);
   EXPECT_EQ(d.one("SELECT body FROM f WHERE f MATCH 'молоко';"), "купить молоко");
 }
 

@@ -1,6 +1,8 @@
-#include "base64.hpp"
+#include "base/base64.hpp"
 
-namespace sorvik::invoke {
+#include <charconv>
+
+namespace sorvik {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -14,11 +16,17 @@ int digit(char c) {
   return -1;
 }
 
+std::string number(std::size_t v) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
 }  // namespace
 
-std::string base64_encode(const std::vector<std::uint8_t>& bytes) {
+std::string base64_encode(std::span<const std::uint8_t> bytes) {
   std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
+  out.reserve(base64_length(bytes.size()));
   std::size_t i = 0;
   for (; i + 3 <= bytes.size(); i += 3) {
     std::uint32_t n = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
@@ -36,8 +44,8 @@ std::string base64_encode(const std::vector<std::uint8_t>& bytes) {
   return out;
 }
 
-std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
-  if (text.size() % 4 != 0) return std::nullopt;
+Result<std::vector<std::uint8_t>> base64_decode_checked(std::string_view text) {
+  if (text.size() % 4 != 0) return sorvik::unexpected("Неверная длина текста Base64: " + number(text.size()));
   std::vector<std::uint8_t> out;
   out.reserve(text.size() / 4 * 3);
   for (std::size_t i = 0; i < text.size(); i += 4) {
@@ -47,11 +55,11 @@ std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
     std::uint32_t n = 0;
     for (int k = 0; k < 4; ++k) {
       int d = k >= 4 - pad ? 0 : digit(text[i + k]);
-      if (d < 0) return std::nullopt;
+      if (d < 0) return sorvik::unexpected("Неверный символ Base64 в позиции " + number(i + k));
       n = (n << 6) | static_cast<std::uint32_t>(d);
     }
-    // The bits under the padding must be zero, so each text has one meaning.
-    if ((pad == 1 && (n & 0xFF) != 0) || (pad == 2 && (n & 0xFFFF) != 0)) return std::nullopt;
+    if ((pad == 1 && (n & 0xFF) != 0) || (pad == 2 && (n & 0xFFFF) != 0))
+      return sorvik::unexpected("Неверный последний символ Base64 в позиции " + number(i + 3 - pad));
     out.push_back(static_cast<std::uint8_t>(n >> 16));
     if (pad < 2) out.push_back(static_cast<std::uint8_t>(n >> 8));
     if (pad < 1) out.push_back(static_cast<std::uint8_t>(n));
@@ -59,4 +67,10 @@ std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
   return out;
 }
 
-}  // namespace sorvik::invoke
+std::optional<std::vector<std::uint8_t>> base64_decode(std::string_view text) {
+  auto r = base64_decode_checked(text);
+  if (!r) return std::nullopt;
+  return std::move(*r);
+}
+
+}  // namespace sorvik

@@ -1,0 +1,147 @@
+// The window operations and shortcuts that helper windows and screenshots use through the shell.
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+
+#include "app/bridge/internal.hpp"
+#include "platform/desktop/hot_keys.hpp"
+
+namespace sorvik::app {
+
+class Bridge::WindowOps final : public host::Windows {
+ public:
+  explicit WindowOps(Bridge& b) : b_(b) {}
+
+  bool create(const host::WindowSpec& s) override {
+    if (b_.find_label(s.label) != nullptr) return false;
+    WindowConfig c;
+    c.label = s.label;
+    c.title = s.title;
+    c.width = s.width;
+    c.height = s.height;
+    c.min_width = 1;
+    c.min_height = 1;
+    c.centered = s.centered;
+    c.resizable = s.resizable;
+    c.decorations = s.decorations;
+    c.always_on_top = s.always_on_top;
+    c.skip_taskbar = s.skip_taskbar;
+    c.visible = s.visible;
+    c.focus = s.focus_on_map;
+    c.transparent = s.transparent;
+    if (s.transparent) c.background = {0, 0, 0, 0};
+    GtkWindow* w = b_.create_window(c);
+    if (w == nullptr) return false;
+    gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_UTILITY);
+    if (s.transparent) {
+      GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(w));
+      if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(w), rgba);
+      gtk_widget_set_app_paintable(GTK_WIDGET(w), TRUE);
+    }
+    return true;
+  }
+  bool exists(std::string_view label) override { return b_.find_label(label) != nullptr; }
+  std::vector<std::string> labels() override {
+    std::vector<std::string> out;
+    for (const auto& [_, v] : b_.views_) out.push_back(v->label);
+    return out;
+  }
+  void show(std::string_view label) override {
+    if (View* v = b_.find_label(label)) gtk_widget_show(GTK_WIDGET(v->window));
+  }
+  void hide(std::string_view label) override {
+    if (View* v = b_.find_label(label)) gtk_widget_hide(GTK_WIDGET(v->window));
+  }
+  void destroy(std::string_view label) override {
+    if (View* v = b_.find_label(label)) gtk_widget_destroy(GTK_WIDGET(v->window));
+  }
+  void focus(std::string_view label) override {
+    View* v = b_.find_label(label);
+    if (v == nullptr) return;
+    gtk_widget_show(GTK_WIDGET(v->window));
+    gtk_window_present(v->window);
+    gtk_widget_grab_focus(GTK_WIDGET(v->view));
+  }
+  bool place(std::string_view label, host::PixelRect r) override {
+    View* v = b_.find_label(label);
+    if (v == nullptr || r.w <= 0 || r.h <= 0) return false;
+    GtkWidget* w = GTK_WIDGET(v->window);
+    GdkDisplay* display = gtk_widget_get_display(w);
+    GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+    if (primary == nullptr) primary = gdk_display_get_monitor(display, 0);
+    int scale = primary != nullptr ? gdk_monitor_get_scale_factor(primary) : 1;
+    GdkRectangle geo{0, 0, 0, 0};
+    if (primary != nullptr) gdk_monitor_get_geometry(primary, &geo);
+    // Device pixels from the primary monitor's corner to the toolkit's logical root coordinates.
+    const int x = geo.x + r.x / scale, y = geo.y + r.y / scale;
+    gtk_window_set_keep_above(v->window, TRUE);
+    gtk_window_move(v->window, x, y);
+    gtk_window_resize(v->window, std::max(1, r.w / scale), std::max(1, r.h / scale));
+    gtk_widget_show(w);
+    gtk_window_move(v->window, x, y);
+    gtk_window_present(v->window);
+    return gtk_widget_get_visible(w);
+  }
+  void* native(std::string_view label) override {
+    View* v = b_.find_label(label);
+    return v ? v->window : nullptr;
+  }
+  void on_destroyed(std::string_view label, std::function<void()> done) override {
+    if (View* v = b_.find_label(label)) v->destroyed.push_back(std::move(done));
+  }
+  void on_close_request(std::string_view label, std::function<void()> instead) override {
+    if (View* v = b_.find_label(label)) v->close_instead = std::move(instead);
+  }
+
+ private:
+  Bridge& b_;
+};
+
+class Bridge::Keys final : public host::HotKeyService {
+ public:
+  bool register_hot_key(int id, unsigned modifiers, std::uint16_t key) override {
+    return keys().register_key(id, modifiers, key);
+  }
+  void unregister_hot_key(int id) override {
+    if (keys_) keys_->unregister_key(id);
+  }
+  void on_hot_key(int id, std::function<void()> pressed) override { handlers_[id] = std::move(pressed); }
+
+ private:
+  platform::HotKeys& keys() {
+    if (!keys_)
+      keys_ = std::make_unique<platform::HotKeys>([this](int id) {
+        auto it = handlers_.find(id);
+        if (it != handlers_.end() && it->second) it->second();
+      });
+    return *keys_;
+  }
+  std::unique_ptr<platform::HotKeys> keys_;
+  std::map<int, std::function<void()>> handlers_;
+};
+
+// Here, where the window operations are complete types.
+Bridge::Bridge(const AppContext& context, host::Dispatcher dispatcher, host::ManagedStates& states, BridgeOptions options)
+    : context_(context), dispatcher_(std::move(dispatcher)), states_(states), options_(std::move(options)) {
+  if (!options_.trace_path.empty()) trace_ = std::fopen(options_.trace_path.c_str(), "a");
+  trace("start " + std::to_string(getpid()));
+}
+
+Bridge::~Bridge() {
+  window_ops_.reset();
+  keys_.reset();
+  if (trace_) std::fclose(trace_);
+}
+
+host::Windows* Bridge::windows() {
+  if (!window_ops_) window_ops_ = std::make_unique<WindowOps>(*this);
+  return window_ops_.get();
+}
+
+host::HotKeyService* Bridge::hot_keys() {
+  if (!keys_) keys_ = std::make_unique<Keys>();
+  return keys_.get();
+}
+
+}  // namespace sorvik::app

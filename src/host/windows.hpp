@@ -1,0 +1,70 @@
+// The window operations of the desktop shell that the helper windows and screenshots use, and
+// the system-wide shortcuts. No GTK here; the desktop shell carries every call out on its
+// event-loop thread, and the headless shell has none of them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sorvik::host {
+
+// A window of the program's own page under a label; sizes in logical pixels.
+struct WindowSpec {
+  std::string label;
+  std::string title;
+  int width = 400, height = 300;
+  bool decorations = false;
+  bool resizable = false;
+  bool always_on_top = true;
+  bool skip_taskbar = true;
+  bool visible = false;        // shown at once
+  bool focus_on_map = false;   // takes the keyboard focus when shown
+  bool centered = false;
+  bool transparent = false;    // the page paints its own shape over a clear window
+};
+
+// A rectangle in desktop pixels, the primary monitor's top-left corner being (0, 0).
+struct PixelRect {
+  std::int32_t x = 0, y = 0, w = 0, h = 0;
+};
+
+class Windows {
+ public:
+  virtual ~Windows() = default;
+  // Event-loop thread only.
+  virtual bool create(const WindowSpec& spec) = 0;
+  virtual bool exists(std::string_view label) = 0;
+  virtual std::vector<std::string> labels() = 0;  // every window's label
+  virtual void show(std::string_view label) = 0;
+  virtual void hide(std::string_view label) = 0;
+  virtual void destroy(std::string_view label) = 0;
+  // Shows the window, brings it to the front and gives it the keyboard focus.
+  virtual void focus(std::string_view label) = 0;
+  // Places the window over `rect` (device pixels) at the top of the always-on-top band; false
+  // when the window is missing or could not be placed.
+  virtual bool place(std::string_view label, PixelRect rect) = 0;
+  // The toolkit's window (a GtkWindow*), for dialogs that belong to it; null when there is none.
+  virtual void* native(std::string_view label) = 0;
+  // Called once, on the event-loop thread, when the window of this label is destroyed.
+  virtual void on_destroyed(std::string_view label, std::function<void()> done) = 0;
+  // A close request (the window manager's close button, the page's window.close()) calls this
+  // instead of closing the window.
+  virtual void on_close_request(std::string_view label, std::function<void()> instead) = 0;
+};
+
+// System-wide key combinations. Modifiers: 1 Alt, 2 Ctrl, 4 Shift; keys are virtual keys ('A'..'Z',
+// '0'..'9', 0x20 space, 0x2C Print Screen, 0x70.. F1..).
+class HotKeyService {
+ public:
+  virtual ~HotKeyService() = default;
+  virtual bool register_hot_key(int id, unsigned modifiers, std::uint16_t key) = 0;  // false: taken
+  virtual void unregister_hot_key(int id) = 0;
+  // Called on the event-loop thread when the combination with this id is pressed.
+  virtual void on_hot_key(int id, std::function<void()> pressed) = 0;
+};
+
+}  // namespace sorvik::host

@@ -1,0 +1,217 @@
+#include "storage/load.hpp"
+
+#include <limits>
+#include <unordered_set>
+
+#include "records/record.hpp"
+#include "storage/attachments.hpp"
+#include "storage/open.hpp"
+#include "storage/queries.hpp"
+#include "storage/try.hpp"
+#include "storage/validate/workspace.hpp"
+
+namespace sorvik::storage {
+namespace {
+
+template <class T>
+using R = Result<T>;
+
+// A stored JSON column read by its record's text reader.
+template <class T>
+R<T> read_column(std::string_view text) {
+  auto r = json::read_text<T>(text);
+  if (!r) return sorvik::unexpected(std::string(r.error()));
+  return std::move(*r);
+}
+
+R<void> integrity(sqlite::Connection& c) {
+  {
+    SORVIK_TRY(st, c.prepare("PRAGMA quick_check"));
+    SORVIK_TRY(row, st->step());
+    if (!*row || st->is_null(0) || st->text(0) != "ok") return sorvik::unexpected(std::string(kIntegrityFailed));
+  }
+  SORVIK_TRY(st, c.prepare("PRAGMA foreign_key_check"));
+  SORVIK_TRY(row, st->step());
+  if (*row) return sorvik::unexpected(std::string(kIntegrityFailed));
+  return {};
+}
+
+R<std::vector<PersonalReminder>> read_reminders(sqlite::Connection& c, std::int64_t v) {
+  std::vector<PersonalReminder> out;
+  SORVIK_TRY(st, c.prepare(v >= 10 ? "SELECT id,name,at,recurrence,next_at FROM personal_alarms ORDER BY rowid"
+                                   : "SELECT id,name,at,NULL,NULL FROM personal_alarms ORDER BY rowid"));
+  for (;;) {
+    SORVIK_TRY(row, st->step());
+    if (!*row) break;
+    PersonalReminder r;
+    SORVIK_TRY(recurrence, st->get_optional_text_view(3));
+    if (*recurrence) {
+      SORVIK_TRY(rule, read_column<Recurrence>(**recurrence));
+      r.repeat = std::move(*rule);
+    }
+    SORVIK_TRY(id, st->get_text(0));
+    SORVIK_TRY(name, st->get_text(1));
+    SORVIK_TRY(at, st->get_text(2));
+    SORVIK_TRY(next_at, st->get_optional_text(4));
+    if (*next_at) {
+      const std::string& n = **next_at;
+      bool ok = n.size() >= 10 && parse_date(std::string_view(n).substr(0, 10)) && at->size() >= 10 &&
+                std::string_view(n).substr(10) == std::string_view(*at).substr(10) && r.repeat.has_value();
+      if (!ok) return sorvik::unexpected(std::string(kBadNextAt));
+    }
+    r.id = std::move(*id);
+    r.name = std::move(*name);
+    r.at = std::move(*at);
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v) {
+  const char* board_sql = v == 1 ? "SELECT pos,name,symbol,favorite,'',NULL,'legacy-' || pos FROM boards ORDER BY pos"
+                          : v < 7
+                              ? "SELECT pos,name,symbol,favorite,color,bin,'legacy-' || pos FROM boards ORDER BY pos"
+                              : "SELECT pos,name,symbol,favorite,color,bin,uid FROM boards ORDER BY pos";
+  const char* lane_sql =
+      v == 1 ? "SELECT pos,name,'',CASE WHEN pos=0 THEN 'todo' WHEN pos=(SELECT max(pos) FROM lanes WHERE board=?1) "
+               "THEN 'done' ELSE 'doing' END,0,NULL FROM lanes WHERE board=?1 ORDER BY pos"
+             : "SELECT pos,name,color,stage,collapsed,bin FROM lanes WHERE board=? ORDER BY pos";
+  std::string task_sql = "SELECT id,lane,name,tag,priority,due,description,art,steps,bin,";
+  task_sql += v >= 3 ? "details" : "NULL";
+  task_sql += " FROM tasks WHERE board=? ORDER BY pos";
+
+  SORVIK_TRY(boards, c.prepare(board_sql));
+  SORVIK_TRY(lanes, c.prepare(lane_sql));
+  SORVIK_TRY(tasks, c.prepare(task_sql));
+  std::vector<Board> out;
+  for (std::uint64_t n = 0;; ++n) {
+    SORVIK_TRY(row, boards->step());
+    if (!*row) break;
+    if (n > std::numeric_limits<std::uint32_t>::max())
+      return sorvik::unexpected(sqlite::out_of_range_text(static_cast<std::int64_t>(n), 0));
+    if (boards->is_null(0) || boards->integer(0) != static_cast<std::int64_t>(n))
+      return sorvik::unexpected(std::string(kBoardSequence));
+    Board b;
+    SORVIK_TRY(uid, boards->get_text(6));
+    SORVIK_TRY(name, boards->get_text(1));
+    SORVIK_TRY(symbol, boards->get_text(2));
+    SORVIK_TRY(fav, boards->get_bool(3));
+    SORVIK_TRY(color, boards->get_text(4));
+    SORVIK_TRY(bin, boards->get_optional_text(5));
+    b.id = std::move(*uid);
+    b.name = std::move(*name);
+    b.symbol = std::move(*symbol);
+    b.fav = *fav;
+    b.color = std::move(*color);
+    b.bin = std::move(*bin);
+
+    const sqlite::Param key[] = {static_cast<std::int64_t>(n)};
+    if (auto r = lanes->bind_all(key); !r) return sorvik::unexpected(r.error());
+    for (std::int64_t j = 0;; ++j) {
+      SORVIK_TRY(lane, lanes->step());
+      if (!*lane) break;
+      if (lanes->is_null(0) || lanes->integer(0) != j) return sorvik::unexpected(std::string(kLaneSequence));
+      Column col;
+      SORVIK_TRY(lname, lanes->get_text(1));
+      SORVIK_TRY(lcolor, lanes->get_text(2));
+      SORVIK_TRY(stage, lanes->get_text(3));
+      SORVIK_TRY(collapsed, lanes->get_bool(4));
+      SORVIK_TRY(lbin, lanes->get_optional_text(5));
+      col.name = std::move(*lname);
+      col.color = std::move(*lcolor);
+      col.stage = std::move(*stage);
+      col.collapsed = *collapsed;
+      col.bin = std::move(*lbin);
+      b.cols.push_back(std::move(col));
+    }
+
+    if (auto r = tasks->bind_all(key); !r) return sorvik::unexpected(r.error());
+    for (;;) {
+      SORVIK_TRY(task, tasks->step());
+      if (!*task) break;
+      Task t;
+      SORVIK_TRY(id, tasks->get_text(0));
+      SORVIK_TRY(lane, tasks->get_u32(1));
+      SORVIK_TRY(tname, tasks->get_text(2));
+      SORVIK_TRY(tag, tasks->get_text(3));
+      SORVIK_TRY(p, tasks->get_u8(4));
+      SORVIK_TRY(due, tasks->get_text(5));
+      SORVIK_TRY(desc, tasks->get_text(6));
+      SORVIK_TRY(art, tasks->get_text(7));
+      SORVIK_TRY(steps_text, tasks->get_text_view(8));
+      SORVIK_TRY(steps, read_column<std::vector<Step>>(*steps_text));
+      SORVIK_TRY(tbin, tasks->get_optional_text(9));
+      SORVIK_TRY(details_text, tasks->get_optional_text_view(10));
+      if (*details_text) {
+        SORVIK_TRY(details, read_column<Details>(**details_text));
+        t.details = std::move(*details);
+      }
+      t.id = std::move(*id);
+      t.col = *lane;
+      t.name = std::move(*tname);
+      t.tag = std::move(*tag);
+      t.p = *p;
+      t.due = std::move(*due);
+      t.desc = std::move(*desc);
+      t.art = std::move(*art);
+      t.steps = std::move(*steps);
+      t.bin = std::move(*tbin);
+      b.items.push_back(std::move(t));
+    }
+    out.push_back(std::move(b));
+  }
+  return out;
+}
+
+}  // namespace
+
+Result<Workspace> load_workspace(sqlite::Connection& c) {
+  SORVIK_TRY(v, check_application_id(c));
+  if (auto r = integrity(c); !r) return sorvik::unexpected(r.error());
+  SORVIK_TRY(header, read_workspace_row(c));
+
+  Workspace ws;
+  ws.version = 1;
+  ws.current = header->current_board;
+  if (*v >= 8) {
+    SORVIK_TRY(reminders, read_reminders(c, *v));
+    ws.reminders = std::move(*reminders);
+  }
+  if (*v >= 7) {
+    SORVIK_TRY(text, read_personal_column(c));
+    SORVIK_TRY(personal, read_column<Personal>(*text));
+    ws.personal = std::move(*personal);
+  }
+  SORVIK_TRY(boards, read_boards(c, *v));
+  ws.boards = std::move(*boards);
+  SORVIK_TRY(design, read_column<Design>(header->design));
+  ws.design = std::move(*design);
+
+  if (auto r = validate_workspace(ws); !r) return sorvik::unexpected(r.error());
+  if (*v >= 3)
+    if (auto r = check_attachments(ws, c, AttachmentCheck::report); !r) return sorvik::unexpected(r.error());
+  return ws;
+}
+
+Result<CopyContents> summarize_workspace(sqlite::Connection& c) {
+  SORVIK_TRY(ws, load_workspace(c));
+  CopyContents out;
+  const Personal& p = ws->personal;
+  out.diary = p.diary.has_value();
+  out.habits = p.habits.size();
+  out.counters = p.counters.size();
+  out.canvases = p.canvases.size();
+  out.transactions = p.finance ? p.finance->entries.size() : 0;
+  out.finance = p.finance.has_value();
+  out.boards = ws->boards.size();
+  for (const Board& b : ws->boards) out.tasks += b.items.size();
+  out.notes = p.notes.size();
+  out.inbox = p.inbox.size() + p.archive.size();
+  out.plans = p.days.size();
+  for_each_distinct_attachment(*ws, [&](const Attachment&) { ++out.files; });
+  SORVIK_TRY(v, check_application_id(c));
+  out.legacy = *v < 7;
+  return out;
+}
+
+}  // namespace sorvik::storage

@@ -1,0 +1,74 @@
+#include "storage/open.hpp"
+
+#include <stdlib.h>
+
+#include <memory>
+
+#include "storage/schema.hpp"
+
+namespace sorvik::storage {
+
+std::string resolve_folders(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return path;
+  std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+  std::unique_ptr<char, decltype(&free)> real(realpath(folder.c_str(), nullptr), &free);
+  if (!real) return path;
+  std::string out(real.get());
+  if (out.back() != '/') out += '/';
+  out.append(path, slash + 1, std::string::npos);
+  return out;
+}
+
+Result<sqlite::Connection> open_workspace_db(const std::string& path, bool writable, const WipingBuffer* password) {
+  auto c = sqlite::Connection::open(resolve_folders(path),
+                                    writable ? sqlite::Access::read_write : sqlite::Access::read_only);
+  if (!c) return sorvik::unexpected(c.error());
+  if (auto r = c->busy_timeout(5000); !r) return sorvik::unexpected(r.error());
+  if (password) {
+    WipingBuffer passphrase;
+    passphrase.reserve(kKeyPrefix.size() + password->size());
+    passphrase.append(kKeyPrefix);
+    passphrase.append(password->view());
+    auto keyed = c->key(passphrase.view());
+    passphrase.wipe();
+    if (!keyed) return sorvik::unexpected(keyed.error());
+    auto probe = c->prepare("SELECT count(*) FROM sqlite_master");
+    if (!probe || !probe->step_row()) return sorvik::unexpected(std::string(kWrongPassword));
+  }
+  if (auto r = c->exec("PRAGMA temp_store=MEMORY;PRAGMA foreign_keys=ON;PRAGMA trusted_schema=OFF;PRAGMA "
+                       "synchronous=FULL;");
+      !r) {
+    // Without a key an encrypted file cannot even be asked its schema; the open still succeeds
+    // so the first read reports what the file is.
+    if (!(password == nullptr && c->not_a_database())) return sorvik::unexpected(r.error());
+  } else {
+    // Every save rewrites and every load reads the whole file; a page cache that holds it spares
+    // decrypting each page again. The cache only grows as far as the file needs.
+    (void)c->exec("PRAGMA cache_size=-65536;");
+  }
+  return std::move(*c);
+}
+
+namespace {
+
+Result<std::int64_t> pragma_integer(sqlite::Connection& c, std::string_view sql) {
+  auto st = c.prepare(sql);
+  if (!st) return sorvik::unexpected(st.error());
+  if (auto r = st->step_row(); !r) return sorvik::unexpected(r.error());
+  return st->get_i64(0);
+}
+
+}  // namespace
+
+Result<std::int64_t> check_application_id(sqlite::Connection& c) {
+  auto id = pragma_integer(c, "PRAGMA application_id");
+  if (!id) return id;
+  auto version = pragma_integer(c, "PRAGMA user_version");
+  if (!version) return version;
+  if (*id != kApplicationId || *version < 1 || *version > kCurrentVersion)
+    return sorvik::unexpected(std::string(kNotOurs));
+  return *version;
+}
+
+}  // namespace sorvik::storage

@@ -1,0 +1,100 @@
+#include "storage/queries.hpp"
+
+namespace sorvik::storage {
+
+using sqlite::Param;
+
+Result<void> execute_plain(sqlite::Connection& c, std::string_view sql) {
+  auto r = c.execute(sql);
+  if (!r) return sorvik::unexpected(r.error());
+  return {};
+}
+
+Result<std::int64_t> execute_with(sqlite::Connection& c, std::string_view sql, std::span<const Param> params) {
+  return c.execute(sql, params);
+}
+
+Result<void> write_personal_column(sqlite::Connection& c, std::string_view personal_text) {
+  const Param p[] = {personal_text};
+  auto r = c.execute("UPDATE workspace SET personal=? WHERE id=1", p);
+  if (!r) return sorvik::unexpected(r.error());
+  return {};
+}
+
+Result<std::string> read_personal_column(sqlite::Connection& c) {
+  auto st = c.prepare("SELECT personal FROM workspace WHERE id=1");
+  if (!st) return sorvik::unexpected(st.error());
+  if (auto r = st->step_row(); !r) return sorvik::unexpected(r.error());
+  return st->get_text(0);
+}
+
+Result<WorkspaceRow> read_workspace_row(sqlite::Connection& c) {
+  auto st = c.prepare("SELECT current_board, design FROM workspace WHERE id=1");
+  if (!st) return sorvik::unexpected(st.error());
+  if (auto r = st->step_row(); !r) return sorvik::unexpected(r.error());
+  auto current = st->get_u32(0);
+  if (!current) return sorvik::unexpected(current.error());
+  auto design = st->get_text(1);
+  if (!design) return sorvik::unexpected(design.error());
+  return WorkspaceRow{*current, std::move(*design)};
+}
+
+namespace {
+
+Result<std::vector<std::uint8_t>> one_blob(sqlite::Connection& c, std::string_view sql, std::span<const Param> params) {
+  auto st = c.prepare(sql);
+  if (!st) return sorvik::unexpected(st.error());
+  if (auto b = st->bind_all(params); !b) return sorvik::unexpected(b.error());
+  if (auto r = st->step_row(); !r) return sorvik::unexpected(r.error());
+  return st->get_blob(0);
+}
+
+}  // namespace
+
+Result<std::vector<std::uint8_t>> read_attachment_exact(sqlite::Connection& c, std::string_view id,
+                                                        std::uint32_t size) {
+  const Param p[] = {id, size};
+  return one_blob(c, "SELECT content FROM attachments WHERE id=? AND length(content)=?", p);
+}
+
+Result<void> export_to_attached(sqlite::Connection& c) {
+  auto st = c.prepare("SELECT sqlcipher_export('main','historical')");
+  if (!st) return sorvik::unexpected(st.error());
+  return st->step_row();
+}
+
+Result<std::int64_t> delete_feed(sqlite::Connection& c, std::int64_t id) {
+  const Param p[] = {id};
+  return c.execute("DELETE FROM feeds WHERE id=?", p);
+}
+
+Result<std::vector<std::uint8_t>> read_feed_data(sqlite::Connection& c, std::int64_t id) {
+  const Param p[] = {id};
+  return one_blob(c, "SELECT data FROM feeds WHERE id=?", p);
+}
+
+Result<std::pair<std::string, std::optional<std::string>>> read_text_pair(sqlite::Statement& st) {
+  return sqlite::first_text_pair(st);
+}
+
+// ---- Checks -------------------------------------------------------------------------------
+
+bool in_quiet_hours(std::string_view moment, const Alerts& alerts) {
+  if (!alerts.quiet) return false;
+  std::string_view t;
+  // A twelfth byte inside a character (a UTF-8 continuation byte) gives no time either.
+  if (moment.size() > 11 && (static_cast<unsigned char>(moment[11]) & 0xC0) != 0x80) t = moment.substr(11);
+  std::string_view from = alerts.from, to = alerts.to;
+  if (from < to) return from <= t && t < to;
+  return t >= from || t < to;
+}
+
+bool text_equals(const Result<std::string>& read, std::string_view text) { return read && *read == text; }
+
+std::optional<SentReminder> match_sent_reminder(const std::optional<SentReminder>& entry, std::string_view at,
+                                                const std::optional<std::string>& recurrence) {
+  if (entry && entry->at == at && entry->recurrence == recurrence) return entry;
+  return std::nullopt;
+}
+
+}  // namespace sorvik::storage
