@@ -6,6 +6,7 @@ import { FilterDialog, SavedViewDialog } from "../components/filters.jsx";
 import { BinDialog, BoardSettings, LaneSettings, RemoveDialog } from "./BoardDialogs.jsx";
 import { TaskEditorPanel } from "./TaskEditor.jsx";
 import { ReminderPanel } from "./ReminderEditor.jsx";
+import { ThemeGallery } from "./ThemeGallery.jsx";
 import { EditRuleDialog, MakeTemplateDialog, RemoveFlowDialog, RulesDialog, TemplatesDialog, UseTemplateDialog } from "./FlowDialogs.jsx";
 
 const TITLES = {
@@ -60,6 +61,8 @@ export default function Dialogs(props) {
       return <EditRuleDialog {...common} />;
     case "removeFlow":
       return <RemoveFlowDialog {...common} />;
+    case "themes":
+      return <ThemeGallery workspace={workspace} commit={commit} close={close} preview={props.previewLook} />;
     case "reminder":
       return <ReminderPanel {...common} setFilter={setFilter} now={props.now} />;
     case "task":

@@ -115,3 +115,26 @@ describe("automation", () => {
     expect(c.textContent).toContain("Когда все пункты отмечены");
   });
 });
+
+describe("the theme gallery", () => {
+  test("choices preview at once; applying writes theme, accent and the light flag", async () => {
+    const previews = [];
+    function Gallery({ spy }) {
+      const [ws, setWs] = useState(workspace([board()]));
+      const [panel, setPanel] = useState({ kind: "themes" });
+      spy.ws = ws;
+      spy.panel = panel;
+      return panel ? <Dialogs panel={panel} close={() => setPanel(null)} open={setPanel} workspace={ws} commit={setWs} previewLook={(l) => previews.push(l)} /> : null;
+    }
+    const spy = {};
+    const { container: c } = await render(<Gallery spy={spy} />);
+    expect(c.querySelectorAll(".themeChoice")).toHaveLength(7);
+    await act(async () => c.querySelector('input[value="linen"]').click());
+    await act(async () => c.querySelector('input[aria-label="Изумрудный"]').click());
+    expect(previews).toEqual([{ theme: "linen", key: "#8062ee" }, { theme: "linen", key: "#09876e" }]);
+    await submit(c);
+    expect(spy.ws.design).toMatchObject({ theme: "linen", key: "#09876e", light: true });
+    expect(spy.panel).toBeNull();
+    expect(previews.at(-1)).toBeNull();
+  });
+});

@@ -85,6 +85,7 @@ export default function MainWindow({ initial, host }) {
   const [status, setStatus] = useState("saved");
   const [panel, setPanel] = useState(null);
   const [popup, setPopup] = useState(null);
+  const [previewLook, setPreviewLook] = useState(null);
   const [dataPanel, setDataPanel] = useState(false);
   const [confirming, setConfirming] = useState(false);
   const [diaryDraft, setDiaryDraft] = useState(false);
@@ -285,7 +286,7 @@ export default function MainWindow({ initial, host }) {
   useEffect(() => setPage((p) => (p.menuOpen ? { ...p, menuOpen: false } : p)), [narrow]);
 
   const design = workspace.design;
-  const look = lookOf(design);
+  const look = previewLook ?? lookOf(design);
   const ui = uiOf(design);
   const light = isLightTheme(look.theme);
   const boards = openBoards(workspace);
@@ -521,7 +522,7 @@ export default function MainWindow({ initial, host }) {
       </main>
       {panel ? <Suspense fallback={null}><Dialogs panel={panel} close={() => setPanel(null)} workspace={workspace} commit={commit} open={open}
         filter={page.filter} setFilter={setFilter} mode={mode} allBoards={allBoards} viewInUse={page.viewInUse}
-        setViewInUse={(id) => setPage((p) => ({ ...p, viewInUse: id }))} now={host.now()} /></Suspense> : null}
+        setViewInUse={(id) => setPage((p) => ({ ...p, viewInUse: id }))} now={host.now()} previewLook={setPreviewLook} /></Suspense> : null}
       {popup ? <ContextMenu popup={popup} workspace={workspace} open={open} commit={commit} dismiss={() => setPopup(null)} /> : null}
       {dataPanel ? (
         <Suspense fallback={null}>
