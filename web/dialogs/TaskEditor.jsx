@@ -2,13 +2,15 @@
 import { useEffect, useId, useMemo, useRef, useState } from "react";
 import { Icon, IconButton } from "../components/Icon.jsx";
 import { escapeCloses } from "../components/confirm.jsx";
-import { BATCH_BYTES, FILE_LIMIT, formatSize, readAttachment } from "../api/attachments.js";
+import { BATCH_BYTES, FILE_LIMIT, downloadAttachment, formatSize, previewSource, readAttachment } from "../api/attachments.js";
+import { ImageViewer } from "../components/ImageViewer.jsx";
+import { TaskCover } from "../components/Cover.jsx";
 import { registerUploads } from "../api/storage.js";
 import { addDays, dayParts, formatMoment, isFutureMinute, nowMinute, shiftDay } from "../model/dates.js";
 import { REMINDER_OFFSETS, REPEAT_UNITS, catchUpDue, repeatDue, taskReminder } from "../model/due.js";
 import { HISTORY_KINDS } from "../model/history.js";
 import { labelColor } from "../model/look.js";
-import { PRIORITY_NAMES, STAGE_NAMES, boardLabels, checklistCount, makeTask, taskDetails, taskProgress } from "../model/records.js";
+import { PRIORITY_NAMES, boardLabels, checklistCount, coverAttachment, makeTask, taskDetails, taskProgress } from "../model/records.js";
 import { isOverdue } from "../model/search.js";
 import { fullDay, dayMonth } from "../model/stats.js";
 import { setPlanned } from "../model/day.js";
@@ -89,6 +91,7 @@ export function TaskEditor(props) {
   const [label, setLabel] = useState(null);
   const [asking, setAsking] = useState(false);
   const [local, setLocal] = useState({});
+  const [viewing, setViewing] = useState(null);
   const ref = useRef(null);
   const nameRef = useRef(null);
   const titleId = useId();
@@ -108,6 +111,10 @@ export function TaskEditor(props) {
   }, []);
 
   const requestClose = () => {
+    if (viewing) {
+      setViewing(null);
+      return;
+    }
     if (asking) {
       setAsking(false);
       remembered.current?.focus?.();
@@ -268,11 +275,23 @@ export function TaskEditor(props) {
       </div>
       <div className="editorBody">
         <div className="editorMain">
-          {draft.art ? (
-            <div className="cover">
-              <button type="button" className="dim" onClick={() => setField({ art: "" })}>Снять обложку</button>
-            </div>
-          ) : null}
+          {draft.art ? (() => {
+            const shown = { ...draft, details };
+            const file = coverAttachment(shown);
+            return (
+              <div className="cover">
+                {file ? (
+                  <>
+                    <button type="button" className="coverOpen" aria-label="Открыть обложку" title="Открыть изображение" onClick={() => setViewing(file)}>
+                      <TaskCover task={shown} />
+                    </button>
+                    <button type="button" onClick={() => setDetail({ fit: !details.fit })}>{details.fit ? "Заполнить" : "Вписать целиком"}</button>
+                  </>
+                ) : <TaskCover task={shown} />}
+                <button type="button" className="dim" onClick={() => setField({ art: "" })}>Снять обложку</button>
+              </div>
+            );
+          })() : null}
           <Field label="Название">
             <input ref={nameRef} value={draft.name} maxLength={180} placeholder="Название задачи" autoFocus onChange={(e) => setField({ name: e.target.value })} />
           </Field>
@@ -329,7 +348,11 @@ export function TaskEditor(props) {
               <p className="dim">До 20 МБ на файл · Изображения можно вставить через Ctrl + V</p>
               {details.files.map((file) => (
                 <div key={file.id} className="row fileRow">
-                  {file.thumb ? <img src={file.thumb} alt="" /> : <Icon name="clip" />}
+                  {file.thumb ? (
+                    <button type="button" className="thumb" aria-label={"Открыть " + file.name} title="Посмотреть изображение" onClick={() => setViewing(file)}>
+                      <img src={file.thumb} alt="" />
+                    </button>
+                  ) : <Icon name="clip" />}
                   <span className="fill">{file.name}</span>
                   <span className="dim">{formatSize(file.size)}</span>
                   {file.thumb ? (
@@ -337,6 +360,7 @@ export function TaskEditor(props) {
                       {draft.art === "file:" + file.id ? "Снять обложку" : "На обложку"}
                     </button>
                   ) : null}
+                  <IconButton name="download" label={"Скачать " + file.name} action={() => downloadAttachment(file, local).catch((e) => setError("Не удалось сохранить файл. " + (e?.message ?? String(e))))} />
                   {reading ? null : <IconButton name="trash" label={"Убрать " + file.name} action={() => {
                     setDetails((d) => ({ ...d, files: d.files.filter((f) => f.id !== file.id) }));
                     if (draft.art === "file:" + file.id) setField({ art: "" });
@@ -496,6 +520,7 @@ export function TaskEditor(props) {
           </div>
         </div>
       </div>
+      {viewing ? <ImageViewer attachment={viewing} local={local} close={() => setViewing(null)} preview={previewSource} download={downloadAttachment} formatSize={formatSize} /> : null}
       <div className="row editorFoot">
         <p className="error fill" role="alert">{error}</p>
         {asking ? (
