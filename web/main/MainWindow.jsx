@@ -16,7 +16,7 @@ import { PAGE_TITLES, boardChanged, crossBoard, go as goPage, initialPage, isPer
 import Sidebar from "./Sidebar.jsx";
 import { ContextMenu, menuPoint } from "./ContextMenu.jsx";
 import { FilterBar } from "../components/filters.jsx";
-import { replaceBoard } from "../model/board.js";
+import { moveBoard, replaceBoard } from "../model/board.js";
 import { filterRecord } from "../model/search.js";
 import SearchPage from "../sections/search/SearchPage.jsx";
 import InboxPage from "../sections/inbox/InboxPage.jsx";
@@ -371,6 +371,7 @@ export default function MainWindow({ initial, host }) {
     closeMenu: () => setPage((p) => ({ ...p, menuOpen: false })),
     editView: (view) => open({ kind: "view", view }),
     foldGroup: (key) => (key === "views" ? setPage((p) => ({ ...p, viewsFolded: !p.viewsFolded })) : setDesign({ [key]: !design[key] })),
+    moveBoard: (from, to) => commit(moveBoard(workspaceRef.current, from, to)),
     openContext: (target, event) => {
       if (target.kind === "board") openMenu(event, { kind: "board", i: target.index });
     },

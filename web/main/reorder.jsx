@@ -63,6 +63,7 @@ export function useReorderDrag(kind, move) {
       const handle = event.currentTarget;
       const button = event.target.closest?.("button");
       if (button && button !== handle && handle.contains(button)) return;
+      swallow.current = false;
       const capture = handle.querySelector?.("h2, h3, .laneName") ?? handle;
       capture.setPointerCapture?.(event.pointerId);
       state.current = { from: index, pointerId: event.pointerId, x: event.clientX, y: event.clientY, moving: false, label, target: index, capture };
@@ -85,7 +86,6 @@ export function useReorderDrag(kind, move) {
       setDrag(null);
       if (!s.moving) return;
       swallow.current = true;
-      setTimeout(() => { swallow.current = false; }, 0);
       if (s.target !== s.from) moveRef.current(s.from, s.target);
     },
     onPointerCancel: cancel,
@@ -95,6 +95,8 @@ export function useReorderDrag(kind, move) {
     onClickCapture: (event) => {
       if (!swallow.current) return;
       swallow.current = false;
+      // A keyboard click is never the end of a drag.
+      if (event.detail === 0) return;
       event.preventDefault();
       event.stopPropagation();
     },
