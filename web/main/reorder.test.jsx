@@ -41,9 +41,9 @@ test("a lane head dragged onto another lane moves it once, marks both, and swall
   await pointer("pointerup", head, 250, 12);
   expect(move).toHaveBeenCalledTimes(1);
   expect(move).toHaveBeenCalledWith(0, 2);
-  await act(async () => head.dispatchEvent(new MouseEvent("click", { bubbles: true })));
+  await act(async () => head.dispatchEvent(new MouseEvent("click", { bubbles: true, detail: 1 })));
   expect(clicked).not.toHaveBeenCalled();
-  await act(async () => head.dispatchEvent(new MouseEvent("click", { bubbles: true })));
+  await act(async () => head.dispatchEvent(new MouseEvent("click", { bubbles: true, detail: 1 })));
   expect(clicked).toHaveBeenCalledTimes(1);
 });
 
