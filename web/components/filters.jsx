@@ -3,6 +3,7 @@
 import { useEffect, useId, useRef, useState } from "react";
 import { Icon, IconButton } from "./Icon.jsx";
 import { escapeCloses } from "./confirm.jsx";
+import { DateField } from "./pickers.jsx";
 import { newId } from "../model/ids.js";
 import { taskDetails } from "../model/records.js";
 import {
@@ -129,8 +130,8 @@ export function FilterDialog({ workspace, allBoards, filter, mode, apply, close 
       <Select label="Срок" value={draft.deadline} options={DEADLINE_NAMES} set={(deadline) => set({ deadline })} />
       {draft.deadline === "range" ? (
         <>
-          <label className="field"><span>С даты</span><input type="date" value={draft.from ?? ""} onChange={(event) => set({ from: event.target.value })} /></label>
-          <label className="field"><span>По дату включительно</span><input type="date" value={draft.to ?? ""} onChange={(event) => set({ to: event.target.value })} /></label>
+          <label className="field"><span>С даты</span><DateField label="С даты" value={draft.from ?? ""} onChange={(event) => set({ from: event.target.value })} /></label>
+          <label className="field"><span>По дату включительно</span><DateField label="По дату включительно" value={draft.to ?? ""} onChange={(event) => set({ to: event.target.value })} /></label>
         </>
       ) : null}
       {labels.length ? (

@@ -4,6 +4,7 @@ import { Icon, IconButton } from "../components/Icon.jsx";
 import { escapeCloses } from "../components/confirm.jsx";
 import { BATCH_BYTES, FILE_LIMIT, downloadAttachment, formatSize, previewSource, readAttachment } from "../api/attachments.js";
 import { ImageViewer } from "../components/ImageViewer.jsx";
+import { DateField } from "../components/pickers.jsx";
 import { TaskCover } from "../components/Cover.jsx";
 import { registerUploads } from "../api/storage.js";
 import { addDays, dayParts, formatMoment, isFutureMinute, nowMinute, shiftDay } from "../model/dates.js";
@@ -422,8 +423,8 @@ export function TaskEditor(props) {
           <div className="due">
             <div className="row"><span className="fill">Срок</span>{late ? <span className="red">Просрочено</span> : null}
               {draft.due ? <button type="button" onClick={() => changeDue("")}>Убрать срок</button> : null}</div>
-            <input type="date" aria-label="Срок" value={draft.due} onChange={(e) => changeDue(e.target.value)} />
-            {draft.due ? <input type="time" aria-label="Время" value={details.time ?? ""} onChange={(e) => setDetail({ time: e.target.value })} /> : null}
+            <DateField type="date" label="Срок" value={draft.due} now={now} onChange={(e) => changeDue(e.target.value)} />
+            {draft.due ? <DateField type="time" label="Время" value={details.time ?? ""} now={now} onChange={(e) => setDetail({ time: e.target.value })} /> : null}
             <div className="row">
               <button type="button" onClick={() => changeDue(today)}>Сегодня</button>
               <button type="button" onClick={() => changeDue(shiftDay(today, 1))}>Завтра</button>
@@ -444,7 +445,7 @@ export function TaskEditor(props) {
                     </select>
                   </Field>
                   {offset === -2 ? (
-                    <Field label="Когда напомнить"><input type="datetime-local" value={moment} onChange={(e) => setMoment(e.target.value)} /></Field>
+                    <Field label="Когда напомнить"><DateField type="datetime-local" label="Когда напомнить" value={moment} now={now} onChange={(e) => setMoment(e.target.value)} /></Field>
                   ) : null}
                   <p className="dim" role="status">{status}</p>
                   <Field label="Повторять">
@@ -468,7 +469,8 @@ export function TaskEditor(props) {
                         </Field>
                       ) : null}
                       <Field label="Повторять до включительно">
-                        <input type="date" min={draft.due} value={details.repeat.until ?? ""} onChange={(e) => setDetail({ repeat: { ...details.repeat, until: e.target.value } })} />
+                        <DateField type="date" label="Повторять до включительно" min={draft.due} value={details.repeat.until ?? ""} now={now}
+                          onChange={(e) => setDetail({ repeat: { ...details.repeat, until: e.target.value } })} />
                       </Field>
                       <p className="dim">{nextLine}</p>
                     </>
