@@ -15,6 +15,7 @@ import { PRIORITY_NAMES, boardLabels, checklistCount, coverAttachment, makeTask,
 import { isOverdue } from "../model/search.js";
 import { fullDay, dayMonth } from "../model/stats.js";
 import { setPlanned } from "../model/day.js";
+import { startTimer } from "../model/focus.js";
 import { replaceBoard } from "../model/board.js";
 import { outsideBox } from "./FormDialog.jsx";
 
@@ -101,7 +102,8 @@ export function TaskEditor(props) {
   const lane = board.cols[draft.col];
   const finished = lane?.stage === "done";
   const reminder = taskReminder(draft.due, details.time, offset, moment);
-  const changed = plan !== !!plannedAtStart || draft !== start || details !== startDetails || offset !== startOffset
+  const sameAsStart = (a, b) => a === b || JSON.stringify(a) === JSON.stringify(b);
+  const changed = plan !== !!plannedAtStart || !sameAsStart(draft, start) || !sameAsStart(details, startDetails) || offset !== startOffset
     || !!comment.trim() || !!label || reading;
   const today = addDays(0, now);
   const planToday = (planDay ?? today) === today;
@@ -200,7 +202,7 @@ export function TaskEditor(props) {
 
   const submit = (bin) => {
     if (reading) return;
-    if (!isNew && plan !== !!plannedAtStart && draft === start && details === startDetails && offset === startOffset && !comment.trim() && !bin) {
+    if (!isNew && plan !== !!plannedAtStart && sameAsStart(draft, start) && sameAsStart(details, startDetails) && offset === startOffset && !comment.trim() && !bin) {
       save({ task, planOnly: true, plan });
       return;
     }
@@ -266,6 +268,9 @@ export function TaskEditor(props) {
       <div className="row dialogHead">
         <h2 id={titleId}>{isNew ? "Новая задача" : "Задача"}</h2>
         <span className="dim fill">{board.name}</span>
+        {!isNew && !task.bin && !board.bin && board.cols[task.col]?.stage !== "done" && props.startFocus ? (
+          <button type="button" onClick={() => (changed ? setError("Перед запуском фокуса сохраните изменения в задаче.") : props.startFocus(task))}>Начать фокус</button>
+        ) : null}
         <button type="button" aria-pressed={plan} title={"План на " + fullDay(planDay ?? today) + " · Применится при сохранении"} onClick={() => setPlan(!plan)}>
           {planToday ? (plan ? "В моём дне" : "В мой день") : (plan ? "В плане " : "В план ") + (planToday ? "" : dayMonth(planDay))}
         </button>
@@ -627,6 +632,10 @@ export function TaskEditorPanel({ panel, workspace, commit, close, open, filter,
     <TaskEditor task={panel.item} seed={panel.seed} board={board} col={panel.col ?? panel.lane} day={panel.day} filter={filter}
       planDay={planDay} planned={planned} defaultReminder={workspace.design.defaultReminder ?? -1}
       notifications={workspace.design.notifications !== false} now={now} close={close} save={save}
+      startFocus={(item) => {
+        close();
+        commit({ ...workspace, personal: startTimer(workspace.personal, { board: board.id, task: item.id }, now) });
+      }}
       openTemplates={!panel.item && cardTemplates ? () => open({ kind: "templates", type: "card", col: panel.col, day: panel.day }) : undefined} />
   );
 }

@@ -149,3 +149,16 @@ describe("a saved task", () => {
     expect(field(e.c, "Когда напомнить").value).toBe("2030-03-05T14:30");
   });
 });
+
+test("Начать фокус asks to save changes first, else starts the timer on the task", async () => {
+  const t = task({ id: "f", name: "Фокус", col: 0 });
+  const e = await edit(withDefault(board({ id: "bf", items: [t] })), { kind: "task", item: t, col: 0 });
+  await input(field(e.c, "Название"), "Фокус!");
+  await click(e.button("Начать фокус"));
+  expect(e.alert()).toBe("Перед запуском фокуса сохраните изменения в задаче.");
+  await input(field(e.c, "Название"), "Фокус");
+  await click(e.button("Начать фокус"));
+  expect(e.spy.ws.personal.focus).toEqual({ board: "bf", task: "f" });
+  expect(e.spy.ws.personal.timer).toBeTruthy();
+  expect(e.spy.panel).toBeNull();
+});
