@@ -146,4 +146,14 @@ async function run() {
   };
 }
 
-window.benchResult = run().catch((error) => ({ error: String(error?.stack ?? error) }));
+// A look at a small board, for a screenshot.
+function showcase() {
+  const b = makeBoard(14, 3);
+  b.items[0] = { ...b.items[0], art: "valley", name: "Обложка долины", desc: "Описание с обложкой" };
+  b.items[4] = { ...b.items[4], art: "loot", name: "Предметы" };
+  b.cols[1] = { ...b.cols[1], color: "#e19051" };
+  createRoot(document.getElementById("mk")).render(shell(<BoardView now={NOW} covers b={b} f={FILTER} open={() => {}} change={() => {}} clear={() => {}} menu={() => {}} />));
+  return Promise.resolve({ shown: true });
+}
+
+window.benchResult = (location.hash === "#show" ? showcase() : run()).catch((error) => ({ error: String(error?.stack ?? error) }));

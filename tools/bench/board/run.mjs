@@ -49,6 +49,13 @@ try {
     }
   }
   await driver.manage().setTimeouts({ script: 90000, pageLoad: 30000 });
+  if (process.argv[2]) {
+    await driver.get(url + "#show");
+    await new Promise((ok) => setTimeout(ok, 1500));
+    const { writeFileSync } = await import("node:fs");
+    writeFileSync(process.argv[2], Buffer.from(await driver.takeScreenshot(), "base64"));
+    process.exit(0);
+  }
   await driver.get(url);
   const result = await driver.executeAsyncScript("const done = arguments[arguments.length - 1]; window.benchResult.then(done);");
   if (result.error) throw new Error(result.error);
