@@ -7,6 +7,7 @@ import { ImageViewer } from "../components/ImageViewer.jsx";
 import { DateField } from "../components/pickers.jsx";
 import { TaskCover } from "../components/Cover.jsx";
 import { registerUploads } from "../api/storage.js";
+import { pastedFiles } from "../api/clipboard.js";
 import { addDays, dayParts, formatMoment, isFutureMinute, nowMinute, shiftDay } from "../model/dates.js";
 import { REMINDER_OFFSETS, REPEAT_UNITS, catchUpDue, repeatDue, taskReminder } from "../model/due.js";
 import { HISTORY_KINDS } from "../model/history.js";
@@ -263,6 +264,12 @@ export function TaskEditor(props) {
     <dialog ref={ref} className="popup editor" aria-labelledby={titleId} data-unsaved={changed ? "" : undefined}
       onKeyDown={onKeyDown}
       onClick={(event) => { if (outsideBox(event, ref.current)) requestClose(); }}
+      onPaste={(event) => {
+        const text = event.clipboardData?.getData?.("text") ?? "";
+        if (text && event.target.matches?.("input, textarea")) return;
+        event.preventDefault();
+        pastedFiles(event, { inside: !!props.inside }).then((files) => addFiles(files), () => {});
+      }}
       onDragOver={(event) => event.preventDefault()}
       onDrop={(event) => { event.preventDefault(); addFiles([...(event.dataTransfer?.files ?? [])]); }}>
       <div className="row dialogHead">
@@ -604,7 +611,7 @@ function NewStep({ add }) {
 }
 
 // The router's side: the task dialog with its inputs, and the hand-over of a save.
-export function TaskEditorPanel({ panel, workspace, commit, close, open, filter, setFilter, now = Date.now() }) {
+export function TaskEditorPanel({ panel, workspace, commit, close, open, filter, setFilter, now = Date.now(), inside = false }) {
   const boardIndex = panel.boardIndex ?? workspace.current;
   const board = workspace.boards[boardIndex];
   if (!board) return null;
@@ -631,7 +638,7 @@ export function TaskEditorPanel({ panel, workspace, commit, close, open, filter,
   return (
     <TaskEditor task={panel.item} seed={panel.seed} board={board} col={panel.col ?? panel.lane} day={panel.day} filter={filter}
       planDay={planDay} planned={planned} defaultReminder={workspace.design.defaultReminder ?? -1}
-      notifications={workspace.design.notifications !== false} now={now} close={close} save={save}
+      notifications={workspace.design.notifications !== false} now={now} close={close} save={save} inside={inside}
       startFocus={(item) => {
         close();
         commit({ ...workspace, personal: startTimer(workspace.personal, { board: board.id, task: item.id }, now) });

@@ -162,3 +162,17 @@ test("Начать фокус asks to save changes first, else starts the timer 
   expect(e.spy.ws.personal.timer).toBeTruthy();
   expect(e.spy.panel).toBeNull();
 });
+
+test("three 15 MiB files add two and report the 40 MiB message for the third", async () => {
+  const e = await edit(withDefault(board()), { kind: "task", col: 0 });
+  const big = (name) => new File([new Uint8Array(15 * 1024 * 1024)], name, { type: "application/octet-stream" });
+  await act(async () => {
+    const drop = new Event("drop", { bubbles: true, cancelable: true });
+    drop.dataTransfer = { files: [big("a.bin"), big("b.bin"), big("c.bin")] };
+    e.c.querySelector("dialog.editor").dispatchEvent(drop);
+  });
+  await settle(20);
+  expect([...e.c.querySelectorAll(".fileRow .fill")].map((x) => x.textContent)).toEqual(["a.bin", "b.bin"]);
+  expect(e.alert()).toBe("Сохраните карточку перед добавлением следующих файлов. За один раз можно добавить до 40 МБ.");
+  expect(byText(e.c, "[role=tab]", "Вложения 2").getAttribute("aria-selected")).toBe("true");
+});
