@@ -6,7 +6,33 @@ import { taskList } from "../../model/board.js";
 import { minuteDate } from "../../model/dates.js";
 import { boardSymbol } from "../../model/look.js";
 import { PRIORITY_CLASSES, PRIORITY_NAMES, STAGE_NAMES, checklistCount, taskDetails } from "../../model/records.js";
-import { dateContext, dayLabel, highlight, isOverdue, matchingField, queryWords } from "../../model/search.js";
+import { dateContext, dayLabel, filterCount, highlight, isOverdue, matchingField, queryWords } from "../../model/search.js";
+import { entryLabel, searchEntries } from "../../model/entries.js";
+
+const ENTRY_SLICE = 40;
+
+function Bucket({ name, entries, note, openEntry }) {
+  const [shown, setShown] = useState(ENTRY_SLICE);
+  if (!entries.length) return null;
+  return (
+    <div className="entryBucket">
+      <h3>{name + " · " + entries.length}</h3>
+      {entries.slice(0, shown).map((entry) => (
+        <button key={entry.id} type="button" className="entryHit" onClick={() => openEntry(note ? "notes" : "inbox", entry)}>{entryLabel(entry, note)}</button>
+      ))}
+      {entries.length > shown ? <button type="button" className="more" onClick={() => setShown(shown + ENTRY_SLICE)}>{"Показать ещё · " + (entries.length - shown)}</button> : null}
+    </div>
+  );
+}
+
+export function SearchHitsInEntries({ personal, openEntry }) {
+  return (
+    <div className="entryHits">
+      <Bucket name="Входящие" entries={personal.inbox} openEntry={openEntry} />
+      <Bucket name="Заметки" entries={personal.notes} note openEntry={openEntry} />
+    </div>
+  );
+}
 
 const SLICE = 80;
 const STAGE_COLOURS = { done: "var(--green)", doing: "var(--cyan)" };
@@ -18,13 +44,18 @@ function Marked({ text, words }) {
   return <>{h.cut ? "…" : ""}{h.before}<mark>{h.match}</mark>{h.after}</>;
 }
 
-export function SearchResults({ workspace, filter, allBoards, now, open, openBoard, reset }) {
+export function SearchResults({ workspace, filter, allBoards, now, open, openBoard, reset, openEntry = () => {} }) {
   const [shown, setShown] = useState(SLICE);
   const rows = useMemo(() => taskList(workspace, allBoards, filter, now, false), [workspace, allBoards, filter, now]);
   const words = useMemo(() => queryWords(filter.query), [filter.query]);
   const context = dateContext(now);
   const boards = new Set(rows.map((r) => r.board)).size;
-  if (!rows.length) {
+  const plainQuery = allBoards && words.length > 0 && filterCount(filter) === 0 && !filter.more?.length && !filter.from && !filter.to;
+  const matched = useMemo(() => (plainQuery
+    ? { inbox: searchEntries(workspace.personal?.inbox, filter.query), notes: searchEntries(workspace.personal?.notes, filter.query) }
+    : { inbox: [], notes: [] }), [plainQuery, workspace.personal, filter.query]);
+  const entryCount = matched.inbox.length + matched.notes.length;
+  if (!rows.length && !entryCount) {
     return (
       <div className="empty searchEmpty">
         <h2>Ничего не найдено</h2>
@@ -36,9 +67,10 @@ export function SearchResults({ workspace, filter, allBoards, now, open, openBoa
   return (
     <div className="searchResults">
       <div className="row searchStatus">
-        <span className="fill">{"Задач · " + rows.length + "  ·  Досок · " + boards}</span>
-        {!filter.sort ? <span className="dim">По доскам</span> : null}
+        <span className="fill">{"Задач · " + rows.length + "  ·  Досок · " + boards + (entryCount ? "  ·  Записей · " + entryCount : "")}</span>
+        {!filter.sort && rows.length ? <span className="dim">По доскам</span> : null}
       </div>
+      {entryCount ? <SearchHitsInEntries personal={matched} openEntry={openEntry} /> : null}
       {rows.slice(0, shown).map(({ task, board: index, finished }) => {
         const board = workspace.boards[index];
         const lane = board.cols[task.col];
@@ -77,7 +109,7 @@ export function SearchResults({ workspace, filter, allBoards, now, open, openBoa
   );
 }
 
-export default function SearchPage({ workspace, page, setPage, now, open, go }) {
+export default function SearchPage({ workspace, page, setPage, now, open, go, showNote }) {
   const moment = minuteDate(now)?.getTime() ?? Date.now();
   const filter = page.filter;
   return (
@@ -85,6 +117,7 @@ export default function SearchPage({ workspace, page, setPage, now, open, go }) 
       <SortControl filter={filter} mode="search" set={(sort) => setPage((p) => ({ ...p, filter: { ...p.filter, sort } }))} />
       <SearchResults workspace={workspace} filter={filter} allBoards={page.allSearch} now={moment} open={open}
         openBoard={(index) => go("board", index)}
+        openEntry={(kind, entry) => (kind === "notes" ? showNote?.(entry.id) : go("inbox"))}
         reset={() => setPage((p) => ({ ...p, filter: { query: "", tag: "", level: "" }, viewInUse: "" }))} />
     </section>
   );

@@ -51,3 +51,15 @@ test("hits come 80 at a time with the next slice's size", async () => {
   expect(c.querySelectorAll(".hit")).toHaveLength(121);
   expect(byText(c, "button", "Показать ещё · 41")).toBeNull();
 });
+
+test("a plain query over all boards also lists inbox and notes hits; a status condition hides them", async () => {
+  const ws = sample();
+  const withEntries = { ...ws, personal: { ...ws.personal, inbox: [{ id: "i", text: "интернет для дачи ![x](attachment:a1)", files: [] }], notes: [{ id: "n", title: "Провайдеры", text: "интернет", files: [] }] } };
+  const first = await show(withEntries, { query: "интернет" });
+  expect(first.c.querySelector(".searchStatus").textContent).toContain("Записей · 2");
+  expect([...first.c.querySelectorAll(".entryBucket h3")].map((h) => h.textContent)).toEqual(["Входящие · 1", "Заметки · 1"]);
+  expect([...first.c.querySelectorAll(".entryHit")].map((b) => b.textContent)).toEqual(["интернет для дачи", "Провайдеры"]);
+  await cleanup();
+  const second = await show(withEntries, { query: "интернет", stage: "active" });
+  expect(second.c.querySelector(".entryBucket")).toBeNull();
+});
