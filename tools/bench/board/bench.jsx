@@ -156,4 +156,12 @@ function showcase() {
   return Promise.resolve({ shown: true });
 }
 
-window.benchResult = (location.hash === "#show" ? showcase() : run()).catch((error) => ({ error: String(error?.stack ?? error) }));
+async function editorShowcase() {
+  const { TaskEditor } = await import("../../../web/dialogs/TaskEditor.jsx");
+  const b = makeBoard(6, 3);
+  const t = { ...b.items[0], due: "2030-03-04", art: "loot", details: { ...b.items[0].details, time: "10:00", comments: [{ text: "Первый комментарий", at: "2030-03-01T10:00" }] } };
+  createRoot(document.getElementById("mk")).render(shell(<TaskEditor task={t} board={b} filter={FILTER} now={NOW} close={() => {}} save={() => {}} />));
+  return { shown: true };
+}
+
+window.benchResult = (location.hash === "#show" ? showcase() : location.hash === "#editor" ? editorShowcase() : run()).catch((error) => ({ error: String(error?.stack ?? error) }));

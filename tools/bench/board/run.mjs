@@ -50,7 +50,7 @@ try {
   }
   await driver.manage().setTimeouts({ script: 90000, pageLoad: 30000 });
   if (process.argv[2]) {
-    await driver.get(url + "#show");
+    await driver.get(url + (process.argv[3] ?? "#show"));
     await new Promise((ok) => setTimeout(ok, 1500));
     const { writeFileSync } = await import("node:fs");
     writeFileSync(process.argv[2], Buffer.from(await driver.takeScreenshot(), "base64"));
