@@ -17,6 +17,7 @@ import { isOverdue } from "../model/search.js";
 import { fullDay, dayMonth } from "../model/stats.js";
 import { setPlanned } from "../model/day.js";
 import { startTimer } from "../model/focus.js";
+import { entryTitle, notesLinkedTo } from "../model/entries.js";
 import { replaceBoard } from "../model/board.js";
 import { outsideBox } from "./FormDialog.jsx";
 
@@ -311,6 +312,14 @@ export function TaskEditor(props) {
           <Field label="Описание">
             <textarea value={draft.desc} maxLength={12000} placeholder="Добавить описание…" onChange={(e) => setField({ desc: e.target.value })} />
           </Field>
+          {props.notes?.length ? (
+            <div className="linkedNotes">
+              <span>Связанные заметки</span>
+              {props.notes.map((note) => (
+                <button key={note.id} type="button" onClick={() => (changed ? setError("Сначала сохраните изменения в задаче.") : props.openNote?.(note.id))}>{entryTitle(note)}</button>
+              ))}
+            </div>
+          ) : null}
           <div className="tabs" role="tablist">
             {TABS.map((name, i) => {
               if (i === 3 && isNew) return null;
@@ -611,7 +620,7 @@ function NewStep({ add }) {
 }
 
 // The router's side: the task dialog with its inputs, and the hand-over of a save.
-export function TaskEditorPanel({ panel, workspace, commit, close, open, filter, setFilter, now = Date.now(), inside = false }) {
+export function TaskEditorPanel({ panel, workspace, commit, close, open, filter, setFilter, now = Date.now(), inside = false, openNote }) {
   const boardIndex = panel.boardIndex ?? workspace.current;
   const board = workspace.boards[boardIndex];
   if (!board) return null;
@@ -639,6 +648,7 @@ export function TaskEditorPanel({ panel, workspace, commit, close, open, filter,
     <TaskEditor task={panel.item} seed={panel.seed} board={board} col={panel.col ?? panel.lane} day={panel.day} filter={filter}
       planDay={planDay} planned={planned} defaultReminder={workspace.design.defaultReminder ?? -1}
       notifications={workspace.design.notifications !== false} now={now} close={close} save={save} inside={inside}
+      notes={panel.item ? notesLinkedTo(workspace.personal.notes, board.id, panel.item.id) : []} openNote={openNote}
       startFocus={(item) => {
         close();
         commit({ ...workspace, personal: startTimer(workspace.personal, { board: board.id, task: item.id }, now) });

@@ -176,3 +176,23 @@ test("three 15 MiB files add two and report the 40 MiB message for the third", a
   expect(e.alert()).toBe("Сохраните карточку перед добавлением следующих файлов. За один раз можно добавить до 40 МБ.");
   expect(byText(e.c, "[role=tab]", "Вложения 2").getAttribute("aria-selected")).toBe("true");
 });
+
+test("linked notes open only when nothing is changed", async () => {
+  const t = task({ id: "n", name: "С заметкой", col: 0 });
+  const b = board({ id: "bn", items: [t] });
+  const ws = withDefault(b);
+  const withNote = { ...ws, personal: { ...ws.personal, notes: [{ id: "note1", title: "", text: "Идеи к задаче\nещё", files: [], links: [{ board: "bn", task: "n" }] }] } };
+  const opened = [];
+  function NoteHost() {
+    return <Dialogs panel={{ kind: "task", item: t, col: 0 }} close={() => {}} open={() => {}} workspace={withNote} commit={() => {}} now={NOW} openNote={(id) => opened.push(id)} />;
+  }
+  const { container: c } = await render(<NoteHost />);
+  await settle();
+  expect(c.querySelector(".linkedNotes span").textContent).toBe("Связанные заметки");
+  await input(field(c, "Название"), "Изменено");
+  await click(byText(c, ".linkedNotes button", "Идеи к задаче"));
+  expect(c.querySelector(".editorFoot [role=alert]").textContent).toBe("Сначала сохраните изменения в задаче.");
+  await input(field(c, "Название"), "С заметкой");
+  await click(byText(c, ".linkedNotes button", "Идеи к задаче"));
+  expect(opened).toEqual(["note1"]);
+});

@@ -19,3 +19,16 @@ export function searchEntries(entries, query, includeDeleted = false) {
 
 // What a hit shows: a note its title, an inbox entry its text without pictures, else its title.
 export const entryLabel = (entry, note) => (note ? entry.title || withoutPictures(entry.text) : withoutPictures(entry.text) || entry.title || "");
+
+// The title of an entry: its own, else its first line with pictures as their captions, else its
+// first file's name, else "Без названия".
+export function entryTitle(entry) {
+  const own = String(entry.title ?? "").trim();
+  if (own) return own;
+  const line = String(entry.text ?? "").split("\n")[0].replace(/!\[([^\]]*)\]\(attachment:[^)]*\)/g, "$1").trim();
+  if (line) return line;
+  return entry.files?.[0]?.name ?? "Без названия";
+}
+
+export const notesLinkedTo = (notes, boardId, taskId) =>
+  (notes ?? []).filter((note) => !note.deleted && (note.links ?? []).some((l) => l.board === boardId && l.task === taskId));

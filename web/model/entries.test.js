@@ -19,3 +19,13 @@ test("picture references are left out of the shown text", () => {
   expect(entryLabel({ text: "![x](attachment:1)", title: "Скрин" }, false)).toBe("Скрин");
   expect(entryLabel({ text: "тело", title: "Заметка" }, true)).toBe("Заметка");
 });
+
+test("entry titles and the notes linked to a task", async () => {
+  const { entryTitle, notesLinkedTo } = await import("./entries.js");
+  expect(entryTitle({ title: "  Свой ", text: "x" })).toBe("Свой");
+  expect(entryTitle({ text: "![Схема](attachment:a-1) дома\nвторая" })).toBe("Схема дома");
+  expect(entryTitle({ text: "", files: [{ name: "скан.pdf" }] })).toBe("скан.pdf");
+  expect(entryTitle({ text: "" })).toBe("Без названия");
+  const notes = [{ id: "1", links: [{ board: "b", task: "t" }] }, { id: "2", links: [] }, { id: "3", deleted: 1, links: [{ board: "b", task: "t" }] }];
+  expect(notesLinkedTo(notes, "b", "t").map((n) => n.id)).toEqual(["1"]);
+});
