@@ -229,8 +229,9 @@ export function RulesDialog({ workspace, commit, open, close }) {
 }
 
 export function EditRuleDialog({ panel, workspace, commit, open, close }) {
-  const isNew = !panel.rule;
-  const [rule, setRule] = useState(() => panel.rule ?? { ...newRule(workspace), ...(panel.index !== undefined ? { board: panel.index } : {}) });
+  const existing = panel.rule ?? (Number.isInteger(panel.index) ? rulesOf(workspace)[panel.index] : undefined);
+  const isNew = !existing;
+  const [rule, setRule] = useState(() => existing ?? newRule(workspace));
   const set = (fields) => setRule((r) => ({ ...r, ...fields }));
   const boards = liveBoards(workspace);
   const own = rule.board >= 0 && workspace.boards[rule.board]?.bin ? [{ b: workspace.boards[rule.board], index: rule.board, hidden: true }] : [];
