@@ -1,7 +1,7 @@
 // The task editor: a private copy of the task and its details, handed to the router on save.
 import { useEffect, useId, useMemo, useRef, useState } from "react";
 import { Icon, IconButton } from "../components/Icon.jsx";
-import { escapeCloses } from "../components/confirm.jsx";
+import { confirmAction, escapeCloses } from "../components/confirm.jsx";
 import { BATCH_BYTES, FILE_LIMIT, downloadAttachment, formatSize, previewSource, readAttachment } from "../api/attachments.js";
 import { ImageViewer } from "../components/ImageViewer.jsx";
 import { DateField } from "../components/pickers.jsx";
@@ -338,9 +338,9 @@ export function TaskEditor(props) {
                       <span className="dim">{count.done}/{count.total}</span>
                       <IconButton name="up" label="Поднять чек-лист" disabled={li === 0} action={() => setDetail({ lists: moveItem(details.lists, li, -1) })} />
                       <IconButton name="down" label="Опустить чек-лист" disabled={li === details.lists.length - 1} action={() => setDetail({ lists: moveItem(details.lists, li, 1) })} />
-                      <IconButton name="trash" label="Удалить чек-лист" action={() => {
-                        if (l.steps.length && !window.confirm?.("Удалить чек-лист вместе со всеми пунктами?")) return;
-                        setDetail({ lists: details.lists.filter((_, i) => i !== li) });
+                      <IconButton name="trash" label="Удалить чек-лист" action={async () => {
+                        if (l.steps.length && !(await confirmAction("Удалить чек-лист вместе со всеми пунктами?"))) return;
+                        setDetails((d) => ({ ...d, lists: d.lists.filter((x) => x !== l) }));
                       }} />
                     </div>
                     <span className={"track" + (count.total && count.done === count.total ? " green" : "")}><i style={{ width: (count.total ? Math.round((count.done * 100) / count.total) : 0) + "%" }} /></span>
@@ -405,8 +405,16 @@ export function TaskEditor(props) {
                 <div key={i} className="comment">
                   <div className="row">
                     <span className="dim fill">{momentText(c.at) + (c.edited ? " · изменён" : "")}</span>
-                    <IconButton name="edit" label="Изменить комментарий" action={() => { setEditingComment(i); setComment(c.text); }} />
-                    <IconButton name="trash" label="Удалить комментарий" action={() => setDetail({ comments: details.comments.filter((_, k) => k !== i) })} />
+                    <IconButton name="edit" label="Изменить комментарий" action={async () => {
+                      if (comment.trim() && !(await confirmAction("Заменить черновик текстом комментария?", "Заменить"))) return;
+                      setEditingComment(i);
+                      setComment(c.text);
+                    }} />
+                    <IconButton name="trash" label="Удалить комментарий" action={async () => {
+                      if (!(await confirmAction("Удалить комментарий?"))) return;
+                      setDetails((d) => ({ ...d, comments: d.comments.filter((x) => x !== c) }));
+                      if (editingComment === i) { setEditingComment(-1); setComment(""); }
+                    }} />
                   </div>
                   <p>{c.text}</p>
                 </div>
