@@ -51,7 +51,7 @@ function Plain({ b }) {
 }
 
 let downError = "";
-async function dragFrames(b) {
+async function dragFrames(b, still = false) {
   const host = document.getElementById("mk");
   const root = createRoot(host);
   let board = b;
@@ -75,8 +75,8 @@ async function dragFrames(b) {
   let last = await frame();
   for (let i = 0; i < steps; i += 1) {
     const k = i / steps;
-    const x = lanes[0].left + 40 + k * (right - lanes[0].left - 40);
-    const y = 120 + (i % 30) * 25;
+    const x = still ? lanes[0].left + 60 + (i % 2) * 3 : lanes[0].left + 40 + k * (right - lanes[0].left - 40);
+    const y = still ? 400 + (i % 2) * 2 : 120 + (i % 30) * 25;
     fire("pointermove", x, y);
     const now = await frame();
     frames.push(now - last);
@@ -96,6 +96,23 @@ async function dragFrames(b) {
     last = now;
   }
   return { frames, idle, moved: board !== b, ghost, over, width: area.width };
+}
+
+// The reference of a drag: one fixed box moved per frame over an empty page.
+async function bareMoves() {
+  const box = document.createElement("div");
+  box.style.cssText = "position:fixed;left:10px;top:10px;width:300px;height:80px;background:#333;will-change:transform";
+  document.body.append(box);
+  const frames = [];
+  let last = await frame();
+  for (let i = 0; i < 120; i += 1) {
+    box.style.transform = `translate(${i * 5}px, ${(i % 30) * 10}px) rotate(2deg)`;
+    const now = await frame();
+    frames.push(now - last);
+    last = now;
+  }
+  box.remove();
+  return frames;
 }
 
 function searchTimes(workspace, query) {
@@ -134,11 +151,13 @@ async function run() {
   for (let i = 0; i < 1e7; i += 1) x += i % 7;
   splits.loop = performance.now() - t + (x < 0 ? 1 : 0);
   const drag = await dragFrames(b);
+  const still = await dragFrames(b, true);
+  const bare = await bareMoves();
   const workspace = { boards: Array.from({ length: 10 }, (_, k) => ({ ...makeBoard(1000), id: "b" + k, name: "Доска " + k })), current: 0, design: {}, personal: {} };
   const search = searchTimes(workspace, "номер 77");
   return {
     firstFrame: { board: median(view), plain: median(plain), splits },
-    drag: { median: median(drag.frames), worst: Math.max(...drag.frames), over: drag.frames.filter((f) => f > 16.7).length, idle: median(drag.idle), idleWorst: Math.max(...drag.idle), moved: drag.moved },
+    drag: { bare: median(bare), still: median(still.frames), median: median(drag.frames), worst: Math.max(...drag.frames), over: drag.frames.filter((f) => f > 16.7).length, idle: median(drag.idle), idleWorst: Math.max(...drag.idle), moved: drag.moved },
     search,
     dragState: { ghost: drag.ghost, over: drag.over, downError, width: drag.width },
     cv: CSS.supports("content-visibility", "auto"),
