@@ -1,6 +1,6 @@
 // The Kanban page: the lanes of the current board, their cards, folding, drag and drop of cards
 // and lanes. Every change goes back to the main frame as a new board.
-import { lazy, memo, Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { lazy, memo, startTransition, Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { minuteDate } from "../model/dates.js";
 import { Icon } from "../components/Icon.jsx";
 import { laneContents, moveLane, moveTask, updateLane } from "../model/board.js";
@@ -13,6 +13,9 @@ import { useReorderDrag } from "./reorder.jsx";
 const TaskCover = lazy(() => import("../components/Cover.jsx"));
 
 const DRAG_START = 5;
+// A big board shows its first cards of every lane at once and the rest a frame later, in steps.
+const FIRST_CARDS = 60;
+const MORE_CARDS = 150;
 const EDGE = 25;
 const STEP = 15;
 const STAGE_TONES = { todo: "var(--cyan)", doing: "var(--key-text, var(--key))", done: "var(--green)" };
@@ -122,6 +125,20 @@ export default function BoardView({ now, covers, menu, b, f, open, change, clear
     for (const list of lanes) for (const task of list) if (task.due && !labels.has(task.due)) labels.set(task.due, dayLabel(task.due, context));
     return labels;
   }, [lanes, context]);
+
+  const [limit, setLimit] = useState(FIRST_CARDS);
+  const longest = lanes.reduce((n, list) => Math.max(n, list.length), 0);
+  useEffect(() => {
+    if (longest <= limit) return undefined;
+    // After the frame that shows what is there, never before it.
+    let id = 0;
+    const more = () => { id = setTimeout(() => startTransition(() => setLimit((n) => n + MORE_CARDS)), 0); };
+    const raf = typeof requestAnimationFrame === "function" ? requestAnimationFrame(more) : (more(), 0);
+    return () => {
+      if (raf) cancelAnimationFrame(raf);
+      clearTimeout(id);
+    };
+  }, [longest, limit]);
 
   const live = b.cols.map((lane, i) => ({ lane, i })).filter(({ lane }) => !lane.bin);
   const liveCount = live.length;
@@ -327,7 +344,7 @@ export default function BoardView({ now, covers, menu, b, f, open, change, clear
                 {menuButton}
               </div>
               <div className="cards">
-                {list.map((task) => (
+                {(list.length > limit ? list.slice(0, limit) : list).map((task) => (
                   <Card key={task.id} task={task} finished={finished} covers={covers} events={events}
                     dueLabel={task.due ? dueLabels.get(task.due) : ""}
                     dueState={task.due ? deadlineClass(task, finished, moment, context) : ""} />

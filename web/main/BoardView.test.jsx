@@ -231,3 +231,11 @@ describe("context menus", () => {
     expect(document.activeElement).toBe(trigger);
   });
 });
+
+test("a long lane shows its first cards at once and the rest soon after", async () => {
+  const items = Array.from({ length: 130 }, (_, i) => task({ id: "L" + i, col: 0 }));
+  const v = await show(board({ items }));
+  await settle(10);
+  expect(v.c.querySelectorAll('[data-col="0"] [data-task]')).toHaveLength(130);
+  expect(v.c.querySelector('[data-col="0"] .count').textContent).toBe("130");
+});

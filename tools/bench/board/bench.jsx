@@ -57,7 +57,7 @@ async function dragFrames(b, still = false) {
   let board = b;
   const change = (next) => { board = next; };
   flushSync(() => root.render(shell(<BoardView now={NOW} covers b={board} f={FILTER} open={() => {}} change={change} clear={() => {}} menu={() => {}} />)));
-  await frame();
+  while (host.querySelectorAll("[data-task]").length < b.items.length) await frame();
   await frame();
   const card = host.querySelector('[data-task="t0"]');
   const r = card.getBoundingClientRect();
