@@ -218,8 +218,8 @@ export function TaskEditor(props) {
     let comments = details.comments;
     if (comment.trim()) {
       comments = editingComment >= 0
-        ? comments.map((c, i) => (i === editingComment ? { ...c, text: comment.trim(), edited: nowMinute(now) } : c))
-        : [...comments, { text: comment.trim(), at: nowMinute(now) }];
+        ? comments.map((c, i) => (i === editingComment ? { ...c, text: comment.trim(), edited: now } : c))
+        : [...comments, { text: comment.trim(), at: now }];
     }
     registerUploads(details.files, local);
     const { reminder: _old, ...rest } = details;
@@ -576,8 +576,8 @@ export function TaskEditor(props) {
   function applyComment() {
     const text = comment.trim();
     if (!text) return;
-    if (editingComment >= 0) setDetail({ comments: details.comments.map((c, i) => (i === editingComment ? { ...c, text, edited: nowMinute(now) } : c)) });
-    else setDetail({ comments: [...details.comments, { text, at: nowMinute(now) }] });
+    if (editingComment >= 0) setDetail({ comments: details.comments.map((c, i) => (i === editingComment ? { ...c, text, edited: now } : c)) });
+    else setDetail({ comments: [...details.comments, { text, at: now }] });
     setComment("");
     setEditingComment(-1);
   }

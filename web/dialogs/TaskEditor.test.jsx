@@ -124,7 +124,7 @@ describe("a saved task", () => {
     await click(e.button("Продолжить"));
     expect(e.spy.panel).not.toBeNull();
     await click(e.button("Сохранить"));
-    expect(e.spy.ws.boards[0].items[0].details.comments.map((x) => x.text)).toEqual(["Перенести на пятницу"]);
+    expect(e.spy.ws.boards[0].items[0].details.comments).toEqual([{ text: "Перенести на пятницу", at: NOW }]);
   });
 
   test("unchecking the plan button of a planned task changes only the plan", async () => {

@@ -267,7 +267,11 @@ export default function BoardView({ now, covers, menu, b, f, open, change, clear
     down: (event, task) => {
       if (event.button !== 0 || event.isPrimary === false || event.pointerType === "touch") return;
       const card = event.currentTarget;
-      card.setPointerCapture?.(event.pointerId);
+      try {
+        card.setPointerCapture?.(event.pointerId);
+      } catch {
+        // A pointer the engine no longer knows: the drag still follows the board's events.
+      }
       drag.current = { task, pointerId: event.pointerId, x: event.clientX, y: event.clientY, rect: card.getBoundingClientRect(), moving: false, capture: card };
       swallowClick.current = false;
     },

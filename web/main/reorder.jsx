@@ -65,7 +65,11 @@ export function useReorderDrag(kind, move) {
       if (button && button !== handle && handle.contains(button)) return;
       swallow.current = false;
       const capture = handle.querySelector?.("h2, h3, .laneName") ?? handle;
-      capture.setPointerCapture?.(event.pointerId);
+      try {
+        capture.setPointerCapture?.(event.pointerId);
+      } catch {
+        // A pointer the engine no longer knows: the drag still follows the handle's events.
+      }
       state.current = { from: index, pointerId: event.pointerId, x: event.clientX, y: event.clientY, moving: false, label, target: index, capture };
     },
     onPointerMove: (event) => {
