@@ -6,7 +6,7 @@ import { demoWorkspace } from "../model/demo.js";
 import { cleanup, render, settle, step, until } from "../components/testkit.jsx";
 
 const seen = {};
-vi.mock("../sections/board/BoardView.jsx", () => ({
+vi.mock("./BoardView.jsx", () => ({
   default: (props) => {
     seen.board = props;
     return <div data-page="board" />;
