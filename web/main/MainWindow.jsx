@@ -484,7 +484,7 @@ export default function MainWindow({ initial, host }) {
       {panel ? <Suspense fallback={null}><Dialogs panel={panel} close={() => setPanel(null)} workspace={workspace} commit={commit} /></Suspense> : null}
       {dataPanel ? (
         <Suspense fallback={null}>
-          <DataPanel call={storageRequest} portable={portable} close={() => setDataPanel(false)} onLoad={onLoad} />
+          <DataPanel call={storageRequest} onClose={() => setDataPanel(false)} onLoad={onLoad} inside={inside} listen={host.listen} />
         </Suspense>
       ) : null}
       {joy ? <div className="kestJoy" role="status">Задача выполнена!</div> : null}
