@@ -1,6 +1,7 @@
 // The panel host of the main window: one dialog per panel kind. Each kind's dialog fills its
 // frame; until then the frame can only be closed.
 import { DayDialog } from "../components/confirm.jsx";
+import SettingsDialog from "./Settings.jsx";
 
 const TITLES = {
   newBoard: "Новая доска", templates: "Шаблоны", rules: "Автоматизация", archive: "Архив", trash: "Корзина",
@@ -8,6 +9,8 @@ const TITLES = {
   boardView: "Вид доски", view: "Представление", filter: "Фильтр",
 };
 
-export default function Dialogs({ panel, close }) {
+export default function Dialogs(props) {
+  const { panel, close } = props;
+  if (panel.kind === "settings") return <SettingsDialog {...props} />;
   return <DayDialog title={TITLES[panel.kind] ?? panel.kind} close={close} className={"panel " + panel.kind} />;
 }
