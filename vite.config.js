@@ -26,7 +26,7 @@ export default defineConfig({
   },
   test: {
     root: ".",
-    include: ["web/**/*.test.{js,jsx}"],
+    include: ["web/**/*.test.{js,jsx}", "tools/licences/*.test.js"],
     environment: "node",
   },
 });

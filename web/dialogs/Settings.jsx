@@ -8,6 +8,7 @@ import { Icon } from "../components/Icon.jsx";
 import { ACCENTS, ACCENT_NAMES, THEMES, alertsOf, isLightTheme, lookOf, uiOf } from "../model/look.js";
 import { REMINDER_OFFSETS } from "../model/due.js";
 import { version } from "../model/version.js";
+import "./settings.css";
 
 export const QUICK_SHORTCUTS = ["Ctrl+Alt+Space", "Ctrl+Shift+Space", "Alt+Shift+Space", "Ctrl+Alt+Q", "Ctrl+Alt+N", ""];
 export const DEFAULT_QUICK = QUICK_SHORTCUTS[0];

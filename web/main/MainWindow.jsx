@@ -323,6 +323,8 @@ export default function MainWindow({ initial, host }) {
     setWorkspace(next);
     setPage((p) => resetSearch({ ...goPage(p, "board"), note: "", chosenDay: "" }));
     setDataPanel(false);
+    // A settings dialog opened over the old data would apply its form to the new one.
+    setPanel(null);
     setSuccess(nextPortable === portable ? "Данные и настройки восстановлены." : nextPortable ? "Включён режим Portable." : "Включён обычный режим.");
     setPortable(nextPortable);
   };
