@@ -167,4 +167,14 @@ describe("data and backups in the real program", () => {
     await openPanel(s.driver);
     assert.match(await panelText(s.driver), /На компьютере.*Защищено/s);
   });
+
+  it("shows the licence texts of the components", async () => {
+    const d = s.driver;
+    await press(d, "Лицензии компонентов");
+    const text = await waitFor("the licence texts", () =>
+      d.executeScript(`return document.querySelector("dialog.data details.licences pre")?.textContent ?? "";`), 20000);
+    for (const name of ["SQLCipher", "WebKitGTK", "GTK", "OpenSSL", "libcurl", "Brotli", "libsecret", "ICU", "react", "markdown-it", "ical.js", "fflate", "saxes", "xmlchars"]) {
+      assert.ok(text.startsWith(name + "\n") || text.includes("\n\n" + name + "\n"), name);
+    }
+  });
 });
