@@ -227,7 +227,7 @@ function ShotKeys({ form, set }) {
 // `editors` carries the sub-forms other parts of the program provide: `calendars` (the feed list),
 // `kest` (the mascot looks and preview), `alerts` (notification and sound settings) and `care`;
 // each gets the edited value and its setter.
-export default function SettingsDialog({ panel = {}, workspace, commit, close, inside = false, commands = {}, openData, preview, editors = {} }) {
+export default function SettingsDialog({ panel = {}, workspace, commit, close, inside = false, commands = {}, openData, previewLook: preview, editors = {} }) {
   const [form, setForm] = useState(() => initialForm(workspace));
   const [tab, setTab] = useState(() => (inside && (panel.tab === "kest" || panel.tab === "alerts") ? panel.tab : "general"));
   const [status, setStatus] = useState(null);

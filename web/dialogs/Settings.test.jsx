@@ -43,7 +43,7 @@ async function open({ inside = true, design = {}, panel = { kind: "settings" }, 
   const preview = vi.fn();
   const ws = workspace(design);
   const view = await render(
-    <SettingsDialog panel={panel} workspace={ws} commit={commit} close={close} inside={inside} commands={commands} openData={openData} preview={preview} />,
+    <SettingsDialog panel={panel} workspace={ws} commit={commit} close={close} inside={inside} commands={commands} openData={openData} previewLook={preview} />,
   );
   await settle();
   const dialog = view.container.querySelector("dialog");

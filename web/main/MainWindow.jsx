@@ -86,7 +86,7 @@ export default function MainWindow({ initial, host }) {
   const [joy, setJoy] = useState(0);
   const [portable, setPortable] = useState(initial.portable);
   // The theme, accent and card width the settings dialog shows while they are chosen.
-  const [preview, setPreview] = useState(null);
+  const [previewLook, setPreviewLook] = useState(null);
   const narrow = useNarrow();
   const workspaceRef = useRef(workspace);
   workspaceRef.current = workspace;
@@ -282,8 +282,7 @@ export default function MainWindow({ initial, host }) {
   useEffect(() => setPage((p) => (p.menuOpen ? { ...p, menuOpen: false } : p)), [narrow]);
 
   const design = workspace.design;
-  const stored = lookOf(design);
-  const look = preview ? { theme: preview.theme, key: preview.key } : stored;
+  const look = previewLook ?? lookOf(design);
   const ui = uiOf(design);
   const light = isLightTheme(look.theme);
   const boards = openBoards(workspace);
@@ -403,7 +402,7 @@ export default function MainWindow({ initial, host }) {
     <div
       className={classes}
       data-theme={look.theme}
-      style={{ "--key": look.key, "--note-size": ui.noteSize + "px", "--card-width": (preview?.cardWidth ?? design.cardWidth) + "px" }}
+      style={{ "--key": look.key, "--note-size": ui.noteSize + "px", "--card-width": (previewLook?.cardWidth ?? design.cardWidth) + "px" }}
       inert={confirming ? true : undefined}
     >
       <Sidebar workspace={workspace} page={page} inside={inside} actions={actions} />
@@ -487,7 +486,7 @@ export default function MainWindow({ initial, host }) {
         <div className="pageArea">{pageView}</div>
       </main>
       {panel ? <Suspense fallback={null}><Dialogs panel={panel} close={() => setPanel(null)} workspace={workspace} commit={commit}
-        inside={inside} commands={host.commands} openData={() => setDataPanel(true)} preview={setPreview} /></Suspense> : null}
+        previewLook={setPreviewLook} inside={inside} commands={host.commands} openData={() => setDataPanel(true)} /></Suspense> : null}
       {dataPanel ? (
         <Suspense fallback={null}>
           <DataPanel call={storageRequest} onClose={() => setDataPanel(false)} onLoad={onLoad} inside={inside} listen={host.listen} />
