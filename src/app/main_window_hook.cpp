@@ -19,6 +19,7 @@
 #include "platform/desktop/sound.hpp"
 #include "platform/desktop/tray.hpp"
 #include "shot/api.hpp"
+#include "windows/api.hpp"
 
 namespace sorvik::app {
 
@@ -58,6 +59,7 @@ struct MainWindowHook::Parts {
   Bridge* bridge = nullptr;
   GtkWindow* main = nullptr;
   host::Desktop* desktop = nullptr;
+  windows::Helpers* helpers = nullptr;
   std::unique_ptr<platform::Tray> tray;
   std::unique_ptr<Ticker> ticker;
   std::unique_ptr<platform::SleepWatch> sleep;
@@ -100,7 +102,8 @@ struct MainWindowHook::Parts {
         shot::emit_shot_intent(*bridge);
         break;
       case platform::kTrayQuick:
-        // The quick input window answers here once it exists.
+        // A tray menu takes no window's place, so the one in front is the one to return to.
+        windows::show_quick_window(*bridge, windows::foreground_window(*bridge));
         break;
       default:
         if (auto word = platform::focus_word(id); !word.empty()) focus_command(word);
@@ -143,7 +146,7 @@ MainWindowHook::~MainWindowHook() {
   d->has_window = nullptr;
   d->open_uri = nullptr;
   d->care_available = nullptr;
-  d->foreground_window = nullptr;
+  parts_->helpers->phase_changed = nullptr;
 }
 
 Result<std::unique_ptr<MainWindowHook>> MainWindowHook::install(Bridge& bridge, bool tray_flag) {
@@ -156,10 +159,12 @@ Result<std::unique_ptr<MainWindowHook>> MainWindowHook::install(Bridge& bridge, 
   host::ManagedStates& states = bridge.states();
   parts->desktop = &states.get<host::Desktop>();
   host::Desktop& desktop = *parts->desktop;
+  parts->helpers = &states.get<windows::Helpers>();
+  windows::Helpers& helpers = *parts->helpers;
 
   parts->tray = std::make_unique<platform::Tray>(
       platform::Tray::Handlers{[parts](int id) { parts->chosen(id); }, [parts] { parts->bridge->present("main"); },
-                               [&desktop] { return desktop.focus_phase.load(); }},
+                               [&helpers] { return helpers.focus_phase.load(); }},
       tray_icon_file(main));
 
   desktop.notify = [](const std::string& title, const std::string& body, bool silent) {
@@ -168,6 +173,9 @@ Result<std::unique_ptr<MainWindowHook>> MainWindowHook::install(Bridge& bridge, 
   desktop.beep = [] { platform::system_beep(); };
   desktop.play_wave = [](std::function<std::vector<std::uint8_t>()> render) {
     platform::play_wave_detached(std::move(render));
+  };
+  helpers.phase_changed = [parts] {
+    if (parts->main) parts->tray->refresh_menu();
   };
   desktop.ensure_tray_icon = [parts] { return parts->tray->ensure(); };
   desktop.hide_window = [parts](std::string_view label) {
@@ -184,7 +192,6 @@ Result<std::unique_ptr<MainWindowHook>> MainWindowHook::install(Bridge& bridge, 
     return ok;
   };
 
-  desktop.foreground_window = [] { return platform::foreground_window_id(); };
   desktop.care_available = [parts](std::string_view label, bool inside) {
     GtkWindow* w = parts->bridge->window(label);
     return w != nullptr && platform::care_allowed(platform::read_care_facts(w), inside);

@@ -2,6 +2,9 @@
 #include <string>
 
 #include "commands/bodies.hpp"
+#include "commands/notify.hpp"
+#include "host/shell.hpp"
+#include "host/windows.hpp"
 #include "records/json.hpp"
 #include "records/sounds.hpp"
 #include "records/writer.hpp"
@@ -43,15 +46,26 @@ void preview_ready(Args& a, Answer& out) {
 void preview_visible(Args& a, Answer& out) {
   Window window = a.window();
   auto visible = a.required<bool>("visible");
-  [[maybe_unused]] auto sound = a.optional<bool>("sound");
-  [[maybe_unused]] auto sounds = a.optional<Sounds>("sounds");
-  [[maybe_unused]] auto kind = a.optional<std::string>("kind");
-  [[maybe_unused]] auto tone = a.optional<Tone>("tone");
-  [[maybe_unused]] auto fallback = a.optional<std::string>("fallback");
+  auto sound = a.optional<bool>("sound");
+  auto sounds = a.optional<Sounds>("sounds");
+  auto kind = a.optional<std::string>("kind");
+  auto tone = a.optional<Tone>("tone");
+  auto fallback = a.optional<std::string>("fallback");
   if (window.label != windows::kPreview) return out.refuse(std::string(windows::kPreviewOnly));
   if (!visible) return answer(out, windows::hide_popup(*a.shell(), window.label));
+  const auto choice = reminders::choose_sound(sound.value_or(false), sounds, kind ? *kind : "reminder", tone);
   auto shown = windows::show_popup(*a.shell());
-  if (shown) return out.null();
+  if (shown) {
+    play_choice(a.states(), choice);
+    return out.null();
+  }
+  if (fallback) {
+    // The desktop notice speaks instead of the popup; the main window's handle is what it needs.
+    host::Windows* w = a.shell()->windows();
+    if (w == nullptr || !w->exists(windows::kMain) || w->handle(windows::kMain) == 0)
+      return out.refuse(std::string(windows::kNoMainWindow));
+    if (show_tray_notice(a.states(), "Sorvik · Напоминание", *fallback, choice)) return out.refuse(shown.error());
+  }
   // The main window hears why no popup came.
   std::string text;
   json::append_escaped(text, shown.error());
