@@ -18,21 +18,13 @@
 #include "platform/desktop/sleep_watch.hpp"
 #include "platform/desktop/sound.hpp"
 #include "platform/desktop/tray.hpp"
+#include "records/writer.hpp"
 #include "shot/api.hpp"
 #include "windows/api.hpp"
 
 namespace sorvik::app {
 
 namespace {
-
-std::string json_string(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
 
 // The icon picture: the window's own, written where the tray host can read it.
 std::string tray_icon_file(GtkWindow* window) {
@@ -83,7 +75,11 @@ struct MainWindowHook::Parts {
 
   void lock_diary() { bridge->emit("main", "diary-lock", "null"); }
 
-  void focus_command(const std::string& word) { bridge->emit("main", "focus-command", json_string(word)); }
+  void focus_command(const std::string& word) {
+    std::string text;
+    json::append_escaped(text, word);
+    bridge->emit("main", "focus-command", std::move(text));
+  }
 
   void chosen(int id) {
     switch (id) {

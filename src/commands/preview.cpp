@@ -12,15 +12,6 @@
 
 namespace sorvik::commands::bodies {
 
-namespace {
-
-void answer(Answer& out, const Result<void>& r) {
-  if (r) out.null();
-  else out.refuse(r.error());
-}
-
-}  // namespace
-
 void preview_send(Args& a, Answer& out) {
   Window window = a.window();
   auto sample = a.required<json::Value>("sample");
@@ -35,12 +26,12 @@ void preview_send(Args& a, Answer& out) {
 void preview_open(Args& a, Answer& out) {
   Window window = a.window();
   auto action = a.required<json::Value>("action");
-  answer(out, windows::preview_open(*a.shell(), window.label, action));
+  out.done(windows::preview_open(*a.shell(), window.label, action));
 }
 
 void preview_ready(Args& a, Answer& out) {
   Window window = a.window();
-  answer(out, windows::preview_ready(*a.shell(), window.label));
+  out.done(windows::preview_ready(*a.shell(), window.label));
 }
 
 void preview_visible(Args& a, Answer& out) {
@@ -52,7 +43,7 @@ void preview_visible(Args& a, Answer& out) {
   auto tone = a.optional<Tone>("tone");
   auto fallback = a.optional<std::string>("fallback");
   if (window.label != windows::kPreview) return out.refuse(std::string(windows::kPreviewOnly));
-  if (!visible) return answer(out, windows::hide_popup(*a.shell(), window.label));
+  if (!visible) return out.done(windows::hide_popup(*a.shell(), window.label));
   const auto choice = reminders::choose_sound(sound.value_or(false), sounds, kind ? *kind : "reminder", tone);
   auto shown = windows::show_popup(*a.shell());
   if (shown) {
