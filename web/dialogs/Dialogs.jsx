@@ -8,6 +8,7 @@ import { TaskEditorPanel } from "./TaskEditor.jsx";
 import { ReminderPanel } from "./ReminderEditor.jsx";
 import { ThemeGallery } from "./ThemeGallery.jsx";
 import { EditRuleDialog, MakeTemplateDialog, RemoveFlowDialog, RulesDialog, TemplatesDialog, UseTemplateDialog } from "./FlowDialogs.jsx";
+import SettingsDialog from "./Settings.jsx";
 
 const TITLES = {
   newBoard: "Новая доска", templates: "Шаблоны", rules: "Автоматизация", archive: "Архив", trash: "Корзина",
@@ -20,6 +21,8 @@ export default function Dialogs(props) {
   const clearFilter = setFilter ? () => setFilter(null) : undefined;
   const common = { panel, workspace, commit, close, open, clearFilter };
   switch (panel.kind) {
+    case "settings":
+      return <SettingsDialog {...props} />;
     case "filter":
       return (
         <FilterDialog workspace={workspace} allBoards={allBoards} filter={filter ?? filterRecord()} mode={mode} close={close}

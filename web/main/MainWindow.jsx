@@ -85,6 +85,7 @@ export default function MainWindow({ initial, host }) {
   const [status, setStatus] = useState("saved");
   const [panel, setPanel] = useState(null);
   const [popup, setPopup] = useState(null);
+  // The theme, accent and card width a dialog shows while they are chosen.
   const [previewLook, setPreviewLook] = useState(null);
   const [dataPanel, setDataPanel] = useState(false);
   const [confirming, setConfirming] = useState(false);
@@ -326,6 +327,8 @@ export default function MainWindow({ initial, host }) {
     setWorkspace(next);
     setPage((p) => resetSearch({ ...goPage(p, "board"), note: "", chosenDay: "" }));
     setDataPanel(false);
+    // A settings dialog opened over the old data would apply its form to the new one.
+    setPanel(null);
     setSuccess(nextPortable === portable ? "Данные и настройки восстановлены." : nextPortable ? "Включён режим Portable." : "Включён обычный режим.");
     setPortable(nextPortable);
   };
@@ -434,7 +437,7 @@ export default function MainWindow({ initial, host }) {
     <div
       className={classes}
       data-theme={look.theme}
-      style={{ "--key": look.key, "--note-size": ui.noteSize + "px", "--card-width": design.cardWidth + "px" }}
+      style={{ "--key": look.key, "--note-size": ui.noteSize + "px", "--card-width": (previewLook?.cardWidth ?? design.cardWidth) + "px" }}
       inert={confirming ? true : undefined}
     >
       <Sidebar workspace={workspace} page={page} inside={inside} actions={actions} />
@@ -523,11 +526,12 @@ export default function MainWindow({ initial, host }) {
       </main>
       {panel ? <Suspense fallback={null}><Dialogs panel={panel} close={() => setPanel(null)} workspace={workspace} commit={commit} open={open}
         filter={page.filter} setFilter={setFilter} mode={mode} allBoards={allBoards} viewInUse={page.viewInUse}
-        setViewInUse={(id) => setPage((p) => ({ ...p, viewInUse: id }))} now={host.now()} previewLook={setPreviewLook} inside={inside} openNote={showNote} /></Suspense> : null}
+        setViewInUse={(id) => setPage((p) => ({ ...p, viewInUse: id }))} now={host.now()} previewLook={setPreviewLook} inside={inside} openNote={showNote}
+        commands={host.commands} openData={() => setDataPanel(true)} /></Suspense> : null}
       {popup ? <ContextMenu popup={popup} workspace={workspace} open={open} commit={commit} dismiss={() => setPopup(null)} /> : null}
       {dataPanel ? (
         <Suspense fallback={null}>
-          <DataPanel call={storageRequest} portable={portable} close={() => setDataPanel(false)} onLoad={onLoad} />
+          <DataPanel call={storageRequest} onClose={() => setDataPanel(false)} onLoad={onLoad} inside={inside} listen={host.listen} />
         </Suspense>
       ) : null}
       {joy ? <div className="kestJoy" role="status">Задача выполнена!</div> : null}
