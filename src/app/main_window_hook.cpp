@@ -18,20 +18,13 @@
 #include "platform/desktop/sleep_watch.hpp"
 #include "platform/desktop/sound.hpp"
 #include "platform/desktop/tray.hpp"
+#include "records/writer.hpp"
 #include "shot/api.hpp"
+#include "windows/api.hpp"
 
 namespace sorvik::app {
 
 namespace {
-
-std::string json_string(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
 
 // The icon picture: the window's own, written where the tray host can read it.
 std::string tray_icon_file(GtkWindow* window) {
@@ -58,6 +51,7 @@ struct MainWindowHook::Parts {
   Bridge* bridge = nullptr;
   GtkWindow* main = nullptr;
   host::Desktop* desktop = nullptr;
+  windows::Helpers* helpers = nullptr;
   std::unique_ptr<platform::Tray> tray;
   std::unique_ptr<Ticker> ticker;
   std::unique_ptr<platform::SleepWatch> sleep;
@@ -81,7 +75,11 @@ struct MainWindowHook::Parts {
 
   void lock_diary() { bridge->emit("main", "diary-lock", "null"); }
 
-  void focus_command(const std::string& word) { bridge->emit("main", "focus-command", json_string(word)); }
+  void focus_command(const std::string& word) {
+    std::string text;
+    json::append_escaped(text, word);
+    bridge->emit("main", "focus-command", std::move(text));
+  }
 
   void chosen(int id) {
     switch (id) {
@@ -100,7 +98,8 @@ struct MainWindowHook::Parts {
         shot::emit_shot_intent(*bridge);
         break;
       case platform::kTrayQuick:
-        // The quick input window answers here once it exists.
+        // A tray menu takes no window's place, so the one in front is the one to return to.
+        windows::show_quick_window(*bridge, windows::foreground_window(*bridge));
         break;
       default:
         if (auto word = platform::focus_word(id); !word.empty()) focus_command(word);
@@ -143,7 +142,7 @@ MainWindowHook::~MainWindowHook() {
   d->has_window = nullptr;
   d->open_uri = nullptr;
   d->care_available = nullptr;
-  d->foreground_window = nullptr;
+  parts_->helpers->phase_changed = nullptr;
 }
 
 Result<std::unique_ptr<MainWindowHook>> MainWindowHook::install(Bridge& bridge, bool tray_flag) {
@@ -156,10 +155,12 @@ Result<std::unique_ptr<MainWindowHook>> MainWindowHook::install(Bridge& bridge, 
   host::ManagedStates& states = bridge.states();
   parts->desktop = &states.get<host::Desktop>();
   host::Desktop& desktop = *parts->desktop;
+  parts->helpers = &states.get<windows::Helpers>();
+  windows::Helpers& helpers = *parts->helpers;
 
   parts->tray = std::make_unique<platform::Tray>(
       platform::Tray::Handlers{[parts](int id) { parts->chosen(id); }, [parts] { parts->bridge->present("main"); },
-                               [&desktop] { return desktop.focus_phase.load(); }},
+                               [&helpers] { return helpers.focus_phase.load(); }},
       tray_icon_file(main));
 
   desktop.notify = [](const std::string& title, const std::string& body, bool silent) {
@@ -168,6 +169,9 @@ Result<std::unique_ptr<MainWindowHook>> MainWindowHook::install(Bridge& bridge, 
   desktop.beep = [] { platform::system_beep(); };
   desktop.play_wave = [](std::function<std::vector<std::uint8_t>()> render) {
     platform::play_wave_detached(std::move(render));
+  };
+  helpers.phase_changed = [parts] {
+    if (parts->main) parts->tray->refresh_menu();
   };
   desktop.ensure_tray_icon = [parts] { return parts->tray->ensure(); };
   desktop.hide_window = [parts](std::string_view label) {
@@ -184,7 +188,6 @@ Result<std::unique_ptr<MainWindowHook>> MainWindowHook::install(Bridge& bridge, 
     return ok;
   };
 
-  desktop.foreground_window = [] { return platform::foreground_window_id(); };
   desktop.care_available = [parts](std::string_view label, bool inside) {
     GtkWindow* w = parts->bridge->window(label);
     return w != nullptr && platform::care_allowed(platform::read_care_facts(w), inside);

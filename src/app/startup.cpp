@@ -14,7 +14,6 @@
 #include "app/config.hpp"
 #include "app/main_window_hook.hpp"
 #include "app/pool.hpp"
-#include "app/portable.hpp"
 #include "commands/states.hpp"
 #include "host/states.hpp"
 #include "platform/core/instance_key.hpp"
@@ -22,6 +21,7 @@
 #include "platform/core/program.hpp"
 #include "platform/core/single_instance.hpp"
 #include "shot/api.hpp"
+#include "storage/folder.hpp"
 #include "windows/api.hpp"
 
 namespace sorvik::app {
@@ -133,7 +133,7 @@ int start_app(int argc, char** argv, host::Dispatcher dispatcher) {
   if (!program) return fail(program.error());
   auto folder = platform::program_folder(*program, "Не найдена папка программы");
   if (!folder) return fail(folder.error());
-  auto portable = prepare_portable_folders(*folder);
+  auto portable = storage::prepare_portable_folders(*folder);
   if (!portable) return fail(portable.error());
   std::optional<fs::path> data_folder;
   if (*portable) {

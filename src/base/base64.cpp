@@ -7,15 +7,6 @@ namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int digit(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
 std::string number(std::size_t v) {
   char buf[24];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -23,6 +14,12 @@ std::string number(std::size_t v) {
 }
 
 }  // namespace
+
+namespace base64_detail {
+std::string length_error(std::size_t size) { return "Неверная длина текста Base64: " + number(size); }
+std::string digit_error(std::size_t at) { return "Неверный символ Base64 в позиции " + number(at); }
+std::string last_digit_error(std::size_t at) { return "Неверный последний символ Base64 в позиции " + number(at); }
+}  // namespace base64_detail
 
 std::string base64_encode(std::span<const std::uint8_t> bytes) {
   std::string out;
@@ -45,25 +42,10 @@ std::string base64_encode(std::span<const std::uint8_t> bytes) {
 }
 
 Result<std::vector<std::uint8_t>> base64_decode_checked(std::string_view text) {
-  if (text.size() % 4 != 0) return sorvik::unexpected("Неверная длина текста Base64: " + number(text.size()));
   std::vector<std::uint8_t> out;
   out.reserve(text.size() / 4 * 3);
-  for (std::size_t i = 0; i < text.size(); i += 4) {
-    bool last = i + 4 == text.size();
-    int pad = 0;
-    if (last && text[i + 3] == '=') pad = text[i + 2] == '=' ? 2 : 1;
-    std::uint32_t n = 0;
-    for (int k = 0; k < 4; ++k) {
-      int d = k >= 4 - pad ? 0 : digit(text[i + k]);
-      if (d < 0) return sorvik::unexpected("Неверный символ Base64 в позиции " + number(i + k));
-      n = (n << 6) | static_cast<std::uint32_t>(d);
-    }
-    if ((pad == 1 && (n & 0xFF) != 0) || (pad == 2 && (n & 0xFFFF) != 0))
-      return sorvik::unexpected("Неверный последний символ Base64 в позиции " + number(i + 3 - pad));
-    out.push_back(static_cast<std::uint8_t>(n >> 16));
-    if (pad < 2) out.push_back(static_cast<std::uint8_t>(n >> 8));
-    if (pad < 1) out.push_back(static_cast<std::uint8_t>(n));
-  }
+  if (auto r = base64_decode_each(text, [&out](std::uint8_t b) { out.push_back(b); }); !r)
+    return sorvik::unexpected(r.error());
   return out;
 }
 

@@ -19,13 +19,18 @@ TEST(Base64, RoundTripsAndRefusesMalformedText) {
       {{'f', 'o'}, "Zm8="},
       {{'f', 'o', 'o'}, "Zm9v"},
       {{0x00, 0xFF, 0xFE, 0x3E, 0x3F}, "AP/+Pj8="},
+      {{1, 2}, "AQI="},
+      {{1}, "AQ=="},
+      {{0xFB, 0xFF, 0x00}, "+/8A"},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(base64_encode(r.bytes), r.text);
     EXPECT_EQ(base64_decode(r.text), r.bytes) << r.text;
     EXPECT_EQ(base64_length(r.bytes.size()), r.text.size());
   }
-  for (const char* bad : {"Zg", "Zg=", "Z===", "Zh==", "Zm9v!A==", "Zg==Zg==", "=Zg=", "Zm 9", "Zm8", "Zm9="}) {
+  for (const char* bad : {"Zg", "Zg=", "Z===", "Zh==", "Zm9v!A==", "Zg==Zg==", "=Zg=", "Zm 9", "Zm8", "Zm9=",
+                          "AQ", "AQ=", "AR==", "AQJ=", "A===", "AQ==AQ==", "-_8A", "AQ I", "=AAA", "AA=A",
+                          "====", "AA\nA"}) {
     EXPECT_EQ(base64_decode(bad), std::nullopt) << bad;
   }
 }

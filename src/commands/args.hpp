@@ -111,6 +111,11 @@ class Answer {
   void bytes(host::Bytes data);
   void refuse(std::string message);
   void unavailable() { refuse(std::string(kUnavailable)); }
+  // Null on success, else the refusal.
+  void done(const Result<void>& r) {
+    if (r) null();
+    else refuse(r.error());
+  }
 
   bool answered() const { return responder_ == nullptr; }
   // For an answer that comes later (a dialog's): the caller answers through it once.

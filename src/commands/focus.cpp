@@ -9,20 +9,11 @@
 
 namespace sorvik::commands::bodies {
 
-namespace {
-
-void answer(Answer& out, const Result<void>& r) {
-  if (r) out.null();
-  else out.refuse(r.error());
-}
-
-}  // namespace
-
 void focus_sync(Args& a, Answer& out) {
   Window window = a.window();
   auto phase = a.required<std::uint8_t>("phase");
   auto snapshot = a.required<json::Value>("snapshot");
-  answer(out, windows::focus_sync(*a.shell(), window.label, phase, snapshot));
+  out.done(windows::focus_sync(*a.shell(), window.label, phase, snapshot));
 }
 
 void focus_sleep(Args& a, Answer& out) { out.number(a.states().get<host::TimeCells>().last_suspend_at.load()); }
@@ -38,7 +29,7 @@ void watch_focus(Args& a, Answer& out) {
 void focus_control(Args& a, Answer& out) {
   Window window = a.window();
   auto action = a.required<std::string>("action");
-  answer(out, windows::focus_control(*a.shell(), window.label, action));
+  out.done(windows::focus_control(*a.shell(), window.label, action));
 }
 
 void focus_snapshot(Args& a, Answer& out) {

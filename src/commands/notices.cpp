@@ -10,15 +10,6 @@
 
 namespace sorvik::commands::bodies {
 
-namespace {
-
-void answer(const Result<void>& r, Answer& out) {
-  if (r) out.null();
-  else out.refuse(r.error());
-}
-
-}  // namespace
-
 void listen_sound(Args& a, Answer& out) {
   auto window = a.window();
   auto sounds = a.required<Sounds>("sounds");
@@ -53,7 +44,7 @@ void focus_finished(Args& a, Answer& out) {
   auto sound = a.required<bool>("sound");
   auto sounds = a.optional<Sounds>("sounds");
   auto choice = reminders::choose_sound(sound, sounds, "focus", std::nullopt);
-  answer(show_banner_or_tray_notice(a.states(), window.label, banner, "Sorvik · Фокус", body, choice), out);
+  out.done(show_banner_or_tray_notice(a.states(), window.label, banner, "Sorvik · Фокус", body, choice));
 }
 
 void calendar_notice(Args& a, Answer& out) {
@@ -64,7 +55,7 @@ void calendar_notice(Args& a, Answer& out) {
   auto sounds = a.optional<Sounds>("sounds");
   auto tone = a.optional<Tone>("tone");
   auto choice = reminders::choose_sound(sound, sounds, "calendar", tone);
-  answer(show_banner_or_tray_notice(a.states(), window.label, banner, "Sorvik · Календарь", body, choice), out);
+  out.done(show_banner_or_tray_notice(a.states(), window.label, banner, "Sorvik · Календарь", body, choice));
 }
 
 void test_notification(Args& a, Answer& out) {
@@ -72,9 +63,8 @@ void test_notification(Args& a, Answer& out) {
   auto sound = a.optional<bool>("sound");
   auto sounds = a.optional<Sounds>("sounds");
   auto choice = reminders::choose_sound(sound.value_or(false), sounds, "reminder", std::nullopt);
-  answer(show_tray_notice(a.states(), "Sorvik · Проверка уведомлений", "Напоминания о задачах будут появляться здесь.",
-                          choice),
-         out);
+  out.done(show_tray_notice(a.states(), "Sorvik · Проверка уведомлений",
+                            "Напоминания о задачах будут появляться здесь.", choice));
 }
 
 }  // namespace sorvik::commands::bodies

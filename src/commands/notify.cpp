@@ -1,6 +1,7 @@
 #include "commands/notify.hpp"
 
 #include "host/desktop.hpp"
+#include "windows/api.hpp"
 
 namespace sorvik::commands {
 namespace {
@@ -19,10 +20,11 @@ class DesktopSound final : public reminders::SoundOutput {
   host::Desktop* desktop_;
 };
 
-// The reminder popup's part: it takes a banner only once it is there and ready, which the
-// popup itself tells; until then every banner falls back to the desktop notice.
-bool offer_to_popup(host::ManagedStates&, const json::Value&) { return false; }
-bool offer_to_popup(host::ManagedStates&, const std::string&) { return false; }
+// A due reminder's popup payload travels as JSON text; one that does not read goes to the desktop.
+bool offer_text_to_popup(host::ManagedStates& states, const std::string& text) {
+  auto sample = json::parse(text);
+  return sample && windows::offer_to_popup(states, *sample);
+}
 
 }  // namespace
 
@@ -45,12 +47,12 @@ Result<void> show_banner_or_tray_notice(host::ManagedStates& states, std::string
                                         const std::optional<json::Value>& banner, const std::string& title,
                                         const std::string& body, const reminders::SoundChoice& choice) {
   if (window != "main") return unexpected(std::string(kNoNoticeAccess));
-  if (banner && offer_to_popup(states, *banner)) return {};
+  if (banner && windows::offer_to_popup(states, *banner)) return {};
   return show_tray_notice(states, title, body, choice);
 }
 
 Result<void> show_notice(host::ManagedStates& states, const reminders::Notice& notice) {
-  if (notice.preview && offer_to_popup(states, *notice.preview)) return {};
+  if (notice.preview && offer_text_to_popup(states, *notice.preview)) return {};
   return show_tray_notice(states, notice.title, notice.body, notice.sound);
 }
 

@@ -5,6 +5,7 @@
 #include "commands/dispatch.hpp"
 #include "commands/test_shell.hpp"
 #include "host/desktop.hpp"
+#include "windows/api.hpp"
 
 namespace sorvik::commands {
 namespace {
@@ -93,7 +94,7 @@ TEST_F(Bodies, NoticeCommands) {
        "Sorvik · Фокус|Готово|silent", 1, 0},
       {"focus_finished", R"({"body": "Готово", "sound": true})", "quick", "refused: Нет доступа к уведомлениям", "", 0,
        0},
-      // Until the reminder popup takes banners, a banner becomes a desktop notice.
+      // With no reminder popup to take it, a banner becomes a desktop notice.
       {"calendar_notice", R"({"banner": {"x": 1}, "body": "Встреча", "sound": true, "sounds": )" + sounds + "}", "main",
        "null", "Sorvik · Календарь|Встреча|silent", 1, 0},
       {"calendar_notice", R"({"body": "Встреча", "sound": true, "sounds": )" + sounds + R"(, "tone": "silent"})", "main",
@@ -113,6 +114,40 @@ TEST_F(Bodies, NoticeCommands) {
     EXPECT_EQ(rec.waves, std::vector<std::size_t>(c.waves, 32044u));
     EXPECT_EQ(rec.beeps, c.beeps);
   }
+}
+
+TEST_F(Bodies, ALoadedPopupTakesTheBannersAndTheDesktopTheRest) {
+  testing::TwoWindows windows;
+  windows.wins = {"main"};
+  shell.fake_windows = &windows;
+  ASSERT_TRUE(windows::create_preview_window(shell));
+  const std::string banner = R"({"banner": {"x": 1}, "body": "Встреча", "sound": false})";
+  reminders::Notice due;
+  due.title = "Sorvik · Напоминание";
+  due.body = "Позвонить";
+  due.preview = R"({"kind":"task"})";
+  // Still loading: the desktop notice speaks.
+  EXPECT_EQ(call("calendar_notice", banner), "null");
+  EXPECT_TRUE(show_notice(shell.states(), due));
+  EXPECT_EQ(rec.notices.size(), 2u);
+  EXPECT_TRUE(shell.events.empty());
+
+  EXPECT_EQ(call("preview_ready", "{}", "kest-preview"), "null");
+  rec = {};
+  EXPECT_EQ(call("calendar_notice", banner), "null");
+  EXPECT_TRUE(show_notice(shell.states(), due));
+  // A payload that does not read, or a notice without one, goes to the desktop.
+  due.preview = "{";
+  EXPECT_TRUE(show_notice(shell.states(), due));
+  due.preview.reset();
+  EXPECT_TRUE(show_notice(shell.states(), due));
+  EXPECT_EQ(rec.notices, (std::vector<std::string>{"Sorvik · Напоминание|Позвонить|silent",
+                                                    "Sorvik · Напоминание|Позвонить|silent"}));
+  ASSERT_EQ(shell.events.size(), 2u);
+  EXPECT_EQ(shell.events[0].label, "kest-preview");
+  EXPECT_EQ(shell.events[0].name, "kest-sample");
+  EXPECT_EQ(shell.events[0].payload, R"([{"x":1},false])");
+  EXPECT_EQ(shell.events[1].payload, R"([{"kind":"task"},false])");
 }
 
 TEST_F(Bodies, RefusedNoticePlaysNothing) {

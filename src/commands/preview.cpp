@@ -2,21 +2,15 @@
 #include <string>
 
 #include "commands/bodies.hpp"
+#include "commands/notify.hpp"
+#include "host/shell.hpp"
+#include "host/windows.hpp"
 #include "records/json.hpp"
 #include "records/sounds.hpp"
 #include "records/writer.hpp"
 #include "windows/api.hpp"
 
 namespace sorvik::commands::bodies {
-
-namespace {
-
-void answer(Answer& out, const Result<void>& r) {
-  if (r) out.null();
-  else out.refuse(r.error());
-}
-
-}  // namespace
 
 void preview_send(Args& a, Answer& out) {
   Window window = a.window();
@@ -32,26 +26,37 @@ void preview_send(Args& a, Answer& out) {
 void preview_open(Args& a, Answer& out) {
   Window window = a.window();
   auto action = a.required<json::Value>("action");
-  answer(out, windows::preview_open(*a.shell(), window.label, action));
+  out.done(windows::preview_open(*a.shell(), window.label, action));
 }
 
 void preview_ready(Args& a, Answer& out) {
   Window window = a.window();
-  answer(out, windows::preview_ready(*a.shell(), window.label));
+  out.done(windows::preview_ready(*a.shell(), window.label));
 }
 
 void preview_visible(Args& a, Answer& out) {
   Window window = a.window();
   auto visible = a.required<bool>("visible");
-  [[maybe_unused]] auto sound = a.optional<bool>("sound");
-  [[maybe_unused]] auto sounds = a.optional<Sounds>("sounds");
-  [[maybe_unused]] auto kind = a.optional<std::string>("kind");
-  [[maybe_unused]] auto tone = a.optional<Tone>("tone");
-  [[maybe_unused]] auto fallback = a.optional<std::string>("fallback");
+  auto sound = a.optional<bool>("sound");
+  auto sounds = a.optional<Sounds>("sounds");
+  auto kind = a.optional<std::string>("kind");
+  auto tone = a.optional<Tone>("tone");
+  auto fallback = a.optional<std::string>("fallback");
   if (window.label != windows::kPreview) return out.refuse(std::string(windows::kPreviewOnly));
-  if (!visible) return answer(out, windows::hide_popup(*a.shell(), window.label));
+  if (!visible) return out.done(windows::hide_popup(*a.shell(), window.label));
+  const auto choice = reminders::choose_sound(sound.value_or(false), sounds, kind ? *kind : "reminder", tone);
   auto shown = windows::show_popup(*a.shell());
-  if (shown) return out.null();
+  if (shown) {
+    play_choice(a.states(), choice);
+    return out.null();
+  }
+  if (fallback) {
+    // The desktop notice speaks instead of the popup; the main window's handle is what it needs.
+    host::Windows* w = a.shell()->windows();
+    if (w == nullptr || !w->exists(windows::kMain) || w->handle(windows::kMain) == 0)
+      return out.refuse(std::string(windows::kNoMainWindow));
+    if (show_tray_notice(a.states(), "Sorvik · Напоминание", *fallback, choice)) return out.refuse(shown.error());
+  }
   // The main window hears why no popup came.
   std::string text;
   json::append_escaped(text, shown.error());

@@ -24,17 +24,13 @@ void quick_hide(Args& a, Answer& out) {
 void quick_config(Args& a, Answer& out) {
   Window window = a.window();
   auto shortcut = a.required<std::string>("shortcut");
-  auto r = windows::quick_config(*a.shell(), window.label, shortcut);
-  if (r) out.null();
-  else out.refuse(r.error());
+  out.done(windows::quick_config(*a.shell(), window.label, shortcut));
 }
 
 void quick_message(Args& a, Answer& out) {
   Window window = a.window();
   auto payload = a.required<json::Value>("payload");
-  auto r = windows::quick_message(*a.shell(), window.label, payload);
-  if (r) out.null();
-  else out.refuse(r.error());
+  out.done(windows::quick_message(*a.shell(), window.label, payload));
 }
 
 }  // namespace sorvik::commands::bodies

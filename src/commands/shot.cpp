@@ -13,11 +13,6 @@ namespace {
 
 constexpr std::string_view kNoAccess = "Нет доступа";
 
-void answer(Answer& out, const Result<void>& r) {
-  if (r) return out.null();
-  out.refuse(r.error());
-}
-
 // The two commands that take a picture as their body: a shot window's, and binary.
 const host::Bytes* picture(Args& a, Answer& out, const Window& window) {
   if (!shot::is_shot_window(window.label)) {
@@ -35,7 +30,7 @@ void shot_copy(Args& a, Answer& out) {
   auto window = a.window();
   const host::Bytes* body = picture(a, out, window);
   if (body == nullptr) return;
-  answer(out, shot::copy(*a.shell(), window.label, *body));
+  out.done(shot::copy(*a.shell(), window.label, *body));
 }
 
 void shot_save(Args& a, Answer& out) {
@@ -53,7 +48,7 @@ void shot_save(Args& a, Answer& out) {
 void shot_start(Args& a, Answer& out) {
   auto window = a.window();
   auto mode = a.required<std::string>("mode");
-  answer(out, shot::start(*a.shell(), window.label, mode));
+  out.done(shot::start(*a.shell(), window.label, mode));
 }
 
 void shot_frame(Args& a, Answer& out) {
@@ -66,20 +61,20 @@ void shot_frame(Args& a, Answer& out) {
 void shot_config(Args& a, Answer& out) {
   auto window = a.window();
   auto shortcut = a.required<std::string>("shortcut");
-  answer(out, shot::configure_shortcut(*a.shell(), window.label, shortcut));
+  out.done(shot::configure_shortcut(*a.shell(), window.label, shortcut));
 }
 
 void shot_present(Args& a, Answer& out) {
   auto window = a.window();
   auto pin = a.optional<Quad>("pin");
-  answer(out, shot::present(*a.shell(), window.label, pin));
+  out.done(shot::present(*a.shell(), window.label, pin));
 }
 
 void shot_message(Args& a, Answer& out) {
   auto window = a.window();
   auto target = a.required<std::string>("target");
   auto payload = a.required<json::Value>("payload");
-  answer(out, shot::message(*a.shell(), window.label, target, json::to_text(payload, json::Keys::sorted)));
+  out.done(shot::message(*a.shell(), window.label, target, json::to_text(payload, json::Keys::sorted)));
 }
 
 }  // namespace sorvik::commands::bodies

@@ -6,11 +6,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "host/shell.hpp"
+#include "host/windows.hpp"
 #include "commands/dispatch.hpp"
 #include "commands/states.hpp"
 #include "records/json.hpp"
@@ -65,6 +67,31 @@ class RecordingResponder final : public host::Responder {
   std::shared_ptr<Mailbox> box_;
 };
 
+// The main window and the reminder popup on one monitor; the popup's shape can be refused.
+class TwoWindows final : public host::Windows {
+ public:
+  std::set<std::string, std::less<>> wins{"main", "kest-preview"};
+  bool shape_fails = false;
+  bool create(const host::WindowSpec& spec) override { return wins.insert(spec.label).second; }
+  bool exists(std::string_view label) override { return wins.find(label) != wins.end(); }
+  std::vector<std::string> labels() override { return {wins.begin(), wins.end()}; }
+  void show(std::string_view) override {}
+  void hide(std::string_view) override {}
+  void destroy(std::string_view label) override {
+    if (auto it = wins.find(label); it != wins.end()) wins.erase(it);
+  }
+  void focus(std::string_view) override {}
+  bool place(std::string_view label, host::PixelRect) override { return exists(label); }
+  void* native(std::string_view) override { return nullptr; }
+  void on_destroyed(std::string_view, std::function<void()>) override {}
+  void on_close_request(std::string_view, std::function<void()>) override {}
+  std::optional<Monitor> monitor_of(std::string_view) override { return Monitor{{0, 0, 1920, 1040}, 1}; }
+  bool set_region(std::string_view label, const std::vector<host::PixelRect>&) override {
+    return exists(label) && !shape_fails;
+  }
+  std::uint64_t handle(std::string_view label) override { return exists(label) ? 7 : 0; }
+};
+
 class TestShell final : public host::Shell {
  public:
   TestShell() { commands::register_states(states_, std::nullopt); }
@@ -86,6 +113,10 @@ class TestShell final : public host::Shell {
     threads_.emplace_back(std::move(work));
   }
   host::ManagedStates& states() override { return states_; }
+  host::Windows* windows() override { return fake_windows; }
+
+  // The window operations a test gives the shell; none by default.
+  host::Windows* fake_windows = nullptr;
 
   struct Event {
     std::string label, name, payload;

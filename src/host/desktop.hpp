@@ -13,10 +13,6 @@
 namespace sorvik::host {
 
 struct Desktop {
-  // The focus timer's phase (0 idle, 1 running, 2 paused, 3 work done, 4 break done), written by
-  // the focus commands; the tray's menu follows it.
-  std::atomic<std::uint8_t> focus_phase{0};
-
   // Hands a notice to the desktop's notification service without waiting; false when refused.
   // `silent` asks the service to play no sound of its own.
   std::function<bool(const std::string& title, const std::string& body, bool silent)> notify;
@@ -33,8 +29,6 @@ struct Desktop {
   std::function<bool(std::string_view label)> has_window;
   // Opens a web address with the user's default program; false when that fails.
   std::function<bool(const std::string& uri)> open_uri;
-  // The window in front now, as the display names it; 0 for none.
-  std::function<std::uint64_t()> foreground_window;
   // Whether a care reminder may be shown now to the window with this label.
   std::function<bool(std::string_view label, bool inside)> care_available;
 };

@@ -94,14 +94,12 @@ std::int16_t written(float value, std::uint32_t i, std::uint32_t n, std::uint8_t
 // The user's sound as bytes, when it is a sound at all: short enough, Base64, a whole sample.
 std::optional<std::vector<std::uint8_t>> user_sound(const std::optional<std::string>& data) {
   if (!data || data->size() > kMaxCustomText) return std::nullopt;
-  auto bytes = decode_base64(*data);
+  auto bytes = base64_decode(*data);
   if (!bytes || bytes->size() < 2) return std::nullopt;
   return bytes;
 }
 
 }  // namespace
-
-std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view text) { return base64_decode(text); }
 
 std::vector<std::uint8_t> render_tone(Tone tone, std::uint8_t volume, const std::optional<std::string>& data) {
   auto user = user_sound(data);
@@ -179,7 +177,7 @@ Result<SoundChoice> listen_sound_choice(std::string_view window, const Sounds& s
   if (sounds.filename && sounds.filename->size() > 512) return refuse();
   if (sounds.custom) {
     if (sounds.custom->size() > kMaxCustomText) return refuse();
-    auto bytes = decode_base64(*sounds.custom);
+    auto bytes = base64_decode(*sounds.custom);
     if (!bytes || bytes->empty() || bytes->size() % 2 != 0) return refuse();
   }
   SoundChoice c;

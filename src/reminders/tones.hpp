@@ -63,8 +63,4 @@ class SoundOutput {
 // Starts the choice and returns at once: `system` beeps, no tone plays nothing.
 void play_sound(const SoundChoice& choice, SoundOutput& out);
 
-// The user's sound as bytes: standard padded Base64 with canonical padding bits; none for
-// anything else.
-std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view text);
-
 }  // namespace sorvik::reminders

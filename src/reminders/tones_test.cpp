@@ -171,16 +171,6 @@ TEST(RenderTone, DataThatIsNoSoundPlaysTheTone) {
   EXPECT_EQ(render_tone(Tone::bell, 40, longest).size(), 44u + 96000u);
 }
 
-TEST(DecodeBase64, CanonicalPaddedTextOnly) {
-  using Bytes = std::vector<std::uint8_t>;
-  EXPECT_EQ(decode_base64(""), Bytes{});
-  EXPECT_EQ(decode_base64("AQI="), (Bytes{1, 2}));
-  EXPECT_EQ(decode_base64("AQ=="), (Bytes{1}));
-  EXPECT_EQ(decode_base64("+/8A"), (Bytes{0xFB, 0xFF, 0x00}));
-  for (const char* bad : {"AQ", "AQ=", "AR==", "AQJ=", "A===", "AQ==AQ==", "-_8A", "AQ I", "=AAA"})
-    EXPECT_FALSE(decode_base64(bad)) << bad;
-}
-
 Sounds settings(Tone base, std::uint8_t volume) {
   Sounds s;
   s.base = base;

@@ -91,7 +91,11 @@ Result<std::optional<PortableFolders>> prepare_portable_folders(const fs::path& 
   fs::path data = program_folder / names::portable_folder;
   PortableFolders folders{data / "WebView2", data / "Temp"};
   for (const fs::path& folder : {folders.webview, folders.temp}) {
-    if (auto made = platform::make_folders(folder); !made)
+    auto made = platform::make_folders(folder);
+    // Like every data folder, for this user only, also when an earlier run left them open.
+    if (made) made = platform::close_folder(data);
+    if (made) made = platform::close_folder(folder);
+    if (!made)
       return sorvik::unexpected("Не удалось создать папку " + folder.string() + ". Проверьте права на запись. " +
                                 made.error());
   }

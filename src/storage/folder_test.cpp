@@ -41,6 +41,7 @@ TEST(PortableMarker, ReadsTrimmedExactText) {
       {"Sorvik portable v1\r\n", true, true},
       {"  \tSorvik portable v1  ", true, true},
       {"\xE2\x80\x83Sorvik portable v1\xC2\xA0", true, true},  // em space, no-break space
+      {"\xC2\xA0Sorvik portable v1\xE3\x80\x80", true, true},  // no-break and ideographic spaces
       {"sorvik portable v1", false, false},
       {"Sorvik portable v2", false, false},
       {"Sorvik  portable v1", false, false},
@@ -100,6 +101,16 @@ TEST(PortableFolders, MadeOnlyWhenPortable) {
   EXPECT_EQ((*made)->temp, t / "SorvikData" / "Temp");
   EXPECT_TRUE(fs::is_directory((*made)->webview));
   EXPECT_TRUE(fs::is_directory((*made)->temp));
+  auto mode = [](const fs::path& f) {
+    struct stat st {};
+    return ::stat(f.c_str(), &st) == 0 ? st.st_mode & 0777 : 01000u;
+  };
+  for (const fs::path& f : {t / "SorvikData", (*made)->webview, (*made)->temp}) EXPECT_EQ(mode(f), 0700u) << f;
+  // Folders an earlier run left readable by others are closed again.
+  ::chmod((t / "SorvikData").c_str(), 0755);
+  ::chmod((*made)->temp.c_str(), 0777);
+  ASSERT_TRUE(prepare_portable_folders(t.path()).has_value());
+  for (const fs::path& f : {t / "SorvikData", (*made)->temp}) EXPECT_EQ(mode(f), 0700u) << f;
   TempFolder u;
   write(u / "Sorvik.portable", "Sorvik portable v1");
   write(u / "SorvikData", "a file in the way");

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -30,8 +31,11 @@ inline constexpr std::string_view kNoMainWindow = "Нет главного ок�
 
 // Event-loop thread state of the helper windows, a managed state registered at start.
 struct Helpers {
-  // The focus timer's phase as the main window last sent it; the tray menu follows it.
+  // The focus timer's phase as the main window last sent it (0 idle, 1 running, 2 paused, 3 work
+  // done, 4 break done); the tray menu follows it.
   std::atomic<std::uint8_t> focus_phase{0};
+  // Event-loop thread. Called when the phase changes; the tray rebuilds its menu.
+  std::function<void()> phase_changed;
   // Event-loop thread only. Whether the set-up remembered the main window (emptied when it goes).
   bool main_remembered = false;
   bool quick_slot = false;

@@ -51,7 +51,8 @@ Result<void> create_focus_mini_window(host::Shell& shell) {
 
 Result<void> focus_sync(host::Shell& shell, std::string_view caller, std::uint8_t phase, const json::Value& snapshot) {
   if (caller != kMain) return unexpected(std::string(kNoAccess));
-  helpers(shell).focus_phase.store(phase);
+  Helpers& h = helpers(shell);
+  if (h.focus_phase.exchange(phase) != phase && h.phase_changed) h.phase_changed();
   auto& state = shell.states().get<host::Snapshot>();
   {
     std::lock_guard g(state.lock);

@@ -42,6 +42,17 @@ TEST(FocusSync, StoresThePhaseAndForwardsTheSnapshot) {
   EXPECT_EQ(*focus_snapshot(shell, "focus-mini"), json::Value(true));
 }
 
+TEST(FocusSync, OnlyANewPhaseRebuildsTheTrayMenu) {
+  FakeShell shell;
+  shell.set_up();
+  std::vector<int> rebuilt;
+  Helpers& h = shell.states().get<Helpers>();
+  h.phase_changed = [&] { rebuilt.push_back(h.focus_phase.load()); };
+  for (std::uint8_t phase : {1, 1, 2, 2, 0}) ASSERT_TRUE(focus_sync(shell, "main", phase, nullptr));
+  EXPECT_EQ(focus_sync(shell, "quick", 4, nullptr).error(), "Нет доступа");
+  EXPECT_EQ(rebuilt, (std::vector<int>{1, 2, 0}));
+}
+
 TEST(FocusControl, WhoMaySayWhat) {
   struct Case {
     const char* caller;

@@ -1,7 +1,7 @@
 // The program's tray icon, its menu and its notices, read through the fake desktop services.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { control, makeHome, session, startDesktop, waitFor } from "./lib.js";
+import { control, makeHome, run, session, startDesktop, waitFor, xwin } from "./lib.js";
 
 function entries(layout) {
   const out = [];
@@ -76,6 +76,27 @@ describe("the tray", () => {
       call("__shell/listen", { event: "shot-intent" }).then(done, (e) => done(String(e)));`);
     await control("Click", item, menu.find((e) => e.label === "Снимок экрана").id);
     await waitFor("the intent", async () => (await s.driver.executeScript("return window.__intents")) === 1);
+  });
+
+  it("opens the quick input window", async () => {
+    const quick = async () => {
+      const r = await run(xwin, ["info", "Sorvik · Быстрый ввод"], process.env, 10000);
+      assert.equal(r.code, 0, r.stderr);
+      return JSON.parse(r.stdout);
+    };
+    await waitFor("the quick window made", quick);
+    await waitFor("its page", () => home.trace().includes("loaded quick"));
+    assert.equal((await quick()).viewable, false);
+    const menu = entries(JSON.parse(await control("Menu", item)));
+    await control("Click", item, menu.find((e) => e.label === "Быстрый ввод").id);
+    await waitFor("the quick window shown", async () => (await quick())?.viewable);
+    const hidden = await s.driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      ${LISTEN}
+      call("__shell/run", { label: "quick", script: "await fetch('ipc://localhost/quick_hide', { method: 'POST', body: '{}' }); return 1;" })
+        .then(done, (e) => done(String(e)));`);
+    assert.equal(hidden.status, 200, hidden.text);
+    await waitFor("the quick window hidden", async () => (await quick())?.viewable === false);
   });
 
   it("shows a test notice with its hints", async () => {

@@ -93,6 +93,16 @@ Result<void> make_folders(const fs::path& path) {
 
 Result<void> make_folder(const fs::path& path) { return mkdir_private(path); }
 
+Result<void> close_folder(const fs::path& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return os_failure();
+  FileHandle h(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return os_failure();
+  if ((st.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0) return os_failure();
+  return {};
+}
+
 Result<FileHandle> create_new_file(const fs::path& path) {
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return os_failure();

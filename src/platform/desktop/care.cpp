@@ -1,5 +1,7 @@
 #include "platform/desktop/care.hpp"
 
+#include "platform/desktop/helper_windows.hpp"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
@@ -40,20 +42,6 @@ std::vector<Atom> atom_list(Display* x, Window w, const char* property) {
   return out;
 }
 
-Window active_window(Display* x) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, rest = 0;
-  unsigned char* data = nullptr;
-  Window w = None;
-  if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_ACTIVE_WINDOW", False), 0, 1, False,
-                         XA_WINDOW, &type, &format, &count, &rest, &data) == Success &&
-      data && count == 1 && format == 32)
-    w = *reinterpret_cast<Window*>(data);
-  if (data) XFree(data);
-  return w;
-}
-
 bool has(const std::vector<Atom>& list, Atom a) {
   for (Atom x : list)
     if (x == a) return true;
@@ -61,12 +49,6 @@ bool has(const std::vector<Atom>& list, Atom a) {
 }
 
 }  // namespace
-
-std::uint64_t foreground_window_id() {
-  GdkDisplay* display = gdk_display_get_default();
-  if (!display || !GDK_IS_X11_DISPLAY(display)) return 0;
-  return active_window(GDK_DISPLAY_XDISPLAY(display));
-}
 
 CareFacts read_care_facts(GtkWindow* caller) {
   CareFacts f;
@@ -83,7 +65,8 @@ CareFacts read_care_facts(GtkWindow* caller) {
       XFree(info);
     }
   }
-  Window front = active_window(x);
+  // Only the window manager's word counts here: a focus without one is no window in front.
+  Window front = wm_active_window();
   if (front == None) return f;
   GdkWindow* own = caller ? gtk_widget_get_window(GTK_WIDGET(caller)) : nullptr;
   if (own && GDK_IS_X11_WINDOW(own) && gdk_x11_window_get_xid(own) == front) {

@@ -28,9 +28,6 @@ struct CareFacts {
 // of its monitor uncovered.
 bool care_allowed(const CareFacts& facts, bool inside);
 
-// The window in front (_NET_ACTIVE_WINDOW); 0 when none or no X display.
-std::uint64_t foreground_window_id();
-
 // The facts of the display for the window `caller`.
 CareFacts read_care_facts(GtkWindow* caller);
 

@@ -112,7 +112,7 @@ std::uint64_t window_handle(GtkWindow* window) {
   return g != nullptr ? gdk_x11_window_get_xid(g) : 0;
 }
 
-std::uint64_t active_window() {
+std::uint64_t wm_active_window() {
   Display* d = x_display();
   if (d == nullptr) return 0;
   Atom active = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
@@ -127,6 +127,13 @@ std::uint64_t active_window() {
     if (count == 1 && format == 32) found = *reinterpret_cast<Window*>(data);
     XFree(data);
   }
+  return found;
+}
+
+std::uint64_t active_window() {
+  Display* d = x_display();
+  if (d == nullptr) return 0;
+  const Window found = wm_active_window();
   if (found != 0) return found;
   Window focus = 0;
   int revert = 0;

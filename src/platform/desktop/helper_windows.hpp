@@ -34,6 +34,8 @@ bool show_passive(GtkWindow* window, DeviceRect rect);
 
 // The X window of a GTK window (realised when it was not yet); 0 for none.
 std::uint64_t window_handle(GtkWindow* window);
+// The window manager's active window (_NET_ACTIVE_WINDOW); 0 for none or no X display.
+std::uint64_t wm_active_window();
 // The top-level window in front: the window manager's active window, else the one holding the
 // keyboard focus; 0 for none.
 std::uint64_t active_window();

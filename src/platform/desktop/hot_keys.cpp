@@ -85,6 +85,7 @@ bool HotKeys::register_key(int id, unsigned modifiers, std::uint16_t key) {
   if (gdk_x11_display_error_trap_pop(gd) != 0) {
     gdk_x11_display_error_trap_push(gd);
     for (unsigned lock : lock_variants(d)) XUngrabKey(d, code, mask | lock, root);
+    XSync(d, False);
     gdk_x11_display_error_trap_pop_ignored(gd);
     return false;
   }
@@ -103,6 +104,8 @@ void HotKeys::unregister_key(int id) {
     GdkDisplay* gd = gdk_display_get_default();
     gdk_x11_display_error_trap_push(gd);
     for (unsigned lock : lock_variants(d)) XUngrabKey(d, it->keycode, it->mask | lock, DefaultRootWindow(d));
+    // Sent now, so another program can take the combination at once.
+    XSync(d, False);
     gdk_x11_display_error_trap_pop_ignored(gd);
   }
   grabs_.erase(it);

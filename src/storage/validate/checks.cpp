@@ -1,5 +1,9 @@
 #include "storage/validate/checks.hpp"
 
+#include <algorithm>
+
+#include "base/base64.hpp"
+
 #include <unordered_set>
 
 #include "storage/occurrence/date.hpp"
@@ -24,15 +28,6 @@ bool white_space(char32_t c) {
 }
 
 bool hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-int base64_digit(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
 
 constexpr std::string_view kJpegPrefix = "data:image/jpeg;base64,";
 
@@ -78,30 +73,16 @@ bool attachment(const Attachment& f) {
 }
 
 std::optional<Base64Shape> base64_shape(std::string_view text) {
-  if (text.size() % 4 != 0) return std::nullopt;
   Base64Shape shape;
-  std::size_t pad = 0;
-  if (!text.empty() && text.back() == '=') pad = text[text.size() - 2] == '=' ? 2 : 1;
-  shape.size = text.size() / 4 * 3 - pad;
-  std::size_t body = text.size() - pad;
-  auto put = [&](std::size_t index, unsigned char byte) {
-    if (index < 2) shape.head[index] = byte;
-    if (index + 2 >= shape.size && index < shape.size) shape.tail[index + 2 - shape.size] = byte;
+  unsigned char last[2] = {0, 0};
+  auto put = [&](std::uint8_t byte) {
+    if (shape.size < 2) shape.head[shape.size] = byte;
+    last[0] = last[1];
+    last[1] = byte;
+    ++shape.size;
   };
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < text.size(); i += 4) {
-    std::uint32_t n = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-      int d = i + k >= body ? 0 : base64_digit(text[i + k]);
-      if (d < 0) return std::nullopt;
-      n = (n << 6) | static_cast<std::uint32_t>(d);
-    }
-    // The bits under the padding must be zero, so that each text has one meaning.
-    if ((pad == 1 && i + 4 == text.size() && (n & 0xff) != 0) ||
-        (pad == 2 && i + 4 == text.size() && (n & 0xffff) != 0))
-      return std::nullopt;
-    for (int shift = 16; shift >= 0 && out < shape.size; shift -= 8) put(out++, static_cast<unsigned char>(n >> shift));
-  }
+  if (!base64_decode_each(text, put)) return std::nullopt;
+  if (shape.size >= 2) std::copy(last, last + 2, shape.tail);
   return shape;
 }
 

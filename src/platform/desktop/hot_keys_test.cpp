@@ -1,7 +1,7 @@
 // gtest first: X11 defines None as a macro.
 #include <gtest/gtest.h>
 
-#include "platform/desktop/key_grabs.hpp"
+#include "platform/desktop/hot_keys.hpp"
 #include "platform/desktop/testing_desktop.hpp"
 
 #include <X11/Xlib.h>
@@ -13,7 +13,7 @@
 namespace sorvik::platform {
 namespace {
 
-class KeyGrabsOnDisplay : public ::testing::Test {
+class HotKeysOnDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
     // Only in the run with a display of its own: these grabs are for the whole display.
@@ -34,11 +34,11 @@ class KeyGrabsOnDisplay : public ::testing::Test {
   Display* x = nullptr;
 };
 
-TEST_F(KeyGrabsOnDisplay, APressedShortcutReachesItsId) {
+TEST_F(HotKeysOnDisplay, APressedShortcutReachesItsId) {
   std::vector<int> pressed;
-  KeyGrabs grabs([&](int id) { pressed.push_back(id); });
-  ASSERT_TRUE(grabs.grab(401, {XK_F12, kControl | kShift}));
-  ASSERT_TRUE(grabs.grab(451, {XK_F10, kShift}));
+  HotKeys keys([&](int id) { pressed.push_back(id); });
+  ASSERT_TRUE(keys.register_key(401, kHotControl | kHotShift, 0x7B));  // F12
+  ASSERT_TRUE(keys.register_key(451, kHotShift, 0x79));                // F10
   press({XK_Control_L, XK_Shift_L, XK_F12});
   press({XK_Shift_L, XK_F10});
   press({XK_F10});  // without its modifier: not ours
@@ -54,19 +54,19 @@ TEST_F(KeyGrabsOnDisplay, APressedShortcutReachesItsId) {
   EXPECT_EQ(pressed.back(), 401);
 }
 
-TEST_F(KeyGrabsOnDisplay, AShortcutAnotherProgramHoldsIsTaken) {
+TEST_F(HotKeysOnDisplay, AShortcutAnotherProgramHoldsIsTaken) {
   Display* other = XOpenDisplay(nullptr);
   ASSERT_NE(other, nullptr);
   XGrabKey(other, XKeysymToKeycode(other, XK_F11), ControlMask, DefaultRootWindow(other), False, GrabModeAsync,
            GrabModeAsync);
   XSync(other, False);
-  KeyGrabs grabs([](int) {});
-  EXPECT_FALSE(grabs.grab(402, {XK_F11, kControl}));
+  HotKeys keys([](int) {});
+  EXPECT_FALSE(keys.register_key(402, kHotControl, 0x7A));  // F11
   XCloseDisplay(other);
-  EXPECT_TRUE(grabs.grab(402, {XK_F11, kControl}));
+  EXPECT_TRUE(keys.register_key(402, kHotControl, 0x7A));
 
   // Let go: another program can take it now.
-  grabs.ungrab(402);
+  keys.unregister_key(402);
   other = XOpenDisplay(nullptr);
   static bool refused = false;
   auto before = XSetErrorHandler(+[](Display*, XErrorEvent* e) {
