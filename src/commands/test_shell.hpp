@@ -85,6 +85,8 @@ class TestShell final : public host::Shell {
     threads_.emplace_back(std::move(work));
   }
   host::ManagedStates& states() override { return states_; }
+  host::Clipboard* clipboard() override { return clipboard_service; }
+  host::Clipboard* clipboard_service = nullptr;
 
   struct Event {
     std::string label, name, payload;

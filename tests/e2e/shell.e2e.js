@@ -7,7 +7,7 @@ import { after, before, describe, it } from "node:test";
 import { makeHome, program, run, session, start, stop, waitFor, xwin } from "./lib.js";
 
 const COMMANDS = [
-  "calendar_notice", "calendars", "care_available", "focus_control", "focus_finished", "focus_sleep",
+  "calendar_notice", "calendars", "care_available", "clipboard_files", "focus_control", "focus_finished", "focus_sleep",
   "focus_snapshot", "focus_sync", "hide_to_tray", "listen_sound", "open_note_link", "preview_open",
   "preview_ready", "preview_send", "preview_visible", "quick_config", "quick_hide", "quick_message",
   "quick_show", "set_startup", "shot_config", "shot_copy", "shot_frame", "shot_message", "shot_present",

@@ -87,6 +87,7 @@ void Bridge::create_context(const std::optional<fs::path>& data_folder) {
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "sorvik");
   webkit_security_manager_register_uri_scheme_as_secure(security, "ipc");
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "ipc");
+  g_signal_connect(web_context_, "download-started", G_CALLBACK(&Bridge::on_download_started), this);
 
 #ifdef SORVIK_AUTOMATION
   if (options_.automation) {
