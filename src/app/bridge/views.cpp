@@ -234,6 +234,13 @@ gboolean Bridge::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision
   std::string_view u = uri ? uri : "";
   std::string prefix = std::string(kAssetOrigin) + "/";
   if (u.substr(0, prefix.size()) == prefix) return FALSE;
+  // An object URL of our own page is an export: it is saved, never shown.
+  const std::string blob = "blob:" + prefix;
+  if (u.substr(0, blob.size()) == blob) {
+    webkit_policy_decision_download(decision);
+    b->trace("download " + std::string(u));
+    return TRUE;
+  }
   webkit_policy_decision_ignore(decision);
   b->trace("blocked navigation " + std::string(u));
   return TRUE;
