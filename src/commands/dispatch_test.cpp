@@ -268,11 +268,9 @@ TEST(ArgumentRefusals, CallerThatIsNoWindow) {
 
 TEST(AsyncCommands, AnswerFromAWorkerThread) {
   TestShell shell;
-  for (const char* name : {"storage", "calendars", "shot_start"}) {
+  for (const char* name : {"calendars", "shot_start"}) {
     std::string_view n = name;
-    const char* args = n == "shot_start" ? R"({"mode": "area"})"
-                       : n == "storage"  ? R"({"request": {"type": "info"}})"
-                                         : R"({"portable": false, "request": {"type": "list"}})";
+    const char* args = n == "shot_start" ? R"({"mode": "area"})" : R"({"portable": false, "request": {"type": "list"}})";
     Sent s = send_json(shell, name, args);
     EXPECT_TRUE(s.taken);
     // No store is open yet: the calendars refuse with their own text; a shot has no window here.
@@ -282,6 +280,12 @@ TEST(AsyncCommands, AnswerFromAWorkerThread) {
         << name;
     EXPECT_NE(s.outcome.thread, std::this_thread::get_id()) << name;
   }
+  // A storage request that is refused before it reaches the disk still answers from a worker.
+  Sent storage = send_json(shell, "storage", R"({"request": {"type": "Info"}})");
+  EXPECT_TRUE(storage.taken);
+  EXPECT_TRUE(storage.outcome.text.starts_with("invalid args `request` for command `storage`: unknown variant `Info`"))
+      << storage.outcome.text;
+  EXPECT_NE(storage.outcome.thread, std::this_thread::get_id());
   // A synchronous command answers on the calling thread.
   Sent s = send_json(shell, "focus_sleep", "{}");
   EXPECT_EQ(s.outcome.thread, std::this_thread::get_id());
@@ -289,9 +293,10 @@ TEST(AsyncCommands, AnswerFromAWorkerThread) {
 
 TEST(AsyncCommands, DataCommandsServeOnlyTheMainWindow) {
   TestShell shell;
-  const std::string args = R"({"portable": true, "request": {"type": "list"}})";
   for (const char* label : {"quick", "focus-mini", "kest-preview", "shot-1", "Main", "main "}) {
     for (const char* name : {"storage", "calendars"}) {
+      const std::string args = std::string_view(name) == "storage" ? R"({"request": {"type": "info"}})"
+                                                                   : R"({"portable": true, "request": {"type": "list"}})";
       Sent s = send_json(shell, name, args, std::string(label));
       EXPECT_EQ(s.outcome.text, "Нет доступа к данным") << name << " from " << label;
     }

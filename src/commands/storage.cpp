@@ -1,8 +1,12 @@
 // The data commands: the store and the calendars, for the main window only.
+#include <charconv>
 #include <string>
 
 #include "commands/bodies.hpp"
 #include "commands/calendar_folder.hpp"
+#include "commands/storage_dispatch.hpp"
+#include "commands/storage_request.hpp"
+#include "host/windows.hpp"
 #include "records/json.hpp"
 #include "reminders/calendar/checks.hpp"
 #include "reminders/calendar/request.hpp"
@@ -10,18 +14,42 @@
 #include "storage/slot.hpp"
 
 namespace sorvik::commands::bodies {
-namespace {
-
-constexpr std::string_view kNoDataAccess = "Нет доступа к данным";
-
-}  // namespace
 
 void storage(Args& a, Answer& out) {
   Window window = a.window();
-  [[maybe_unused]] auto& slot = a.states().get<sorvik::storage::StoreSlot>();
-  [[maybe_unused]] auto request = a.required<json::Value>("request");
-  if (window.label != "main") return out.refuse(std::string(kNoDataAccess));
-  out.unavailable();
+  auto& slot = a.states().get<sorvik::storage::StoreSlot>();
+  // The request is decoded in place, not copied, so that its password texts can be wiped in the
+  // payload itself once they are in wiping buffers.
+  const auto* payload = std::get_if<json::Value>(&a.body());
+  const json::Value* found = payload != nullptr && payload->is_object() ? payload->find("request") : nullptr;
+  if (found == nullptr) {
+    (void)a.required<json::Value>("request");  // refuses with the shell's text
+    return out.refuse(invalid_args("request", a.command(), missing_key(a.command(), "request")));
+  }
+  auto request = read_storage_request(const_cast<json::Value&>(*found));
+  if (!request) return out.refuse(invalid_args("request", a.command(), request.error()));
+
+  StorageServices services = system_storage_services();
+  host::Shell* shell = a.shell();
+  services.progress = [shell](std::uint64_t done, std::uint64_t total) {
+    char buf[48];
+    char* p = buf;
+    *p++ = '[';
+    p = std::to_chars(p, buf + sizeof buf, done).ptr;
+    *p++ = ',';
+    p = std::to_chars(p, buf + sizeof buf, total).ptr;
+    *p++ = ']';
+    std::string payload_text(buf, p);
+    shell->post_to_main([shell, payload_text] { shell->emit("main", "backup-progress", payload_text); });
+  };
+  services.show_main = [shell] {
+    shell->post_to_main([shell] {
+      if (host::Windows* windows = shell->windows()) windows->show("main");
+    });
+  };
+  auto result = handle_storage_request(window.label, slot, std::move(*request), services);
+  if (!result) return out.refuse(std::move(result).error());
+  out.json_text(std::move(*result));
 }
 
 void calendars(Args& a, Answer& out) {

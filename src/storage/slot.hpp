@@ -1,18 +1,19 @@
-// The store slot: the open storage of the process, or none until the first storage request.
-// A request that fails while holding the lock marks the slot poisoned for the rest of the run.
+// The store slot: one mutex around the open storage of the process, empty until the first
+// storage request. A request that ends by an unexpected fault while holding the mutex marks the
+// slot poisoned for the rest of the run.
 #pragma once
 
-#include <memory>
 #include <mutex>
+#include <optional>
+
+#include "storage/store.hpp"
 
 namespace sorvik::storage {
 
-struct Store;
-
 struct StoreSlot {
   std::mutex lock;
-  std::shared_ptr<Store> store;
-  bool poisoned = false;
+  std::optional<Store> store;  // under `lock`
+  bool poisoned = false;       // under `lock`
 };
 
 }  // namespace sorvik::storage

@@ -39,7 +39,7 @@ TEST(InvokeRunner, OneLinePerCallInOrder) {
       "{\"cmd\": \"focus_sleep\"}\n"
       "\n"
       "{\"cmd\": \"storage \", \"args\": {}}\n"
-      "{\"cmd\": \"storage\", \"args\": {\"request\": {\"type\": \"info\"}}}\n"
+      "{\"cmd\": \"storage\", \"args\": {\"request\": 5}}\n"
       "{\"cmd\": \"watch_focus\", \"args\": {\"deadline\": 0}}\n"
       "{\"cmd\": \"set_startup\", \"args\": [\"on\"]}\n"
       "{\"cmd\": \"shot_copy\", \"bytes_b64\": \"AQID\"}\n"
@@ -48,7 +48,8 @@ TEST(InvokeRunner, OneLinePerCallInOrder) {
   EXPECT_EQ(out,
             "{\"ok\":0}\n"
             "{\"err\":\"Command storage  not found\"}\n"
-            "{\"err\":\"Команда пока недоступна\"}\n"
+            "{\"err\":\"invalid args `request` for command `storage`: invalid type: integer `5`, expected internally "
+            "tagged enum Request\"}\n"
             "{\"ok\":null}\n"
             "{\"err\":\"invalid args `mode` for command `set_startup`: command set_startup missing required key "
             "mode\"}\n"
@@ -173,22 +174,22 @@ class InvokeProgram : public ::testing::Test {
 TEST_F(InvokeProgram, AnswersEachLine) {
   Finished f = spawn_invoke({},
                             "{\"cmd\":\"focus_sleep\",\"args\":{}}\n"
-                            "{\"cmd\":\"storage\",\"args\":{\"request\":{\"type\":\"info\"}}}\n"
+                            "{\"cmd\":\"storage\",\"args\":{\"request\":{\"type\":\"load\"}}}\n"
                             "{\"cmd\":\"focus_sync\",\"args\":{\"phase\":256,\"snapshot\":null}}\n"
                             "{\"cmd\":\"quick_hide\",\"bytes_b64\":\"AA==\"}\n",
                             env());
   EXPECT_EQ(f.status, 0);
   EXPECT_EQ(f.out,
             "{\"ok\":0}\n"
-            "{\"err\":\"Команда пока недоступна\"}\n"
+            "{\"ok\":null}\n"
             "{\"err\":\"invalid args `phase` for command `focus_sync`: invalid value: integer `256`, expected u8\"}\n"
             "{\"err\":\"Команда пока недоступна\"}\n");
 }
 
 TEST_F(InvokeProgram, WindowOption) {
-  const std::string input = "{\"cmd\":\"storage\",\"args\":{\"request\":{\"type\":\"info\"}}}\n";
+  const std::string input = "{\"cmd\":\"storage\",\"args\":{\"request\":{\"type\":\"load\"}}}\n";
   EXPECT_EQ(spawn_invoke({"--window", "focus-mini"}, input, env()).out, "{\"err\":\"Нет доступа к данным\"}\n");
-  EXPECT_EQ(spawn_invoke({"--window=main"}, input, env()).out, "{\"err\":\"Команда пока недоступна\"}\n");
+  EXPECT_EQ(spawn_invoke({"--window=main"}, input, env()).out, "{\"ok\":null}\n");
 }
 
 TEST_F(InvokeProgram, UsageErrors) {

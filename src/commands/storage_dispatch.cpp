@@ -1,0 +1,182 @@
+#include "commands/storage_dispatch.hpp"
+
+#include <charconv>
+#include <mutex>
+
+#include "platform/core/data_folder.hpp"
+#include "platform/core/open_folder.hpp"
+#include "platform/core/program.hpp"
+#include "records/status.hpp"
+#include "records/writer.hpp"
+#include "storage/backups.hpp"
+#include "storage/copies.hpp"
+#include "storage/folder.hpp"
+#include "storage/protection.hpp"
+#include "storage/rotation.hpp"
+#include "storage/store.hpp"
+
+namespace sorvik::commands {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Outcome = Result<std::string>;
+
+sorvik::unexpected<std::string> failure(std::string_view text) { return sorvik::unexpected(std::string(text)); }
+
+std::string null_text() { return "null"; }
+
+Outcome answer_of(const Result<void>& r) {
+  if (!r) return sorvik::unexpected(r.error());
+  return null_text();
+}
+
+template <class T>
+Outcome sorted(const Result<T>& r) {
+  if (!r) return sorvik::unexpected(r.error());
+  return json::write_sorted(*r);
+}
+
+const WipingBuffer* ptr(const std::optional<WipingBuffer>& p) { return p ? &*p : nullptr; }
+
+// The store of the slot, opened when the slot is empty.
+Result<storage::Store*> slot_store(storage::StoreSlot& slot, const StorageServices& services) {
+  if (slot.store) return &*slot.store;
+  auto default_folder = services.default_folder();
+  if (!default_folder) return sorvik::unexpected(default_folder.error());
+  auto program_folder = services.program_folder();
+  if (!program_folder) return sorvik::unexpected(program_folder.error());
+  auto opened = storage::create_store(*default_folder, *program_folder);
+  if (!opened) return sorvik::unexpected(opened.error());
+  slot.store.emplace(std::move(*opened));
+  return &*slot.store;
+}
+
+struct Run {
+  storage::StoreSlot& slot;
+  storage::Store& s;
+  const StorageServices& services;
+
+  Outcome operator()(request::Info&) { return sorted(storage::storage_info(s)); }
+  Outcome operator()(request::Load&) {
+    auto ws = storage::load_store(s);
+    if (!ws) return sorvik::unexpected(ws.error());
+    close_to_tray_switch() = ws->has_value() && (*ws)->design.closeToTray;
+    return ws->has_value() ? json::write_sorted(**ws) : null_text();
+  }
+  Outcome operator()(request::OpenFolder&) {
+    if (!services.open_folder) return null_text();
+    return answer_of(services.open_folder(s.active_folder));
+  }
+  Outcome operator()(request::Attachment& r) {
+    auto content = storage::read_store_attachment(s, r.id);
+    if (!content) return sorvik::unexpected(content.error());
+    json::Writer w;
+    w.string(*content);
+    return w.take();
+  }
+  Outcome operator()(request::Initialize& r) {
+    auto done = storage::initialize_store(s, r.workspace);
+    if (done) close_to_tray_switch() = r.workspace.design.closeToTray;
+    return answer_of(done);
+  }
+  Outcome operator()(request::Save& r) {
+    auto done = storage::save_store(s, r.workspace);
+    if (done) close_to_tray_switch() = r.workspace.design.closeToTray;
+    return answer_of(done);
+  }
+  Outcome operator()(request::Backup& r) { return answer_of(storage::backup_store(s, r.kind)); }
+  Outcome operator()(request::Inspect& r) { return sorted(storage::inspect_copy(s, r.name, ptr(r.password))); }
+  Outcome operator()(request::Restore& r) {
+    auto ws = storage::restore_copy(s, r.name, ptr(r.password));
+    if (!ws) return sorvik::unexpected(ws.error());
+    close_to_tray_switch() = ws->design.closeToTray;
+    return json::write_sorted(*ws);
+  }
+  Outcome operator()(request::Protect& r) { return answer_of(storage::change_protection(s, nullptr, &r.password)); }
+  Outcome operator()(request::Unlock& r) { return answer_of(storage::unlock_store(s, r.password)); }
+  Outcome operator()(request::ChangePassword& r) {
+    if (!r.copies) return answer_of(storage::change_protection(s, &r.current, &r.password));
+    auto n = storage::change_password(s, r.current, r.password, *r.copies, services.progress);
+    if (!n) return sorvik::unexpected(n.error());
+    char buf[24];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, *n).ptr);
+  }
+  Outcome operator()(request::DisableEncryption& r) {
+    return answer_of(storage::change_protection(s, &r.current, nullptr));
+  }
+  Outcome operator()(request::Switch& r) {
+    auto ws = storage::switch_store(slot.store, r.existing, r.copy, ptr(r.password));
+    if (!ws) return sorvik::unexpected(ws.error());
+    close_to_tray_switch() = ws->design.closeToTray;
+    return json::write_sorted(*ws);
+  }
+};
+
+// The passwords of a request, wiped when the request ends.
+void wipe_passwords(StorageRequest& request) {
+  std::visit(
+      [](auto& r) {
+        using R = std::remove_cvref_t<decltype(r)>;
+        if constexpr (requires { r.password; }) {
+          if constexpr (std::is_same_v<decltype(r.password), WipingBuffer>) r.password.wipe();
+          else if (r.password) r.password->wipe();
+        }
+        if constexpr (requires { r.current; }) r.current.wipe();
+        if constexpr (std::is_same_v<R, request::ChangePassword>) {
+          if (r.copies) wipe_all(*r.copies);
+        }
+      },
+      request);
+}
+
+}  // namespace
+
+std::atomic<bool>& close_to_tray_switch() {
+  static std::atomic<bool> value{false};
+  return value;
+}
+
+StorageServices system_storage_services() {
+  StorageServices s;
+  s.default_folder = [] { return platform::default_data_folder(); };
+  s.program_folder = []() -> Result<fs::path> {
+    auto program = platform::program_path();
+    if (!program) return sorvik::unexpected(program.error());
+    return platform::program_folder(*program, storage::texts::no_program_folder);
+  };
+  s.open_folder = [](const fs::path& folder) { return platform::open_folder(folder); };
+  return s;
+}
+
+Result<std::string> handle_storage_request(std::string_view label, storage::StoreSlot& slot, StorageRequest request,
+                                           const StorageServices& services) {
+  if (label != "main") {
+    wipe_passwords(request);
+    return failure(kNoDataAccess);
+  }
+  const std::size_t tag = request.index();
+  Outcome outcome = failure(kRestartSorvik);
+  {
+    std::lock_guard hold(slot.lock);
+    if (!slot.poisoned) {
+      try {
+        auto s = slot_store(slot, services);
+        if (!s) outcome = sorvik::unexpected(s.error());
+        else outcome = std::visit(Run{slot, **s, services}, request);
+      } catch (...) {
+        slot.poisoned = true;
+        wipe_passwords(request);
+        throw;
+      }
+    }
+  }
+  wipe_passwords(request);
+  // A failed Info, Load or Initialize: the start-up of the page went wrong, so show it.
+  const bool startup = tag == 0 || tag == 1 || tag == 4;
+  if (!outcome && startup && services.show_main) services.show_main();
+  return outcome;
+}
+
+}  // namespace sorvik::commands
