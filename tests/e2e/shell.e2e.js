@@ -1,10 +1,11 @@
 // The real program under Xvfb, driven through WebKitGTK's WebDriver.
 import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
 import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { makeHome, program, run, session, start, stop, waitFor, xwin } from "./lib.js";
+import { build, makeHome, program, run, session, start, stop, waitFor, xwin } from "./lib.js";
 
 const COMMANDS = [
   "calendar_notice", "calendars", "care_available", "clipboard_files", "focus_control", "focus_finished", "focus_sleep",
@@ -211,6 +212,13 @@ describe("the main window", () => {
 describe("closing the main window", () => {
   it("asks the page, which may keep the window or destroy it", async () => {
     const home = makeHome();
+    // Another process holds the store: the page stays on its launch screen, whose only close
+    // listener is this test's, so nothing of the page's own lets the window go.
+    const holder = spawn(join(build, "tools", "sorvik-invoke", "sorvik-invoke"), [], { env: home.env, stdio: ["pipe", "pipe", "ignore"] });
+    let held = "";
+    holder.stdout.on("data", (d) => (held += d));
+    holder.stdin.write(JSON.stringify({ cmd: "storage", args: { request: { type: "load" } } }) + "\n");
+    await waitFor("the store held elsewhere", () => held.includes("\n"));
     const s = await session(home);
     try {
       await waitFor("the page", () => home.trace().includes("loaded main"));
@@ -236,6 +244,8 @@ describe("closing the main window", () => {
       });
     } finally {
       await s.close();
+      holder.stdin.end();
+      await stop(holder);
       home.remove();
     }
   });
