@@ -161,6 +161,17 @@ describe("the main window", () => {
   });
 
   it("refuses a page of another origin on every command, and nothing runs", async () => {
+    // The main page's own saves and backups are over first (the idle backup comes after 2 s).
+    let seen = -1;
+    let since = Date.now();
+    await waitFor("a quiet page", () => {
+      const n = home.trace().filter((l) => l.startsWith("dispatch")).length;
+      if (n !== seen) {
+        seen = n;
+        since = Date.now();
+      }
+      return Date.now() - since > 2500;
+    }, 20000);
     const before = home.trace().length;
     await s.driver.executeScript(`
       const f = document.createElement("iframe");
