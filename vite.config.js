@@ -1,15 +1,18 @@
 import { defineConfig } from "vite";
 import react from "@vitejs/plugin-react";
+import licences from "./tools/licences/licences.js";
 
 export default defineConfig({
   root: "web",
   base: "./",
-  plugins: [react()],
+  plugins: [react(), licences()],
   build: {
     outDir: process.env.SORVIK_WEB_OUT || "../build/web-dist",
     emptyOutDir: true,
     target: "es2022",
     modulePreload: { polyfill: false },
+    // The licence texts are one big lazily loaded chunk.
+    chunkSizeWarningLimit: 800,
     rollupOptions: {
       output: {
         // The entry carries the shell interface and React for every other module.
@@ -23,7 +26,7 @@ export default defineConfig({
   },
   test: {
     root: ".",
-    include: ["web/**/*.test.{js,jsx}"],
+    include: ["web/**/*.test.{js,jsx}", "tools/licences/*.test.js"],
     environment: "node",
   },
 });

@@ -12,6 +12,7 @@
 #include "app/assets.hpp"
 #include "app/bridge/bridge.hpp"
 #include "app/config.hpp"
+#include "app/main_window_hook.hpp"
 #include "app/pool.hpp"
 #include "app/portable.hpp"
 #include "commands/states.hpp"
@@ -21,6 +22,7 @@
 #include "platform/core/program.hpp"
 #include "platform/core/single_instance.hpp"
 #include "shot/api.hpp"
+#include "windows/api.hpp"
 
 namespace sorvik::app {
 
@@ -169,8 +171,17 @@ int start_app(int argc, char** argv, host::Dispatcher dispatcher) {
       bridge.create_window(w);
     }
   }
+  // The tray, the main window's handling and the tick thread.
+  auto hook = MainWindowHook::install(bridge, tray);
+  if (!hook) return fail(hook.error());
+  // The helper windows, hidden until used. The popup and the focus window are optional; the quick
+  // input window is not.
+  for (auto make : {&windows::create_preview_window, &windows::create_focus_mini_window})
+    if (auto made = make(bridge); !made) std::fprintf(stderr, "Sorvik: %s\n", made.error().c_str());
   // The screenshot studio belongs to the main window: its shortcut, its spare shot windows.
   if (auto attached = shot::attach(bridge); !attached) return fail(attached.error());
+  if (auto quick = windows::create_quick_window(bridge); !quick) return fail(quick.error());
+
   // From here on the main window answers a second start.
   showing = &bridge;
   gtk_main();

@@ -28,19 +28,19 @@ std::string bytes_payload(std::string_view command, std::string_view key) {
       .append(" but the IPC call used a bytes payload");
 }
 
-json::Result<Quad> ArgReader<Quad>::read(const json::Value& v) {
+sorvik::Result<Quad> ArgReader<Quad>::read(const json::Value& v) {
   constexpr std::string_view expected = "an array of length 4";
-  if (!v.is_array()) return json::Result<Quad>::failure(json::invalid_type(json::found(v), expected));
+  if (!v.is_array()) return sorvik::unexpected(json::invalid_type(json::found(v), expected));
   const json::Array& items = v.as_array();
   Quad out{};
   for (std::size_t i = 0; i < out.size(); ++i) {
-    if (i >= items.size()) return json::Result<Quad>::failure(json::invalid_length(i, expected));
+    if (i >= items.size()) return sorvik::unexpected(json::invalid_length(i, expected));
     auto e = json::read_value<std::int32_t>(items[i], json::Mode::value);
-    if (!e) return json::Result<Quad>::failure(e.error());
+    if (!e) return sorvik::unexpected(e.error());
     out[i] = *e;
   }
   if (items.size() > out.size())
-    return json::Result<Quad>::failure(json::invalid_length(items.size(), "fewer elements in array"));
+    return sorvik::unexpected(json::invalid_length(items.size(), "fewer elements in array"));
   return out;
 }
 

@@ -38,12 +38,12 @@ using Quad = std::array<std::int32_t, 4>;
 // How one argument value is read: the record layer's reader on a plain value tree.
 template <class T>
 struct ArgReader {
-  static json::Result<T> read(const json::Value& v) { return json::read_value<T>(v, json::Mode::value); }
+  static sorvik::Result<T> read(const json::Value& v) { return json::read_value<T>(v, json::Mode::value); }
 };
 
 template <>
 struct ArgReader<Quad> {
-  static json::Result<Quad> read(const json::Value& v);
+  static sorvik::Result<Quad> read(const json::Value& v);
 };
 
 // "invalid args `key` for command `name`: reason"
@@ -89,7 +89,7 @@ class Args {
 
   template <class T>
   T read(std::string_view key, const json::Value& v) const {
-    json::Result<T> r = ArgReader<T>::read(v);
+    sorvik::Result<T> r = ArgReader<T>::read(v);
     if (!r) throw Refusal{invalid_args(key, call_.name, r.error())};
     return std::move(r).value();
   }

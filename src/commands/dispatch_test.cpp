@@ -21,6 +21,8 @@ using testing::RecordingResponder;
 using testing::TestShell;
 
 const std::string kPlaceholder(kUnavailable);
+const std::string kNoticeRefused = "Linux не приняла уведомление Sorvik";
+const std::string kPreviewOnly = "Команда доступна только окну напоминания";
 #define SOUNDS R"({"base": "bell", "volume": 80, "favorites": ["drop"]})"
 
 json::Value parse(std::string_view text) {
@@ -201,24 +203,28 @@ TEST(ArgumentRefusals, Table) {
 
 TEST(ArgumentRefusals, ArgumentsThatPassReachTheBody) {
   const Case cases[] = {
-      {"focus_sync", R"({"phase": 255, "snapshot": null})", kPlaceholder},
-      {"focus_sync", R"({"phase": 0, "snapshot": {"a": [1]}})", kPlaceholder},
-      {"preview_visible", R"({"visible": false})", kPlaceholder},
-      {"preview_visible", R"({"visible": true, "sound": null, "tone": null, "kind": null})", kPlaceholder},
-      {"preview_visible", R"({"visible": true, "sound": true, "tone": "croak", "fallback": "x"})", kPlaceholder},
+      {"focus_sync", R"({"phase": 255, "snapshot": null})", "null"},
+      {"focus_sync", R"({"phase": 0, "snapshot": {"a": [1]}})", "null"},
+      // every argument is taken before the caller is looked at
+      {"preview_visible", R"({"visible": false})", kPreviewOnly},
+      {"preview_visible", R"({"visible": true, "sound": null, "tone": null, "kind": null})", kPreviewOnly},
+      {"preview_visible", R"({"visible": true, "sound": true, "tone": "croak", "fallback": "x"})", kPreviewOnly},
       {"shot_present", R"({"pin": null})", "Нет снимка"},
       {"shot_present", R"({})", "Нет снимка"},
       {"shot_present", R"({"pin": [-2147483648, 0, 100, 64]})", "Нет снимка"},
-      {"set_startup", R"({"mode": "on", "expected": "", "unused": [1, 2]})", kPlaceholder},
-      {"test_notification", R"([true])", kPlaceholder},  // no object: optional keys are none
-      {"test_notification", R"({"sound": false})", kPlaceholder},
-      {"calendar_notice", R"({"banner": null, "body": "Встреча", "sound": false})", kPlaceholder},
-      {"listen_sound", R"({"sounds": )" SOUNDS R"(, "tone": "double"})", kPlaceholder},
+      // No status is "": refused before anything is written.
+      {"set_startup", R"({"mode": "on", "expected": "", "unused": [1, 2]})",
+       "Настройка изменилась. Откройте настройки заново."},
+      // This shell has no notification service.
+      {"test_notification", R"([true])", kNoticeRefused},  // no object: optional keys are none
+      {"test_notification", R"({"sound": false})", kNoticeRefused},
+      {"calendar_notice", R"({"banner": null, "body": "Встреча", "sound": false})", kNoticeRefused},
+      {"listen_sound", R"({"sounds": )" SOUNDS R"(, "tone": "double"})", "null"},
       {"listen_sound", R"({"sounds": ["system", 0, null, null, null, null, [], null, null], "tone": {"random": null}})",
-       kPlaceholder},
-      {"focus_finished", R"({"body": "Готово", "sound": true, "sounds": null, "banner": {"x": 1}})", kPlaceholder},
+       "null"},
+      {"focus_finished", R"({"body": "Готово", "sound": true, "sounds": null, "banner": {"x": 1}})", kNoticeRefused},
       {"shot_message", R"({"target": "main", "payload": null})", "Нет доступа"},
-      {"quick_show", R"("anything")", kPlaceholder},
+      {"quick_show", R"("anything")", "null"},
       {"watch_focus", R"({"deadline": 18446744073709551615})", "null"},
   };
   TestShell shell;
@@ -244,7 +250,7 @@ TEST(ArgumentRefusals, BytesPayload) {
   // Commands without keys run with any payload; the binary commands take the body themselves.
   for (const char* name : {"quick_show", "quick_hide"}) {
     s = send(shell, name, raw);
-    EXPECT_EQ(s.outcome.text, kPlaceholder) << name;
+    EXPECT_EQ(s.outcome.text, "null") << name;
   }
   for (const char* name : {"shot_copy", "shot_save"}) {
     s = send(shell, name, raw);
@@ -263,7 +269,7 @@ TEST(ArgumentRefusals, CallerThatIsNoWindow) {
   }
   // Commands that declare no window do not need one.
   Sent s = send_json(shell, "quick_hide", "{}", std::nullopt);
-  EXPECT_EQ(s.outcome.text, kPlaceholder);
+  EXPECT_EQ(s.outcome.text, "null");
 }
 
 TEST(AsyncCommands, AnswerFromAWorkerThread) {

@@ -5,14 +5,24 @@
 #include "commands/bodies.hpp"
 #include "host/time_cells.hpp"
 #include "records/json.hpp"
+#include "windows/api.hpp"
 
 namespace sorvik::commands::bodies {
 
+namespace {
+
+void answer(Answer& out, const Result<void>& r) {
+  if (r) out.null();
+  else out.refuse(r.error());
+}
+
+}  // namespace
+
 void focus_sync(Args& a, Answer& out) {
-  [[maybe_unused]] auto window = a.window();
-  [[maybe_unused]] auto phase = a.required<std::uint8_t>("phase");
-  [[maybe_unused]] auto snapshot = a.required<json::Value>("snapshot");
-  out.unavailable();
+  Window window = a.window();
+  auto phase = a.required<std::uint8_t>("phase");
+  auto snapshot = a.required<json::Value>("snapshot");
+  answer(out, windows::focus_sync(*a.shell(), window.label, phase, snapshot));
 }
 
 void focus_sleep(Args& a, Answer& out) { out.number(a.states().get<host::TimeCells>().last_suspend_at.load()); }
@@ -26,14 +36,16 @@ void watch_focus(Args& a, Answer& out) {
 }
 
 void focus_control(Args& a, Answer& out) {
-  [[maybe_unused]] auto window = a.window();
-  [[maybe_unused]] auto action = a.required<std::string>("action");
-  out.unavailable();
+  Window window = a.window();
+  auto action = a.required<std::string>("action");
+  answer(out, windows::focus_control(*a.shell(), window.label, action));
 }
 
 void focus_snapshot(Args& a, Answer& out) {
-  [[maybe_unused]] auto window = a.window();
-  out.unavailable();
+  Window window = a.window();
+  auto snapshot = windows::focus_snapshot(*a.shell(), window.label);
+  if (snapshot) out.value(*snapshot);
+  else out.refuse(snapshot.error());
 }
 
 }  // namespace sorvik::commands::bodies

@@ -2,53 +2,79 @@
 #include <string>
 
 #include "commands/bodies.hpp"
+#include "commands/notify.hpp"
+#include "host/desktop.hpp"
 #include "records/json.hpp"
 #include "records/sounds.hpp"
+#include "reminders/tones.hpp"
 
 namespace sorvik::commands::bodies {
 
+namespace {
+
+void answer(const Result<void>& r, Answer& out) {
+  if (r) out.null();
+  else out.refuse(r.error());
+}
+
+}  // namespace
+
 void listen_sound(Args& a, Answer& out) {
-  [[maybe_unused]] auto window = a.window();
-  [[maybe_unused]] auto sounds = a.required<Sounds>("sounds");
-  [[maybe_unused]] auto tone = a.required<Tone>("tone");
-  out.unavailable();
+  auto window = a.window();
+  auto sounds = a.required<Sounds>("sounds");
+  auto tone = a.required<Tone>("tone");
+  auto choice = reminders::listen_sound_choice(window.label, sounds, tone);
+  if (!choice) return out.refuse(choice.error());
+  play_choice(a.states(), *choice);
+  out.null();
 }
 
 void hide_to_tray(Args& a, Answer& out) {
-  [[maybe_unused]] auto window = a.window();
-  out.unavailable();
+  auto window = a.window();
+  host::Desktop* desktop = a.states().try_get<host::Desktop>();
+  if (!desktop || !desktop->ensure_tray_icon || !desktop->ensure_tray_icon())
+    return out.refuse("Не удалось создать значок в области уведомлений.");
+  if (!desktop->hide_window || !desktop->hide_window(window.label)) return out.refuse("Не найдено окно Sorvik");
+  out.null();
 }
 
 void care_available(Args& a, Answer& out) {
-  [[maybe_unused]] auto window = a.window();
-  [[maybe_unused]] auto inside = a.required<bool>("inside");
-  out.unavailable();
+  auto window = a.window();
+  auto inside = a.required<bool>("inside");
+  host::Desktop* desktop = a.states().try_get<host::Desktop>();
+  out.flag(window.label == "main" && desktop && desktop->care_available &&
+           desktop->care_available(window.label, inside));
 }
 
 void focus_finished(Args& a, Answer& out) {
-  [[maybe_unused]] auto window = a.window();
-  [[maybe_unused]] auto banner = a.optional<json::Value>("banner");
-  [[maybe_unused]] auto body = a.required<std::string>("body");
-  [[maybe_unused]] auto sound = a.required<bool>("sound");
-  [[maybe_unused]] auto sounds = a.optional<Sounds>("sounds");
-  out.unavailable();
+  auto window = a.window();
+  auto banner = a.optional<json::Value>("banner");
+  auto body = a.required<std::string>("body");
+  auto sound = a.required<bool>("sound");
+  auto sounds = a.optional<Sounds>("sounds");
+  auto choice = reminders::choose_sound(sound, sounds, "focus", std::nullopt);
+  answer(show_banner_or_tray_notice(a.states(), window.label, banner, "Sorvik · Фокус", body, choice), out);
 }
 
 void calendar_notice(Args& a, Answer& out) {
-  [[maybe_unused]] auto window = a.window();
-  [[maybe_unused]] auto banner = a.optional<json::Value>("banner");
-  [[maybe_unused]] auto body = a.required<std::string>("body");
-  [[maybe_unused]] auto sound = a.required<bool>("sound");
-  [[maybe_unused]] auto sounds = a.optional<Sounds>("sounds");
-  [[maybe_unused]] auto tone = a.optional<Tone>("tone");
-  out.unavailable();
+  auto window = a.window();
+  auto banner = a.optional<json::Value>("banner");
+  auto body = a.required<std::string>("body");
+  auto sound = a.required<bool>("sound");
+  auto sounds = a.optional<Sounds>("sounds");
+  auto tone = a.optional<Tone>("tone");
+  auto choice = reminders::choose_sound(sound, sounds, "calendar", tone);
+  answer(show_banner_or_tray_notice(a.states(), window.label, banner, "Sorvik · Календарь", body, choice), out);
 }
 
 void test_notification(Args& a, Answer& out) {
   [[maybe_unused]] auto window = a.window();
-  [[maybe_unused]] auto sound = a.optional<bool>("sound");
-  [[maybe_unused]] auto sounds = a.optional<Sounds>("sounds");
-  out.unavailable();
+  auto sound = a.optional<bool>("sound");
+  auto sounds = a.optional<Sounds>("sounds");
+  auto choice = reminders::choose_sound(sound.value_or(false), sounds, "reminder", std::nullopt);
+  answer(show_tray_notice(a.states(), "Sorvik · Проверка уведомлений", "Напоминания о задачах будут появляться здесь.",
+                          choice),
+         out);
 }
 
 }  // namespace sorvik::commands::bodies

@@ -2,24 +2,39 @@
 #include <string>
 
 #include "commands/bodies.hpp"
+#include "host/desktop.hpp"
 #include "records/json.hpp"
+#include "windows/api.hpp"
 
 namespace sorvik::commands::bodies {
 
-void quick_show(Args&, Answer& out) { out.unavailable(); }
+void quick_show(Args& a, Answer& out) {
+  // The window in front at this moment, before anything else happens: the quick window gives
+  // the focus back to it when it hides.
+  const std::uint64_t previous = windows::foreground_window(*a.shell());
+  windows::show_quick_window(*a.shell(), previous);
+  out.null();
+}
 
-void quick_hide(Args&, Answer& out) { out.unavailable(); }
+void quick_hide(Args& a, Answer& out) {
+  windows::hide_quick_window(*a.shell());
+  out.null();
+}
 
 void quick_config(Args& a, Answer& out) {
-  [[maybe_unused]] auto window = a.window();
-  [[maybe_unused]] auto shortcut = a.required<std::string>("shortcut");
-  out.unavailable();
+  Window window = a.window();
+  auto shortcut = a.required<std::string>("shortcut");
+  auto r = windows::quick_config(*a.shell(), window.label, shortcut);
+  if (r) out.null();
+  else out.refuse(r.error());
 }
 
 void quick_message(Args& a, Answer& out) {
-  [[maybe_unused]] auto window = a.window();
-  [[maybe_unused]] auto payload = a.required<json::Value>("payload");
-  out.unavailable();
+  Window window = a.window();
+  auto payload = a.required<json::Value>("payload");
+  auto r = windows::quick_message(*a.shell(), window.label, payload);
+  if (r) out.null();
+  else out.refuse(r.error());
 }
 
 }  // namespace sorvik::commands::bodies

@@ -32,14 +32,7 @@ void storage(Args& a, Answer& out) {
   StorageServices services = system_storage_services();
   host::Shell* shell = a.shell();
   services.progress = [shell](std::uint64_t done, std::uint64_t total) {
-    char buf[48];
-    char* p = buf;
-    *p++ = '[';
-    p = std::to_chars(p, buf + sizeof buf, done).ptr;
-    *p++ = ',';
-    p = std::to_chars(p, buf + sizeof buf, total).ptr;
-    *p++ = ']';
-    std::string payload_text(buf, p);
+    std::string payload_text = "[" + std::to_string(done) + "," + std::to_string(total) + "]";
     shell->post_to_main([shell, payload_text] { shell->emit("main", "backup-progress", payload_text); });
   };
   services.show_main = [shell] {

@@ -64,18 +64,24 @@ TEST(StorageRequestDecoding, VariantsAndTheirFields) {
 }
 
 TEST(StorageRequestDecoding, PasswordTextsAreWipedInTheValue) {
+  auto blank = [](const json::Value& v) { return v.as_string().find_first_not_of(' ') == std::string::npos; };
+  auto text_of = [](const json::Value& v) { return std::string(v.raw()->doc->text()); };
   auto v = json::parse(R"({"type":"changePassword","copies":["старый"],"current":"текущий","password":"новый"})");
   auto r = read_storage_request(*v);
   ASSERT_TRUE(r.has_value());
-  for (const char* key : {"current", "password"}) EXPECT_EQ(v->find(key)->as_string(), "") << key;
-  EXPECT_EQ(v->find("copies")->as_array()[0].as_string(), "");
+  for (const char* key : {"current", "password"}) EXPECT_TRUE(blank(*v->find(key))) << key;
+  EXPECT_TRUE(blank(v->find("copies")->as_array()[0]));
+  for (const char* secret : {"старый", "текущий", "новый"}) EXPECT_EQ(text_of(*v).find(secret), std::string::npos);
   auto& change = std::get<request::ChangePassword>(*r);
   EXPECT_EQ(change.current.view(), "текущий");
   EXPECT_EQ((*change.copies)[0].view(), "старый");
-  // A refused request is wiped too.
+  // A refused request is wiped too, also where the reader never reached the password.
   auto bad = json::parse(R"({"type":"switch","password":"секрет"})");
   EXPECT_FALSE(read_storage_request(*bad).has_value());
-  EXPECT_EQ(bad->find("password")->as_string(), "");
+  EXPECT_TRUE(blank(*bad->find("password")));
+  auto early = json::parse(R"({"password":"секрет2","type":"nope"})");
+  EXPECT_FALSE(read_storage_request(*early).has_value());
+  EXPECT_EQ(text_of(*early).find("секрет2"), std::string::npos);
 }
 
 struct Dispatcher : ::testing::Test {

@@ -70,7 +70,8 @@ using StorageRequest =
 // whether the decoding succeeded or not.
 Result<StorageRequest> read_storage_request(json::Value& value);
 
-// Zeroes the bytes of the password fields of a request object and empties them.
+// Wipes the password fields of a request object: blanked in the body's text for a parsed request,
+// zeroed and emptied for one built in memory.
 void wipe_request_passwords(json::Value& value);
 
 }  // namespace sorvik::commands

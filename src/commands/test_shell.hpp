@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/shell.hpp"
+#include "commands/dispatch.hpp"
 #include "commands/states.hpp"
 #include "records/json.hpp"
 
@@ -98,5 +99,19 @@ class TestShell final : public host::Shell {
   std::vector<std::thread> threads_;
   host::ManagedStates states_;
 };
+
+// One call through the dispatcher as the window `window`, with JSON arguments; its answer.
+inline Outcome call(TestShell& shell, std::string name, std::string_view args, std::string window) {
+  auto box = std::make_shared<Mailbox>();
+  host::Invocation c;
+  c.name = std::move(name);
+  c.payload = *json::parse(args);
+  c.window = std::move(window);
+  c.responder = std::make_unique<RecordingResponder>(box);
+  c.shell = &shell;
+  dispatch_command(c);
+  c.responder.reset();
+  return box->wait();
+}
 
 }  // namespace sorvik::commands::testing

@@ -54,6 +54,29 @@ class Windows {
   // A close request (the window manager's close button, the page's window.close()) calls this
   // instead of closing the window.
   virtual void on_close_request(std::string_view label, std::function<void()> instead) = 0;
+
+  // Shows the window, restores it when minimised and brings it to the front.
+  virtual void present(std::string_view label) { focus(label); }
+  // Starts moving the window with the mouse while its button is held.
+  virtual void begin_drag(std::string_view) {}
+  // The monitor holding the window of this label, else the primary one, else none: its work area
+  // (device pixels, as in `place`) and its scale factor.
+  struct Monitor {
+    PixelRect work_area;
+    double scale = 1;
+  };
+  virtual std::optional<Monitor> monitor_of(std::string_view) { return std::nullopt; }
+  // Only these rectangles of the window (device pixels from its top-left corner) are drawn and
+  // take the pointer; false when the window is missing or cannot be shaped.
+  virtual bool set_region(std::string_view, const std::vector<PixelRect>&) { return false; }
+  // Like `place`, but shown without taking the focus from the window in front.
+  virtual bool place_passive(std::string_view label, PixelRect rect) { return place(label, rect); }
+  // The display's handle of the window (0 for none), the window in front now, whether a handle's
+  // window is on screen, and bringing it to the front as the user's own pager would.
+  virtual std::uint64_t handle(std::string_view) { return 0; }
+  virtual std::uint64_t foreground() { return 0; }
+  virtual bool viewable(std::uint64_t) { return false; }
+  virtual void activate(std::uint64_t) {}
 };
 
 // System-wide key combinations. Modifiers: 1 Alt, 2 Ctrl, 4 Shift; keys are virtual keys ('A'..'Z',

@@ -29,3 +29,8 @@ inline constexpr auto sorvik::json::record<sorvik::Attachment> = sorvik::json::R
     sorvik::json::field("size", &sorvik::Attachment::size),
     sorvik::json::field("thumb", &sorvik::Attachment::thumb),
     sorvik::json::field("mime", &sorvik::Attachment::mime).omit_when(sorvik::json::is_none)};
+
+// Compiled once, in attachment.cpp.
+template <>
+struct sorvik::json::Codec<sorvik::Attachment> : sorvik::json::Compiled<sorvik::Attachment> {};
+extern template struct sorvik::json::Compiled<sorvik::Attachment>;

@@ -60,3 +60,8 @@ inline constexpr auto record<Board> = Record{"Board",
                                              field("items", &Board::items)};
 
 }  // namespace sorvik::json
+
+// Compiled once, in board.cpp.
+template <>
+struct sorvik::json::Codec<sorvik::Board> : sorvik::json::Compiled<sorvik::Board> {};
+extern template struct sorvik::json::Compiled<sorvik::Board>;

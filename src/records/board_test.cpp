@@ -26,7 +26,7 @@ TEST(WsBoard, RoundTripsWithBinOnlyWhenSet) {
       R"("name":"Work","symbol":"board"})");
   // A board read without `id` and `color` is written back with both, empty.
   auto b = json::read_text<Board>(R"({"name":"W","symbol":"s","fav":false,"cols":[],"items":[]})");
-  ASSERT_TRUE(b.ok()) << b.error();
+  ASSERT_TRUE(b.has_value()) << b.error();
   EXPECT_EQ(json::write_text(*b), R"({"id":"","color":"","name":"W","symbol":"s","fav":false,"cols":[],"items":[]})");
 }
 

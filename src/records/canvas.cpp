@@ -1,33 +1,40 @@
 #include "records/canvas.hpp"
 
+#include "records/record.hpp"
+
 #include <string>
 
 namespace sorvik::json {
 namespace {
 
 // A palette index first, then any text.
-template <class V>
-void read_color(V&& v, Color& out) {
-  if (v.kind() == Value::Kind::unsigned_integer && v.as_unsigned() <= 255) {
-    out.value = static_cast<std::uint8_t>(v.as_unsigned());
-  } else if (v.is_string()) {
-    if constexpr (std::is_const_v<std::remove_reference_t<V>>) {
-      out.value = v.as_string();
-    } else {
-      out.value = std::move(v.as_string());
+void read_color(const ValueSource& v, Color& out) {
+  if (v.is_number()) {
+    Number n = v.number();
+    if (n.kind == Number::Kind::unsigned_integer && n.u <= 255) {
+      out.value = static_cast<std::uint8_t>(n.u);
+      return;
     }
-  } else {
-    fail("data did not match any variant of untagged enum Color");
+  } else if (v.is_string()) {
+    std::string text;
+    v.read_string(text);
+    out.value = std::move(text);
+    return;
   }
+  fail("data did not match any variant of untagged enum Color");
 }
 
 }  // namespace
 
 void Codec<Color>::read(TextSource& s, Color& out) {
-  read_color(s.buffer_value(Order::text), out);
+  s.peek();
+  std::size_t start = s.index();
+  s.check_value();
+  const Document copy(s.text(), Order::text, start);
+  read_color(ValueSource{&copy, start, Mode::buffered}, out);
 }
 
-void Codec<Color>::read(const ValueSource& s, Color& out) { read_color(*s, out); }
+void Codec<Color>::read(const ValueSource& s, Color& out) { read_color(s, out); }
 
 void Codec<Color>::write(Writer& w, const Color& v) {
   if (const auto* index = std::get_if<std::uint8_t>(&v.value)) {
@@ -36,5 +43,11 @@ void Codec<Color>::write(Writer& w, const Color& v) {
     w.string(std::get<std::string>(v.value));
   }
 }
+
+}  // namespace sorvik::json
+
+namespace sorvik::json {
+
+template struct Compiled<Sheet>;
 
 }  // namespace sorvik::json

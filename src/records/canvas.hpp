@@ -190,3 +190,8 @@ inline constexpr auto sorvik::json::record<sorvik::Sheet> = sorvik::json::Record
     sorvik::json::field("name", &sorvik::Sheet::name),
     sorvik::json::field("camera", &sorvik::Sheet::camera),
     sorvik::json::field("items", &sorvik::Sheet::items)};
+
+// Compiled once, in canvas.cpp.
+template <>
+struct sorvik::json::Codec<sorvik::Sheet> : sorvik::json::Compiled<sorvik::Sheet> {};
+extern template struct sorvik::json::Compiled<sorvik::Sheet>;

@@ -17,6 +17,32 @@ using json::testing::tree_outcome;
 constexpr const char* kinds =
     "expected one of `sticky`, `text`, `rect`, `oval`, `link`, `image`, `task`, `note`, `pen`, `arrow`, `line`";
 
+// The untagged colour and the buffered content fail just after their value, whatever follows.
+TEST(PersCanvas, BufferedFailuresStandJustAfterTheValue) {
+  const std::string color = "data did not match any variant of untagged enum Color";
+  const struct {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {R"({"id":"i","color":true})", color + " at line 1 column 22"},
+      {R"({"id":"i","color":true  })", color + " at line 1 column 22"},
+      {"{\"id\":\"i\",\"color\":true\n}", color + " at line 1 column 22"},
+      {R"({"id":"i","color":true , "x":0})", color + " at line 1 column 22"},
+      {R"(["i",0,0,1,1,true])", color + " at line 1 column 17"},
+      {R"(["i",0,0,1,1,true , null])", color + " at line 1 column 17"},
+      {"[\"i\",0,0,1,1,true\n,\nnull]", color + " at line 1 column 17"},
+      {R"({"id":"i","x":0,"y":0,"w":1,"h":1,"color":0,"content":{"kind":"rect"}})",
+       "missing field `text` at line 1 column 69"},
+      {R"({"id":"i","x":0,"y":0,"w":1,"h":1,"color":0,"content":{"kind":"rect"}   })",
+       "missing field `text` at line 1 column 69"},
+      {"{\"id\":\"i\",\"x\":0,\"y\":0,\"w\":1,\"h\":1,\"color\":0,\"content\":{\"kind\":\"rect\",\"url\":1}\n}",
+       "unknown field `url`, expected `text` at line 1 column 77"},
+      {R"(["i",0,0,1,1,0,null,null,["rect"] ])", "invalid length 0, expected struct variant Content::Rect with 1 element at line 1 column 33"},
+      {"[\"i\",0,0,1,1,0,null,null,[\"oval\",\"a\",\"b\"]\n]", "invalid length 2, expected 1 element in sequence at line 1 column 41"},
+  };
+  for (const auto& [text, error] : cases) EXPECT_EQ(text_outcome<Item>(text), error) << text;
+}
+
 TEST(PersCanvas, EveryContentKindRoundTrips) {
   const char* contents[] = {
       R"({"kind":"sticky","text":"Купить"})",
@@ -34,13 +60,13 @@ TEST(PersCanvas, EveryContentKindRoundTrips) {
   for (std::size_t i = 0; i < std::size(contents); ++i) {
     // In the sorted form `kind` takes its place among the keys.
     auto r = json::read_text<Content>(contents[i]);
-    ASSERT_TRUE(r.ok()) << contents[i] << ": " << r.error();
+    ASSERT_TRUE(r.has_value()) << contents[i] << ": " << r.error();
     EXPECT_EQ(r->index(), i);
     EXPECT_EQ(json::write_text(*r), contents[i]);
     auto v = json::parse(contents[i]);
-    ASSERT_TRUE(v.ok());
+    ASSERT_TRUE(v.has_value());
     auto t = json::read_value<Content>(*v);
-    ASSERT_TRUE(t.ok()) << t.error();
+    ASSERT_TRUE(t.has_value()) << t.error();
     EXPECT_TRUE(*t == *r);
     EXPECT_EQ(json::write_sorted(*t), json::to_text(*v));
   }
@@ -56,19 +82,19 @@ TEST(PersCanvas, ContentForms) {
       {R"({"text":"t"})", "missing field `kind` at line 1 column 12"},
       {R"({"kind":"Sticky","text":"t"})", std::string("unknown variant `Sticky`, ") + kinds + " at line 1 column 16"},
       {R"({"kind":"sticky","kind":"text","text":"x"})", "duplicate field `kind` at line 1 column 23", "ok"},
-      {R"({"kind":"text","url":"u"})", "unknown field `url`, expected `text`"},
+      {R"({"kind":"text","url":"u"})", "unknown field `url`, expected `text` at line 1 column 25"},
       // The buffered members keep a repeat from stored text; a request keeps the last.
-      {R"({"kind":"sticky","text":"a","text":"b"})", "duplicate field `text`", "ok"},
-      {R"({"kind":"arrow","via":"x"})", "unknown field `via`, expected `from` or `to`"},
-      {R"({"kind":"link","text":"t"})", "missing field `url`"},
-      {R"({"kind":"rect"})", "missing field `text`"},
-      {R"({"kind":"task","ref":{"board":"b"}})", "missing field `task`"},
-      {R"({"kind":"pen","points":[{"x":1}]})", "missing field `y`"},
-      {R"({"kind":"pen","points":{}})", "invalid type: map, expected a sequence"},
-      {R"(["sticky"])", "invalid length 0, expected struct variant Content::Sticky with 1 element"},
-      {R"(["link","t"])", "invalid length 1, expected struct variant Content::Link with 2 elements"},
-      {R"(["note","a","b"])", "invalid length 2, expected 1 element in sequence"},
-      {R"(["arrow","a","b","c"])", "invalid length 3, expected 2 elements in sequence"},
+      {R"({"kind":"sticky","text":"a","text":"b"})", "duplicate field `text` at line 1 column 39", "ok"},
+      {R"({"kind":"arrow","via":"x"})", "unknown field `via`, expected `from` or `to` at line 1 column 26"},
+      {R"({"kind":"link","text":"t"})", "missing field `url` at line 1 column 26"},
+      {R"({"kind":"rect"})", "missing field `text` at line 1 column 15"},
+      {R"({"kind":"task","ref":{"board":"b"}})", "missing field `task` at line 1 column 35"},
+      {R"({"kind":"pen","points":[{"x":1}]})", "missing field `y` at line 1 column 33"},
+      {R"({"kind":"pen","points":{}})", "invalid type: map, expected a sequence at line 1 column 26"},
+      {R"(["sticky"])", "invalid length 0, expected struct variant Content::Sticky with 1 element at line 1 column 10"},
+      {R"(["link","t"])", "invalid length 1, expected struct variant Content::Link with 2 elements at line 1 column 12"},
+      {R"(["note","a","b"])", "invalid length 2, expected 1 element in sequence at line 1 column 16"},
+      {R"(["arrow","a","b","c"])", "invalid length 3, expected 2 elements in sequence at line 1 column 21"},
       {R"([])", "missing field `kind` at line 1 column 2"},
       {R"("sticky")", R"(invalid type: string "sticky", expected internally tagged enum Content at line 1 column 8)"},
       // A buffered request may name the kind by its index; stored text may not.
@@ -90,17 +116,17 @@ TEST(PersCanvas, ColorIsAnIndexOrAText) {
       {R"({"id":"i","x":0,"y":0,"w":1,"h":1,"color":255,"content":{"kind":"line"}})", "ok"},
       {R"({"id":"i","x":0,"y":0,"w":1,"h":1,"color":"","content":{"kind":"line"}})", "ok"},
       {R"({"id":"i","x":0,"y":0,"w":1,"h":1,"color":256,"content":{"kind":"line"}})", no_match + " at line 1 column 45"},
-      {R"({"id":"i","color":-1})", no_match + " at line 1 column 21"},
-      {R"({"id":"i","color":2.5})", no_match + " at line 1 column 22"},
-      {R"({"id":"i","color":true})", no_match + " at line 1 column 23"},
-      {R"({"id":"i","color":null})", no_match + " at line 1 column 23"},
-      {R"({"id":"i","color":[1]})", no_match + " at line 1 column 22"},
+      {R"({"id":"i","color":-1})", no_match + " at line 1 column 20"},
+      {R"({"id":"i","color":2.5})", no_match + " at line 1 column 21"},
+      {R"({"id":"i","color":true})", no_match + " at line 1 column 22"},
+      {R"({"id":"i","color":null})", no_match + " at line 1 column 22"},
+      {R"({"id":"i","color":[1]})", no_match + " at line 1 column 21"},
   });
   expect_round_trip<Item>(R"({"id":"i","x":0.0,"y":0.0,"w":1.0,"h":1.0,"color":7,"content":{"kind":"line"}})",
                           R"({"color":7,"content":{"kind":"line"},"h":1.0,"id":"i","w":1.0,"x":0.0,"y":0.0})");
   auto index = json::read_text<Item>(R"(["i",0,0,1,1,7,null,null,["line"]])");
   auto text = json::read_text<Item>(R"(["i",0,0,1,1,"7",null,null,["line"]])");
-  ASSERT_TRUE(index.ok() && text.ok());
+  ASSERT_TRUE(index.has_value() && text.has_value());
   EXPECT_FALSE(*index == *text);
   EXPECT_EQ(json::write_text(text->color), R"("7")");
 }

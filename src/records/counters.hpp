@@ -43,3 +43,8 @@ inline constexpr auto sorvik::json::record<sorvik::Counter> = sorvik::json::Reco
     sorvik::json::field("icon", &sorvik::Counter::icon),
     sorvik::json::field("color", &sorvik::Counter::color),
     sorvik::json::field("cover", &sorvik::Counter::cover).or_default().omit_when(sorvik::json::is_none)};
+
+// Compiled once, in counters.cpp.
+template <>
+struct sorvik::json::Codec<sorvik::Counter> : sorvik::json::Compiled<sorvik::Counter> {};
+extern template struct sorvik::json::Compiled<sorvik::Counter>;

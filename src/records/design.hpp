@@ -149,3 +149,8 @@ inline constexpr auto record<Design> =
            field("hidden", &Design::hidden)};
 
 }  // namespace sorvik::json
+
+// Compiled once, in design.cpp.
+template <>
+struct sorvik::json::Codec<sorvik::Design> : sorvik::json::Compiled<sorvik::Design> {};
+extern template struct sorvik::json::Compiled<sorvik::Design>;

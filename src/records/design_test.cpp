@@ -19,7 +19,7 @@ const std::string minimal = "{" + required + "}";
 
 TEST(WsDesign, MinimalDesignGainsItsDefaultsWhenWritten) {
   auto d = json::read_text<Design>(minimal);
-  ASSERT_TRUE(d.ok()) << d.error();
+  ASSERT_TRUE(d.has_value()) << d.error();
   EXPECT_EQ(d->cardWidth, 300);
   EXPECT_FALSE(d->ui || d->care || d->shortcut || d->screenshot || d->trackingSince || d->notifications || d->intro ||
                d->alerts || d->defaultReminder || d->theme);
@@ -31,7 +31,7 @@ TEST(WsDesign, MinimalDesignGainsItsDefaultsWhenWritten) {
             R"("hidden":false,"key":"#8062ee","light":true})");
   // Empty lists and none are left out; `notifications` false is kept.
   auto e = json::read_text<Design>(R"({"templates":[],"notifications":false,"theme":null,)" + required + "}");
-  ASSERT_TRUE(e.ok()) << e.error();
+  ASSERT_TRUE(e.has_value()) << e.error();
   EXPECT_EQ(json::write_text(*e), R"({"notifications":false,"closeToTray":false,"foldFav":false,"foldBoards":false,)"
                                   R"("cardWidth":300,)" + required + "}");
 }

@@ -155,3 +155,8 @@ inline constexpr auto sorvik::json::record<sorvik::Finance> = sorvik::json::Reco
     sorvik::json::field("main", &sorvik::Finance::main),
     sorvik::json::field("day", &sorvik::Finance::day),
     sorvik::json::field("hidden", &sorvik::Finance::hidden)};
+
+// Compiled once, in finance.cpp.
+template <>
+struct sorvik::json::Codec<sorvik::Finance> : sorvik::json::Compiled<sorvik::Finance> {};
+extern template struct sorvik::json::Compiled<sorvik::Finance>;

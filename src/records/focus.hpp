@@ -72,3 +72,14 @@ inline constexpr auto sorvik::json::record<sorvik::Timer> = sorvik::json::Record
     sorvik::json::field("review", &sorvik::Timer::review).or_default().omit_when(sorvik::json::is_none),
     sorvik::json::field("since", &sorvik::Timer::since),
     sorvik::json::field("elapsed", &sorvik::Timer::elapsed)};
+
+// Compiled once, in focus.cpp.
+template <>
+struct sorvik::json::Codec<sorvik::Session> : sorvik::json::Compiled<sorvik::Session> {};
+extern template struct sorvik::json::Compiled<sorvik::Session>;
+template <>
+struct sorvik::json::Codec<sorvik::Timer> : sorvik::json::Compiled<sorvik::Timer> {};
+extern template struct sorvik::json::Compiled<sorvik::Timer>;
+template <>
+struct sorvik::json::Codec<sorvik::Intervals> : sorvik::json::Compiled<sorvik::Intervals> {};
+extern template struct sorvik::json::Compiled<sorvik::Intervals>;

@@ -86,3 +86,8 @@ inline constexpr auto sorvik::json::record<sorvik::Habit> = sorvik::json::Record
     sorvik::json::field("plans", &sorvik::Habit::plans),
     sorvik::json::field("pauses", &sorvik::Habit::pauses),
     sorvik::json::field("log", &sorvik::Habit::log)};
+
+// Compiled once, in habits.cpp.
+template <>
+struct sorvik::json::Codec<sorvik::Habit> : sorvik::json::Compiled<sorvik::Habit> {};
+extern template struct sorvik::json::Compiled<sorvik::Habit>;

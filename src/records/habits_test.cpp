@@ -68,7 +68,7 @@ TEST(PersHabits, WritesInOrderWithItsOmissions) {
                                       R"("pauses":[{"from":"2025-02-01","until":"2025-02-05","time":""},{"from":"2025-03-01"}],)"
                                       R"("log":{"2025-01-03":{"skip":false,"value":1,"note":""},)"
                                       R"("2025-01-02":{"skip":true,"note":"болел"},"2025-01-03":{"skip":false,"value":2.5,"note":"x"}}})");
-  ASSERT_TRUE(r.ok()) << r.error();
+  ASSERT_TRUE(r.has_value()) << r.error();
   ASSERT_EQ(r->log.size(), 2u);
   const std::string text =
       h + R"("plans":[{"from":"2025-01-01","goal":3.0,"days":[0,2,4],"step":1,"anchor":"2025-01-01"}],)"
@@ -88,7 +88,7 @@ TEST(PersHabits, WritesInOrderWithItsOmissions) {
   Mark m{false, 1.0 / 0.0, ""};
   EXPECT_EQ(json::write_text(m), R"({"skip":false,"value":null,"note":""})");
   auto back = json::read_text<Mark>(json::write_text(m));
-  ASSERT_TRUE(back.ok());
+  ASSERT_TRUE(back.has_value());
   EXPECT_FALSE(back->value.has_value());
 }
 

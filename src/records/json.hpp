@@ -3,12 +3,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "base/result.hpp"
 
 namespace sorvik::json {
 
@@ -28,43 +30,28 @@ std::pair<std::size_t, std::size_t> line_column(std::string_view text, std::size
 // The message with " at line L column C" when it has a position.
 std::string describe(const Failure& failure, std::string_view text);
 
-// The outcome of a read: a value or one error text.
-template <class T>
-class Result {
- public:
-  Result(T value) : value_(std::move(value)) {}
-  static Result failure(std::string error) {
-    Result r;
-    r.error_ = std::move(error);
-    return r;
-  }
-  bool ok() const { return value_.has_value(); }
-  explicit operator bool() const { return ok(); }
-  T& value() & { return *value_; }
-  const T& value() const& { return *value_; }
-  T&& value() && { return std::move(*value_); }
-  T& operator*() & { return *value_; }
-  const T& operator*() const& { return *value_; }
-  T* operator->() { return &*value_; }
-  const T* operator->() const { return &*value_; }
-  const std::string& error() const { return error_; }
-
- private:
-  Result() = default;
-  std::optional<T> value_;
-  std::string error_;
-};
-
 class Value;
+class Document;
 using Array = std::vector<Value>;
 using Member = std::pair<std::string, Value>;
 // Object members: sorted by key bytes with unique keys after a request parse; in text order,
 // repeats kept, when buffered from stored text.
 using Object = std::vector<Member>;
 
+// A JSON value. A parsed one starts as a place in its checked text and is unfolded one level at
+// a time as it is looked into; the record readers read it from the text without unfolding it.
+// Unfolding is not safe to share between threads: a parsed value belongs to one thread at a time.
 class Value {
  public:
   enum class Kind : std::uint8_t { null, boolean, unsigned_integer, negative_integer, floating, string, array, object };
+
+  // A value still in its text.
+  struct Raw {
+    std::shared_ptr<const Document> doc;
+    std::size_t at = 0;
+    mutable std::shared_ptr<const Value> unfolded;
+    bool operator==(const Raw& o) const { return doc == o.doc && at == o.at; }
+  };
 
   Value() = default;
   Value(std::nullptr_t) {}
@@ -81,8 +68,9 @@ class Value {
   Value(const char* s) : data_(std::string(s)) {}
   Value(Array a) : data_(std::move(a)) {}
   Value(Object o) : data_(std::move(o)) {}
+  explicit Value(Raw r) : data_(std::move(r)) {}
 
-  Kind kind() const { return static_cast<Kind>(data_.index()); }
+  Kind kind() const;
   bool is_null() const { return kind() == Kind::null; }
   bool is_bool() const { return kind() == Kind::boolean; }
   bool is_string() const { return kind() == Kind::string; }
@@ -93,19 +81,22 @@ class Value {
     return k == Kind::unsigned_integer || k == Kind::negative_integer || k == Kind::floating;
   }
 
-  bool as_bool() const { return std::get<bool>(data_); }
-  std::uint64_t as_unsigned() const { return std::get<std::uint64_t>(data_); }
-  std::int64_t as_negative() const { return std::get<Negative>(data_).value; }
+  bool as_bool() const { return std::get<bool>(self().data_); }
+  std::uint64_t as_unsigned() const { return std::get<std::uint64_t>(self().data_); }
+  std::int64_t as_negative() const { return std::get<Negative>(self().data_).value; }
   double as_double() const;  // any number
-  const std::string& as_string() const { return std::get<std::string>(data_); }
-  std::string& as_string() { return std::get<std::string>(data_); }
-  const Array& as_array() const { return std::get<Array>(data_); }
-  Array& as_array() { return std::get<Array>(data_); }
-  const Object& as_object() const { return std::get<Object>(data_); }
-  Object& as_object() { return std::get<Object>(data_); }
+  const std::string& as_string() const { return std::get<std::string>(self().data_); }
+  std::string& as_string() { return std::get<std::string>(own().data_); }
+  const Array& as_array() const { return std::get<Array>(self().data_); }
+  Array& as_array() { return std::get<Array>(own().data_); }
+  const Object& as_object() const { return std::get<Object>(self().data_); }
+  Object& as_object() { return std::get<Object>(own().data_); }
 
   // Looks a key up in an object (the last occurrence when keys repeat); null when absent.
   const Value* find(std::string_view key) const;
+
+  // The place in its text of a value that is still there, for the readers.
+  const Raw* raw() const { return std::get_if<Raw>(&data_); }
 
   bool operator==(const Value& other) const;
 
@@ -114,16 +105,24 @@ class Value {
     std::int64_t value;
     bool operator==(const Negative&) const = default;
   };
-  std::variant<std::monostate, bool, std::uint64_t, Negative, double, std::string, Array, Object> data_;
+  // The value itself, unfolded one level if it is still in its text.
+  const Value& self() const;
+  // Made a plain value, for changing it.
+  Value& own();
+  std::variant<std::monostate, bool, std::uint64_t, Negative, double, std::string, Array, Object, Raw> data_;
 };
 
 // How a request text is parsed: keys sorted and the last repeat kept, or text order with repeats.
 enum class Order : std::uint8_t { sorted, text };
 
-// Parses one whole JSON text into a value (at most 127 levels of nesting; only white space after it).
+// Parses one whole JSON text into a value (at most 127 levels of nesting; only white space after
+// it). The value keeps the text; handing the text over saves its copy.
 Result<Value> parse(std::string_view text, Order order = Order::sorted);
+Result<Value> parse(std::string&& text, Order order = Order::sorted);
+Result<Value> parse(std::vector<std::uint8_t>&& bytes, Order order = Order::sorted);
+Result<Value> parse(const char* text, Order order = Order::sorted);
 // The same, throwing a placed Failure; for callers that report it themselves.
-Value parse_or_throw(std::string_view text, Order order);
+Value parse_or_throw(std::string text, Order order);
 
 // Sorts an object's members by key bytes, keeping the last of repeated keys.
 void sort_members(Object& members);

@@ -39,3 +39,11 @@ inline constexpr auto sorvik::json::record<sorvik::DayLayout> = sorvik::json::Re
     "DayLayout", sorvik::json::Unknown::refuse,
     sorvik::json::field("left", &sorvik::DayLayout::left),
     sorvik::json::field("right", &sorvik::DayLayout::right)};
+
+// Compiled once, in kest.cpp.
+template <>
+struct sorvik::json::Codec<sorvik::Kest> : sorvik::json::Compiled<sorvik::Kest> {};
+extern template struct sorvik::json::Compiled<sorvik::Kest>;
+template <>
+struct sorvik::json::Codec<sorvik::DayLayout> : sorvik::json::Compiled<sorvik::DayLayout> {};
+extern template struct sorvik::json::Compiled<sorvik::DayLayout>;

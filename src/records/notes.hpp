@@ -60,3 +60,11 @@ inline constexpr auto sorvik::json::record<sorvik::Folder> = sorvik::json::Recor
     sorvik::json::field("id", &sorvik::Folder::id),
     sorvik::json::field("name", &sorvik::Folder::name),
     sorvik::json::field("parent", &sorvik::Folder::parent).or_default().omit_when(sorvik::json::is_none)};
+
+// Compiled once, in notes.cpp.
+template <>
+struct sorvik::json::Codec<sorvik::NoteEntry> : sorvik::json::Compiled<sorvik::NoteEntry> {};
+extern template struct sorvik::json::Compiled<sorvik::NoteEntry>;
+template <>
+struct sorvik::json::Codec<sorvik::Folder> : sorvik::json::Compiled<sorvik::Folder> {};
+extern template struct sorvik::json::Compiled<sorvik::Folder>;

@@ -71,7 +71,7 @@ TEST(PersNotes, WritesOnlyPresentOptions) {
       R"("text":"t","title":"","updated":2})");
   // null options read as none and are not written back.
   auto r = json::read_text<NoteEntry>(R"({"id":"a","deleted":null,"text":"","updated":0,"files":[],"links":[]})");
-  ASSERT_TRUE(r.ok()) << r.error();
+  ASSERT_TRUE(r.has_value()) << r.error();
   EXPECT_EQ(json::write_text(*r), R"({"id":"a","text":"","updated":0,"files":[],"links":[]})");
   expect_round_trip<Folder>(R"({"id":"f","name":"Work"})", R"({"id":"f","name":"Work"})");
   expect_round_trip<Folder>(R"({"id":"f","name":"Work","parent":"p"})", R"({"id":"f","name":"Work","parent":"p"})");

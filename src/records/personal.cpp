@@ -2,7 +2,7 @@
 
 namespace sorvik {
 
-json::Result<Personal> parse_personal_document(std::string_view text) { return json::read_text<Personal>(text); }
+sorvik::Result<Personal> parse_personal_document(std::string_view text) { return json::read_text<Personal>(text); }
 
 }  // namespace sorvik
 

@@ -47,7 +47,7 @@ struct Personal {
 };
 
 // Reads the stored text of the personal area; a failure names its line and column.
-json::Result<Personal> parse_personal_document(std::string_view text);
+sorvik::Result<Personal> parse_personal_document(std::string_view text);
 
 }  // namespace sorvik
 

@@ -26,12 +26,12 @@ const std::string base = R"({"start":"today","inbox":[],"notes":[],"days":{},"se
 
 std::string document_outcome(const std::string& text) {
   auto r = parse_personal_document(text);
-  return r.ok() ? std::string("ok") : r.error();
+  return r.has_value() ? std::string("ok") : r.error();
 }
 
 TEST(PersPersonal, SmallestDocumentAndItsWrittenForm) {
   auto r = parse_personal_document(R"({"start":"board","inbox":[],"notes":[],"days":{},"sessions":[]})");
-  ASSERT_TRUE(r.ok()) << r.error();
+  ASSERT_TRUE(r.has_value()) << r.error();
   EXPECT_TRUE(r->canvases.empty() && r->counters.empty() && r->habits.empty() && r->archive.empty());
   EXPECT_TRUE(r->folders.empty() && r->important.empty());
   EXPECT_FALSE(r->diary || r->finance || r->layout || r->timer || r->intervals || r->cycle || r->focus || r->kest);
@@ -63,11 +63,11 @@ TEST(PersPersonal, StoredDocumentFailuresWithTheirPositions) {
       {base + R"(,"cycle":-1})", "invalid value: integer `-1`, expected u32 at line 1 column 73"},
       {base + R"(,"cycle":2.0})", "invalid type: floating point `2.0`, expected u32 at line 1 column 74"},
       // The untagged diary fails just after its value, where the holder stops.
-      {base + R"(,"diary":1})", miss + " at line 1 column 73"},
+      {base + R"(,"diary":1})", miss + " at line 1 column 72"},
       {base + R"(,"diary":true,"kest":null})", miss + " at line 1 column 75"},
-      {base + R"(,"diary":{"version":2,"books":[],"x":1}})", miss + " at line 1 column 102"},
+      {base + R"(,"diary":{"version":2,"books":[],"x":1}})", miss + " at line 1 column 101"},
       {base + R"(,"diary":{"version":1,"salt":"s","wrapped":"w","body":"b","files":[],"books":[]}})",
-       miss + " at line 1 column 143"},
+       miss + " at line 1 column 142"},
       // A key given twice in stored text is refused, whatever its values.
       {base + R"(,"inbox":[]})", "duplicate field `inbox` at line 1 column 70"},
       {base + R"(,"focus":null,"focus":null})", "duplicate field `focus` at line 1 column 83"},
@@ -102,9 +102,56 @@ TEST(PersPersonal, RequestPathReadsTheParsedTree) {
           {R"({"theme":1})", "unknown field `theme`, " + keys + " at line 1 column 8"},
           {R"([[],[],[],null,null,"today",[],[],[],[],{},{},null,null,null,null,null,[],null,1])",
            "trailing characters at line 1 column 80", "invalid length 20, expected 19 elements in sequence"},
-          {base + R"(,"diary":{"version":2,"books":[],"books":[]}})", std::string(no_diary) + " at line 1 column 107",
+          {base + R"(,"diary":{"version":2,"books":[],"books":[]}})", std::string(no_diary) + " at line 1 column 106",
            "ok"},
       });
+}
+
+// A data error raised without a position stands where its reader gave up, before any recovery
+// moves on: just after the key for a repeated or unknown key, just after the value otherwise.
+// White space and line feeds after that point never move it.
+TEST(PersPersonal, DataErrorsStandWhereTheReaderGaveUp) {
+  const std::string keys = all_keys;
+  const std::string dup = "duplicate field `start` at line 1 column 24";
+  const std::string unknown = "unknown field `zz`, " + keys;
+  const std::string miss = no_diary;
+  // The array form up to the diary; `true` for the diary ends at byte 14.
+  const std::string head = "[[],[],[],true";
+  const struct {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {R"({"start":"board","start":"today"})", dup},
+      {R"({"start":"board","start" : "today"})", dup},
+      {"{\"start\":\"board\",\"start\"\n: \"today\"}", dup},
+      {"{\"start\":\"board\",\"start\"\r\n\t:\"today\"}", dup},
+      {R"({"start":"board","start"})", dup},
+      {R"({"start":"board","start" })", dup},
+      {R"({"inbox":[],"zz":1})", unknown + " at line 1 column 16"},
+      {R"({"inbox":[] ,"zz"   :1})", unknown + " at line 1 column 17"},
+      {"{\"inbox\":[]\n,\"zz\"\n:1}", unknown + " at line 2 column 5"},
+      {R"({"inbox":[] ,"zz"   :1, "start":"board"})", unknown + " at line 1 column 17"},
+      {head + "]", miss + " at line 1 column 14"},
+      {head + " ]", miss + " at line 1 column 14"},
+      {head + " , null]", miss + " at line 1 column 14"},
+      {head + "\n,\nnull]", miss + " at line 1 column 14"},
+      {head + ",null,\"today\"]", miss + " at line 1 column 14"},
+      {base + R"(,"diary":true})", miss + " at line 1 column 75"},
+      {base + R"(,"diary":true   })", miss + " at line 1 column 75"},
+      {base + ",\"diary\":true\n}", miss + " at line 1 column 75"},
+      {base + R"(,"diary":true , "kest":null})", miss + " at line 1 column 75"},
+      // Inside a list inside a map, each reader places its own error the same way.
+      {R"({"start":"today","inbox":[],"notes":[],"days":{"d":[{"board":"b","board" :"c"}]},"sessions":[]})",
+       "duplicate field `board` at line 1 column 72"},
+      {R"({"start":"today","inbox":[],"notes":[],"days":{"d":[{"board":"b","task":"t","x" : 1} ]},"sessions":[]})",
+       "unknown field `x`, expected `board` or `task` at line 1 column 79"},
+      // A missing field stands just after the closing brace, a short array after its bracket.
+      {R"({"start":"today","inbox":[],"notes":[],"days":{"d":[{"board":"b"}  ]},"sessions":[]})",
+       "missing field `task` at line 1 column 65"},
+      {R"({"start":"board" })", "missing field `inbox` at line 1 column 18"},
+      {"[[],[],[]\n]", "invalid length 5, expected struct Personal with 19 elements at line 2 column 1"},
+  };
+  for (const auto& [text, error] : cases) EXPECT_EQ(document_outcome(text), error) << text;
 }
 
 TEST(PersPersonal, NestingLimit) {
@@ -113,7 +160,7 @@ TEST(PersPersonal, NestingLimit) {
   EXPECT_EQ(document_outcome(deep), "recursion limit exceeded at line 1 column 198");
   EXPECT_EQ(tree_outcome<Personal>(deep), "parse: recursion limit exceeded at line 1 column 198");
   const std::string fits = base + R"(,"diary":)" + std::string(126, '[') + std::string(126, ']') + "}";
-  EXPECT_EQ(document_outcome(fits), std::string(no_diary) + " at line 1 column 324");
+  EXPECT_EQ(document_outcome(fits), std::string(no_diary) + " at line 1 column 323");
 }
 
 TEST(PersPersonal, DayMapsKeepTheirKeysInOrder) {
@@ -121,7 +168,7 @@ TEST(PersPersonal, DayMapsKeepTheirKeysInOrder) {
       R"({"start":"today","inbox":[],"notes":[],)"
       R"("days":{"2024-05-02":[{"board":"b","task":"2"}],"2024-05-01":[],"2024-05-02":[{"board":"b","task":"3"}]},)"
       R"("important":{},"sessions":[]})");
-  ASSERT_TRUE(r.ok()) << r.error();
+  ASSERT_TRUE(r.has_value()) << r.error();
   EXPECT_EQ(json::write_text(*r),
             R"({"start":"today","inbox":[],"notes":[],"days":{"2024-05-01":[],"2024-05-02":[{"board":"b","task":"3"}]},)"
             R"("focus":null,"sessions":[],"kest":null})");
@@ -151,18 +198,18 @@ const std::string full =
 
 TEST(PersPersonal, FullDocumentRoundTrips) {
   auto r = parse_personal_document(full);
-  ASSERT_TRUE(r.ok()) << r.error();
+  ASSERT_TRUE(r.has_value()) << r.error();
   EXPECT_EQ(json::write_text(*r), full);
   auto tree = json::parse(full);
-  ASSERT_TRUE(tree.ok());
+  ASSERT_TRUE(tree.has_value());
   auto request = json::read_value<Personal>(*tree, json::Mode::buffered);
-  ASSERT_TRUE(request.ok()) << request.error();
+  ASSERT_TRUE(request.has_value()) << request.error();
   EXPECT_TRUE(*request == *r);
   // The sorted form is the parsed tree written back.
   EXPECT_EQ(json::write_sorted(*r), json::to_text(*tree));
   // And a text written sorted reads as the same record.
   auto again = parse_personal_document(json::write_sorted(*r));
-  ASSERT_TRUE(again.ok()) << again.error();
+  ASSERT_TRUE(again.has_value()) << again.error();
   EXPECT_TRUE(*again == *r);
 }
 

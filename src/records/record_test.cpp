@@ -66,16 +66,16 @@ namespace {
 template <class T>
 std::string from_text(std::string_view text) {
   auto r = read_text<T>(text);
-  return r.ok() ? "ok" : r.error();
+  return r.has_value() ? "ok" : r.error();
 }
 
 // The request path: the text parsed into a sorted tree, then read as a buffered copy.
 template <class T>
 std::string from_request(std::string_view text, Mode mode = Mode::buffered) {
   auto v = parse(text);
-  if (!v.ok()) return "parse: " + v.error();
+  if (!v.has_value()) return "parse: " + v.error();
   auto r = read_value<T>(*v, mode);
-  return r.ok() ? "ok" : r.error();
+  return r.has_value() ? "ok" : r.error();
 }
 
 struct Case {
@@ -94,7 +94,7 @@ TEST(Record, TaskRefMessagesOnBothPaths) {
        "unknown field `title`, expected `board` or `task` at line 1 column 33",
        "unknown field `title`, expected `board` or `task`"},
       {R"({"title" : {"x":[1]},"board":"b1","task":"t1"})",
-       "unknown field `title`, expected `board` or `task` at line 1 column 9",
+       "unknown field `title`, expected `board` or `task` at line 1 column 8",
        "unknown field `title`, expected `board` or `task`"},
       {R"(["b1"])", "invalid length 1, expected struct TaskRef with 2 elements at line 1 column 6",
        "invalid length 1, expected struct TaskRef with 2 elements"},
@@ -180,7 +180,7 @@ TEST(Record, PresenceRulesAndValues) {
 
 TEST(Record, ReadValuesAndDefaults) {
   auto r = read_text<Probe>(R"({"count":4294967295,"name":"x","refs":[["b","t"]]})");
-  ASSERT_TRUE(r.ok()) << r.error();
+  ASSERT_TRUE(r.has_value()) << r.error();
   EXPECT_EQ(r->level, 3);  // default kept
   EXPECT_FALSE(r->note.has_value());
   EXPECT_EQ(r->count, 4294967295u);
@@ -241,13 +241,13 @@ TEST(Record, TaggedVariants) {
        "duplicate field `kind` at line 1 column 44", "ok"},
       // Failures inside the variant come from the buffered copy: placed where the holder stops.
       {R"({"tone":"bell","rule":{"kind":"daily","step":2,"until":"","every":1}} )",
-       "unknown field `every`, expected `step` or `until` at line 1 column 69",
+       "unknown field `every`, expected `step` or `until` at line 1 column 68",
        "unknown field `every`, expected `step` or `until`"},
-      {R"({"tone":"bell","rule":{"kind":"daily","step":2}})", "missing field `until` at line 1 column 48",
+      {R"({"tone":"bell","rule":{"kind":"daily","step":2}})", "missing field `until` at line 1 column 47",
        "missing field `until`"},
-      {R"({"tone":"bell","rule":["daily",2,"",3]})", "invalid length 3, expected 2 elements in sequence at line 1 column 39",
+      {R"({"tone":"bell","rule":["daily",2,"",3]})", "invalid length 3, expected 2 elements in sequence at line 1 column 38",
        "invalid length 3, expected 2 elements in sequence"},
-      {R"({"tone":"bell","rule":["daily",2]})", "invalid length 1, expected struct variant Rule::Daily with 2 elements at line 1 column 34",
+      {R"({"tone":"bell","rule":["daily",2]})", "invalid length 1, expected struct variant Rule::Daily with 2 elements at line 1 column 33",
        "invalid length 1, expected struct variant Rule::Daily with 2 elements"},
       {R"({"tone":"bell","rule":"daily"})", R"(invalid type: string "daily", expected internally tagged enum Rule at line 1 column 29)",
        R"(invalid type: string "daily", expected internally tagged enum Rule)"},
@@ -265,7 +265,7 @@ TEST(Record, WritesDeclaredAndSortedOrders) {
   p.refs.push_back({"b", "t"});
   EXPECT_EQ(write_text(p), R"({"name":"n","note":null,"level":9,"refs":[{"board":"b","task":"t"}],"count":2})");
   auto back = read_text<Probe>(write_text(p));
-  ASSERT_TRUE(back.ok());
+  ASSERT_TRUE(back.has_value());
   EXPECT_EQ(*back, p);
 
   Holder h{Tone::double_, Rule{Daily{3, "2027-01-01"}}};
@@ -274,7 +274,7 @@ TEST(Record, WritesDeclaredAndSortedOrders) {
   h.rule = Rule{Dates{{"a"}}};
   EXPECT_EQ(write_sorted(h), R"({"rule":{"dates":["a"],"kind":"dates"},"tone":"double"})");
   auto hb = read_text<Holder>(write_text(h));
-  ASSERT_TRUE(hb.ok()) << hb.error();
+  ASSERT_TRUE(hb.has_value()) << hb.error();
   EXPECT_EQ(*hb, h);
 }
 

@@ -85,3 +85,8 @@ inline constexpr auto tagged<Recurrence> =
     Tagged<Recurrence, 5>{"Recurrence", "kind", {"daily", "weekly", "monthly", "counter", "dates"}};
 
 }  // namespace sorvik::json
+
+// Compiled once, in recurrence.cpp.
+template <>
+struct sorvik::json::Codec<sorvik::Recurrence> : sorvik::json::Compiled<sorvik::Recurrence> {};
+extern template struct sorvik::json::Compiled<sorvik::Recurrence>;

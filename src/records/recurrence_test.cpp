@@ -26,7 +26,7 @@ TEST(WsRecurrence, KindComesFirstAndUntilIsAlwaysWritten) {
                                 R"({"anchor":"2024-02-29","kind":"counter","lead":3,"months":12})");
   expect_round_trip<Recurrence>(R"({"kind":"dates","dates":[]})", R"({"dates":[],"kind":"dates"})");
   auto w = json::read_text<Recurrence>(R"({"days":[0,2,4],"kind":"weekly"})");
-  ASSERT_TRUE(w.ok()) << w.error();
+  ASSERT_TRUE(w.has_value()) << w.error();
   EXPECT_EQ(json::write_text(*w), R"({"kind":"weekly","days":[0,2,4],"until":null})");
   EXPECT_EQ(*w, *json::read_text<Recurrence>(R"(["weekly",[0,2,4],null])"));
 }
@@ -37,26 +37,26 @@ TEST(WsRecurrence, Messages) {
   expect_cases<Recurrence>({
       {R"({"kind":"daily","step":1})", "ok"},
       {R"({"step":1,"kind":"daily","until":"2025-01-01"})", "ok"},
-      {R"({"kind":"daily","until":null})", "missing field `step`"},
-      {R"({"kind":"daily","step":1,"note":"x"})", "unknown field `note`, expected `step` or `until`"},
-      {R"({"kind":"weekly","days":[7],"x":1})", "unknown field `x`, expected `days` or `until`"},
-      {R"({"kind":"monthly","anchor":1,"step":1})", "unknown field `step`, expected `anchor` or `until`"},
+      {R"({"kind":"daily","until":null})", "missing field `step` at line 1 column 29"},
+      {R"({"kind":"daily","step":1,"note":"x"})", "unknown field `note`, expected `step` or `until` at line 1 column 36"},
+      {R"({"kind":"weekly","days":[7],"x":1})", "unknown field `x`, expected `days` or `until` at line 1 column 34"},
+      {R"({"kind":"monthly","anchor":1,"step":1})", "unknown field `step`, expected `anchor` or `until` at line 1 column 38"},
       {R"({"kind":"counter","anchor":"2024-02-29","months":12,"lead":3,"until":null})",
-       "unknown field `until`, expected one of `anchor`, `months`, `lead`"},
-      {R"({"kind":"dates","dates":[],"until":null})", "unknown field `until`, expected `dates`"},
-      {R"({"kind":"counter","anchor":"2024-02-29","months":12})", "missing field `lead`"},
-      {R"({"kind":"counter"})", "missing field `anchor`"},
-      {R"({"kind":"daily","step":70000})", "invalid value: integer `70000`, expected u16"},
-      {R"({"kind":"daily","step":-1})", "invalid value: integer `-1`, expected u16"},
-      {R"({"kind":"daily","step":1.5})", "invalid type: floating point `1.5`, expected u16"},
-      {R"({"kind":"weekly","days":[300]})", "invalid value: integer `300`, expected u8"},
-      {R"({"kind":"monthly","anchor":300})", "invalid value: integer `300`, expected u8"},
-      {R"({"kind":"dates","dates":[1]})", "invalid type: integer `1`, expected a string"},
-      {R"(["daily",1])", "invalid length 1, expected struct variant Recurrence::Daily with 2 elements"},
+       "unknown field `until`, expected one of `anchor`, `months`, `lead` at line 1 column 74"},
+      {R"({"kind":"dates","dates":[],"until":null})", "unknown field `until`, expected `dates` at line 1 column 40"},
+      {R"({"kind":"counter","anchor":"2024-02-29","months":12})", "missing field `lead` at line 1 column 52"},
+      {R"({"kind":"counter"})", "missing field `anchor` at line 1 column 18"},
+      {R"({"kind":"daily","step":70000})", "invalid value: integer `70000`, expected u16 at line 1 column 29"},
+      {R"({"kind":"daily","step":-1})", "invalid value: integer `-1`, expected u16 at line 1 column 26"},
+      {R"({"kind":"daily","step":1.5})", "invalid type: floating point `1.5`, expected u16 at line 1 column 27"},
+      {R"({"kind":"weekly","days":[300]})", "invalid value: integer `300`, expected u8 at line 1 column 30"},
+      {R"({"kind":"monthly","anchor":300})", "invalid value: integer `300`, expected u8 at line 1 column 31"},
+      {R"({"kind":"dates","dates":[1]})", "invalid type: integer `1`, expected a string at line 1 column 28"},
+      {R"(["daily",1])", "invalid length 1, expected struct variant Recurrence::Daily with 2 elements at line 1 column 11"},
       {R"(["daily",1,null])", "ok"},
-      {R"(["counter","2024-01-01",1])", "invalid length 2, expected struct variant Recurrence::Counter with 3 elements"},
-      {R"(["dates"])", "invalid length 0, expected struct variant Recurrence::Dates with 1 element"},
-      {R"(["dates",[],[]])", "invalid length 2, expected 1 element in sequence"},
+      {R"(["counter","2024-01-01",1])", "invalid length 2, expected struct variant Recurrence::Counter with 3 elements at line 1 column 26"},
+      {R"(["dates"])", "invalid length 0, expected struct variant Recurrence::Dates with 1 element at line 1 column 9"},
+      {R"(["dates",[],[]])", "invalid length 2, expected 1 element in sequence at line 1 column 15"},
       // The tag itself is read from the text, so these carry a position.
       {R"({"step":1})", "missing field `kind` at line 1 column 10"},
       {R"([])", "missing field `kind` at line 1 column 2"},
@@ -67,6 +67,24 @@ TEST(WsRecurrence, Messages) {
       {R"({"kind":"daily","step":1,"until":null} {})", "trailing characters at line 1 column 40",
        "parse: trailing characters at line 1 column 40"},
   });
+}
+
+// A stored recurrence is a tagged record at the root of its text: what its buffered copy refuses
+// still carries a position, just after the value.
+TEST(WsRecurrence, StoredRootFailuresCarryTheirPosition) {
+  const struct {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {R"({"kind":"daily","step":1,"note":"x"})",
+       "unknown field `note`, expected `step` or `until` at line 1 column 36"},
+      {"{\"kind\":\"daily\",\n\"step\":1,\"note\":\"x\"}  \n",
+       "unknown field `note`, expected `step` or `until` at line 2 column 20"},
+      {R"({"kind":"counter","anchor":"2024-02-29","months":12})", "missing field `lead` at line 1 column 52"},
+      {"\n{\"kind\":\"counter\",\"anchor\":\"2024-02-29\",\"months\":12} ", "missing field `lead` at line 2 column 52"},
+      {R"(["daily",1])", "invalid length 1, expected struct variant Recurrence::Daily with 2 elements at line 1 column 11"},
+  };
+  for (const auto& [text, error] : cases) EXPECT_EQ(json::testing::text_outcome<Recurrence>(text), error) << text;
 }
 
 // A buffered copy names a variant by its index too; stored text and plain values do not.
@@ -80,7 +98,7 @@ TEST(WsRecurrence, BufferedTagMayBeAnIndex) {
   EXPECT_EQ(json::testing::text_outcome<Recurrence>(R"({"kind":0,"step":1})"),
             "invalid type: integer `0`, expected variant identifier at line 1 column 9");
   auto r = json::read_value<Recurrence>(*json::parse(R"({"kind":3,"anchor":"2024-01-31","months":1,"lead":0})"));
-  ASSERT_TRUE(r.ok()) << r.error();
+  ASSERT_TRUE(r.has_value()) << r.error();
   EXPECT_EQ(json::write_text(*r), R"({"kind":"counter","anchor":"2024-01-31","months":1,"lead":0})");
 }
 

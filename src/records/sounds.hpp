@@ -42,3 +42,8 @@ inline constexpr auto sorvik::json::record<sorvik::Sounds> =
                          sorvik::json::field("favorites", &sorvik::Sounds::favorites),
                          sorvik::json::field("custom", &sorvik::Sounds::custom),
                          sorvik::json::field("filename", &sorvik::Sounds::filename)};
+
+// Compiled once, in sounds.cpp.
+template <>
+struct sorvik::json::Codec<sorvik::Sounds> : sorvik::json::Compiled<sorvik::Sounds> {};
+extern template struct sorvik::json::Compiled<sorvik::Sounds>;

@@ -26,7 +26,7 @@ TEST(WsSounds, WritesEveryMemberAnAbsentOneAsNull) {
       R"({"base":"random","volume":100,"task":"double","reminder":"custom","calendar":"pond","focus":"silent","favorites":["croak","drop","bell"],"custom":"AAA=","filename":"a.wav"})",
       R"({"base":"random","calendar":"pond","custom":"AAA=","favorites":["croak","drop","bell"],"filename":"a.wav","focus":"silent","reminder":"custom","task":"double","volume":100})");
   auto s = json::read_text<Sounds>(R"({"base":"piano","volume":50,"favorites":[]})");
-  ASSERT_TRUE(s.ok()) << s.error();
+  ASSERT_TRUE(s.has_value()) << s.error();
   EXPECT_EQ(json::write_text(*s),
             R"({"base":"piano","volume":50,"task":null,"reminder":null,"calendar":null,"focus":null,"favorites":[],"custom":null,"filename":null})");
 }

@@ -114,7 +114,7 @@ inline constexpr auto choices<CalendarsTag> = Choices<CalendarsTag, 10>{
 template <class Tag>
 Result<Tag> match_tag(std::string_view text) {
   int i = find_name(choices<Tag>.names, text);
-  if (i < 0) return Result<Tag>::failure(unknown_variant(text, choices<Tag>.names));
+  if (i < 0) return sorvik::unexpected(unknown_variant(text, choices<Tag>.names));
   return static_cast<Tag>(i);
 }
 

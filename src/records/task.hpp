@@ -172,3 +172,14 @@ inline constexpr auto record<Task> = Record{"Task",
                                             field("bin", &Task::bin).omit_when(is_none)};
 
 }  // namespace sorvik::json
+
+// Compiled once, in task.cpp.
+template <>
+struct sorvik::json::Codec<sorvik::Step> : sorvik::json::Compiled<sorvik::Step> {};
+extern template struct sorvik::json::Compiled<sorvik::Step>;
+template <>
+struct sorvik::json::Codec<sorvik::Details> : sorvik::json::Compiled<sorvik::Details> {};
+extern template struct sorvik::json::Compiled<sorvik::Details>;
+template <>
+struct sorvik::json::Codec<sorvik::Task> : sorvik::json::Compiled<sorvik::Task> {};
+extern template struct sorvik::json::Compiled<sorvik::Task>;

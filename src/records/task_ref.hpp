@@ -19,3 +19,8 @@ template <>
 inline constexpr auto sorvik::json::record<sorvik::TaskRef> =
     sorvik::json::Record{"TaskRef", sorvik::json::Unknown::refuse, sorvik::json::field("board", &sorvik::TaskRef::board),
                          sorvik::json::field("task", &sorvik::TaskRef::task)};
+
+// Compiled once, in task_ref.cpp.
+template <>
+struct sorvik::json::Codec<sorvik::TaskRef> : sorvik::json::Compiled<sorvik::TaskRef> {};
+extern template struct sorvik::json::Compiled<sorvik::TaskRef>;

@@ -133,7 +133,7 @@ TEST(WsTask, DetailsTakesItsDefaultsButNeedsItsLists) {
       {R"("x")", "invalid type: string \"x\", expected struct Details at line 1 column 3"},
   });
   auto d = json::read_text<Details>(R"([7,[],null,null,[],[],[],[],"10:00"])");
-  ASSERT_TRUE(d.ok()) << d.error();
+  ASSERT_TRUE(d.has_value()) << d.error();
   EXPECT_EQ(d->percent, 7);
   EXPECT_FALSE(d->fit);
   EXPECT_EQ(d->time, "10:00");
@@ -190,7 +190,7 @@ TEST(WsTask, RequestOrderPicksTheFirstKeyByBytes) {
 
 TEST(WsTask, EqualityCountsEveryMember) {
   auto a = json::read_text<Task>(task_min);
-  ASSERT_TRUE(a.ok());
+  ASSERT_TRUE(a.has_value());
   Task b = *a;
   EXPECT_EQ(*a, b);
   b.details = Details{};

@@ -15,16 +15,16 @@ namespace sorvik::json::testing {
 template <class T>
 std::string text_outcome(std::string_view text) {
   auto r = read_text<T>(text);
-  return r.ok() ? std::string("ok") : r.error();
+  return r.has_value() ? std::string("ok") : r.error();
 }
 
 // The error of reading a parsed request value, or "ok".
 template <class T>
 std::string tree_outcome(std::string_view text, Mode mode = Mode::buffered) {
   auto v = parse(text);
-  if (!v.ok()) return "parse: " + v.error();
+  if (!v.has_value()) return "parse: " + v.error();
   auto r = read_value<T>(*v, mode);
-  return r.ok() ? std::string("ok") : r.error();
+  return r.has_value() ? std::string("ok") : r.error();
 }
 
 // One JSON text and what each path makes of it. An empty `tree` means the text path's message
@@ -54,13 +54,13 @@ template <class T>
 void expect_round_trip(std::string_view text, std::string_view sorted) {
   SCOPED_TRACE(std::string(text));
   auto r = read_text<T>(text);
-  ASSERT_TRUE(r.ok()) << r.error();
+  ASSERT_TRUE(r.has_value()) << r.error();
   EXPECT_EQ(write_text(*r), text);
   EXPECT_EQ(write_sorted(*r), sorted);
   auto v = parse(text);
-  ASSERT_TRUE(v.ok());
+  ASSERT_TRUE(v.has_value());
   auto t = read_value<T>(*v);
-  ASSERT_TRUE(t.ok()) << t.error();
+  ASSERT_TRUE(t.has_value()) << t.error();
   EXPECT_TRUE(*t == *r);
 }
 

@@ -78,10 +78,12 @@ int hex_value(char c) {
 
 void TextSource::fail_at(std::size_t offset, std::string message) const { throw Failure{std::move(message), offset}; }
 
-void TextSource::fail_peek(Syntax code) const {
+void TextSource::fail_peek(Syntax code) const { fail_peek(std::string(syntax_text(code))); }
+
+void TextSource::fail_peek(std::string message) const {
   std::size_t len = static_cast<std::size_t>(end_ - begin_);
   std::size_t at = index() + 1;
-  fail_at(at < len ? at : len, std::string(syntax_text(code)));
+  fail_at(at < len ? at : len, std::move(message));
 }
 
 void TextSource::fail_here(Syntax code) const { fail_at(index(), std::string(syntax_text(code))); }
@@ -689,6 +691,63 @@ Value TextSource::buffer_value(Order order) {
     }
     default:
       fail_peek(Syntax::expected_value);
+  }
+}
+
+void TextSource::check_value(std::vector<std::pair<std::size_t, std::size_t>>* big) {
+  // The steps of buffer_value in the same order, on an explicit stack of open containers.
+  struct Open {
+    bool object;
+    bool first;
+    std::size_t start;
+  };
+  std::vector<Open> open;
+  std::string scratch;
+  for (;;) {
+    int c = peek();
+    if (c < 0) fail_peek(Syntax::eof_value);
+    switch (c) {
+      case 'n': eat(); ident("ull"); break;
+      case 't': eat(); ident("rue"); break;
+      case 'f': eat(); ident("alse"); break;
+      case '-':
+      case '0': case '1': case '2': case '3': case '4':
+      case '5': case '6': case '7': case '8': case '9':
+        if (c == '-') eat();
+        number_after_sign(c != '-');
+        break;
+      case '"':
+        eat();
+        string_body(scratch);
+        break;
+      case '[':
+      case '{':
+        enter();
+        open.push_back({c == '{', true, index()});
+        eat();
+        break;
+      default:
+        fail_peek(Syntax::expected_value);
+    }
+    // Close what is complete, then stand before the next value.
+    for (;;) {
+      if (open.empty()) return;
+      Open& top = open.back();
+      if (!top.object) {
+        if (next_element(top.first)) break;
+        leave();
+        end_seq();
+      } else {
+        if (next_key(top.first)) {
+          colon();
+          break;
+        }
+        leave();
+        end_map();
+      }
+      if (big && index() - top.start >= big_at_least) big->emplace_back(top.start, index());
+      open.pop_back();
+    }
   }
 }
 

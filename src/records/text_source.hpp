@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <limits>
 
@@ -51,6 +53,8 @@ class TextSource {
  public:
   explicit TextSource(std::string_view text)
       : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+  // Reading from byte `at` of the text; positions still count from its start.
+  TextSource(std::string_view text, std::size_t at) : TextSource(text) { p_ = begin_ + at; }
 
   std::string_view text() const { return {begin_, static_cast<std::size_t>(end_ - begin_)}; }
   std::size_t index() const { return static_cast<std::size_t>(p_ - begin_); }
@@ -68,8 +72,10 @@ class TextSource {
     return -1;
   }
   void eat() { ++p_; }
+  void seek(std::size_t at) { p_ = begin_ + at; }
 
   [[noreturn]] void fail_peek(Syntax code) const;  // placed on the byte looked at
+  [[noreturn]] void fail_peek(std::string message) const;
   [[noreturn]] void fail_here(Syntax code) const;  // placed after the bytes read
   [[noreturn]] void fail_here(std::string message) const;
   // Gives a failure raised without a position the reader's current one.
@@ -111,6 +117,11 @@ class TextSource {
   void skip_value();
   // Reads one whole value into a tree (objects in text order with repeats, or sorted).
   Value buffer_value(Order order = Order::text);
+  // Reads one whole value as buffer_value does, with its checks, errors and nesting limit, but
+  // keeps nothing; containers of at least `big_at_least` bytes are noted in `big` as their first
+  // byte and one past their last.
+  static constexpr std::size_t big_at_least = 256;
+  void check_value(std::vector<std::pair<std::size_t, std::size_t>>* big = nullptr);
 
   // End of the document: only white space may follow.
   void finish();

@@ -10,9 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace sorvik;
   std::string_view text(reinterpret_cast<const char*>(data), size);
   auto r = json::read_text<fuzzing::Sample>(text);
-  if (r.ok()) {
+  if (r.has_value()) {
     auto again = json::read_text<fuzzing::Sample>(json::write_text(*r));
-    if (!again.ok()) std::abort();
+    if (!again.has_value()) std::abort();
     // NaN is impossible here, so a record read back is equal unless it holds a -0/0 distinction,
     // which equality ignores too.
     if (!(*again == *r)) std::abort();
@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   auto v = json::parse(text, json::Order::text);
-  if (v.ok()) {
+  if (v.has_value()) {
     auto back = json::parse(json::to_text(*v, json::Keys::declared), json::Order::text);
-    if (!back.ok() || !(*back == *v)) std::abort();
+    if (!back.has_value() || !(*back == *v)) std::abort();
   }
   return 0;
 }

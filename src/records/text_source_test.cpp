@@ -15,7 +15,7 @@ namespace {
 
 std::string parse_error(std::string_view text) {
   auto r = parse(text, Order::text);
-  return r.ok() ? std::string("ok") : r.error();
+  return r.has_value() ? std::string("ok") : r.error();
 }
 
 struct SyntaxCase {
@@ -86,7 +86,7 @@ TEST(TextSource, OnlyFourWhiteSpaceCharacters) {
 
 TEST(TextSource, StringsAndSurrogatePairs) {
   auto v = parse(R"(["\ud83d\ude00", "\u00e9\n\t\"\\\/", "жёлтый", "\u0000"])", Order::text);
-  ASSERT_TRUE(v.ok()) << v.error();
+  ASSERT_TRUE(v.has_value()) << v.error();
   const Array& a = v->as_array();
   EXPECT_EQ(a[0].as_string(), "\xf0\x9f\x98\x80");
   EXPECT_EQ(a[1].as_string(), "\xc3\xa9\n\t\"\\/");
@@ -98,11 +98,11 @@ TEST(TextSource, NumbersKeepIntegersApartFromFloats) {
   auto v = parse("[18446744073709551615, 18446744073709551616, -9223372036854775808, -9223372036854775809, -0, 1.0, "
                  "1e-400, 2e308]",
                  Order::text);
-  EXPECT_FALSE(v.ok());
+  EXPECT_FALSE(v.has_value());
   EXPECT_EQ(v.error(), "number out of range at line 1 column 111");
   v = parse("[18446744073709551615, 18446744073709551616, -9223372036854775808, -9223372036854775809, -0, 1.0, 1e-400]",
             Order::text);
-  ASSERT_TRUE(v.ok()) << v.error();
+  ASSERT_TRUE(v.has_value()) << v.error();
   const Array& a = v->as_array();
   EXPECT_EQ(a[0].kind(), Value::Kind::unsigned_integer);
   EXPECT_EQ(a[0].as_unsigned(), 18446744073709551615ull);
@@ -147,14 +147,14 @@ TEST(TextSource, SkippedValuesAreWalkedWithoutTheBudget) {
   for (int depth : {1000, 200000}) {
     std::string deep = std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
     auto r = read_text<Loose>("{\"skip\":" + deep + ",\"name\":\"n\"}");
-    ASSERT_TRUE(r.ok()) << r.error();
+    ASSERT_TRUE(r.has_value()) << r.error();
     EXPECT_EQ(r->name, "n");
   }
   std::string mixed;
   for (int i = 0; i < 1000; ++i) mixed += "{\"k\":[";
   mixed += "1";
   for (int i = 0; i < 1000; ++i) mixed += "]}";
-  EXPECT_TRUE(read_text<Loose>("{\"skip\":" + mixed + ",\"name\":\"n\"}").ok());
+  EXPECT_TRUE(read_text<Loose>("{\"skip\":" + mixed + ",\"name\":\"n\"}").has_value());
 }
 
 TEST(TextSource, SkippedValuesStillMustBeWellFormed) {
@@ -169,15 +169,15 @@ TEST(TextSource, SkippedValuesStillMustBeWellFormed) {
   };
   for (const auto& c : cases) {
     auto r = read_text<Loose>(c.text);
-    EXPECT_EQ(r.ok() ? "ok" : r.error(), c.error) << c.text;
+    EXPECT_EQ(r.has_value() ? "ok" : r.error(), c.error) << c.text;
   }
   // Numbers beyond double range are not checked in a skipped value.
-  EXPECT_TRUE(read_text<Loose>(R"({"x":1e999,"name":"n"})").ok());
+  EXPECT_TRUE(read_text<Loose>(R"({"x":1e999,"name":"n"})").has_value());
 }
 
 TEST(TextSource, RequestParseSortsKeysAndKeepsTheLastRepeat) {
   auto v = parse(R"({"b":1,"a":2,"b":3,"B":4})", Order::sorted);
-  ASSERT_TRUE(v.ok());
+  ASSERT_TRUE(v.has_value());
   const Object& o = v->as_object();
   ASSERT_EQ(o.size(), 3u);
   EXPECT_EQ(o[0].first, "B");
@@ -185,7 +185,7 @@ TEST(TextSource, RequestParseSortsKeysAndKeepsTheLastRepeat) {
   EXPECT_EQ(o[2].first, "b");
   EXPECT_EQ(o[2].second.as_unsigned(), 3u);
   auto t = parse(R"({"b":1,"a":2,"b":3})", Order::text);
-  ASSERT_TRUE(t.ok());
+  ASSERT_TRUE(t.has_value());
   EXPECT_EQ(t->as_object().size(), 3u);
 }
 
@@ -206,8 +206,10 @@ TEST(TextSource, DecimalsReadCorrectlyRounded) {
     double want = 0;
     std::from_chars(text.data(), text.data() + text.size(), want);
     auto v = parse(text);
-    ASSERT_TRUE(v.ok()) << text;
-    if (v->kind() == Value::Kind::floating) EXPECT_EQ(v->as_double(), want) << text;
+    ASSERT_TRUE(v.has_value()) << text;
+    if (v->kind() == Value::Kind::floating) {
+      EXPECT_EQ(v->as_double(), want) << text;
+    }
   }
 }
 

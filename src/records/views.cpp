@@ -1,5 +1,7 @@
 #include "records/views.hpp"
 
+#include "records/record.hpp"
+
 #include <array>
 #include <string_view>
 #include <utility>
@@ -17,10 +19,11 @@ void settle(ViewFilter& out, const bool (&seen)[4], const Members& rest) {
     if (!seen[i]) fail(missing_field(keys[i]));
   if (!seen[3]) out.more.clear();
   out.extra.clear();
-  for (const auto& [key, value] : rest) {
-    const Value& v = value;
-    if (!v.is_string()) fail(invalid_type(found(v), "a string"));
-    out.extra.insert_or_assign(std::string(key), v.as_string());
+  for (const auto& [key, v] : rest) {
+    if (!v.is_string()) fail(invalid_type(v.found(), "a string"));
+    std::string text;
+    v.read_string(text);
+    out.extra.insert_or_assign(std::string(key), std::move(text));
   }
 }
 
@@ -31,16 +34,19 @@ void Codec<ViewFilter>::read(TextSource& s, ViewFilter& out) {
   if (c < 0) s.fail_peek(Syntax::eof_value);
   placed(s, [&] {
     if (c != '{') s.invalid_type("struct ViewFilter");
+    const Document copy(s.text(), Order::text, s.index());
     text_object(s, [&] {
       bool seen[4] = {};
-      std::vector<std::pair<std::string, Value>> rest;
+      std::vector<std::pair<std::string, ValueSource>> rest;
       bool first = true;
       while (auto key = s.next_key(first)) {
         int i = find_name(keys, *key);
         if (i < 0) {
           std::string k(*key);
           s.colon();
-          rest.emplace_back(std::move(k), s.buffer_value(Order::text));
+          s.peek();
+          rest.emplace_back(std::move(k), ValueSource{&copy, s.index(), Mode::buffered});
+          s.check_value();
           continue;
         }
         if (seen[i]) fail(duplicate_field(keys[static_cast<std::size_t>(i)]));
@@ -53,28 +59,35 @@ void Codec<ViewFilter>::read(TextSource& s, ViewFilter& out) {
           default: Codec<std::vector<std::string>>::read(s, out.more); break;
         }
       }
-      settle(out, seen, rest);
+      // Checked after the known keys, so placed just after the closing brace.
+      try {
+        settle(out, seen, rest);
+      } catch (Failure& f) {
+        if (!f.placed()) s.fail_peek(std::move(f.message));
+        throw;
+      }
     });
   });
 }
 
 void Codec<ViewFilter>::read(const ValueSource& s, ViewFilter& out) {
-  if (!s->is_object()) fail(invalid_type(found(*s), "struct ViewFilter"));
+  if (!s.is_object()) fail(invalid_type(s.found(), "struct ViewFilter"));
   bool seen[4] = {};
-  std::vector<std::pair<std::string_view, const Value&>> rest;
-  for (const Member& m : s->as_object()) {
-    int i = find_name(keys, m.first);
+  std::vector<std::pair<std::string_view, ValueSource>> rest;
+  MemberList list = members(s);
+  for (const auto& m : list.items) {
+    int i = find_name(keys, m.key);
     if (i < 0) {
-      rest.emplace_back(m.first, m.second);
+      rest.emplace_back(m.key, m.value);
       continue;
     }
     if (seen[i]) fail(duplicate_field(keys[static_cast<std::size_t>(i)]));
     seen[i] = true;
     switch (i) {
-      case 0: Codec<std::string>::read(s.at(m.second), out.query); break;
-      case 1: Codec<std::string>::read(s.at(m.second), out.tag); break;
-      case 2: Codec<std::string>::read(s.at(m.second), out.level); break;
-      default: Codec<std::vector<std::string>>::read(s.at(m.second), out.more); break;
+      case 0: Codec<std::string>::read(m.value, out.query); break;
+      case 1: Codec<std::string>::read(m.value, out.tag); break;
+      case 2: Codec<std::string>::read(m.value, out.level); break;
+      default: Codec<std::vector<std::string>>::read(m.value, out.more); break;
     }
   }
   settle(out, seen, rest);

@@ -34,7 +34,7 @@ TEST(WsViews, FilterKeepsItsExtraKeys) {
   expect_round_trip<ViewFilter>(R"({"query":"q","tag":"t","level":"1","more":["a","b"],"":"e","Query":"x","m":"y","z":"w"})",
                                 R"({"":"e","Query":"x","level":"1","m":"y","more":["a","b"],"query":"q","tag":"t","z":"w"})");
   auto f = json::read_text<ViewFilter>(R"({"stage":"done","query":"","more":[],"tag":"","level":"2","stage":"doing"})");
-  ASSERT_TRUE(f.ok()) << f.error();
+  ASSERT_TRUE(f.has_value()) << f.error();
   EXPECT_TRUE(f->more.empty());
   EXPECT_EQ(f->extra, (std::map<std::string, std::string>{{"stage", "doing"}}));
   EXPECT_EQ(json::write_text(*f), R"({"query":"","tag":"","level":"2","stage":"doing"})");
@@ -52,6 +52,8 @@ TEST(WsViews, FilterMessages) {
        "ok"},
       // The known keys are settled before the extra values are looked at.
       {R"({"x":1,"tag":"","level":""})", "missing field `query` at line 1 column 27"},
+      {"{\"x\":1,\"tag\":\"\",\"level\":\"\"  \n}", "missing field `query` at line 2 column 1"},
+      {"{\"query\":\"\",\"tag\":\"\",\"level\":\"\",\"x\":1 }", "invalid type: integer `1`, expected a string at line 1 column 39"},
       {R"({"Query":"x","tag":"","level":""})", "missing field `query` at line 1 column 33"},
       {R"({"b":1,"query":5})", "invalid type: integer `5`, expected a string at line 1 column 16"},
       {R"({"query":"","query":""})", "duplicate field `query` at line 1 column 19", "missing field `tag`"},

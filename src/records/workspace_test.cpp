@@ -22,10 +22,10 @@ const std::string members = R"("version":1,"current":0,"design":)" + design + R"
 
 Workspace read(const std::string& text) {
   auto v = json::parse(text);
-  EXPECT_TRUE(v.ok()) << v.error();
+  EXPECT_TRUE(v.has_value()) << v.error();
   auto w = json::read_value<Workspace>(*v);
-  EXPECT_TRUE(w.ok()) << w.error();
-  return w.ok() ? *w : Workspace{};
+  EXPECT_TRUE(w.has_value()) << w.error();
+  return w.has_value() ? *w : Workspace{};
 }
 
 TEST(WsWorkspace, ReadFromARequestWrittenWithoutUploads) {
@@ -85,12 +85,12 @@ TEST(WsWorkspace, PersonalReminders) {
       {R"({"id":"r","name":"n"})", "missing field `at` at line 1 column 21"},
       // A failure inside the rule is placed by the reminder that holds it.
       {R"({"id":"r","name":"n","at":"x","repeat":{"kind":"counter","anchor":"2024-02-29","months":12,"lead":3,"until":null}})",
-       "unknown field `until`, expected one of `anchor`, `months`, `lead` at line 1 column 114"},
-      {R"({"id":"r","name":"n","at":"x","repeat":{"kind":"weekly"}})", "missing field `days` at line 1 column 57"},
+       "unknown field `until`, expected one of `anchor`, `months`, `lead` at line 1 column 113"},
+      {R"({"id":"r","name":"n","at":"x","repeat":{"kind":"weekly"}})", "missing field `days` at line 1 column 56"},
   });
   // No rule is no key when written.
   auto r = json::read_value<PersonalReminder>(*json::parse(R"({"id":"r","name":"n","at":"x","repeat":null})"));
-  ASSERT_TRUE(r.ok());
+  ASSERT_TRUE(r.has_value());
   EXPECT_EQ(json::write_sorted(*r), R"({"at":"x","id":"r","name":"n"})");
   r->repeat = recurrence::Daily{2, std::nullopt};
   EXPECT_EQ(json::write_sorted(*r), R"({"at":"x","id":"r","name":"n","repeat":{"kind":"daily","step":2,"until":null}})");

@@ -26,7 +26,7 @@ TEST(Writer, ShortestDoublesWithAFractionOrAnExponent) {
     EXPECT_EQ(double_text(d), text);
     // And it reads back to the same double.
     auto v = parse(text);
-    ASSERT_TRUE(v.ok());
+    ASSERT_TRUE(v.has_value());
     EXPECT_EQ(v->as_double(), d) << text;
   }
 }
@@ -62,7 +62,7 @@ TEST(Writer, MinimalEscaping) {
   std::string s;
   append_escaped(s, all_controls);
   auto back = parse(s);
-  ASSERT_TRUE(back.ok());
+  ASSERT_TRUE(back.has_value());
   EXPECT_EQ(back->as_string(), all_controls);
   // Long strings go through the wide scan: escapes at every offset must still be found.
   for (std::size_t at = 0; at < 40; ++at) {
@@ -76,7 +76,7 @@ TEST(Writer, MinimalEscaping) {
 
 TEST(Writer, ValueKeysInBothOrders) {
   auto v = parse(R"({"ui":1,"alerts":[true,null,{"b":"x","a":2.5}],"cardWidth":300,"care":-1})", Order::text);
-  ASSERT_TRUE(v.ok());
+  ASSERT_TRUE(v.has_value());
   EXPECT_EQ(to_text(*v, Keys::declared), R"({"ui":1,"alerts":[true,null,{"b":"x","a":2.5}],"cardWidth":300,"care":-1})");
   EXPECT_EQ(to_text(*v, Keys::sorted), R"({"alerts":[true,null,{"a":2.5,"b":"x"}],"cardWidth":300,"care":-1,"ui":1})");
 }
@@ -103,7 +103,7 @@ TEST(Writer, SameTextUnderARussianLocale) {
   std::setlocale(LC_ALL, saved.c_str());
   EXPECT_EQ(before, R"({"n":1234567.5,"i":1234567}0.5floating point `2.0`)");
   EXPECT_EQ(after, before);
-  ASSERT_TRUE(parsed.ok());
+  ASSERT_TRUE(parsed.has_value());
   EXPECT_EQ(parsed->as_array()[0].as_double(), 1.5);
 }
 

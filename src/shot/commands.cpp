@@ -97,6 +97,8 @@ class ShellShotWindows final : public ShotWindows {
     });
   }
   void spawn_blocking(std::function<void()> work) override { shell_.spawn_blocking(std::move(work)); }
+  // The shell and the studio live as long as the process, so a copy is all a later task needs.
+  std::unique_ptr<ShotWindows> keep() override { return std::make_unique<ShellShotWindows>(shell_, studio_); }
 
  private:
   host::Windows* windows() { return shell_.windows(); }

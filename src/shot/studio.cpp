@@ -6,6 +6,28 @@
 #include "shot/image.hpp"
 
 namespace sorvik::shot {
+namespace {
+
+class Forward final : public ShotWindows {
+ public:
+  explicit Forward(ShotWindows& to) : to_(to) {}
+  bool exists(std::string_view l) override { return to_.exists(l); }
+  void focus(std::string_view l) override { to_.focus(l); }
+  void destroy(std::string_view l) override { to_.destroy(l); }
+  Result<void> create(std::string_view l) override { return to_.create(l); }
+  Result<void> emit(std::string_view l, std::string_view e, std::string json) override {
+    return to_.emit(l, e, std::move(json));
+  }
+  bool present(std::string_view l, ScreenRect r) override { return to_.present(l, r); }
+  void spawn_blocking(std::function<void()> work) override { to_.spawn_blocking(std::move(work)); }
+
+ private:
+  ShotWindows& to_;
+};
+
+}  // namespace
+
+std::unique_ptr<ShotWindows> ShotWindows::keep() { return std::make_unique<Forward>(*this); }
 
 Result<void> Studio::start(std::string_view mode, const CaptureFn& capture, ShotWindows& windows) {
   if (!is_shot_mode(mode)) return unexpected(std::string(kUnknownMode));
@@ -122,7 +144,8 @@ void Studio::prepare_spare(ShotWindows& windows) {
     if (!armed_ || warming_ || spare_label_) return;
     warming_ = true;
   }
-  windows.spawn_blocking([this, &windows] { make_spare(windows); });
+  std::shared_ptr<ShotWindows> kept = windows.keep();
+  windows.spawn_blocking([this, kept] { make_spare(*kept); });
 }
 
 void Studio::make_spare(ShotWindows& windows) {

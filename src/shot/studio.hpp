@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -38,6 +39,9 @@ class ShotWindows {
   // front; false when it could not be shown there.
   virtual bool present(std::string_view label, ScreenRect target) = 0;
   virtual void spawn_blocking(std::function<void()> work) = 0;
+  // A copy that work on another thread may keep after the call that made it returned. The
+  // default forwards to this object, which then has to outlive that work.
+  virtual std::unique_ptr<ShotWindows> keep();
 };
 
 using CaptureFn = std::function<Result<Captured>(std::string_view mode)>;

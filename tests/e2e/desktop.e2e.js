@@ -24,7 +24,7 @@ describe("the fake desktop services", () => {
     assert.deepEqual(notices.at(-1), {
       id: Number(/(\d+),\)$/.exec(id)[1]), app: "Sorvik", summary: "Sorvik · Проверка уведомлений",
       body: "Напоминания о задачах будут появляться здесь.", icon: "", timeout: 5000, closed: false,
-      actions: ["open", "Открыть"],
+      actions: ["open", "Открыть"], hints: {},
     });
   });
 

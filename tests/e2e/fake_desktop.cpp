@@ -68,6 +68,7 @@ struct Notice {
   std::vector<std::string> actions;
   int timeout;
   bool closed = false;
+  std::string hints = "{}";  // a JSON object: each hint's value in GVariant text form
 };
 
 GDBusConnection* bus = nullptr;
@@ -91,9 +92,26 @@ std::string notices_json() {
            ",\"timeout\":" + std::to_string(n.timeout) + ",\"closed\":" + (n.closed ? "true" : "false") +
            ",\"actions\":[";
     for (std::size_t j = 0; j < n.actions.size(); ++j) out += (j ? "," : "") + json_string(n.actions[j]);
-    out += "]}";
+    out += "],\"hints\":" + n.hints + "}";
   }
   return out + "]";
+}
+
+std::string hints_json(GVariant* hints) {
+  std::string out = "{";
+  GVariantIter it;
+  g_variant_iter_init(&it, hints);
+  const gchar* key = nullptr;
+  GVariant* value = nullptr;
+  bool first = true;
+  while (g_variant_iter_next(&it, "{&sv}", &key, &value)) {
+    gchar* text = g_variant_print(value, FALSE);
+    out += (first ? "" : ",") + json_string(key) + ":" + json_string(text);
+    first = false;
+    g_free(text);
+    g_variant_unref(value);
+  }
+  return out + "}";
 }
 
 // "<bus name><object path>" into its two halves.
@@ -182,6 +200,7 @@ void method_call(GDBusConnection*, const gchar* sender, const gchar*, const gcha
       const gchar* a = nullptr;
       while (g_variant_iter_next(actions, "&s", &a)) n.actions.push_back(a);
       g_variant_iter_free(actions);
+      n.hints = hints_json(hints);
       g_variant_unref(hints);
       guint id = n.id;
       notices.push_back(std::move(n));
@@ -240,7 +259,9 @@ void method_call(GDBusConnection*, const gchar* sender, const gchar*, const gcha
   } else {
     std::string menu = menu_path(name, path, &error);
     if (!error && m == "Menu") {
-      GVariant* r = call(name, menu, "com.canonical.dbusmenu", "GetLayout", g_variant_new("(ii^as)", 0, -1, nullptr),
+      const gchar* every_property[] = {nullptr};  // an empty list asks for all
+      GVariant* r = call(name, menu, "com.canonical.dbusmenu", "GetLayout",
+                         g_variant_new("(ii^as)", 0, -1, every_property),
                          G_VARIANT_TYPE("(u(ia{sv}av))"), &error);
       if (r) {
         GVariant* root = g_variant_get_child_value(r, 1);

@@ -30,6 +30,9 @@ export function makeHome({ runtimeLength } = {}) {
     XDG_CACHE_HOME: join(root, "cache"),
     XDG_CONFIG_HOME: join(root, "config"),
     SORVIK_TRACE: join(root, "trace"),
+    // The web process may outlive the program by a moment; nothing of it may still be writing
+    // into the folder when the test removes it.
+    MESA_SHADER_CACHE_DISABLE: "true",
   };
   return {
     root,
@@ -118,7 +121,7 @@ async function killAll(pids) {
 }
 
 // The program under WebDriver, started with --automation and any further arguments.
-export async function session(home, args = []) {
+export async function session(home, args = [], binary = program) {
   const port = await freePort();
   const driverProcess = spawn("/usr/bin/WebKitWebDriver", [`--port=${port}`], {
     env: home.env,
@@ -131,7 +134,7 @@ export async function session(home, args = []) {
     .usingServer(`http://127.0.0.1:${port}`)
     .withCapabilities({
       browserName: "Sorvik",
-      "webkitgtk:browserOptions": { binary: program, args: ["--automation", ...args] },
+      "webkitgtk:browserOptions": { binary, args: ["--automation", ...args] },
     })
     .build();
   await driver.manage().setTimeouts({ script: 15000, pageLoad: 15000, implicit: 0 });

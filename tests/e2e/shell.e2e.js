@@ -5,7 +5,7 @@ import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { build, makeHome, program, run, session, start, stop, waitFor, xwin } from "./lib.js";
+import { build, makeHome, program, run, session, start, startDesktop, stop, waitFor, xwin } from "./lib.js";
 
 const COMMANDS = [
   "calendar_notice", "calendars", "care_available", "clipboard_files", "focus_control", "focus_finished", "focus_sleep",
@@ -25,6 +25,9 @@ const CALL = `
     else out.text = await r.text();
     return out;
   };`;
+
+// The page's own close guard keeps its window while a picture is being read.
+const KEEP_OPEN = `document.body.appendChild(document.createElement("div")).setAttribute("data-reading-image", "");`;
 
 async function inPage(driver, body, ...args) {
   const result = await driver.executeAsyncScript(
@@ -236,7 +239,8 @@ describe("closing the main window", () => {
       await inPage(s.driver, `
         window.__closeRequests = 0;
         window.__SORVIK__.on("close-requested", () => { window.__closeRequests += 1; });
-        await call("__shell/listen", JSON.stringify({ event: "close-requested" }));`);
+        await call("__shell/listen", JSON.stringify({ event: "close-requested" }));
+        ${KEEP_OPEN}`);
       // The frame's close button: the page's guard keeps the window.
       assert.equal((await run(xwin, ["close", "Sorvik", "3000"], home.env)).code, 1, "the window must stay");
       assert.ok((await s.driver.executeScript(`return window.__closeRequests`)) >= 1);
@@ -268,13 +272,15 @@ describe("a page's own window.close()", () => {
     const s = await session(home);
     try {
       await waitFor("the page", () => home.trace().includes("loaded main"));
-      // The helper windows may not close themselves; a shot window may.
+      // The helper windows, made at start, may not close themselves; a shot window may.
       for (const label of ["quick", "focus-mini", "kest-preview", "shot-1"]) {
-        const opened = await inPage(s.driver, `return await call("__shell/open", JSON.stringify(args[0]));`,
-          { label, script: "window.close();" });
+        const shot = label.startsWith("shot-");
+        if (!shot) await waitFor(`the page of ${label}`, () => home.trace().includes(`loaded ${label}`));
+        const opened = await inPage(s.driver, `return await call(args[0], JSON.stringify(args[1]));`,
+          shot ? "__shell/open" : "__shell/run", { label, script: "window.close();" });
         assert.equal(opened.status, 200, opened.text);
         await waitFor(`the page of ${label}`, () => home.trace().includes(`loaded ${label}`));
-        if (label.startsWith("shot-")) {
+        if (shot) {
           await waitFor(`the end of ${label}`, () => home.trace().includes(`destroyed ${label}`));
         } else {
           await waitFor(`the refusal of ${label}`, () =>
@@ -290,7 +296,8 @@ describe("a page's own window.close()", () => {
       await inPage(s.driver, `
         window.__closeRequests = 0;
         window.__SORVIK__.on("close-requested", () => { window.__closeRequests += 1; });
-        await call("__shell/listen", JSON.stringify({ event: "close-requested" }));`);
+        await call("__shell/listen", JSON.stringify({ event: "close-requested" }));
+        ${KEEP_OPEN}`);
       await s.driver.executeScript(`window.close()`);
       await waitFor("the close request", () => home.trace().includes("close requested main"));
       await waitFor("the page's guard", async () => (await s.driver.executeScript(`return window.__closeRequests`)) >= 1);
@@ -298,7 +305,8 @@ describe("a page's own window.close()", () => {
 
       // Without a guard the window closes and the program ends.
       const pid = Number(/^start (\d+)$/.exec(home.trace()[0])[1]);
-      await inPage(s.driver, `await call("__shell/unlisten", JSON.stringify({ event: "close-requested" }));`);
+      await inPage(s.driver, `await call("__shell/unlisten", JSON.stringify({ event: "close-requested" }));
+        document.querySelector("[data-reading-image]").remove();`);
       await s.driver.executeScript(`window.close()`).catch(() => {});
       await waitFor("the destroyed window", () => home.trace().includes("destroyed main"));
       await waitFor("the end of the program", () => {
@@ -318,6 +326,8 @@ describe("a page's own window.close()", () => {
 
 describe("a second start", () => {
   it("wakes the running copy and ends with 0", async () => {
+    // A tray host, so that the hidden start keeps its window hidden.
+    const desktop = await startDesktop();
     const home = makeHome();
     const s = await session(home, ["--tray"]);
     try {
@@ -333,6 +343,7 @@ describe("a second start", () => {
     } finally {
       await s.close();
       home.remove();
+      await desktop.stop();
     }
   });
 });

@@ -1,11 +1,20 @@
 // Finds a top-level X window by its title and asks it to close, as a user's click on the frame's
 // close button would: sorvik-xwin close TITLE [TIMEOUT_MS]. Exits 0 once the window has gone,
-// 1 when it does not show up or does not go in time. `sorvik-xwin key TITLE KEYSYM [TIMEOUT_MS]`
-// presses a key in that window (such as Return in a dialog) until it goes.
+// 1 when it does not show up or does not go in time.
+// sorvik-xwin key TITLE KEYSYM [TIMEOUT_MS]: presses a key in that window (such as Return in a
+// dialog) until it goes.
+// sorvik-xwin info TITLE: one JSON line with the window's place, whether it is on screen, and the
+// rectangles of its shape and input shape (none when the window is not found).
+// sorvik-xwin grab MODIFIERS KEYSYM: holds a key combination on the root window, as another
+// program would, until it is ended; prints "held" or "refused".
+// sorvik-xwin press MODIFIERS KEYSYM: types the combination as the keyboard would.
+// sorvik-xwin window TITLE: another program's window, shown with the keyboard focus until it is
+// ended; prints "ready".
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,6 +22,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -50,16 +60,133 @@ Window find(Display* d, Window w, const std::string& want) {
   return found;
 }
 
+Window find_any(Display* d, Window w, const std::string& want) {
+  if (title_of(d, w) == want) return w;
+  Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &n)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < n && !found; ++i) found = find_any(d, children[i], want);
+  if (children) XFree(children);
+  return found;
+}
+
+std::string rects_of(Display* d, Window w, int kind) {
+  int count = 0, ordering = 0;
+  XRectangle* r = XShapeGetRectangles(d, w, kind, &count, &ordering);
+  std::string out = "[";
+  for (int i = 0; i < count; ++i) {
+    if (i) out += ",";
+    out += "[" + std::to_string(r[i].x) + "," + std::to_string(r[i].y) + "," + std::to_string(r[i].width) + "," +
+           std::to_string(r[i].height) + "]";
+  }
+  if (r) XFree(r);
+  return out + "]";
+}
+
+int info(Display* d, const std::string& title) {
+  Window w = find_any(d, DefaultRootWindow(d), title);
+  if (!w) {
+    std::puts("null");
+    return 0;
+  }
+  XWindowAttributes a{};
+  XGetWindowAttributes(d, w, &a);
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(d, &focus, &revert);
+  std::printf("{\"x\":%d,\"y\":%d,\"w\":%d,\"h\":%d,\"viewable\":%s,\"focused\":%s,\"depth\":%d,\"shape\":%s,"
+              "\"input\":%s}\n", x, y, a.width, a.height, a.map_state == IsViewable ? "true" : "false",
+              focus == w ? "true" : "false", a.depth,
+              rects_of(d, w, ShapeBounding).c_str(), rects_of(d, w, ShapeInput).c_str());
+  return 0;
+}
+
+int press(Display* d, const std::string& modifiers, const char* keysym) {
+  std::vector<KeyCode> held;
+  if (modifiers.find("ctrl") != std::string::npos) held.push_back(XKeysymToKeycode(d, XK_Control_L));
+  if (modifiers.find("alt") != std::string::npos) held.push_back(XKeysymToKeycode(d, XK_Alt_L));
+  if (modifiers.find("shift") != std::string::npos) held.push_back(XKeysymToKeycode(d, XK_Shift_L));
+  const KeyCode key = XKeysymToKeycode(d, XStringToKeysym(keysym));
+  for (KeyCode k : held) XTestFakeKeyEvent(d, k, True, CurrentTime);
+  XTestFakeKeyEvent(d, key, True, CurrentTime);
+  XTestFakeKeyEvent(d, key, False, CurrentTime);
+  for (auto it = held.rbegin(); it != held.rend(); ++it) XTestFakeKeyEvent(d, *it, False, CurrentTime);
+  XSync(d, False);
+  XCloseDisplay(d);
+  return 0;
+}
+
+int other_window(Display* d, const char* title) {
+  Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 40, 40, 300, 200, 0, 0, 0xffffff);
+  Xutf8SetWMProperties(d, w, title, title, nullptr, 0, nullptr, nullptr, nullptr);
+  Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(title), static_cast<int>(std::strlen(title)));
+  XSelectInput(d, w, ExposureMask | StructureNotifyMask);
+  XMapWindow(d, w);
+  for (;;) {
+    XEvent e;
+    XNextEvent(d, &e);
+    if (e.type == MapNotify) break;
+  }
+  XSetInputFocus(d, w, RevertToPointerRoot, CurrentTime);
+  XSync(d, False);
+  std::puts("ready");
+  std::fflush(stdout);
+  for (;;) {
+    XEvent e;
+    XNextEvent(d, &e);
+  }
+}
+
+int grab(Display* d, const std::string& modifiers, const char* keysym) {
+  unsigned mask = 0;
+  if (modifiers.find("ctrl") != std::string::npos) mask |= ControlMask;
+  if (modifiers.find("alt") != std::string::npos) mask |= Mod1Mask;
+  if (modifiers.find("shift") != std::string::npos) mask |= ShiftMask;
+  static bool refused = false;
+  XSetErrorHandler(+[](Display*, XErrorEvent* e) {
+    if (e->error_code == BadAccess) refused = true;
+    return 0;
+  });
+  const KeyCode code = XKeysymToKeycode(d, XStringToKeysym(keysym));
+  XGrabKey(d, code, mask, DefaultRootWindow(d), True, GrabModeAsync, GrabModeAsync);
+  XSync(d, False);
+  std::puts(refused || code == 0 ? "refused" : "held");
+  std::fflush(stdout);
+  for (;;) {
+    XEvent e;
+    XNextEvent(d, &e);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool press = argc >= 4 && std::strcmp(argv[1], "key") == 0;
-  if (!press && (argc < 3 || std::strcmp(argv[1], "close") != 0)) {
+  if (argc >= 3 && (std::strcmp(argv[1], "info") == 0 || std::strcmp(argv[1], "grab") == 0 ||
+                    std::strcmp(argv[1], "press") == 0 || std::strcmp(argv[1], "window") == 0)) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+      std::fprintf(stderr, "sorvik-xwin: no display\n");
+      return 1;
+    }
+    if (argv[1][0] == 'i') return info(d, argv[2]);
+    if (argv[1][0] == 'w') return other_window(d, argv[2]);
+    if (argc < 4) return 2;
+    if (argv[1][0] == 'p') return press(d, argv[2], argv[3]);
+    return grab(d, argv[2], argv[3]);
+  }
+  const bool key_mode = argc >= 4 && std::strcmp(argv[1], "key") == 0;
+  if (!key_mode && (argc < 3 || std::strcmp(argv[1], "close") != 0)) {
     std::fprintf(stderr, "usage: sorvik-xwin close TITLE [TIMEOUT_MS] | key TITLE KEYSYM [TIMEOUT_MS]\n");
     return 2;
   }
   std::string want = argv[2];
-  const int time_arg = press ? 4 : 3;
+  const int time_arg = key_mode ? 4 : 3;
   int timeout = argc > time_arg ? std::atoi(argv[time_arg]) : 10000;
   // Windows come and go while the tree is walked; a vanished one is simply not the one we want.
   XSetErrorHandler(+[](Display*, XErrorEvent*) { return 0; });
@@ -81,7 +208,7 @@ int main(int argc, char** argv) {
       XCloseDisplay(d);
       return 0;
     }
-    if (w && press) {
+    if (w && key_mode) {
       KeySym sym = XStringToKeysym(argv[3]);
       XSetInputFocus(d, w, RevertToParent, CurrentTime);
       XSync(d, False);

@@ -9,6 +9,7 @@
 
 #include "base/base64.hpp"
 #include "commands/dispatch.hpp"
+#include "host/desktop.hpp"
 #include "records/json.hpp"
 #include "records/writer.hpp"
 
@@ -16,6 +17,13 @@ namespace sorvik::invoke {
 
 HeadlessShell::HeadlessShell(std::FILE* out) : out_(out), main_(std::this_thread::get_id()) {
   commands::register_states(states_, std::nullopt);
+  // No desktop here: what would be opened is printed as {"launch": URI} instead.
+  states_.get<host::Desktop>().open_uri = [this](const std::string& uri) {
+    std::string line = "{\"launch\":";
+    json::append_escaped(line, uri);
+    line += '}';
+    return post_to_main([this, line = std::move(line)] { print(line); });
+  };
 }
 
 HeadlessShell::~HeadlessShell() { finish(); }

@@ -183,7 +183,7 @@ TEST_F(InvokeProgram, AnswersEachLine) {
             "{\"ok\":0}\n"
             "{\"ok\":null}\n"
             "{\"err\":\"invalid args `phase` for command `focus_sync`: invalid value: integer `256`, expected u8\"}\n"
-            "{\"err\":\"Команда пока недоступна\"}\n");
+            "{\"ok\":null}\n");
 }
 
 TEST_F(InvokeProgram, WindowOption) {
@@ -259,6 +259,31 @@ TEST_F(InvokeProgram, MemoryStaysFlatOverManyAsynchronousCalls) {
   constexpr long kSlack = 4 * 1024;
 #endif
   EXPECT_LT(many, few + kSlack) << "peak " << few << " KiB after 1,000 calls, " << many << " KiB after 10,000";
+}
+
+TEST(InvokeRunner, NoteLinksAreOpenedOnlyForTheMainWindowAndOnlyOnTheWeb) {
+  const std::string input =
+      "{\"cmd\": \"open_note_link\", \"args\": {\"url\": \"not a link\"}}\n"
+      "{\"cmd\": \"open_note_link\", \"args\": {\"url\": \"mailto:me@example.com\"}}\n"
+      "{\"cmd\": \"open_note_link\", \"args\": {\"url\": \"file:///etc/passwd\"}}\n"
+      "{\"cmd\": \"open_note_link\", \"args\": {\"url\": \"HTTPS://Example.com/Путь?q=1\"}}\n";
+  auto [out, status] = run_text(input);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(out,
+            "{\"err\":\"Некорректная ссылка\"}\n"
+            "{\"err\":\"Доступны только веб-ссылки\"}\n"
+            "{\"err\":\"Доступны только веб-ссылки\"}\n"
+            "{\"launch\":\"https://example.com/%D0%9F%D1%83%D1%82%D1%8C?q=1\"}\n"
+            "{\"ok\":null}\n");
+  // Another window: the parse still comes first.
+  Options quick;
+  quick.window = "quick";
+  std::tie(out, status) = run_text(input, quick);
+  EXPECT_EQ(out,
+            "{\"err\":\"Некорректная ссылка\"}\n"
+            "{\"err\":\"Доступны только веб-ссылки\"}\n"
+            "{\"err\":\"Доступны только веб-ссылки\"}\n"
+            "{\"err\":\"Доступны только веб-ссылки\"}\n");
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ export default function LaunchScreen({ host, readLegacy = readLegacyCopy }) {
       <DataPanel
         recovery
         call={host.call}
-        close={() => setBackups(false)}
+        onClose={() => setBackups(false)}
         onLoad={() => {
           setBackups(false);
           setLocked(false);

@@ -14,11 +14,15 @@ import { autoPay } from "../model/financeRules.js";
 import { WorkspaceSaver, errorText, flushBeforeExit, guardedCall } from "./saver.js";
 import { PAGE_TITLES, boardChanged, crossBoard, go as goPage, initialPage, isPersonalPage, openBoards, resetSearch } from "./navigation.js";
 import Sidebar from "./Sidebar.jsx";
+import { ContextMenu, menuPoint } from "./ContextMenu.jsx";
+import { FilterBar } from "../components/filters.jsx";
+import { moveBoard, replaceBoard } from "../model/board.js";
+import { filterRecord } from "../model/search.js";
 import SearchPage from "../sections/search/SearchPage.jsx";
 import InboxPage from "../sections/inbox/InboxPage.jsx";
 import FocusPage from "../sections/focus/FocusPage.jsx";
 
-const BoardView = lazy(() => import("../sections/board/BoardView.jsx"));
+const BoardView = lazy(() => import("./BoardView.jsx"));
 const Analytics = lazy(() => import("../sections/analytics/Analytics.jsx"));
 const Calendar = lazy(() => import("../sections/calendar/Calendar.jsx"));
 const ReminderCenter = lazy(() => import("../sections/reminders/ReminderCenter.jsx"));
@@ -80,6 +84,9 @@ export default function MainWindow({ initial, host }) {
   const [reminderError, setReminderError] = useState("");
   const [status, setStatus] = useState("saved");
   const [panel, setPanel] = useState(null);
+  const [popup, setPopup] = useState(null);
+  // The theme, accent and card width a dialog shows while they are chosen.
+  const [previewLook, setPreviewLook] = useState(null);
   const [dataPanel, setDataPanel] = useState(false);
   const [confirming, setConfirming] = useState(false);
   const [diaryDraft, setDiaryDraft] = useState(false);
@@ -286,7 +293,7 @@ export default function MainWindow({ initial, host }) {
   useEffect(() => setPage((p) => (p.menuOpen ? { ...p, menuOpen: false } : p)), [narrow]);
 
   const design = workspace.design;
-  const look = lookOf(design);
+  const look = previewLook ?? lookOf(design);
   const ui = uiOf(design);
   const light = isLightTheme(look.theme);
   const boards = openBoards(workspace);
@@ -326,6 +333,8 @@ export default function MainWindow({ initial, host }) {
     setWorkspace(next);
     setPage((p) => resetSearch({ ...goPage(p, "board"), note: "", chosenDay: "" }));
     setDataPanel(false);
+    // A settings dialog opened over the old data would apply its form to the new one.
+    setPanel(null);
     setSuccess(nextPortable === portable ? "Данные и настройки восстановлены." : nextPortable ? "Включён режим Portable." : "Включён обычный режим.");
     setPortable(nextPortable);
   };
@@ -346,12 +355,35 @@ export default function MainWindow({ initial, host }) {
     });
     if (view.board !== -1) makeCurrent(view.board);
   };
+  const openMenu = (event, target) => {
+    event?.preventDefault?.();
+    setPopup({ ...target, ...menuPoint(event, target.trigger) });
+  };
+  const setFilter = (next) => setPage((p) => (next ? { ...p, filter: filterRecord(next) } : resetSearch(p)));
+  const mode = section === "search" || section === "calendar" ? section : "board";
+  const allBoards = section === "search" ? page.allSearch : section === "calendar" ? page.allCalendar : false;
+  const activeView = (design.views ?? []).find((v) => v.id === page.viewInUse) ?? null;
+  const saveLabel = page.viewInUse ? "Обновить представление" : "Сохранить представление";
+  const openViewMenu = (event) => {
+    const trigger = event.currentTarget;
+    if (popup?.kind === "view") {
+      setPopup(null);
+      return;
+    }
+    openMenu(null, {
+      kind: "view", trigger, sort: page.filter.sort ?? "", saveLabel,
+      setSort: (sort) => setFilter({ ...page.filter, sort }), save: () => open({ kind: "view", save: true }),
+    });
+  };
   const actions = {
     go, openPanel: open, toggleMenu, openView,
     closeMenu: () => setPage((p) => ({ ...p, menuOpen: false })),
     editView: (view) => open({ kind: "view", view }),
     foldGroup: (key) => (key === "views" ? setPage((p) => ({ ...p, viewsFolded: !p.viewsFolded })) : setDesign({ [key]: !design[key] })),
-    openContext: () => {},
+    moveBoard: (from, to) => commit(moveBoard(workspaceRef.current, from, to)),
+    openContext: (target, event) => {
+      if (target.kind === "board") openMenu(event, { kind: "board", i: target.index });
+    },
     quickShow: () => host.commands.quickShow().catch(() => {}),
     hideToTray: () => host.commands.hideToTray().catch((error) => setReminderError(errorText(error))),
   };
@@ -382,6 +414,13 @@ export default function MainWindow({ initial, host }) {
         <button type="button" className="primary" onClick={() => open({ kind: "newBoard" })}>Новая доска</button>
       </div>
     );
+  } else if (section === "board" && boardOpen) {
+    pageView = (
+      <Suspense fallback={<p className="loading">Загрузка…</p>}>
+        <BoardView key={workspace.current} {...pageProps} now={now} covers={design.covers !== false && !design.compact} menu={openMenu}
+          b={board} f={page.filter} open={open} change={(next) => commit(replaceBoard(workspace, workspace.current, next))} clear={() => setFilter(null)} />
+      </Suspense>
+    );
   } else if (IMMEDIATE_PAGES[section]) {
     const View = IMMEDIATE_PAGES[section];
     pageView = <View {...pageProps} />;
@@ -404,7 +443,7 @@ export default function MainWindow({ initial, host }) {
     <div
       className={classes}
       data-theme={look.theme}
-      style={{ "--key": look.key, "--note-size": ui.noteSize + "px", "--card-width": design.cardWidth + "px" }}
+      style={{ "--key": look.key, "--note-size": ui.noteSize + "px", "--card-width": (previewLook?.cardWidth ?? design.cardWidth) + "px" }}
       inert={confirming ? true : undefined}
     >
       <Sidebar workspace={workspace} page={page} inside={inside} actions={actions} />
@@ -418,7 +457,7 @@ export default function MainWindow({ initial, host }) {
                 <h1 onContextMenu={(event) => event.preventDefault()}>{title}</h1>
                 <IconButton name="star" label={board.fav ? "Убрать из избранного" : "В избранное"} className={board.fav ? "on" : ""}
                   action={() => commit({ ...workspace, boards: workspace.boards.map((b, i) => (i === workspace.current ? { ...b, fav: !b.fav } : b)) }, true)} />
-                <IconButton name="dots" label="Меню доски" action={() => {}} />
+                <IconButton name="dots" label="Меню доски" action={(event) => openMenu(null, { kind: "board", i: workspace.current, trigger: event.currentTarget })} />
               </>
             ) : <h1>{title}</h1>}
           </div>
@@ -437,7 +476,7 @@ export default function MainWindow({ initial, host }) {
               ? <button type="button" title="Новая колонка в конце доски" onClick={() => open({ kind: "column", at: board.cols.length })}>Колонка</button> : null}
             {(section === "search" || section === "calendar") && boardOpen
               ? <IconButton name="bookmark" label={page.viewInUse ? "Обновить представление" : "Сохранить представление"} action={() => open({ kind: "view", save: true })} /> : null}
-            {section === "board" && boardOpen ? <button type="button" title="Вид доски" onClick={() => open({ kind: "boardView" })}><Icon name="view" />Вид</button> : null}
+            {section === "board" && boardOpen ? <button type="button" title="Вид доски" onClick={openViewMenu}><Icon name="view" />Вид</button> : null}
             {section === "reminders" && (workspace.reminders.length || page.filter.query)
               ? <button type="button" aria-label="Добавить напоминание" onClick={() => open({ kind: "reminder" })}>Напоминание</button> : null}
             {primary()}
@@ -485,12 +524,20 @@ export default function MainWindow({ initial, host }) {
               action={() => setPage((p) => ({ ...p, findOpen: false, filter: { ...p.filter, query: "" } }))} />
           </div>
         ) : null}
+        {(section === "board" && boardOpen) || section === "search" || section === "calendar" ? (
+          <FilterBar filter={page.filter} mode={mode} view={activeView} openFilter={() => setPanel({ kind: "filter" })}
+            reset={() => setFilter(null)} openSave={() => open({ kind: "view", save: true })} />
+        ) : null}
         <div className="pageArea">{pageView}</div>
       </main>
-      {panel ? <Suspense fallback={null}><Dialogs panel={panel} close={() => setPanel(null)} workspace={workspace} commit={commit} /></Suspense> : null}
+      {panel ? <Suspense fallback={null}><Dialogs panel={panel} close={() => setPanel(null)} workspace={workspace} commit={commit} open={open}
+        filter={page.filter} setFilter={setFilter} mode={mode} allBoards={allBoards} viewInUse={page.viewInUse}
+        setViewInUse={(id) => setPage((p) => ({ ...p, viewInUse: id }))} now={host.now()} previewLook={setPreviewLook} inside={inside} openNote={showNote}
+        commands={host.commands} openData={() => setDataPanel(true)} /></Suspense> : null}
+      {popup ? <ContextMenu popup={popup} workspace={workspace} open={open} commit={commit} dismiss={() => setPopup(null)} /> : null}
       {dataPanel ? (
         <Suspense fallback={null}>
-          <DataPanel call={storageRequest} portable={portable} close={() => setDataPanel(false)} onLoad={onLoad} />
+          <DataPanel call={storageRequest} onClose={() => setDataPanel(false)} onLoad={onLoad} inside={inside} listen={host.listen} />
         </Suspense>
       ) : null}
       {joy ? <div className="kestJoy" role="status">Задача выполнена!</div> : null}

@@ -3,6 +3,7 @@
 import { Icon, IconButton } from "../components/Icon.jsx";
 import { SECTIONS, boardSymbol } from "../model/look.js";
 import { openBoards } from "./navigation.js";
+import { useReorderDrag } from "./reorder.jsx";
 
 const VIEW_ICONS = { board: "board", calendar: "calendar", search: "search" };
 
@@ -25,11 +26,14 @@ export default function Sidebar({ workspace, page, inside, actions, focusBadge }
   const others = boards.filter(({ board }) => !board.fav);
   const personal = workspace.personal;
   const timer = personal.timer;
+  const boardsDrag = useReorderDrag("board", (from, to) => actions.moveBoard?.(from, to));
 
   const boardRow = ({ board, index }) => (
     <div
       key={board.id}
-      className={`boardRow${page.section === "board" && workspace.current === index ? " selectedBoard" : ""}`}
+      data-board={index}
+      {...boardsDrag.handles(index, board.name)}
+      className={`boardRow${page.section === "board" && workspace.current === index ? " selectedBoard" : ""}${boardsDrag.mark(index)}`}
       style={{ "--board": board.color || "var(--key)" }}
       onContextMenu={(event) => {
         event.preventDefault();
@@ -135,6 +139,7 @@ export default function Sidebar({ workspace, page, inside, actions, focusBadge }
         <IconButton name="paint" label="Галерея тем" action={() => openPanel({ kind: "themes" })} />
       </div>
       <button type="button" className="backdrop" aria-label="Закрыть меню" onClick={closeMenu} />
+      {boardsDrag.ghost}
     </aside>
   );
 }

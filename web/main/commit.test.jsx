@@ -3,10 +3,10 @@
 import { afterEach, expect, test, vi } from "vitest";
 import MainWindow from "./MainWindow.jsx";
 import { demoWorkspace } from "../model/demo.js";
-import { cleanup, render, settle, step, until } from "../components/testkit.jsx";
+import { cleanup, click, render, settle, step, until } from "../components/testkit.jsx";
 
 const seen = {};
-vi.mock("../sections/board/BoardView.jsx", () => ({
+vi.mock("./BoardView.jsx", () => ({
   default: (props) => {
     seen.board = props;
     return <div data-page="board" />;
@@ -87,4 +87,20 @@ test.each([
   expect(view.container.querySelector(".dataPanel")).toBeNull();
   expect(seen.board.workspace.boards).toHaveLength(1);
   seen.data = undefined;
+});
+
+test("the settings dialog opens the data panel, and a restore closes both", async () => {
+  const h = host();
+  h.commands = { startupStatus: vi.fn(async () => "off") };
+  const view = await render(<MainWindow initial={{ workspace: start(), warning: "", portable: false, imported: false }} host={h} />);
+  await until(() => seen.board);
+  seen.data = undefined;
+  await click([...view.container.querySelectorAll(".navitem")].find((b) => b.textContent === "Настройки"));
+  const settings = await until(() => view.container.querySelector("dialog.settings"), "the settings dialog");
+  await click([...settings.querySelectorAll("button")].find((b) => b.textContent === "Данные и резервные копии"));
+  await until(() => seen.data, "the data panel");
+  await step(() => seen.data.onLoad(start(), false));
+  await settle();
+  expect(view.container.querySelector("dialog.settings")).toBeNull();
+  expect(view.container.querySelector(".dataPanel")).toBeNull();
 });

@@ -173,8 +173,8 @@ describe("the main window", () => {
     for (const [label, kind] of [["Новая доска", "newBoard"], ["Шаблоны", "templates"], ["Автоматизация", "rules"], ["Архив", "archive"], ["Корзина", "trash"], ["Настройки", "settings"]]) {
       await click(byText(c, "aside .navitem", label));
       await settle();
-      await until(() => c.querySelector(`dialog.panel.${kind}`), kind);
-      await click(c.querySelector(`dialog.panel.${kind} button[aria-label=Закрыть]`));
+      const dialog = await until(() => c.querySelector(`dialog.panel.${kind}, dialog.panel-${kind}`), kind);
+      await click(dialog.querySelector("button[aria-label=Закрыть]"));
     }
   });
 

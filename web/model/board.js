@@ -207,3 +207,51 @@ export function finishedTaskIn(previous, next) {
   }
   return false;
 }
+
+// The shown cards of every lane: filtered in `items` order, sorted when the filter sorts
+// (a done lane keeps its manual order under the progress sort).
+export function laneContents(board, filter, now) {
+  const words = queryWords(filter?.query);
+  const context = dateContext(now);
+  const lanes = board.cols.map(() => []);
+  for (const task of board.items) {
+    const lane = board.cols[task.col];
+    if (!lane || task.bin || lane.bin) continue;
+    if (filter && !matchesFilter(task, filter, lane.stage === "done", now, lane, board.name, words, context)) continue;
+    lanes[task.col].push(task);
+  }
+  if (filter?.sort) {
+    lanes.forEach((list, i) => {
+      const done = board.cols[i].stage === "done";
+      if (done && filter.sort === "progress") return;
+      list.sort((a, b) => compareTasks(a, b, filter.sort, done, done));
+    });
+  }
+  return lanes;
+}
+
+// A deep copy of the card with a new id, right after the card it copies.
+export function duplicateTask(board, taskId) {
+  const at = board.items.findIndex((t) => t.id === taskId);
+  if (at < 0 || board.items[at].bin) return board;
+  const source = board.items[at];
+  const copy = { ...structuredClone(source), id: newId(), name: source.name + " · Копия" };
+  const items = [...board.items];
+  items.splice(at + 1, 0, copy);
+  return { ...board, items };
+}
+
+// One step among the unbinned boards with the same `fav` value; -1 when there is none.
+export function boardStepTarget(workspace, index, delta) {
+  const board = workspace.boards[index];
+  if (!board || board.bin) return -1;
+  const group = workspace.boards.map((b, i) => (!b.bin && !!b.fav === !!board.fav ? i : -1)).filter((i) => i >= 0);
+  return group[group.indexOf(index) + delta] ?? -1;
+}
+
+// One step among the unbinned lanes; -1 when there is none.
+export function laneStepTarget(board, index, delta) {
+  const live = board.cols.map((l, i) => (l.bin ? -1 : i)).filter((i) => i >= 0);
+  if (!live.includes(index)) return -1;
+  return live[live.indexOf(index) + delta] ?? -1;
+}

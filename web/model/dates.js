@@ -152,3 +152,16 @@ export function monthGrid(day) {
   const start = shiftDay(first, -lead);
   return Array.from({ length: weeks * 7 }, (_, i) => shiftDay(start, i));
 }
+
+let shortDayFormat;
+let shortDayYearFormat;
+// The Russian day number and short month name, with the year when asked, without " г.".
+export function shortDay(day, withYear = false) {
+  const p = dayParts(day);
+  if (!p) return String(day ?? "");
+  const date = new Date(p.year, p.month - 1, p.day, 12);
+  date.setFullYear(p.year);
+  shortDayFormat ??= new Intl.DateTimeFormat("ru-RU", { day: "numeric", month: "short" });
+  shortDayYearFormat ??= new Intl.DateTimeFormat("ru-RU", { day: "numeric", month: "short", year: "numeric" });
+  return (withYear ? shortDayYearFormat : shortDayFormat).format(date).replace(/\s*г\.$/, "");
+}

@@ -204,3 +204,39 @@ export function rulesNotice(applied, repeats) {
   if (repeats) parts.push("Создано повторов · " + repeats);
   return parts.join("  /  ");
 }
+
+const STAGE_WORDS = { todo: "К выполнению", doing: "В работе", done: "Готово" };
+const LEVEL_WORDS = ["Без приоритета", "Низкий", "Средний", "Высокий"];
+
+// The one-line text of a rule: event, condition, arrow, action and its value.
+export function ruleText(rule) {
+  let text = (RULE_EVENTS[rule.event] ?? rule.event) + (rule.condition ? " · " + rule.condition : "") + " → " + (RULE_ACTIONS[rule.action] ?? rule.action);
+  const value = rule.value ?? "";
+  if (rule.action === "move" && value) text += " · " + (STAGE_WORDS[value] ?? value);
+  else if (rule.action === "priority" && value !== "") text += " · " + (LEVEL_WORDS[Number(value)] ?? value);
+  else if (rule.action === "deadline" && value !== "") text += " · " + (Number(value) === 0 ? "сегодня" : "через " + Number(value) + " дн.");
+  else if (rule.action === "label" && value) text += " · " + value;
+  return text;
+}
+
+export const RULE_DEFAULT_VALUES = { priority: "3", deadline: "1", move: "done" };
+
+// A rule as saved: trimmed name and condition, a deadline value as its number's text; null
+// when it cannot be saved.
+export function cleanRule(rule) {
+  const name = String(rule.name ?? "").trim();
+  let value = String(rule.value ?? "").trim();
+  if (rule.action === "deadline") {
+    const n = Number(value);
+    if (!/^\d+$/.test(value) || n > 3650) return null;
+    value = String(n);
+  }
+  if (!name || (rule.action === "label" && !value)) return null;
+  return { ...rule, name, condition: String(rule.condition ?? "").trim(), value };
+}
+
+// A template name already used by another template of the same kind, ignoring case.
+export function templateClash(templates, kind, name, ownId) {
+  const key = String(name).trim().toLowerCase();
+  return (templates ?? []).find((t) => t.kind === kind && t.id !== ownId && t.name.trim().toLowerCase() === key) ?? null;
+}

@@ -90,6 +90,25 @@ export function searchFields(task) {
   return fields;
 }
 
+// The normalised searchable text of a task, kept while the task record lives unchanged.
+const textCache = new WeakMap();
+export function taskText(task, details = taskDetails(task)) {
+  let text = textCache.get(task);
+  if (text === undefined) {
+    const parts = [task.name, task.desc];
+    for (const label of details.labels) parts.push(label.name);
+    for (const comment of details.comments) parts.push(comment.text);
+    for (const file of details.files) parts.push(file.name);
+    for (const list of details.lists) {
+      parts.push(list.name);
+      for (const step of list.steps) parts.push(step.text);
+    }
+    text = normalizeText(parts.join(" "));
+    textCache.set(task, text);
+  }
+  return text;
+}
+
 const COUNTED = ["tag", "level", "deadline", "stage", "column", "files", "comments", "checklist", "reminder"];
 
 export const filterCount = (filter) => COUNTED.filter((key) => !!filter?.[key]).length;
@@ -136,16 +155,10 @@ export function matchesFilter(task, filter, finished, now, lane, boardName, word
     }
   }
   if (words.length) {
-    const parts = [boardName, lane.name, task.name, task.desc];
-    for (const label of details.labels) parts.push(label.name);
-    for (const comment of details.comments) parts.push(comment.text);
-    for (const file of details.files) parts.push(file.name);
-    for (const list of details.lists) {
-      parts.push(list.name);
-      for (const step of list.steps) parts.push(step.text);
-    }
-    const haystack = normalizeText(parts.join(" "));
-    if (!words.every((word) => haystack.includes(word))) return false;
+    // Words hold no blanks, so a word found in the joined text lies inside one of its parts.
+    const own = taskText(task, details);
+    const where = normalizeText(boardName) + " " + normalizeText(lane.name);
+    if (!words.every((word) => own.includes(word) || where.includes(word))) return false;
   }
   return true;
 }
@@ -187,4 +200,91 @@ export function compareTasks(a, b, sort, aFinished, bFinished) {
     default:
       return 0;
   }
+}
+
+export const STAGE_FILTER_NAMES = { "": "Все статусы", active: "Незавершённые", todo: "К выполнению", doing: "В работе", done: "Готово" };
+export const LEVEL_NAMES = { "": "Любой", 0: "Без приоритета", 1: "Низкий", 2: "Средний", 3: "Высокий" };
+export const CHECKLIST_NAMES = { "": "Неважно", yes: "Есть пункты", open: "Есть незавершённые", done: "Всё выполнено", none: "Без пунктов" };
+export const PRESENCE_NAMES = { "": "Неважно", yes: "Есть", no: "Нет" };
+
+// The condition chips of a filter, in their fixed order.
+export function filterChips(filter) {
+  const f = filter ?? {};
+  const chips = [];
+  if (f.stage) chips.push(STAGE_FILTER_NAMES[f.stage] ?? f.stage);
+  if (f.column) chips.push("Колонка · " + f.column);
+  if (f.level !== undefined && f.level !== "") chips.push(LEVEL_NAMES[f.level] ?? String(f.level));
+  if (f.deadline === "range") {
+    const parts = [f.from ? "с " + f.from : "", f.to ? "по " + f.to : ""].filter(Boolean);
+    if (parts.length) chips.push(parts.join(" "));
+  } else if (f.deadline) {
+    chips.push(DEADLINE_NAMES[f.deadline] ?? f.deadline);
+  }
+  const labels = [f.tag, ...(f.more ?? [])].filter(Boolean);
+  if (labels.length) chips.push(labels.join(f.tagMode === "all" ? " + " : " / "));
+  if (f.files) chips.push(f.files === "yes" ? "С вложениями" : "Без вложений");
+  if (f.comments) chips.push(f.comments === "yes" ? "С комментариями" : "Без комментариев");
+  if (f.reminder) chips.push(f.reminder === "yes" ? "С напоминанием" : "Без напоминания");
+  if (f.checklist) chips.push("Чек-лист · " + (CHECKLIST_NAMES[f.checklist] ?? f.checklist));
+  return chips;
+}
+
+// The range check of the filter dialog: a message, or "" when the filter may be applied.
+export function rangeProblem(filter) {
+  if (filter?.deadline !== "range") return "";
+  if (!filter.from && !filter.to) return "Задайте хотя бы одну границу периода.";
+  if (filter.from && filter.to && filter.from > filter.to) return "Дата начала позже даты окончания.";
+  return "";
+}
+
+const viewKey = (name) => normalizeText(String(name ?? "").trim());
+
+export const viewNameTaken = (views, name, ownId) =>
+  (views ?? []).some((view) => view.id !== ownId && viewKey(view.name) === viewKey(name));
+
+// The name of a copy of a view: cut to 75 characters, " · Копия", then a number from 2 on.
+export function viewCopyName(views, name) {
+  const base = String(name).trim().slice(0, 75) + " · Копия";
+  for (let attempt = 1; ; attempt += 1) {
+    const candidate = attempt === 1 ? base : base + " " + attempt;
+    if (!viewNameTaken(views, candidate)) return candidate;
+  }
+}
+
+// The views with one saved: replaced in place when its id is known, else appended.
+export function saveView(views, view) {
+  const list = views ?? [];
+  const at = list.findIndex((v) => v.id === view.id);
+  if (at < 0) return [...list, view];
+  return list.map((v, i) => (i === at ? view : v));
+}
+
+// The piece of a text shown around its earliest word: from 34 characters before it ("…" when
+// cut), with the match marked. Positions are found on the normalised text, which keeps length.
+export function highlight(text, words) {
+  const source = String(text ?? "");
+  const plain = normalizeText(source);
+  let at = -1;
+  let length = 0;
+  for (const word of words) {
+    const i = plain.indexOf(word);
+    if (i >= 0 && (at < 0 || i < at)) {
+      at = i;
+      length = word.length;
+    }
+  }
+  if (at < 0) return { cut: false, before: source, match: "", after: "" };
+  const from = Math.max(0, at - 34);
+  return { cut: from > 0, before: source.slice(from, at), match: source.slice(at, at + length), after: source.slice(at + length) };
+}
+
+// The matching line of a hit: the first searchable field after the name that holds a word.
+export function matchingField(task, words) {
+  if (words.length) {
+    for (const field of searchFields(task).slice(1)) {
+      const plain = normalizeText(field.text);
+      if (words.some((word) => plain.includes(word))) return field;
+    }
+  }
+  return { label: "", text: task.desc ?? "" };
 }

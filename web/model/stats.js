@@ -180,3 +180,29 @@ export function statisticsHtml(stats, description) {
 </main></body></html>
 `;
 }
+
+export const CATEGORY_NAMES = {
+  all: "Все задачи", todo: "К выполнению", doing: "В работе", done: "Готово", late: "Просрочено",
+  today: "Срок сегодня", week: "Срок в ближайшие 7 дней", later: "Срок позже", empty: "Нет срока",
+};
+
+// The due category of a report row: done, late, today, week (up to six days on), later, empty.
+export function dueCategory(row, today) {
+  if (row.stage === "done") return "done";
+  if (row.late) return "late";
+  const day = row.due ? row.due.slice(0, 10) : "";
+  if (!day) return "empty";
+  if (day === today) return "today";
+  if (day <= shiftDay(today, 6)) return "week";
+  return "later";
+}
+
+export function inCategory(row, category, today) {
+  if (category === "all") return true;
+  if (category === "todo" || category === "doing") return row.stage === category;
+  if (category === "done") return row.stage === "done";
+  return dueCategory(row, today) === category;
+}
+
+// The name of an analytics download.
+export const reportFileName = (today, all, type) => "Sorvik-" + today + (all ? "-all" : "-board") + "." + type;

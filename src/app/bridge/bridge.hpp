@@ -44,6 +44,11 @@ class Bridge final : public host::Shell {
   GtkWindow* window(std::string_view label) const;
   // Shows the window, restores it when minimised and brings it to the front.
   void present(std::string_view label);
+  // Asked first when a window's frame asks it to close: true keeps it (the main window hides
+  // to the tray).
+  std::function<bool(std::string_view label)> before_close;
+  // A close request as the frame's button makes it, without `before_close`.
+  void request_close(std::string_view label);
 
   bool emit(std::string_view label, std::string_view event, std::string json) override;
   void emit_all(std::string_view event, std::string json) override;

@@ -96,9 +96,10 @@ void Bridge::handle_ipc(WebKitURISchemeRequest* request) {
     static const std::map<std::string, ShellOp, std::less<>> ops = {
         {"listen", ShellOp::listen}, {"unlisten", ShellOp::unlisten}, {"destroy", ShellOp::destroy},
         {"drag", ShellOp::drag},     {"echo", ShellOp::listen},       {"emit", ShellOp::listen},
-        {"open", ShellOp::listen}};
+        {"open", ShellOp::listen},   {"run", ShellOp::listen}};
     auto it = ops.find(pending->name);
-    bool test_op = pending->name == "echo" || pending->name == "emit" || pending->name == "open";
+    bool test_op = pending->name == "echo" || pending->name == "emit" || pending->name == "open" ||
+                   pending->name == "run";
     if (it == ops.end() || (test_op && !options_.automation)) {
       refusal = refuse_shell_op(ShellOp::listen, shown, caller);
       if (!refusal) refusal = "Command " + shown + " not found";
@@ -197,7 +198,8 @@ void Bridge::body_done(std::unique_ptr<Pending> pending) {
     return;
   }
   // A parse that runs out of memory refuses the call like a body that does.
-  auto parse = [](const Pending& p) -> Parsed {
+  // The parsed document keeps the body itself: it is moved in, not copied.
+  auto parse = [](Pending& p) -> Parsed {
     std::string_view text(reinterpret_cast<const char*>(p.data.data()), p.data.size());
     Parsed out;
     try {
@@ -205,7 +207,7 @@ void Bridge::body_done(std::unique_ptr<Pending> pending) {
         out.value = json::Value();
         return out;
       }
-      auto parsed = json::parse(text, json::Order::sorted);
+      auto parsed = json::parse(std::move(p.data), json::Order::sorted);
       if (parsed) out.value = std::move(parsed).value();
       else out.error = "Command " + p.name + " sent a body that is not JSON: " + parsed.error();
     } catch (const std::bad_alloc&) {

@@ -88,6 +88,35 @@ void Bridge::run_shell_op(std::unique_ptr<Pending> pending, host::Payload payloa
     ok("null");
     return;
   }
+  // Test builds only: runs an async function body in the page of another window and answers what
+  // it returns, so that tests can act as the helper windows' pages.
+  if (op == "run") {
+    auto label = text_arg("label");
+    auto script = text_arg("script");
+    View* target = label ? find_label(*label) : nullptr;
+    if (target == nullptr || !script) {
+      finish_refusal(pending->request, "Command __shell/run: no such window");
+      return;
+    }
+    webkit_web_view_call_async_javascript_function(
+        target->view, script->c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+        +[](GObject* view, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<Pending> p(static_cast<Pending*>(data));
+          GError* error = nullptr;
+          JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+          if (value == nullptr) {
+            finish_refusal(p->request, std::string("Command __shell/run: ") + (error ? error->message : "failed"));
+            g_clear_error(&error);
+            return;
+          }
+          char* text = jsc_value_is_undefined(value) ? nullptr : jsc_value_to_json(value, 0);
+          finish(p->request, 200, "OK", "application/json", bytes_of(text ? text : "null"), nullptr, true);
+          g_free(text);
+          g_object_unref(value);
+        },
+        pending.release());
+    return;
+  }
   finish_refusal(pending->request, "Command __shell/" + op + " not found");
 }
 
@@ -109,7 +138,14 @@ gboolean Bridge::on_delete(GtkWidget* window, GdkEvent*, gpointer self) {
     instead();
     return TRUE;
   }
+  if (b->before_close && b->before_close(v->label)) return TRUE;
   return b->ask_page_to_close(*v) ? TRUE : FALSE;
+}
+
+void Bridge::request_close(std::string_view label) {
+  View* v = find_label(label);
+  if (v == nullptr) return;
+  if (!ask_page_to_close(*v)) gtk_widget_destroy(GTK_WIDGET(v->window));
 }
 
 void Bridge::on_close(WebKitWebView* view, gpointer self) {

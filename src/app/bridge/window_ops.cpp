@@ -6,6 +6,7 @@
 
 #include "app/bridge/internal.hpp"
 #include "platform/desktop/clipboard.hpp"
+#include "platform/desktop/helper_windows.hpp"
 #include "platform/desktop/hot_keys.hpp"
 
 namespace sorvik::app {
@@ -40,6 +41,11 @@ class Bridge::WindowOps final : public host::Windows {
       if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(w), rgba);
       gtk_widget_set_app_paintable(GTK_WIDGET(w), TRUE);
     }
+    // The view would ask for more than a small helper window's size.
+    if (auto* view = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(w), "sorvik-view")))
+      gtk_widget_set_size_request(view, s.width, s.height);
+    // A display window from the start, so that it has a handle before it is first shown.
+    gtk_widget_realize(GTK_WIDGET(w));
     return true;
   }
   bool exists(std::string_view label) override { return b_.find_label(label) != nullptr; }
@@ -94,6 +100,41 @@ class Bridge::WindowOps final : public host::Windows {
   void on_close_request(std::string_view label, std::function<void()> instead) override {
     if (View* v = b_.find_label(label)) v->close_instead = std::move(instead);
   }
+  void present(std::string_view label) override { b_.present(label); }
+  void begin_drag(std::string_view label) override {
+    View* v = b_.find_label(label);
+    if (v == nullptr) return;
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(v->window)));
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (pointer == nullptr) return;
+    int x = 0, y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    gtk_window_begin_move_drag(v->window, GDK_BUTTON_PRIMARY, x, y, gtk_get_current_event_time());
+  }
+  std::optional<Monitor> monitor_of(std::string_view label) override {
+    View* v = b_.find_label(label);
+    auto m = platform::monitor_area(v ? v->window : nullptr);
+    if (!m) return std::nullopt;
+    return Monitor{{m->work_area.x, m->work_area.y, m->work_area.w, m->work_area.h}, double(m->scale)};
+  }
+  bool set_region(std::string_view label, const std::vector<host::PixelRect>& rects) override {
+    View* v = b_.find_label(label);
+    if (v == nullptr) return false;
+    std::vector<platform::DeviceRect> parts;
+    for (const auto& r : rects) parts.push_back({r.x, r.y, r.w, r.h});
+    return platform::shape_window(v->window, parts);
+  }
+  bool place_passive(std::string_view label, host::PixelRect r) override {
+    View* v = b_.find_label(label);
+    return v != nullptr && platform::show_passive(v->window, {r.x, r.y, r.w, r.h});
+  }
+  std::uint64_t handle(std::string_view label) override {
+    View* v = b_.find_label(label);
+    return v ? platform::window_handle(v->window) : 0;
+  }
+  std::uint64_t foreground() override { return platform::active_window(); }
+  bool viewable(std::uint64_t handle) override { return platform::window_viewable(handle); }
+  void activate(std::uint64_t handle) override { platform::activate_window(handle); }
 
  private:
   Bridge& b_;

@@ -138,7 +138,7 @@ void Sorvik(benchmark::State& state) {
   const std::string& doc = document();
   for (auto _ : state) {
     auto r = J::read_text<Document>(doc);
-    if (!r.ok()) state.SkipWithError(r.error().c_str());
+    if (!r.has_value()) state.SkipWithError(r.error().c_str());
     benchmark::DoNotOptimize(r);
   }
   count_bytes(state, doc);

@@ -1,0 +1,63 @@
+#include "commands/reminder_step.hpp"
+
+#include <chrono>
+#include <mutex>
+
+#include "commands/notify.hpp"
+#include "host/desktop.hpp"
+#include "records/writer.hpp"
+#include "storage/occurrence/occurrence.hpp"
+#include "storage/queries.hpp"
+#include "storage/slot.hpp"
+
+namespace sorvik::commands {
+
+reminders::DueServices due_services(host::ManagedStates& states) {
+  reminders::DueServices s;
+  s.next_occurrence = [](const Recurrence& rule, std::string_view at,
+                         std::string_view minute) -> Result<std::optional<std::string>> {
+    auto o = storage::next_occurrence(rule, at, minute);
+    if (!o) return unexpected(o.error());
+    return o->next;
+  };
+  s.in_quiet_hours = [](std::string_view minute, const Alerts& alerts) {
+    return storage::in_quiet_hours(minute, alerts);
+  };
+  s.show_notice = [&states](const reminders::Notice& n) { return show_notice(states, n); };
+  return s;
+}
+
+void reminder_step(host::Shell& shell, std::string_view minute) {
+  host::ManagedStates& states = shell.states();
+  host::Desktop* desktop = states.try_get<host::Desktop>();
+  if (!desktop || !desktop->has_window || !desktop->has_window("main")) return;
+  auto* slot = states.try_get<storage::StoreSlot>();
+  if (!slot) return;
+  std::unique_lock lock(slot->lock, std::try_to_lock);
+  if (!lock.owns_lock() || slot->poisoned || !slot->store) return;
+  Result<void> r;
+  try {
+    reminders::DueServices services = due_services(states);
+    r = storage::take_due_reminders(
+        *slot->store, minute, [&](sqlite::Connection& c, std::string_view now) -> Result<std::optional<std::string>> {
+          auto fired = reminders::fire_due_reminders(c, now, services);
+          if (!fired) return unexpected(fired.error());
+          return fired->next_due;
+        });
+  } catch (...) {
+    // Whatever the store was in the middle of is not to be trusted any more.
+    slot->poisoned = true;
+    return;
+  }
+  if (r) return;
+  std::string text;
+  json::append_escaped(text, r.error());
+  shell.emit_all("reminder-error", std::move(text));
+}
+
+void reminder_step(host::Shell& shell) {
+  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  reminder_step(shell, reminders::local_minute(seconds.count()));
+}
+
+}  // namespace sorvik::commands

@@ -1,0 +1,9 @@
+#include "records/counters.hpp"
+
+#include "records/record.hpp"
+
+namespace sorvik::json {
+
+template struct Compiled<Counter>;
+
+}  // namespace sorvik::json

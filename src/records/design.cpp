@@ -1,0 +1,9 @@
+#include "records/design.hpp"
+
+#include "records/record.hpp"
+
+namespace sorvik::json {
+
+template struct Compiled<Design>;
+
+}  // namespace sorvik::json

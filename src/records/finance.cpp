@@ -1,0 +1,9 @@
+#include "records/finance.hpp"
+
+#include "records/record.hpp"
+
+namespace sorvik::json {
+
+template struct Compiled<Finance>;
+
+}  // namespace sorvik::json

@@ -1,0 +1,11 @@
+#include "records/focus.hpp"
+
+#include "records/record.hpp"
+
+namespace sorvik::json {
+
+template struct Compiled<Session>;
+template struct Compiled<Timer>;
+template struct Compiled<Intervals>;
+
+}  // namespace sorvik::json

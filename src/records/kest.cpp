@@ -1,0 +1,10 @@
+#include "records/kest.hpp"
+
+#include "records/record.hpp"
+
+namespace sorvik::json {
+
+template struct Compiled<Kest>;
+template struct Compiled<DayLayout>;
+
+}  // namespace sorvik::json

@@ -1,0 +1,10 @@
+#include "records/notes.hpp"
+
+#include "records/record.hpp"
+
+namespace sorvik::json {
+
+template struct Compiled<NoteEntry>;
+template struct Compiled<Folder>;
+
+}  // namespace sorvik::json

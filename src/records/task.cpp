@@ -1,0 +1,11 @@
+#include "records/task.hpp"
+
+#include "records/record.hpp"
+
+namespace sorvik::json {
+
+template struct Compiled<Step>;
+template struct Compiled<Details>;
+template struct Compiled<Task>;
+
+}  // namespace sorvik::json

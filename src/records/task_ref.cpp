@@ -1,0 +1,9 @@
+#include "records/task_ref.hpp"
+
+#include "records/record.hpp"
+
+namespace sorvik::json {
+
+template struct Compiled<TaskRef>;
+
+}  // namespace sorvik::json

@@ -1,0 +1,234 @@
+#include "reminders/due.hpp"
+
+#include <array>
+#include <charconv>
+#include <ctime>
+#include <vector>
+
+#include "records/json.hpp"
+#include "records/writer.hpp"
+
+namespace sorvik::reminders {
+namespace {
+
+constexpr std::string_view kWorkspaceQuery = "SELECT design,json_extract(personal,'$.kest') FROM workspace WHERE id=1";
+
+// Task reminders of live tasks whose details still hold the alarm's time, then personal
+// reminders (a sent repeating one by its next time), all in order of time.
+constexpr std::string_view kDueQuery =
+    "SELECT a.board,a.task,t.name,b.name,t.due,json_extract(t.details,'$.time'),a.at,b.uid,NULL\n"
+    "            FROM alarms a JOIN tasks t ON t.board=a.board AND t.id=a.task\n"
+    "            JOIN boards b ON b.pos=a.board\n"
+    "            JOIN lanes l ON l.board=a.board AND t.lane=l.pos\n"
+    "            WHERE a.sent=0 AND t.bin IS NULL AND b.bin IS NULL AND l.bin IS NULL AND l.stage!='done'\n"
+    "            AND t.due!='' AND json_extract(t.details,'$.reminder.at')=a.at\n"
+    "            UNION ALL SELECT NULL,id,name,NULL,NULL,NULL,CASE WHEN sent=1 THEN next_at ELSE at END,NULL,recurrence\n"
+    "            FROM personal_alarms WHERE sent=0 OR next_at IS NOT NULL\n"
+    "            ORDER BY 7";
+
+// Zero-padded to `width` digits.
+std::string decimal(std::int64_t v, int width) {
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+  std::string text(digits, end);
+  if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
+  return text;
+}
+
+struct Item {
+  std::string id;
+  std::optional<std::uint32_t> board;
+  std::optional<std::string> next;
+};
+
+void earliest(std::optional<std::string>& known, const std::string& candidate) {
+  if (!known || candidate < *known) known = candidate;
+}
+
+std::string event_object(const DueReminder& r, bool hide) {
+  json::Writer w;
+  w.begin_object();
+  w.key("id");
+  w.string(r.id);
+  w.key("at");
+  w.string(r.at);
+  w.key("board");
+  if (r.board_uid) w.string(*r.board_uid);
+  else w.null();
+  if (!hide) {
+    w.key("title");
+    w.string(r.name);
+    if (r.is_task()) {
+      w.key("boardName");
+      w.string(r.board_name);
+      w.key("due");
+      w.string(r.due);
+      w.key("time");
+      w.string(r.time);
+    }
+  }
+  w.end_object();
+  return w.take();
+}
+
+// Everything inside the transaction; the caller rolls back whatever way this ends.
+Result<Fired> fire_in_transaction(sqlite::Connection& c, std::string_view minute, const DueServices& services) {
+  auto row_query = c.prepare(kWorkspaceQuery);
+  if (!row_query) return unexpected(row_query.error());
+  if (auto found = row_query->step_row(); !found) return unexpected(found.error());
+  auto design_text = row_query->get_text(0);
+  if (!design_text) return unexpected(design_text.error());
+  auto look = row_query->get_optional_text(1);
+  if (!look) return unexpected(look.error());
+  auto design = json::read_text<Design>(*design_text);
+  if (!design) return unexpected(design.error());
+  const std::optional<Alerts>& alerts = design->alerts;
+  if (design->notifications == false || (alerts && alerts->mode == Channel::inside)) return Fired{};
+
+  auto query = c.prepare(kDueQuery);
+  if (!query) return unexpected(query.error());
+  std::vector<Item> items;
+  std::optional<std::string> next_due;
+  DueReminder first;
+  for (;;) {
+    auto more = query->step();
+    if (!more) return unexpected(more.error());
+    if (!*more) break;
+    auto at = query->get_text(6);
+    if (!at) return unexpected(at.error());
+    if (*at > minute) {
+      earliest(next_due, *at);
+      break;
+    }
+    if (alerts && services.in_quiet_hours(minute, *alerts)) return Fired{0, std::string(minute)};
+    Item item;
+    auto rule_text = query->get_optional_text(8);
+    if (!rule_text) return unexpected(rule_text.error());
+    if (*rule_text) {
+      auto rule = json::read_text<Recurrence>(**rule_text);
+      if (!rule) return unexpected(rule.error());
+      auto next = services.next_occurrence(*rule, *at, minute);
+      if (!next) return unexpected(next.error());
+      item.next = *next;
+      if (item.next) earliest(next_due, *item.next);
+    }
+    if (!query->is_null(0)) {
+      auto board = query->get_u32(0);
+      if (!board) return unexpected(board.error());
+      item.board = *board;
+    }
+    auto id = query->get_text(1);
+    if (!id) return unexpected(id.error());
+    item.id = std::move(*id);
+    if (items.empty()) {
+      auto name = query->get_text(2);
+      if (!name) return unexpected(name.error());
+      first.id = item.id;
+      first.at = *at;
+      first.name = std::move(*name);
+      if (item.board) {
+        auto uid = query->get_optional_text(7);
+        if (!uid) return unexpected(uid.error());
+        first.board_uid = uid->value_or(std::string());
+        for (auto [column, target] : {std::pair{3, &first.board_name}, {4, &first.due}, {5, &first.time}}) {
+          auto text = query->get_text(column);
+          if (!text) return unexpected(text.error());
+          *target = std::move(*text);
+        }
+      }
+    }
+    items.push_back(std::move(item));
+  }
+  if (items.empty()) return Fired{0, next_due};
+
+  auto notice = compose_notice(*design, *look, first, static_cast<std::uint32_t>(items.size()), minute,
+                               services.pick);
+  if (!notice) return unexpected(notice.error());
+  if (auto shown = services.show_notice(*notice); !shown) return unexpected(shown.error());
+
+  for (const Item& item : items) {
+    Result<std::int64_t> marked =
+        item.board ? c.execute("UPDATE alarms SET sent=1 WHERE board=? AND task=?",
+                               std::array<sqlite::Param, 2>{*item.board, item.id})
+                   : c.execute("UPDATE personal_alarms SET sent=1,next_at=? WHERE id=?",
+                               std::array<sqlite::Param, 2>{item.next, item.id});
+    if (!marked) return unexpected(marked.error());
+  }
+  if (auto done = c.exec("COMMIT"); !done) return unexpected(done.error());
+  return Fired{static_cast<std::uint32_t>(items.size()), next_due};
+}
+
+}  // namespace
+
+std::string rewrite_date(std::string_view date) {
+  std::vector<std::string_view> pieces;
+  for (std::size_t from = 0;;) {
+    std::size_t dash = date.find('-', from);
+    pieces.push_back(date.substr(from, dash == std::string_view::npos ? std::string_view::npos : dash - from));
+    if (dash == std::string_view::npos) break;
+    from = dash + 1;
+  }
+  std::string out;
+  for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+    if (it != pieces.rbegin()) out += '.';
+    out += *it;
+  }
+  return out;
+}
+
+Result<Notice> compose_notice(const Design& design, const std::optional<std::string>& look, const DueReminder& first,
+                              std::uint32_t count, std::string_view minute, const Pick& pick) {
+  const std::optional<Alerts>& alerts = design.alerts;
+  Notice n;
+  if (count == 1) {
+    n.title = kOneTitle;
+    n.body = first.name;
+    if (first.is_task())
+      n.body += "\n" + first.board_name + " · " + rewrite_date(first.due) + " " + first.time;
+  } else {
+    n.title = "Sorvik · Напоминания (" + decimal(count, 1) + ")";
+    n.body = kManyBody;
+  }
+  bool hide = alerts && alerts->private_;
+  if (hide) n.body = kPrivateBody;
+  if (alerts && alerts->mode == Channel::kest) {
+    auto look_value = json::parse(look ? std::string_view(*look) : std::string_view("null"));
+    if (!look_value) return unexpected(look_value.error());
+    json::Writer w;
+    w.begin_object();
+    w.key("look");
+    w.value(*look_value);
+    w.key("options");
+    w.raw(json::write_text(*alerts));
+    w.key("theme");
+    w.string(design.theme ? *design.theme : design.light ? "light" : "dark");
+    w.key("count");
+    w.number(std::uint64_t{count});
+    w.key("event");
+    w.raw(event_object(first, hide));
+    w.key("minute");
+    w.string(minute);
+    w.end_object();
+    n.preview = w.take();
+  }
+  n.sound = choose_sound(alerts ? alerts->sound : true, alerts ? alerts->sounds : std::nullopt,
+                         first.is_task() ? "task" : "reminder", std::nullopt, pick);
+  return n;
+}
+
+Result<Fired> fire_due_reminders(sqlite::Connection& c, std::string_view minute, const DueServices& services) {
+  if (auto begun = c.exec("BEGIN DEFERRED"); !begun) return unexpected(begun.error());
+  auto fired = fire_in_transaction(c, minute, services);
+  sqlite::rollback_if_open(c);
+  return fired;
+}
+
+std::string local_minute(std::int64_t unix_seconds) {
+  std::time_t t = static_cast<std::time_t>(unix_seconds);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return decimal(local.tm_year + 1900, 4) + "-" + decimal(local.tm_mon + 1, 2) + "-" + decimal(local.tm_mday, 2) + "T" +
+         decimal(local.tm_hour, 2) + ":" + decimal(local.tm_min, 2);
+}
+
+}  // namespace sorvik::reminders

@@ -1,0 +1,145 @@
+// Screenshots in the real program: the spare shot window, the frame it fetches, placing it over
+// the desktop and pinning it, copying, the shortcut and its intent.
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+import { makeHome, run, session, start, stop, waitFor, xwin } from "./lib.js";
+
+const SHOT = "Sorvik · Снимок экрана";
+
+const CALL = `
+  const call = async (path, args) => {
+    const r = await fetch("ipc://localhost/" + path, { method: "POST", headers: { "Content-Type": "application/json" },
+                                                       body: JSON.stringify(args ?? {}) });
+    return [r.status, JSON.parse(await r.text())];
+  };`;
+
+async function inPage(driver, body, ...args) {
+  const result = await driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1]; const args = Array.from(arguments).slice(0, -1);
+     ${CALL}
+     (async () => { ${body} })().then(done, (e) => done({ thrown: String(e) }));`,
+    ...args,
+  );
+  if (result && result.thrown) throw new Error(result.thrown);
+  return result;
+}
+
+const fromMain = (driver, name, args) => inPage(driver, `return await call(args[0], args[1]);`, name, args);
+
+// Runs a script in another window's page and gives back what it returns.
+async function inWindow(driver, label, script) {
+  const [status, answer] = await fromMain(driver, "__shell/run", { label, script: `${CALL} ${script}` });
+  assert.equal(status, 200, JSON.stringify(answer));
+  return answer;
+}
+
+// The frame as the shot window's page receives it: its length and its header.
+const FRAME = `
+  const r = await fetch("ipc://localhost/shot_frame", { method: "POST", body: "{}" });
+  const bytes = new Uint8Array(await r.arrayBuffer());
+  if (bytes.length === 0) return { status: r.status, length: 0 };
+  const n = new DataView(bytes.buffer).getUint32(0, true);
+  const header = new TextDecoder().decode(bytes.subarray(4, 4 + n));
+  const px = Array.from(bytes.subarray(4 + n, 4 + n + 8));
+  return { status: r.status, length: bytes.length, n, header, px };`;
+
+async function windowInfo(title) {
+  const r = await run(xwin, ["info", title], process.env, 10000);
+  assert.equal(r.code, 0, r.stderr);
+  return JSON.parse(r.stdout);
+}
+
+describe("screenshots", () => {
+  let home;
+  let s;
+  before(async () => {
+    home = makeHome();
+    s = await session(home);
+    await waitFor("the page's root", async () =>
+      (await s.driver.executeScript(`return document.getElementById("mk")?.childElementCount ?? 0`)) > 0);
+  });
+  after(async () => {
+    await s?.close();
+    home?.remove();
+  });
+
+  it("keeps a spare window once configured, hands it the frame once and places it over the desktop", async () => {
+    assert.deepEqual(await fromMain(s.driver, "shot_start", { mode: "Area" }), [400, "Неизвестный режим снимка"]);
+    assert.deepEqual(await fromMain(s.driver, "shot_config", { shortcut: "PrintScreen" }), [200, null]);
+    await waitFor("the spare shot window", () => home.trace().includes("loaded shot-1"));
+    const spare = await windowInfo(SHOT);
+    assert.equal(spare.viewable, false);
+
+    assert.deepEqual(await fromMain(s.driver, "shot_start", { mode: "area" }), [200, null]);
+    const frame = await inWindow(s.driver, "shot-1", FRAME);
+    assert.equal(frame.status, 200);
+    const header = JSON.parse(frame.header);
+    assert.equal(header.mode, "area");
+    assert.deepEqual(header.bounds, { x: 0, y: 0, w: 1920, h: 1080 });
+    assert.deepEqual(header.monitors, [{ x: 0, y: 0, w: 1920, h: 1080 }]);
+    assert.equal(frame.length, 4 + frame.n + 1920 * 1080 * 4);
+    assert.equal(frame.px[3], 255);
+    assert.equal(frame.px[7], 255);
+    // Taken once: a second fetch gets nothing; the main window may not fetch at all.
+    assert.equal((await inWindow(s.driver, "shot-1", FRAME)).length, 0);
+    assert.deepEqual(await fromMain(s.driver, "shot_frame", {}), [400, "Command shot_frame not allowed on window main"]);
+
+    // A second start while the shot is open captures nothing.
+    assert.deepEqual(await fromMain(s.driver, "shot_start", { mode: "all" }), [200, null]);
+    assert.equal((await inWindow(s.driver, "shot-1", FRAME)).length, 0);
+
+    assert.deepEqual(await inWindow(s.driver, "shot-1", `return await call("shot_present", { pin: null });`), [200, null]);
+    const over = await waitFor("the shot over the desktop", async () => {
+      const info = await windowInfo(SHOT);
+      return info && info.viewable && info.w === 1920 ? info : null;
+    });
+    assert.deepEqual([over.x, over.y, over.w, over.h], [0, 0, 1920, 1080]);
+
+    // Copying: a 2 x 1 picture as the page sends it.
+    const copied = await inWindow(s.driver, "shot-1", `
+      const body = new Uint8Array([2, 0, 0, 0, 1, 0, 0, 0, 255, 0, 0, 10, 0, 0, 255, 0]);
+      const r = await fetch("ipc://localhost/shot_copy", { method: "POST", headers: { "Content-Type": "application/octet-stream" }, body });
+      return [r.status, JSON.parse(await r.text())];`);
+    assert.deepEqual(copied, [200, null]);
+    const short = await inWindow(s.driver, "shot-1", `
+      const r = await fetch("ipc://localhost/shot_copy", { method: "POST", headers: { "Content-Type": "application/octet-stream" }, body: new Uint8Array([1, 2]) });
+      return [r.status, JSON.parse(await r.text())];`);
+    assert.deepEqual(short, [400, "Пустой снимок"]);
+
+    // Pinned, the picture stays on its own and the studio is free for the next shot.
+    assert.deepEqual(await inWindow(s.driver, "shot-1", `return await call("shot_present", { pin: [-50, 20, 10, 5000] });`),
+      [200, null]);
+    assert.deepEqual(await inWindow(s.driver, "shot-1", `return await call("shot_present", { pin: null });`),
+      [400, "Нет снимка"]);
+    await waitFor("the next spare", () => home.trace().includes("loaded shot-2"));
+    assert.deepEqual(await fromMain(s.driver, "shot_start", { mode: "window" }), [200, null]);
+    const next = await inWindow(s.driver, "shot-2", FRAME);
+    assert.equal(JSON.parse(next.header).mode, "window");
+    assert.ok(!home.trace().includes("destroyed shot-1"), "the pinned picture stays");
+  });
+
+  it("sends the shortcut's intent to the main window and refuses a combination held elsewhere", async () => {
+    await inPage(s.driver, `
+      window.__intents = 0;
+      window.__SORVIK__.on("shot-intent", () => { window.__intents += 1; });
+      await call("__shell/listen", { event: "shot-intent" });`);
+    assert.equal((await run(xwin, ["press", "", "Print"], process.env, 10000)).code, 0);
+    await waitFor("the intent", async () => (await s.driver.executeScript(`return window.__intents`)) >= 1);
+
+    const other = start(xwin, ["grab", "ctrl+alt", "s"], process.env);
+    try {
+      const said = await new Promise((ok) => other.stdout.once("data", (d) => ok(String(d).trim())));
+      assert.equal(said, "held");
+      assert.deepEqual(await fromMain(s.driver, "shot_config", { shortcut: "Ctrl+Alt+S" }), [400,
+        "Снимок экрана · Ctrl+Alt+S уже занято. Выберите другое сочетание или отключите клавишу в настройках Sorvik."]);
+      assert.deepEqual(await fromMain(s.driver, "shot_config", { shortcut: "Shift+S" }), [400,
+        "Выберите Print Screen или сочетание Ctrl, Alt, Shift с буквой, цифрой или F1–F11."]);
+    } finally {
+      await stop(other);
+    }
+    // The earlier shortcut is still in force.
+    const before = await s.driver.executeScript(`return window.__intents`);
+    assert.equal((await run(xwin, ["press", "", "Print"], process.env, 10000)).code, 0);
+    await waitFor("another intent", async () => (await s.driver.executeScript(`return window.__intents`)) > before);
+  });
+});

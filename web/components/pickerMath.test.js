@@ -1,0 +1,50 @@
+import { describe, expect, test } from "vitest";
+import { padPart, pickerPlacement, stepTime, typedPart, wheelSteps } from "./pickerMath.js";
+import { shortDay } from "../model/dates.js";
+
+describe("clock arithmetic", () => {
+  test.each([
+    ["23:10", "hours", 1, "00:10"],
+    ["00:10", "hours", -1, "23:10"],
+    ["12:58", "minutes", 5, "12:03"],
+    ["12:02", "minutes", -5, "12:57"],
+  ])("%s %s %i → %s", (value, part, delta, expected) => expect(stepTime(value, part, delta)).toBe(expected));
+
+  test("typing: a whole time in the hours, two hour digits move on, too big is refused", () => {
+    expect(typedPart("09:00", "hours", "14:35")).toEqual({ value: "14:35", next: true });
+    expect(typedPart("09:00", "hours", "7")).toEqual({ value: "7:00", next: false });
+    expect(typedPart("09:00", "hours", "17")).toEqual({ value: "17:00", next: true });
+    expect(typedPart("09:00", "hours", "25")).toBeNull();
+    expect(typedPart("09:00", "minutes", "60")).toBeNull();
+    expect(padPart("7")).toBe("07");
+  });
+
+  test("the wheel adds up and steps every 32 units, afresh on a new direction or after 180 ms", () => {
+    let r = wheelSteps(null, "hours", 20, 0, 0);
+    expect(r.steps).toBe(0);
+    r = wheelSteps(r.state, "hours", 20, 0, 100);
+    expect(r.steps).toBe(1);
+    r = wheelSteps(r.state, "hours", 1, 1, 150);
+    expect(r.steps).toBe(1);
+    expect(wheelSteps(r.state, "hours", 20, 0, 400).steps).toBe(0);
+    expect(wheelSteps({ column: "hours", sum: 30, time: 0 }, "hours", -5, 0, 10).state.sum).toBe(-5);
+  });
+});
+
+describe("placement", () => {
+  const view = { width: 1000, height: 700 };
+  test.each([
+    ["below, right-aligned", { top: 100, bottom: 130, right: 600 }, { left: 242, top: 138 }],
+    ["above near the bottom", { top: 600, bottom: 630, right: 600 }, { left: 242, top: 292 }],
+    ["kept 8 px inside on the left", { top: 100, bottom: 130, right: 200 }, { left: 8, top: 138 }],
+  ])("%s", (_, field, expected) => expect(pickerPlacement(field, { width: 358, height: 300 }, view)).toEqual(expected));
+
+  test("centred when neither fits", () => {
+    expect(pickerPlacement({ top: 300, bottom: 330, right: 600 }, { width: 358, height: 500 }, view).top).toBe(100);
+  });
+});
+
+test("short days, with the year when asked", () => {
+  expect(shortDay("2030-03-01")).toBe("1 мар.");
+  expect(shortDay("2030-03-01", true)).toBe("1 мар. 2030");
+});

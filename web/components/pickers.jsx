@@ -1,0 +1,252 @@
+// The day matrix, the clock, the picker dialog and the date field that opens it.
+import { useEffect, useId, useLayoutEffect, useRef, useState } from "react";
+import { createPortal } from "react-dom";
+import { Icon, IconButton } from "./Icon.jsx";
+import { WEEKDAY_SHORT, addDays, dayParts, dayText, monthGrid, shortDay } from "../model/dates.js";
+import { MAX_DAY, MIN_DAY, padPart, pickerPlacement, stepTime, typedPart, wheelSteps } from "./pickerMath.js";
+
+const monthName = new Intl.DateTimeFormat("ru-RU", { month: "long", year: "numeric" });
+const monthOf = (day) => day.slice(0, 7);
+const monthTitle = (day) => {
+  const p = dayParts(day);
+  const date = new Date(p.year, p.month - 1, 1, 12);
+  date.setFullYear(p.year);
+  const text = monthName.format(date).replace(/\s*г\.$/, "");
+  return text[0].toUpperCase() + text.slice(1);
+};
+const clampDay = (day, min, max) => (day < min ? min : day > max ? max : day);
+
+export function DayPicker({ days = [], min = MIN_DAY, initial, max = MAX_DAY, select, multi = false, today = addDays(0) }) {
+  const first = days.find((d) => d >= min && d <= max);
+  const [month, setMonth] = useState(() => (first ?? initial ?? min).slice(0, 7) + "-01");
+  const p = dayParts(month);
+  const shift = (n) => {
+    const total = p.year * 12 + (p.month - 1) + n;
+    const next = dayText(Math.floor(total / 12), (total % 12) + 1, 1);
+    setMonth(clampDay(next, min.slice(0, 7) + "-01", max.slice(0, 7) + "-01"));
+  };
+  const choose = (day) => {
+    if (multi) setMonth(day.slice(0, 7) + "-01");
+    select(day);
+  };
+  const thisYear = today.slice(0, 4);
+  return (
+    <div className="dayPicker">
+      <div className="row pickerHead">
+        <IconButton name="left" label="Предыдущий месяц" disabled={monthOf(month) <= monthOf(min)} action={() => shift(-1)} />
+        <strong className="fill">{monthTitle(month)}</strong>
+        {initial ? (
+          <>
+            <button type="button" title="На год назад" aria-label="На год назад" disabled={month.slice(0, 4) <= min.slice(0, 4)} onClick={() => shift(-12)}>−1 г.</button>
+            <button type="button" title="На год вперёд" aria-label="На год вперёд" disabled={month.slice(0, 4) >= max.slice(0, 4)} onClick={() => shift(12)}>+1 г.</button>
+          </>
+        ) : null}
+        <IconButton name="right" label="Следующий месяц" disabled={monthOf(month) >= monthOf(max)} action={() => shift(1)} />
+      </div>
+      <div className="dayGrid">
+        {WEEKDAY_SHORT.map((name) => <span key={name} className="weekday">{name}</span>)}
+        {monthGrid(month).map((day) => (
+          <button key={day} type="button" disabled={day < min || day > max} aria-label={shortDay(day, true)} aria-pressed={days.includes(day)}
+            className={[day === today ? "isToday" : "", monthOf(day) !== monthOf(month) ? "outsideMonth" : ""].filter(Boolean).join(" ") || undefined}
+            onClick={() => choose(day)}>{Number(day.slice(8))}</button>
+        ))}
+      </div>
+      {multi ? (
+        <div className="row chosenDays">
+          {days.length ? days.map((day) => (
+            <button key={day} type="button" onClick={() => select(day)}>{"Убрать " + shortDay(day, day.slice(0, 4) !== thisYear)}</button>
+          )) : <span className="dim">Выберите даты в календаре</span>}
+        </div>
+      ) : null}
+    </div>
+  );
+}
+
+function ClockColumn({ part, value, choose, inputRef, nextRef, wheel }) {
+  const [h, m] = value.split(":");
+  const own = part === "hours" ? h : m;
+  const [text, setText] = useState(own);
+  useEffect(() => setText(own), [own]);
+  const size = part === "hours" ? 24 : 60;
+  const word = part === "hours" ? "Часы " : "Минуты ";
+  const around = (k) => String((((Number(own) + k) % size) + size) % size).padStart(2, "0");
+  const set = (v) => choose(part === "hours" ? v + ":" + m : h + ":" + v);
+  const onKey = (event) => {
+    if (event.key === "ArrowUp" || event.key === "ArrowDown") {
+      event.preventDefault();
+      const delta = (event.key === "ArrowUp" ? 1 : -1) * (part === "minutes" && event.shiftKey ? 5 : 1);
+      choose(stepTime(value, part, delta));
+    } else if (event.key === ":" && part === "hours") {
+      event.preventDefault();
+      nextRef?.current?.focus();
+    }
+  };
+  const onChange = (event) => {
+    const typed = typedPart(value, part, event.target.value);
+    if (!typed) return;
+    if (typed.value.includes(":") && event.target.value.includes(":")) {
+      choose(typed.value);
+      nextRef?.current?.focus();
+      return;
+    }
+    setText(event.target.value);
+    if (event.target.value.length === 2) set(event.target.value);
+    if (typed.next) nextRef?.current?.focus();
+  };
+  return (
+    <div className="clockColumn" onWheel={(event) => wheel(event, part)}>
+      {[-2, -1].map((k) => <button key={k} type="button" aria-label={word + around(k)} onClick={() => set(around(k))}>{around(k)}</button>)}
+      <input ref={inputRef} aria-label={part === "hours" ? "Часы" : "Минуты"} inputMode="numeric" value={text}
+        onFocus={(e) => e.target.select()} onClick={(e) => e.target.select()} onKeyDown={onKey} onChange={onChange}
+        onBlur={() => { const padded = padPart(text); setText(padded); if (padded !== own) set(padded); }} />
+      {[1, 2].map((k) => <button key={k} type="button" aria-label={word + around(k)} onClick={() => set(around(k))}>{around(k)}</button>)}
+    </div>
+  );
+}
+
+export function ClockPicker({ value, choose }) {
+  const hours = useRef(null);
+  const minutes = useRef(null);
+  const wheelState = useRef(null);
+  const wheel = (event, part) => {
+    if (event.ctrlKey) return;
+    const r = wheelSteps(wheelState.current, part, event.deltaY, event.deltaMode, event.timeStamp);
+    wheelState.current = r.state;
+    if (r.steps) choose(stepTime(value, part, -r.steps * (part === "minutes" && event.shiftKey ? 5 : 1)));
+  };
+  const m = value.slice(3);
+  return (
+    <div className="clockPicker">
+      <div className="row">
+        <ClockColumn part="hours" value={value} choose={choose} inputRef={hours} nextRef={minutes} wheel={wheel} />
+        <span>:</span>
+        <ClockColumn part="minutes" value={value} choose={choose} inputRef={minutes} wheel={wheel} />
+      </div>
+      <div className="row quarters">
+        {["00", "15", "30", "45"].map((q) => (
+          <button key={q} type="button" aria-label={"Установить минуты " + q} aria-pressed={m === q} onClick={() => choose(value.slice(0, 3) + q)}>{":" + q}</button>
+        ))}
+      </div>
+    </div>
+  );
+}
+
+export function PickerDialog({ type, value, min = MIN_DAY, max = MAX_DAY, required, anchor, report, close, now = Date.now() }) {
+  const ref = useRef(null);
+  const titleId = useId();
+  const today = addDays(0, now);
+  const [day, setDay] = useState(() => (type === "time" ? "" : value ? value.slice(0, 10) : clampDay(today, min, max)));
+  const [time, setTime] = useState(() => (type === "time" ? value || "09:00" : type === "datetime-local" && value ? value.slice(11, 16) : "09:00"));
+  const [onClock, setOnClock] = useState(type === "time");
+  useEffect(() => {
+    const dialog = ref.current;
+    if (dialog && !dialog.open) dialog.showModal?.();
+    const onCancel = (event) => {
+      event.preventDefault();
+      close();
+    };
+    dialog?.addEventListener("cancel", onCancel);
+    return () => dialog?.removeEventListener("cancel", onCancel);
+  }, [close]);
+  useLayoutEffect(() => {
+    const place = () => {
+      const dialog = ref.current;
+      const field = anchor?.getBoundingClientRect?.();
+      if (!dialog || !field) return;
+      const r = dialog.getBoundingClientRect();
+      const at = pickerPlacement(field, { width: r.width, height: r.height }, { width: window.innerWidth, height: window.innerHeight });
+      dialog.style.left = at.left + "px";
+      dialog.style.top = at.top + "px";
+    };
+    place();
+    window.addEventListener("resize", place);
+    return () => window.removeEventListener("resize", place);
+  });
+  const pickDay = (d) => {
+    if (type === "date") report(d);
+    else {
+      setDay(d);
+      setOnClock(true);
+    }
+  };
+  const done = () => report(type === "time" ? time : day + "T" + time);
+  const nowTime = () => {
+    const date = new Date(now);
+    setTime(String(date.getHours()).padStart(2, "0") + ":" + String(date.getMinutes()).padStart(2, "0"));
+  };
+  return (
+    <dialog ref={ref} className="popup fieldPicker" aria-label={onClock ? "Выбор времени" : "Выбор даты"} aria-labelledby={titleId}
+      onKeyDown={(event) => {
+        if (event.key === "Escape" && !event.isComposing) {
+          event.preventDefault();
+          close();
+        } else if (event.key === "Enter" && onClock && event.target.tagName === "INPUT") {
+          event.preventDefault();
+          done();
+        }
+        event.stopPropagation();
+      }}
+      onClick={(event) => {
+        if (event.target !== ref.current) return;
+        const r = ref.current.getBoundingClientRect();
+        if (event.clientX < r.left || event.clientX > r.right || event.clientY < r.top || event.clientY > r.bottom) close();
+      }}>
+      <div className="row dialogHead">
+        <h2 id={titleId}>{onClock ? "Время" : "Дата"}</h2>
+        {onClock && type === "datetime-local" ? <button type="button" onClick={() => setOnClock(false)}>{shortDay(day, true)}</button> : null}
+        <IconButton name="close" label="Закрыть" action={close} />
+      </div>
+      {onClock ? <ClockPicker value={time} choose={setTime} /> : <DayPicker days={day ? [day] : []} min={min} max={max} initial={day || today} select={pickDay} today={today} />}
+      <div className="row actions">
+        {!required && value ? <button type="button" onClick={() => report("")}>Очистить</button> : null}
+        {onClock ? (
+          <>
+            <button type="button" onClick={nowTime}>Сейчас</button>
+            <button type="button" className="primary" onClick={done}>Готово</button>
+          </>
+        ) : (
+          <>
+            <button type="button" onClick={close}>Отмена</button>
+            <button type="button" disabled={today < min || today > max} onClick={() => pickDay(today)}>Сегодня</button>
+          </>
+        )}
+      </div>
+    </dialog>
+  );
+}
+
+export function DateField({ type = "date", value, onChange, min, max, required, label, now, input: ownInput, ...rest }) {
+  const [open, setOpen] = useState(false);
+  const button = useRef(null);
+  const wrap = useRef(null);
+  const report = (text) => {
+    setOpen(false);
+    onChange?.({ target: { value: text } });
+  };
+  const close = () => {
+    setOpen(false);
+    setTimeout(() => {
+      if (!document.activeElement || document.activeElement === document.body) button.current?.focus();
+    }, 0);
+  };
+  const onKey = (event) => {
+    if (event.key === "F4" || (event.altKey && event.key === "ArrowDown")) {
+      event.preventDefault();
+      setOpen(true);
+    }
+  };
+  const host = open ? (wrap.current?.closest(".shell") ?? document.getElementById("mk")) : null;
+  return (
+    <span className="dateField" ref={wrap} onKeyDown={onKey}>
+      {ownInput ?? <input type={type} aria-label={label} value={value ?? ""} min={min} max={max} required={required} onChange={onChange} {...rest} />}
+      <button ref={button} type="button" className="ic" aria-label={type === "time" ? "Выбрать время" : "Открыть календарь"}
+        title={type === "time" ? "Выбрать время" : "Открыть календарь"} onClick={() => setOpen(true)}>
+        <Icon name={type === "time" ? "clock" : "calendar"} />
+      </button>
+      {open && host ? createPortal(
+        <PickerDialog type={type} value={value} min={min || MIN_DAY} max={max || MAX_DAY} required={required} anchor={wrap.current} report={report} close={close} now={now} />,
+        host,
+      ) : null}
+    </span>
+  );
+}
