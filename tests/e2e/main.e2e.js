@@ -91,7 +91,7 @@ describe("the main window with its store", () => {
       const name = (b) => b.textContent.replace("Ctrl K", "").trim();
       const entries = () => [...document.querySelectorAll("aside .navitem, aside .boardRow > button.fill")];
       const title = () => document.querySelector("main h1")?.textContent.trim() ?? "";
-      const page = () => !!document.querySelector("main .pageFrame, main section.page, main .empty");
+      const page = () => !!document.querySelector("main .pageFrame, main section.page, main .empty, main .boardPage");
       const dialog = () => {
         const d = document.querySelector("dialog[open]");
         const id = d?.getAttribute("aria-labelledby");
