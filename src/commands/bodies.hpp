@@ -46,6 +46,9 @@ void focus_finished(Args&, Answer&);
 void calendar_notice(Args&, Answer&);
 void test_notification(Args&, Answer&);
 
+// clipboard.cpp
+void clipboard_files(Args&, Answer&);
+
 // system.cpp
 void set_startup(Args&, Answer&);
 void open_note_link(Args&, Answer&);

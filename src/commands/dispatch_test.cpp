@@ -59,11 +59,11 @@ Sent send_json(TestShell& shell, std::string name, std::string_view args,
   return send(shell, std::move(name), parse(args), std::move(window));
 }
 
-TEST(CommandTable, ThirtyOneDistinctNamesOfSevenToSeventeenBytes) {
+TEST(CommandTable, ThirtyTwoDistinctNamesOfSevenToSeventeenBytes) {
   auto names = command_names();
-  ASSERT_EQ(names.size(), 31u);
+  ASSERT_EQ(names.size(), 32u);
   std::set<std::string_view> distinct(names.begin(), names.end());
-  EXPECT_EQ(distinct.size(), 31u);
+  EXPECT_EQ(distinct.size(), 32u);
   for (auto n : names) {
     EXPECT_GE(n.size(), 7u) << n;
     EXPECT_LE(n.size(), 17u) << n;

@@ -19,7 +19,7 @@ constexpr auto S = kinds_of(K::shot);
 
 namespace b = bodies;
 
-constexpr std::array<Command, 31> kCommands{{
+constexpr std::array<Command, 32> kCommands{{
     {"storage", true, M, b::storage},
     {"calendars", true, M, b::calendars},
     {"shot_copy", false, S, b::shot_copy},
@@ -49,6 +49,7 @@ constexpr std::array<Command, 31> kCommands{{
     {"focus_snapshot", false, F, b::focus_snapshot},
     {"focus_finished", false, M, b::focus_finished},
     {"calendar_notice", false, M, b::calendar_notice},
+    {"clipboard_files", false, M | Q, b::clipboard_files},
     {"preview_visible", false, P, b::preview_visible},
     {"test_notification", false, M, b::test_notification},
 }};

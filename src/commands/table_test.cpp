@@ -13,6 +13,7 @@ namespace {
 // pattern: main, focus-mini, kest-preview, quick, shot-*.
 const std::map<std::string, std::string> kGrants = {
     {"calendar_notice", "M...."}, {"calendars", "M...."},      {"care_available", "M...."},
+    {"clipboard_files", "M..Q."},
     {"focus_control", "MF..."},   {"focus_finished", "M...."}, {"focus_sleep", "M...."},
     {"focus_snapshot", ".F..."},  {"focus_sync", "M...."},     {"hide_to_tray", "M...."},
     {"listen_sound", "M...."},    {"open_note_link", "M...."}, {"preview_open", "..K.."},

@@ -117,6 +117,9 @@ class TestShell final : public host::Shell {
 
   // The window operations a test gives the shell; none by default.
   host::Windows* fake_windows = nullptr;
+  // The clipboard a test gives the shell; none by default.
+  host::Clipboard* clipboard() override { return clipboard_service; }
+  host::Clipboard* clipboard_service = nullptr;
 
   struct Event {
     std::string label, name, payload;

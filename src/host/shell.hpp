@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "host/clipboard.hpp"
 #include "host/windows.hpp"
 #include "records/json.hpp"
 
@@ -54,6 +55,7 @@ class Shell {
   // The desktop's windows and shortcuts; none in the headless shell.
   virtual Windows* windows() { return nullptr; }
   virtual HotKeyService* hot_keys() { return nullptr; }
+  virtual Clipboard* clipboard() { return nullptr; }
 };
 
 // One named call from a page.

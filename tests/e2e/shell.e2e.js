@@ -1,13 +1,14 @@
 // The real program under Xvfb, driven through WebKitGTK's WebDriver.
 import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
 import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { makeHome, program, run, session, start, startDesktop, stop, waitFor, xwin } from "./lib.js";
+import { build, makeHome, program, run, session, start, startDesktop, stop, waitFor, xwin } from "./lib.js";
 
 const COMMANDS = [
-  "calendar_notice", "calendars", "care_available", "focus_control", "focus_finished", "focus_sleep",
+  "calendar_notice", "calendars", "care_available", "clipboard_files", "focus_control", "focus_finished", "focus_sleep",
   "focus_snapshot", "focus_sync", "hide_to_tray", "listen_sound", "open_note_link", "preview_open",
   "preview_ready", "preview_send", "preview_visible", "quick_config", "quick_hide", "quick_message",
   "quick_show", "set_startup", "shot_config", "shot_copy", "shot_frame", "shot_message", "shot_present",
@@ -163,6 +164,17 @@ describe("the main window", () => {
   });
 
   it("refuses a page of another origin on every command, and nothing runs", async () => {
+    // The main page's own saves and backups are over first (the idle backup comes after 2 s).
+    let seen = -1;
+    let since = Date.now();
+    await waitFor("a quiet page", () => {
+      const n = home.trace().filter((l) => l.startsWith("dispatch")).length;
+      if (n !== seen) {
+        seen = n;
+        since = Date.now();
+      }
+      return Date.now() - since > 2500;
+    }, 20000);
     const before = home.trace().length;
     await s.driver.executeScript(`
       const f = document.createElement("iframe");
@@ -214,6 +226,13 @@ describe("the main window", () => {
 describe("closing the main window", () => {
   it("asks the page, which may keep the window or destroy it", async () => {
     const home = makeHome();
+    // Another process holds the store: the page stays on its launch screen, whose only close
+    // listener is this test's, so nothing of the page's own lets the window go.
+    const holder = spawn(join(build, "tools", "sorvik-invoke", "sorvik-invoke"), [], { env: home.env, stdio: ["pipe", "pipe", "ignore"] });
+    let held = "";
+    holder.stdout.on("data", (d) => (held += d));
+    holder.stdin.write(JSON.stringify({ cmd: "storage", args: { request: { type: "load" } } }) + "\n");
+    await waitFor("the store held elsewhere", () => held.includes("\n"));
     const s = await session(home);
     try {
       await waitFor("the page", () => home.trace().includes("loaded main"));
@@ -240,6 +259,8 @@ describe("closing the main window", () => {
       });
     } finally {
       await s.close();
+      holder.stdin.end();
+      await stop(holder);
       home.remove();
     }
   });

@@ -1,6 +1,8 @@
 // Finds a top-level X window by its title and asks it to close, as a user's click on the frame's
 // close button would: sorvik-xwin close TITLE [TIMEOUT_MS]. Exits 0 once the window has gone,
 // 1 when it does not show up or does not go in time.
+// sorvik-xwin key TITLE KEYSYM [TIMEOUT_MS]: presses a key in that window (such as Return in a
+// dialog) until it goes.
 // sorvik-xwin info TITLE: one JSON line with the window's place, whether it is on screen, and the
 // rectangles of its shape and input shape (none when the window is not found).
 // sorvik-xwin grab MODIFIERS KEYSYM: holds a key combination on the root window, as another
@@ -178,12 +180,14 @@ int main(int argc, char** argv) {
     if (argv[1][0] == 'p') return press(d, argv[2], argv[3]);
     return grab(d, argv[2], argv[3]);
   }
-  if (argc < 3 || std::strcmp(argv[1], "close") != 0) {
-    std::fprintf(stderr, "usage: sorvik-xwin close TITLE [TIMEOUT_MS]\n");
+  const bool key_mode = argc >= 4 && std::strcmp(argv[1], "key") == 0;
+  if (!key_mode && (argc < 3 || std::strcmp(argv[1], "close") != 0)) {
+    std::fprintf(stderr, "usage: sorvik-xwin close TITLE [TIMEOUT_MS] | key TITLE KEYSYM [TIMEOUT_MS]\n");
     return 2;
   }
   std::string want = argv[2];
-  int timeout = argc > 3 ? std::atoi(argv[3]) : 10000;
+  const int time_arg = key_mode ? 4 : 3;
+  int timeout = argc > time_arg ? std::atoi(argv[time_arg]) : 10000;
   // Windows come and go while the tree is walked; a vanished one is simply not the one we want.
   XSetErrorHandler(+[](Display*, XErrorEvent*) { return 0; });
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
@@ -203,6 +207,19 @@ int main(int argc, char** argv) {
     if (!w && sent) {
       XCloseDisplay(d);
       return 0;
+    }
+    if (w && key_mode) {
+      KeySym sym = XStringToKeysym(argv[3]);
+      XSetInputFocus(d, w, RevertToParent, CurrentTime);
+      XSync(d, False);
+      // Through the server, as a keyboard would: toolkits do not take keys sent by clients.
+      const unsigned code = XKeysymToKeycode(d, sym);
+      XTestFakeKeyEvent(d, code, True, CurrentTime);
+      XTestFakeKeyEvent(d, code, False, CurrentTime);
+      XSync(d, False);
+      sent = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      continue;
     }
     if (w) {
       // Sent again until the window is gone, as a user clicks again when nothing happens.

@@ -112,6 +112,12 @@ export default function MainWindow({ initial, host }) {
     setNow((old) => (old === minute ? old : minute));
   }, [host]);
 
+  // The frame that first shows the main window, for the start-up measurements.
+  useEffect(() => {
+    const frame = requestAnimationFrame(() => performance.mark?.("main-window-painted"));
+    return () => cancelAnimationFrame(frame);
+  }, []);
+
   useEffect(() => {
     const id = setInterval(refreshNow, 10000);
     window.addEventListener("focus", refreshNow);

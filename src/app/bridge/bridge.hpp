@@ -57,6 +57,7 @@ class Bridge final : public host::Shell {
   host::ManagedStates& states() override { return states_; }
   host::Windows* windows() override;
   host::HotKeyService* hot_keys() override;
+  host::Clipboard* clipboard() override;
 
   void trace(std::string_view line);
 
@@ -64,6 +65,7 @@ class Bridge final : public host::Shell {
   struct Pending;
   class WindowOps;
   class Keys;
+  class Clip;
 
  private:
   void handle_asset(WebKitURISchemeRequest* request);
@@ -90,6 +92,8 @@ class Bridge final : public host::Shell {
   bool ask_page_to_close(View& view);
   static void on_destroy(GtkWidget* window, gpointer self);
   static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
+  static void on_download_started(WebKitWebContext* context, WebKitDownload* download, gpointer self);
+  static gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer self);
   static void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session, gpointer self);
   static WebKitWebView* on_automation_view(WebKitAutomationSession* session, gpointer self);
 
@@ -103,6 +107,7 @@ class Bridge final : public host::Shell {
   std::FILE* trace_ = nullptr;
   std::unique_ptr<WindowOps> window_ops_;
   std::unique_ptr<Keys> keys_;
+  std::unique_ptr<Clip> clip_;
 };
 
 }  // namespace sorvik::app

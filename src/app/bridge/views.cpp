@@ -87,6 +87,7 @@ void Bridge::create_context(const std::optional<fs::path>& data_folder) {
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "sorvik");
   webkit_security_manager_register_uri_scheme_as_secure(security, "ipc");
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "ipc");
+  g_signal_connect(web_context_, "download-started", G_CALLBACK(&Bridge::on_download_started), this);
 
 #ifdef SORVIK_AUTOMATION
   if (options_.automation) {
@@ -233,6 +234,13 @@ gboolean Bridge::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision
   std::string_view u = uri ? uri : "";
   std::string prefix = std::string(kAssetOrigin) + "/";
   if (u.substr(0, prefix.size()) == prefix) return FALSE;
+  // An object URL of our own page is an export: it is saved, never shown.
+  const std::string blob = "blob:" + prefix;
+  if (u.substr(0, blob.size()) == blob) {
+    webkit_policy_decision_download(decision);
+    b->trace("download " + std::string(u));
+    return TRUE;
+  }
   webkit_policy_decision_ignore(decision);
   b->trace("blocked navigation " + std::string(u));
   return TRUE;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/bridge/internal.hpp"
+#include "platform/desktop/clipboard.hpp"
 #include "platform/desktop/helper_windows.hpp"
 #include "platform/desktop/hot_keys.hpp"
 
@@ -162,6 +163,19 @@ class Bridge::Keys final : public host::HotKeyService {
   std::map<int, std::function<void()>> handlers_;
 };
 
+class Bridge::Clip final : public host::Clipboard {
+ public:
+  void read_files(std::function<void(Result<std::vector<host::ClipboardFile>>)> done) override {
+    platform::read_clipboard_files([done = std::move(done)](Result<std::vector<platform::PastedFile>> r) {
+      if (!r) return done(unexpected(std::string(r.error())));
+      std::vector<host::ClipboardFile> out;
+      out.reserve(r->size());
+      for (auto& f : *r) out.push_back({std::move(f.name), std::move(f.mime), std::move(f.data)});
+      done(std::move(out));
+    });
+  }
+};
+
 // Here, where the window operations are complete types.
 Bridge::Bridge(const AppContext& context, host::Dispatcher dispatcher, host::ManagedStates& states, BridgeOptions options)
     : context_(context), dispatcher_(std::move(dispatcher)), states_(states), options_(std::move(options)) {
@@ -172,6 +186,7 @@ Bridge::Bridge(const AppContext& context, host::Dispatcher dispatcher, host::Man
 Bridge::~Bridge() {
   window_ops_.reset();
   keys_.reset();
+  clip_.reset();
   if (trace_) std::fclose(trace_);
 }
 
@@ -183,6 +198,11 @@ host::Windows* Bridge::windows() {
 host::HotKeyService* Bridge::hot_keys() {
   if (!keys_) keys_ = std::make_unique<Keys>();
   return keys_.get();
+}
+
+host::Clipboard* Bridge::clipboard() {
+  if (!clip_) clip_ = std::make_unique<Clip>();
+  return clip_.get();
 }
 
 }  // namespace sorvik::app

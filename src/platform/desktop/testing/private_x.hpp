@@ -55,4 +55,11 @@ class PrivateXServer {
   std::string number_;
 };
 
+// The one server of a test program, kept until the program ends (the toolkit's connection must
+// not break first), so every test of the program talks to the same display.
+inline PrivateXServer& shared_private_x() {
+  static auto* server = new PrivateXServer();
+  return *server;
+}
+
 }  // namespace sorvik::platform::testing

@@ -13,9 +13,7 @@ namespace sorvik::platform {
 namespace {
 
 TEST(HotKeys, TakenCombinationIsRefusedAndFreeOnesRegister) {
-  // Kept until the program ends (the toolkit's connection must not break first).
-  static auto* server = new testing::PrivateXServer();
-  auto& x = *server;
+  auto& x = testing::shared_private_x();
   ASSERT_FALSE(x.display().empty());
   ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
   // Another program holds Ctrl+Alt+Q.
