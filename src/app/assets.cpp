@@ -43,8 +43,7 @@ std::string percent_decode(std::string_view text) {
   return platform::lossy_utf8(out);
 }
 
-Result<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::uint8_t> stream,
-                                                                        std::size_t size) {
+Result<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::uint8_t> stream, std::size_t size) {
   std::vector<std::uint8_t> out(size);
   std::size_t got = size;
   if (BrotliDecoderDecompress(stream.size(), stream.data(), &got, out.data()) != BROTLI_DECODER_RESULT_SUCCESS ||
@@ -55,7 +54,9 @@ Result<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::uint8_t
 
 namespace {
 
-bool ends_with(std::string_view s, std::string_view tail) { return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail; }
+bool ends_with(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
 
 bool starts_with_bytes(std::span<const std::uint8_t> bytes, std::string_view magic) {
   return bytes.size() >= magic.size() && std::memcmp(bytes.data(), magic.data(), magic.size()) == 0;
@@ -68,10 +69,12 @@ std::string mime_type(std::string_view key, std::span<const std::uint8_t> bytes)
     std::string_view ext, mime;
   };
   static constexpr Known known[] = {
-      {".html", "text/html"},   {".js", "text/javascript"}, {".mjs", "text/javascript"}, {".css", "text/css"},
-      {".svg", "image/svg+xml"}, {".json", "application/json"}, {".png", "image/png"},  {".jpg", "image/jpeg"},
-      {".jpeg", "image/jpeg"},   {".webp", "image/webp"},       {".ico", "image/x-icon"}, {".woff2", "font/woff2"},
-      {".wasm", "application/wasm"}, {".wav", "audio/wav"},     {".mp3", "audio/mpeg"},   {".txt", "text/plain"},
+      {".html", "text/html"},        {".js", "text/javascript"}, {".mjs", "text/javascript"},
+      {".css", "text/css"},          {".svg", "image/svg+xml"},  {".json", "application/json"},
+      {".png", "image/png"},         {".jpg", "image/jpeg"},     {".jpeg", "image/jpeg"},
+      {".webp", "image/webp"},       {".ico", "image/x-icon"},   {".woff2", "font/woff2"},
+      {".wasm", "application/wasm"}, {".wav", "audio/wav"},      {".mp3", "audio/mpeg"},
+      {".txt", "text/plain"},
   };
   auto slash = key.rfind('/');
   std::string_view base = slash == std::string_view::npos ? key : key.substr(slash + 1);
@@ -86,8 +89,7 @@ std::string mime_type(std::string_view key, std::span<const std::uint8_t> bytes)
   return "application/octet-stream";
 }
 
-Result<ServedAsset> serve_asset(const AssetTable& table, std::string_view path,
-                                                    std::string_view csp) {
+Result<ServedAsset> serve_asset(const AssetTable& table, std::string_view path, std::string_view csp) {
   if (!path.empty() && path.back() == '/') path.remove_suffix(1);
   std::string name = percent_decode(path);
   if (name.empty()) name = "index.html";

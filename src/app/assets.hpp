@@ -14,7 +14,7 @@
 namespace sorvik::app {
 
 struct AssetEntry {
-  std::string_view key;                 // "/index.html", "/assets/main-1a2b3c4d.js"
+  std::string_view key;                  // "/index.html", "/assets/main-1a2b3c4d.js"
   std::span<const std::uint8_t> brotli;  // the stored stream
   std::size_t size;                      // bytes once decompressed
 };
@@ -54,12 +54,10 @@ struct ServedAsset {
 // with "/index.html" and at last "index.html" looked up in the table. Names are only ever table
 // keys, never joined to a folder. The MIME type follows the entry that answered, so a route that
 // falls back to the entry page is served as HTML.
-Result<ServedAsset> serve_asset(const AssetTable& table, std::string_view path,
-                                                    std::string_view csp);
+Result<ServedAsset> serve_asset(const AssetTable& table, std::string_view path, std::string_view csp);
 
 std::string percent_decode(std::string_view text);
-Result<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::uint8_t> stream,
-                                                                        std::size_t size);
+Result<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::uint8_t> stream, std::size_t size);
 // By the name's extension; other names are judged by their first bytes.
 std::string mime_type(std::string_view key, std::span<const std::uint8_t> bytes);
 

@@ -141,8 +141,8 @@ TEST(AssetTable, PercentDecodingKeepsWhatIsNoEscape) {
     const char* want;
   };
   const Case cases[] = {
-      {"a%20b", "a b"}, {"%41%42", "AB"}, {"100%", "100%"}, {"%4", "%4"}, {"%G1", "%G1"}, {"%e2%82%ac", "€"},
-      {"%C0", "\xEF\xBF\xBD"},
+      {"a%20b", "a b"}, {"%41%42", "AB"},   {"100%", "100%"},        {"%4", "%4"},
+      {"%G1", "%G1"},   {"%e2%82%ac", "€"}, {"%C0", "\xEF\xBF\xBD"},
   };
   for (const auto& c : cases) EXPECT_EQ(percent_decode(c.in), c.want) << c.in;
 }

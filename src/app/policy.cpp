@@ -18,7 +18,8 @@ bool local(const Caller& caller) {
 }  // namespace
 
 std::string content_security_policy(std::span<const std::string_view> script_hashes) {
-  std::string csp = "default-src 'self'; img-src 'self' data:; style-src 'self' 'unsafe-inline'; connect-src 'self' ipc: ";
+  std::string csp =
+      "default-src 'self'; img-src 'self' data:; style-src 'self' 'unsafe-inline'; connect-src 'self' ipc: ";
   csp += kBridgeEndpoint;
   if (!script_hashes.empty()) {
     std::vector<std::string_view> sorted(script_hashes.begin(), script_hashes.end());
@@ -54,7 +55,8 @@ std::optional<std::string> refuse_command(std::string_view command, const Caller
   std::string name(command);
   if (!local(caller)) return "Command " + name + " not allowed on this page";
   if (commands::find_command(command) == nullptr) return commands::command_not_found(command);
-  if (!commands::command_allowed(command, *caller.label)) return "Command " + name + " not allowed on window " + *caller.label;
+  if (!commands::command_allowed(command, *caller.label))
+    return "Command " + name + " not allowed on window " + *caller.label;
   return std::nullopt;
 }
 

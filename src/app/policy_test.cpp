@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace sorvik::app {
 namespace {
 
@@ -22,7 +21,10 @@ TEST(Policy, ShellOperations) {
     const char* allowed;  // main, focus-mini, kest-preview, quick, shot-1
   };
   const Case cases[] = {
-      {ShellOp::listen, "MFKQS"}, {ShellOp::unlisten, "MFKQS"}, {ShellOp::destroy, "M...S"}, {ShellOp::drag, "...QS"},
+      {ShellOp::listen, "MFKQS"},
+      {ShellOp::unlisten, "MFKQS"},
+      {ShellOp::destroy, "M...S"},
+      {ShellOp::drag, "...QS"},
   };
   const char* labels[] = {"main", "focus-mini", "kest-preview", "quick", "shot-1"};
   for (const auto& c : cases) {

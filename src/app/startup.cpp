@@ -17,9 +17,9 @@
 #include "commands/states.hpp"
 #include "host/states.hpp"
 #include "platform/core/instance_key.hpp"
-#include "platform/desktop/message_box.hpp"
 #include "platform/core/program.hpp"
 #include "platform/core/single_instance.hpp"
+#include "platform/desktop/message_box.hpp"
 #include "shot/api.hpp"
 #include "storage/folder.hpp"
 #include "windows/api.hpp"
@@ -49,11 +49,14 @@ AppContext build_context_on_big_stack(const AssetTable& assets) {
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, 8u * 1024u * 1024u);
   pthread_t thread;
-  int rc = pthread_create(&thread, &attr, +[](void* p) -> void* {
-    auto* j = static_cast<ContextJob*>(p);
-    j->result = build_context(*j->assets);
-    return nullptr;
-  }, &job);
+  int rc = pthread_create(
+      &thread, &attr,
+      +[](void* p) -> void* {
+        auto* j = static_cast<ContextJob*>(p);
+        j->result = build_context(*j->assets);
+        return nullptr;
+      },
+      &job);
   pthread_attr_destroy(&attr);
   if (rc != 0) {
     std::fputs("unable to create thread with 8MiB stack\n", stderr);
@@ -77,7 +80,8 @@ void load_default_icon(const AssetTable& assets) {
       GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
       gdk_pixbuf_loader_set_size(loader, 128, 128);
       GError* err = nullptr;
-      if (gdk_pixbuf_loader_write(loader, bytes->data(), bytes->size(), &err) && gdk_pixbuf_loader_close(loader, &err)) {
+      if (gdk_pixbuf_loader_write(loader, bytes->data(), bytes->size(), &err) &&
+          gdk_pixbuf_loader_close(loader, &err)) {
         gtk_window_set_default_icon(gdk_pixbuf_loader_get_pixbuf(loader));
         g_object_unref(loader);
         return;

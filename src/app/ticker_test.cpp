@@ -43,7 +43,8 @@ TEST(Ticker, EachPassTellsTheTimeAndHandsOverTheStep) {
   std::uint64_t now = 5000;
   int steps = 0;
   // A long interval: only the passes made here run.
-  Ticker t(shell, cells, [&] { ++steps; }, std::chrono::hours(1), [&] { return now; });
+  Ticker t(
+      shell, cells, [&] { ++steps; }, std::chrono::hours(1), [&] { return now; });
 
   EXPECT_TRUE(t.pass());
   cells.focus_deadline.store(4000);  // already past
@@ -72,12 +73,15 @@ TEST(Ticker, TheThreadTicksAndEndsWithTheEventLoop) {
   std::promise<void> three;
   std::atomic<int> steps{0};
   {
-    Ticker t(shell, cells, [&] {
-      if (++steps == 3) {
-        shell.open = false;  // the loop ends: the next hand-over fails and the thread stops
-        three.set_value();
-      }
-    }, std::chrono::milliseconds(5));
+    Ticker t(
+        shell, cells,
+        [&] {
+          if (++steps == 3) {
+            shell.open = false;  // the loop ends: the next hand-over fails and the thread stops
+            three.set_value();
+          }
+        },
+        std::chrono::milliseconds(5));
     ASSERT_EQ(three.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
   }  // joins: the thread has ended, or ends at once
   EXPECT_EQ(steps.load(), 3);
@@ -87,7 +91,10 @@ TEST(Ticker, StopsAtOnceWhenDropped) {
   RecordingShell shell;
   host::TimeCells cells;
   auto start = std::chrono::steady_clock::now();
-  { Ticker t(shell, cells, [] {}, std::chrono::hours(1)); }
+  {
+    Ticker t(
+        shell, cells, [] {}, std::chrono::hours(1));
+  }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_TRUE(shell.events.empty());
 }

@@ -28,9 +28,9 @@ TEST(Base64, RoundTripsAndRefusesMalformedText) {
     EXPECT_EQ(base64_decode(r.text), r.bytes) << r.text;
     EXPECT_EQ(base64_length(r.bytes.size()), r.text.size());
   }
-  for (const char* bad : {"Zg", "Zg=", "Z===", "Zh==", "Zm9v!A==", "Zg==Zg==", "=Zg=", "Zm 9", "Zm8", "Zm9=",
-                          "AQ", "AQ=", "AR==", "AQJ=", "A===", "AQ==AQ==", "-_8A", "AQ I", "=AAA", "AA=A",
-                          "====", "AA\nA"}) {
+  for (const char* bad :
+       {"Zg",  "Zg=",  "Z===", "Zh==", "Zm9v!A==", "Zg==Zg==", "=Zg=", "Zm 9", "Zm8",  "Zm9=", "AQ",
+        "AQ=", "AR==", "AQJ=", "A===", "AQ==AQ==", "-_8A",     "AQ I", "=AAA", "AA=A", "====", "AA\nA"}) {
     EXPECT_EQ(base64_decode(bad), std::nullopt) << bad;
   }
 }

@@ -27,7 +27,7 @@ template <class E>
 class unexpected {
  public:
   template <class Err = E>
-    requires std::is_constructible_v<E, Err>
+  requires std::is_constructible_v<E, Err>
   constexpr explicit unexpected(Err&& e) : error_(std::forward<Err>(e)) {}
   constexpr E& error() & noexcept { return error_; }
   constexpr const E& error() const& noexcept { return error_; }
@@ -52,15 +52,11 @@ class Result {
   using value_type = T;
   using error_type = E;
 
-  Result()
-    requires std::is_default_constructible_v<T>
-      : has_(true) {
-    new (&value_) T();
-  }
+  Result() requires std::is_default_constructible_v<T> : has_(true) { new (&value_) T(); }
   template <class U = T>
-    requires(std::is_constructible_v<T, U> && !std::is_same_v<std::remove_cvref_t<U>, Result> &&
-             !std::is_same_v<std::remove_cvref_t<U>, std::in_place_t>)
-  Result(U&& v) : has_(true) {
+  requires(std::is_constructible_v<T, U> && !std::is_same_v<std::remove_cvref_t<U>, Result> &&
+           !std::is_same_v<std::remove_cvref_t<U>, std::in_place_t>) Result(U&& v)
+      : has_(true) {
     new (&value_) T(std::forward<U>(v));
   }
   template <class G>
@@ -75,7 +71,7 @@ class Result {
     if (has_) new (&value_) T(o.value_);
     else new (&error_) E(o.error_);
   }
-  Result(Result&& o) noexcept(std::is_nothrow_move_constructible_v<T> && std::is_nothrow_move_constructible_v<E>)
+  Result(Result&& o) noexcept(std::is_nothrow_move_constructible_v<T>&& std::is_nothrow_move_constructible_v<E>)
       : has_(o.has_) {
     if (has_) new (&value_) T(std::move(o.value_));
     else new (&error_) E(std::move(o.error_));
@@ -89,8 +85,8 @@ class Result {
     }
     return *this;
   }
-  Result& operator=(Result&& o) noexcept(std::is_nothrow_move_constructible_v<T> &&
-                                         std::is_nothrow_move_constructible_v<E>) {
+  Result& operator=(Result&& o) noexcept(
+      std::is_nothrow_move_constructible_v<T>&& std::is_nothrow_move_constructible_v<E>) {
     if (this != &o) {
       destroy();
       has_ = o.has_;

@@ -106,8 +106,8 @@ class Answer {
   void flag(bool b) { json_text(b ? "true" : "false"); }
   void number(std::uint64_t n);
   void text(std::string_view s);
-  void value(const json::Value& v);   // written with sorted keys
-  void json_text(std::string text);   // already formed JSON
+  void value(const json::Value& v);  // written with sorted keys
+  void json_text(std::string text);  // already formed JSON
   void bytes(host::Bytes data);
   void refuse(std::string message);
   void unavailable() { refuse(std::string(kUnavailable)); }

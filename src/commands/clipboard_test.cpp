@@ -52,7 +52,8 @@ TEST(ClipboardFiles, AnswersTheFilesAsBase64Records) {
   };
   const Case cases[] = {
       {{}, "[]"},
-      {{{"image.png", "image/png", {0x89, 'P', 'N', 'G'}}}, R"([{"data":"iVBORw==","mime":"image/png","name":"image.png"}])"},
+      {{{"image.png", "image/png", {0x89, 'P', 'N', 'G'}}},
+       R"([{"data":"iVBORw==","mime":"image/png","name":"image.png"}])"},
       {{{"отчёт \"1\".txt", "text/plain", {'a', 'b', 'c'}}, {"empty", "application/octet-stream", {}}},
        R"([{"data":"YWJj","mime":"text/plain","name":"отчёт \"1\".txt"},)"
        R"({"data":"","mime":"application/octet-stream","name":"empty"}])"},

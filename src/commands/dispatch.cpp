@@ -34,9 +34,7 @@ void run(const host::Invocation& call, std::unique_ptr<host::Responder> responde
 
 }  // namespace
 
-std::string out_of_memory(std::string_view name) {
-  return std::string("Не хватило памяти для команды ").append(name);
-}
+std::string out_of_memory(std::string_view name) { return std::string("Не хватило памяти для команды ").append(name); }
 
 std::string command_failed(std::string_view name) {
   return std::string("Команда ").append(name).append(" завершилась с ошибкой");

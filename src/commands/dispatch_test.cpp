@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "commands/args.hpp"
-#include "commands/test_shell.hpp"
 #include "commands/table.hpp"
+#include "commands/test_shell.hpp"
 #include "host/time_cells.hpp"
 #include "storage/slot.hpp"
 
@@ -88,16 +88,16 @@ TEST(CommandTable, EveryNameIsTakenAndAnsweredOnce) {
 
 TEST(CommandTable, UnknownNamesAreLeftUnanswered) {
   const std::string_view cases[] = {
-      "Storage",            // a capital letter
-      "storage ",           // a trailing blank (8 bytes)
-      " storage",           // a leading blank
-      "storages",           // 8 bytes
-      "shot_framesshot_f",  // 17 bytes, no such name
-      "focus_snapshot__",   // 16 bytes
-      "test_notification_", // 18 bytes
-      "",                   // empty
-      "stora",              // too short
-      "QUICK_SHOW",         // all capitals
+      "Storage",                         // a capital letter
+      "storage ",                        // a trailing blank (8 bytes)
+      " storage",                        // a leading blank
+      "storages",                        // 8 bytes
+      "shot_framesshot_f",               // 17 bytes, no such name
+      "focus_snapshot__",                // 16 bytes
+      "test_notification_",              // 18 bytes
+      "",                                // empty
+      "stora",                           // too short
+      "QUICK_SHOW",                      // all capitals
       std::string_view("storage\0", 8),  // a NUL after a known name
   };
   TestShell shell;
@@ -276,11 +276,12 @@ TEST(AsyncCommands, AnswerFromAWorkerThread) {
   TestShell shell;
   for (const char* name : {"calendars", "shot_start"}) {
     std::string_view n = name;
-    const char* args = n == "shot_start" ? R"({"mode": "area"})" : R"({"portable": false, "request": {"type": "list"}})";
+    const char* args =
+        n == "shot_start" ? R"({"mode": "area"})" : R"({"portable": false, "request": {"type": "list"}})";
     Sent s = send_json(shell, name, args);
     EXPECT_TRUE(s.taken);
     // No store is open yet: the calendars refuse with their own text; a shot has no window here.
-    EXPECT_EQ(s.outcome.text, n == "calendars"    ? "Календарь недоступен. Откройте список заново."
+    EXPECT_EQ(s.outcome.text, n == "calendars" ? "Календарь недоступен. Откройте список заново."
                               : n == "shot_start" ? "Нет окна снимка"
                                                   : kPlaceholder)
         << name;
@@ -301,8 +302,9 @@ TEST(AsyncCommands, DataCommandsServeOnlyTheMainWindow) {
   TestShell shell;
   for (const char* label : {"quick", "focus-mini", "kest-preview", "shot-1", "Main", "main "}) {
     for (const char* name : {"storage", "calendars"}) {
-      const std::string args = std::string_view(name) == "storage" ? R"({"request": {"type": "info"}})"
-                                                                   : R"({"portable": true, "request": {"type": "list"}})";
+      const std::string args = std::string_view(name) == "storage"
+                                   ? R"({"request": {"type": "info"}})"
+                                   : R"({"portable": true, "request": {"type": "list"}})";
       Sent s = send_json(shell, name, args, std::string(label));
       EXPECT_EQ(s.outcome.text, "Нет доступа к данным") << name << " from " << label;
     }

@@ -97,8 +97,8 @@ TEST_F(Bodies, NoticeCommands) {
       // With no reminder popup to take it, a banner becomes a desktop notice.
       {"calendar_notice", R"({"banner": {"x": 1}, "body": "Встреча", "sound": true, "sounds": )" + sounds + "}", "main",
        "null", "Sorvik · Календарь|Встреча|silent", 1, 0},
-      {"calendar_notice", R"({"body": "Встреча", "sound": true, "sounds": )" + sounds + R"(, "tone": "silent"})", "main",
-       "null", "Sorvik · Календарь|Встреча|silent", 0, 0},
+      {"calendar_notice", R"({"body": "Встреча", "sound": true, "sounds": )" + sounds + R"(, "tone": "silent"})",
+       "main", "null", "Sorvik · Календарь|Встреча|silent", 0, 0},
       {"calendar_notice", R"({"body": "Встреча", "sound": false})", "main", "null", "Sorvik · Календарь|Встреча|silent",
        0, 0},
       {"listen_sound", R"({"sounds": )" + sounds + R"(, "tone": "piano"})", "main", "null", "", 1, 0},
@@ -142,7 +142,7 @@ TEST_F(Bodies, ALoadedPopupTakesTheBannersAndTheDesktopTheRest) {
   due.preview.reset();
   EXPECT_TRUE(show_notice(shell.states(), due));
   EXPECT_EQ(rec.notices, (std::vector<std::string>{"Sorvik · Напоминание|Позвонить|silent",
-                                                    "Sorvik · Напоминание|Позвонить|silent"}));
+                                                   "Sorvik · Напоминание|Позвонить|silent"}));
   ASSERT_EQ(shell.events.size(), 2u);
   EXPECT_EQ(shell.events[0].label, "kest-preview");
   EXPECT_EQ(shell.events[0].name, "kest-sample");
@@ -152,7 +152,8 @@ TEST_F(Bodies, ALoadedPopupTakesTheBannersAndTheDesktopTheRest) {
 
 TEST_F(Bodies, RefusedNoticePlaysNothing) {
   rec.accept = false;
-  EXPECT_EQ(call("focus_finished", R"({"body": "Готово", "sound": true, "sounds": {"base": "drop", "volume": 40, "favorites": []}})"),
+  EXPECT_EQ(call("focus_finished",
+                 R"({"body": "Готово", "sound": true, "sounds": {"base": "drop", "volume": 40, "favorites": []}})"),
             "refused: Linux не приняла уведомление Sorvik");
   EXPECT_TRUE(rec.waves.empty());
 }

@@ -113,7 +113,8 @@ TEST_F(StepTest, KeyedStoreBeforeAndAfterAPasswordChange) {
   EXPECT_EQ(notices.size(), 1u);
   auto changed = storage::change_password(s, first, second, {}, [](std::uint64_t, std::uint64_t) {});
   ASSERT_TRUE(changed.has_value()) << changed.error();
-  save(R"([{"id":"p1","name":"Позвонить","at":"2026-12-25T09:00"},{"id":"p2","name":"Потом","at":"2026-12-25T10:00"}])");
+  save(
+      R"([{"id":"p1","name":"Позвонить","at":"2026-12-25T09:00"},{"id":"p2","name":"Потом","at":"2026-12-25T10:00"}])");
   reminder_step(shell, "2026-12-25T10:00");
   ASSERT_TRUE(shell.events.empty()) << shell.events[0].payload;
   EXPECT_EQ(notices.back(), "Sorvik · Напоминание|Потом");

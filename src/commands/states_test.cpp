@@ -15,10 +15,10 @@ namespace {
 TEST(RegisteredStates, FixedOrderAndTheStudioKeepsTheDataFolder) {
   host::ManagedStates states;
   register_states(states, std::filesystem::path("/portable/SorvikData/WebView2"));
-  EXPECT_EQ(states.order(), (std::vector<std::type_index>{typeid(storage::StoreSlot), typeid(host::Snapshot),
-                                                           typeid(host::Ready), shot::studio_type(),
-                                                           typeid(host::TimeCells), typeid(host::Desktop),
-                                                           typeid(windows::Helpers)}));
+  EXPECT_EQ(states.order(),
+            (std::vector<std::type_index>{typeid(storage::StoreSlot), typeid(host::Snapshot), typeid(host::Ready),
+                                          shot::studio_type(), typeid(host::TimeCells), typeid(host::Desktop),
+                                          typeid(windows::Helpers)}));
   EXPECT_FALSE(states.get<storage::StoreSlot>().store);
   EXPECT_FALSE(states.get<storage::StoreSlot>().poisoned);
   EXPECT_TRUE(states.get<host::Snapshot>().value.is_null());

@@ -31,7 +31,8 @@ void open_note_link(Args& a, Answer& out) {
   if (parsed->host.empty()) return out.refuse(web_only);
   // The parser's own serialisation, never the text as sent; the desktop opens it, no shell.
   host::Desktop* desktop = a.states().try_get<host::Desktop>();
-  if (!desktop || !desktop->open_uri || !desktop->open_uri(parsed->href)) return out.refuse("Не удалось открыть ссылку");
+  if (!desktop || !desktop->open_uri || !desktop->open_uri(parsed->href))
+    return out.refuse("Не удалось открыть ссылку");
   out.null();
 }
 

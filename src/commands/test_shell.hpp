@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "host/shell.hpp"
-#include "host/windows.hpp"
 #include "commands/dispatch.hpp"
 #include "commands/states.hpp"
+#include "host/shell.hpp"
+#include "host/windows.hpp"
 #include "records/json.hpp"
 
 namespace sorvik::commands::testing {

@@ -22,5 +22,4 @@ struct Ready {
   std::atomic<bool> value{false};
 };
 
-
 }  // namespace sorvik::host

@@ -21,10 +21,10 @@ struct WindowSpec {
   bool resizable = false;
   bool always_on_top = true;
   bool skip_taskbar = true;
-  bool visible = false;        // shown at once
-  bool focus_on_map = false;   // takes the keyboard focus when shown
+  bool visible = false;       // shown at once
+  bool focus_on_map = false;  // takes the keyboard focus when shown
   bool centered = false;
-  bool transparent = false;    // the page paints its own shape over a clear window
+  bool transparent = false;  // the page paints its own shape over a clear window
 };
 
 // A rectangle in desktop pixels, the primary monitor's top-left corner being (0, 0).

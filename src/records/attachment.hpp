@@ -22,13 +22,14 @@ struct Attachment {
 }  // namespace sorvik
 
 template <>
-inline constexpr auto sorvik::json::record<sorvik::Attachment> = sorvik::json::Record{
-    "Attachment", sorvik::json::Unknown::skip,
-    sorvik::json::field("id", &sorvik::Attachment::id),
-    sorvik::json::field("name", &sorvik::Attachment::name),
-    sorvik::json::field("size", &sorvik::Attachment::size),
-    sorvik::json::field("thumb", &sorvik::Attachment::thumb),
-    sorvik::json::field("mime", &sorvik::Attachment::mime).omit_when(sorvik::json::is_none)};
+inline constexpr auto sorvik::json::record<sorvik::Attachment> =
+    sorvik::json::Record{"Attachment",
+                         sorvik::json::Unknown::skip,
+                         sorvik::json::field("id", &sorvik::Attachment::id),
+                         sorvik::json::field("name", &sorvik::Attachment::name),
+                         sorvik::json::field("size", &sorvik::Attachment::size),
+                         sorvik::json::field("thumb", &sorvik::Attachment::thumb),
+                         sorvik::json::field("mime", &sorvik::Attachment::mime).omit_when(sorvik::json::is_none)};
 
 // Compiled once, in attachment.cpp.
 template <>

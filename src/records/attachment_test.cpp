@@ -29,7 +29,8 @@ TEST(WsAttachment, ReadsBothFormsWithTheirMessages) {
        "ok"},  // a request keeps the last of a repeated key
       {R"({"id":"a","name":"n","size":4294967296,"thumb":""})",
        "invalid value: integer `4294967296`, expected u32 at line 1 column 38"},
-      {R"({"id":"a","name":"n","size":-1,"thumb":""})", "invalid value: integer `-1`, expected u32 at line 1 column 30"},
+      {R"({"id":"a","name":"n","size":-1,"thumb":""})",
+       "invalid value: integer `-1`, expected u32 at line 1 column 30"},
       {R"({"id":"a","name":"n","size":1.0,"thumb":""})",
        "invalid type: floating point `1.0`, expected u32 at line 1 column 31"},
       {R"({"id":"a","name":"n","size":4294967295,"thumb":"","mime":5})",

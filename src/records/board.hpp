@@ -38,14 +38,13 @@ struct Board {
 namespace sorvik::json {
 
 template <>
-inline constexpr auto record<Column> =
-    Record{"Column",
-           Unknown::skip,
-           field("name", &Column::name),
-           field("color", &Column::color),
-           field("stage", &Column::stage),
-           field("collapsed", &Column::collapsed),
-           field("bin", &Column::bin).omit_when(is_none)};
+inline constexpr auto record<Column> = Record{"Column",
+                                              Unknown::skip,
+                                              field("name", &Column::name),
+                                              field("color", &Column::color),
+                                              field("stage", &Column::stage),
+                                              field("collapsed", &Column::collapsed),
+                                              field("bin", &Column::bin).omit_when(is_none)};
 
 template <>
 inline constexpr auto record<Board> = Record{"Board",

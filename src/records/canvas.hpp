@@ -121,8 +121,9 @@ inline constexpr auto sorvik::json::record<sorvik::Point> =
                          sorvik::json::field("y", &sorvik::Point::y)};
 
 template <>
-inline constexpr auto sorvik::json::record<sorvik::StickyContent> = sorvik::json::Record{
-    "variant Content::Sticky", sorvik::json::Unknown::refuse, sorvik::json::field("text", &sorvik::StickyContent::text)};
+inline constexpr auto sorvik::json::record<sorvik::StickyContent> =
+    sorvik::json::Record{"variant Content::Sticky", sorvik::json::Unknown::refuse,
+                         sorvik::json::field("text", &sorvik::StickyContent::text)};
 template <>
 inline constexpr auto sorvik::json::record<sorvik::TextContent> = sorvik::json::Record{
     "variant Content::Text", sorvik::json::Unknown::refuse, sorvik::json::field("text", &sorvik::TextContent::text)};
@@ -172,7 +173,8 @@ struct sorvik::json::Codec<sorvik::Color> {
 
 template <>
 inline constexpr auto sorvik::json::record<sorvik::Item> = sorvik::json::Record{
-    "Item", sorvik::json::Unknown::refuse,
+    "Item",
+    sorvik::json::Unknown::refuse,
     sorvik::json::field("id", &sorvik::Item::id),
     sorvik::json::field("x", &sorvik::Item::x),
     sorvik::json::field("y", &sorvik::Item::y),
@@ -184,12 +186,13 @@ inline constexpr auto sorvik::json::record<sorvik::Item> = sorvik::json::Record{
     sorvik::json::field("content", &sorvik::Item::content)};
 
 template <>
-inline constexpr auto sorvik::json::record<sorvik::Sheet> = sorvik::json::Record{
-    "Sheet", sorvik::json::Unknown::refuse,
-    sorvik::json::field("id", &sorvik::Sheet::id),
-    sorvik::json::field("name", &sorvik::Sheet::name),
-    sorvik::json::field("camera", &sorvik::Sheet::camera),
-    sorvik::json::field("items", &sorvik::Sheet::items)};
+inline constexpr auto sorvik::json::record<sorvik::Sheet> =
+    sorvik::json::Record{"Sheet",
+                         sorvik::json::Unknown::refuse,
+                         sorvik::json::field("id", &sorvik::Sheet::id),
+                         sorvik::json::field("name", &sorvik::Sheet::name),
+                         sorvik::json::field("camera", &sorvik::Sheet::camera),
+                         sorvik::json::field("items", &sorvik::Sheet::items)};
 
 // Compiled once, in canvas.cpp.
 template <>

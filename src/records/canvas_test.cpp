@@ -37,8 +37,10 @@ TEST(PersCanvas, BufferedFailuresStandJustAfterTheValue) {
        "missing field `text` at line 1 column 69"},
       {"{\"id\":\"i\",\"x\":0,\"y\":0,\"w\":1,\"h\":1,\"color\":0,\"content\":{\"kind\":\"rect\",\"url\":1}\n}",
        "unknown field `url`, expected `text` at line 1 column 77"},
-      {R"(["i",0,0,1,1,0,null,null,["rect"] ])", "invalid length 0, expected struct variant Content::Rect with 1 element at line 1 column 33"},
-      {"[\"i\",0,0,1,1,0,null,null,[\"oval\",\"a\",\"b\"]\n]", "invalid length 2, expected 1 element in sequence at line 1 column 41"},
+      {R"(["i",0,0,1,1,0,null,null,["rect"] ])",
+       "invalid length 0, expected struct variant Content::Rect with 1 element at line 1 column 33"},
+      {"[\"i\",0,0,1,1,0,null,null,[\"oval\",\"a\",\"b\"]\n]",
+       "invalid length 2, expected 1 element in sequence at line 1 column 41"},
   };
   for (const auto& [text, error] : cases) EXPECT_EQ(text_outcome<Item>(text), error) << text;
 }
@@ -92,7 +94,8 @@ TEST(PersCanvas, ContentForms) {
       {R"({"kind":"pen","points":[{"x":1}]})", "missing field `y` at line 1 column 33"},
       {R"({"kind":"pen","points":{}})", "invalid type: map, expected a sequence at line 1 column 26"},
       {R"(["sticky"])", "invalid length 0, expected struct variant Content::Sticky with 1 element at line 1 column 10"},
-      {R"(["link","t"])", "invalid length 1, expected struct variant Content::Link with 2 elements at line 1 column 12"},
+      {R"(["link","t"])",
+       "invalid length 1, expected struct variant Content::Link with 2 elements at line 1 column 12"},
       {R"(["note","a","b"])", "invalid length 2, expected 1 element in sequence at line 1 column 16"},
       {R"(["arrow","a","b","c"])", "invalid length 3, expected 2 elements in sequence at line 1 column 21"},
       {R"([])", "missing field `kind` at line 1 column 2"},
@@ -115,7 +118,8 @@ TEST(PersCanvas, ColorIsAnIndexOrAText) {
   expect_cases<Item>({
       {R"({"id":"i","x":0,"y":0,"w":1,"h":1,"color":255,"content":{"kind":"line"}})", "ok"},
       {R"({"id":"i","x":0,"y":0,"w":1,"h":1,"color":"","content":{"kind":"line"}})", "ok"},
-      {R"({"id":"i","x":0,"y":0,"w":1,"h":1,"color":256,"content":{"kind":"line"}})", no_match + " at line 1 column 45"},
+      {R"({"id":"i","x":0,"y":0,"w":1,"h":1,"color":256,"content":{"kind":"line"}})",
+       no_match + " at line 1 column 45"},
       {R"({"id":"i","color":-1})", no_match + " at line 1 column 20"},
       {R"({"id":"i","color":2.5})", no_match + " at line 1 column 21"},
       {R"({"id":"i","color":true})", no_match + " at line 1 column 22"},
@@ -136,13 +140,15 @@ TEST(PersCanvas, ItemCameraAndSheetForms) {
       {R"({"id":"i","x":5,"y":0,"w":-3,"h":-4,"color":1,"finish":null,"content":{"kind":"arrow"}})", "ok"},
       {R"({"id":"i","x":5,"y":0,"w":1,"h":1,"color":1,"finish":"Solid","content":{"kind":"line"}})",
        "unknown variant `Solid`, expected `solid` or `outline` at line 1 column 60"},
-      {R"({"id":"i","x":0,"y":0,"w":1,"w":"x"})", "duplicate field `w` at line 1 column 31", R"(invalid type: string "x", expected f64)"},
+      {R"({"id":"i","x":0,"y":0,"w":1,"w":"x"})", "duplicate field `w` at line 1 column 31",
+       R"(invalid type: string "x", expected f64)"},
       {R"({"group":null,"group":"g"})", "duplicate field `group` at line 1 column 21", "missing field `id`"},
       {R"({"y":0,"w":1})", "missing field `id` at line 1 column 13"},
       {R"({"id":"i","x":0,"y":0,"w":1,"h":1,"color":1})", "missing field `content` at line 1 column 44"},
       {R"({"id":"i","x":"0"})", R"(invalid type: string "0", expected f64 at line 1 column 17)"},
-      {R"({"id":"i","size":1})", "unknown field `size`, expected one of `id`, `x`, `y`, `w`, `h`, `color`, `finish`, "
-                                 "`group`, `content` at line 1 column 16"},
+      {R"({"id":"i","size":1})",
+       "unknown field `size`, expected one of `id`, `x`, `y`, `w`, `h`, `color`, `finish`, "
+       "`group`, `content` at line 1 column 16"},
       {R"(["i",0,0])", "invalid length 3, expected struct Item with 9 elements at line 1 column 9"},
       {R"(["i",0,0,1,1,0,"solid"])", "invalid length 8, expected struct Item with 9 elements at line 1 column 23"},
       {R"(["i",0,0,1,1,0,null,null])", "invalid length 8, expected struct Item with 9 elements at line 1 column 25"},

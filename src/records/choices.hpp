@@ -9,12 +9,34 @@ namespace sorvik {
 
 // The section the front-end opens at start.
 enum class Start : std::uint8_t {
-  board, today, inbox, notes, focus, finance, diary, habits, counters, canvas, calendar, reminders,
+  board,
+  today,
+  inbox,
+  notes,
+  focus,
+  finance,
+  diary,
+  habits,
+  counters,
+  canvas,
+  calendar,
+  reminders,
 };
 
 // A sound.
 enum class Tone : std::uint8_t {
-  system, silent, croak, double_, drop, pond, bell, bamboo, piano, retro, custom, random,
+  system,
+  silent,
+  croak,
+  double_,
+  drop,
+  pond,
+  bell,
+  bamboo,
+  piano,
+  retro,
+  custom,
+  random,
 };
 
 // How reminders are shown: with the mascot, as desktop notifications, or only inside the window.
@@ -26,10 +48,10 @@ enum class Finish : std::uint8_t { solid, outline };
 }  // namespace sorvik
 
 template <>
-inline constexpr auto sorvik::json::choices<sorvik::Start> = sorvik::json::Choices<sorvik::Start, 12>{
-    "Start",
-    {"board", "today", "inbox", "notes", "focus", "finance", "diary", "habits", "counters", "canvas", "calendar",
-     "reminders"}};
+inline constexpr auto sorvik::json::choices<sorvik::Start> =
+    sorvik::json::Choices<sorvik::Start, 12>{"Start",
+                                             {"board", "today", "inbox", "notes", "focus", "finance", "diary", "habits",
+                                              "counters", "canvas", "calendar", "reminders"}};
 
 template <>
 inline constexpr auto sorvik::json::choices<sorvik::Tone> = sorvik::json::Choices<sorvik::Tone, 12>{

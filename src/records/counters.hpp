@@ -29,7 +29,8 @@ struct Counter {
 
 template <>
 inline constexpr auto sorvik::json::record<sorvik::Counter> = sorvik::json::Record{
-    "Counter", sorvik::json::Unknown::refuse,
+    "Counter",
+    sorvik::json::Unknown::refuse,
     sorvik::json::field("id", &sorvik::Counter::id),
     sorvik::json::field("name", &sorvik::Counter::name),
     sorvik::json::field("note", &sorvik::Counter::note),

@@ -26,17 +26,20 @@ TEST(PersCounter, Forms) {
       {R"({"name":"n","time":""})", "missing field `id` at line 1 column 22"},
       {R"({"pinned":"true"})", R"(invalid type: string "true", expected a boolean at line 1 column 16)"},
       {R"({"time":null})", "invalid type: null, expected a string at line 1 column 12"},
-      {R"({"day":"a","day":5})", "duplicate field `day` at line 1 column 16", R"(invalid type: integer `5`, expected a string)"},
+      {R"({"day":"a","day":5})", "duplicate field `day` at line 1 column 16",
+       R"(invalid type: integer `5`, expected a string)"},
       {R"(["c","n","","d","","until","once","days","",false,"i","#000000"])", "ok"},
       {R"(["c","n","","d","","until","once","days","",false,"i"])",
        "invalid length 11, expected struct Counter with 13 elements at line 1 column 54"},
   });
-  expect_round_trip<Counter>(all + "}", R"({"color":"#aabbcc","day":"2025-07-01","icon":"sun","id":"c","mode":"until",)"
-                                        R"("name":"Отпуск","note":"","pinned":true,"repeat":"once","start":"","time":"","unit":"days"})");
-  expect_round_trip<Counter>(all + R"(,"cover":"data:image/jpeg;base64,/9j/"})",
-                             R"({"color":"#aabbcc","cover":"data:image/jpeg;base64,/9j/","day":"2025-07-01","icon":"sun",)"
-                             R"("id":"c","mode":"until","name":"Отпуск","note":"","pinned":true,"repeat":"once","start":"",)"
-                             R"("time":"","unit":"days"})");
+  expect_round_trip<Counter>(
+      all + "}", R"({"color":"#aabbcc","day":"2025-07-01","icon":"sun","id":"c","mode":"until",)"
+                 R"("name":"Отпуск","note":"","pinned":true,"repeat":"once","start":"","time":"","unit":"days"})");
+  expect_round_trip<Counter>(
+      all + R"(,"cover":"data:image/jpeg;base64,/9j/"})",
+      R"({"color":"#aabbcc","cover":"data:image/jpeg;base64,/9j/","day":"2025-07-01","icon":"sun",)"
+      R"("id":"c","mode":"until","name":"Отпуск","note":"","pinned":true,"repeat":"once","start":"",)"
+      R"("time":"","unit":"days"})");
 }
 
 }  // namespace

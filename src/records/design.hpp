@@ -88,20 +88,23 @@ struct Design {
 namespace sorvik::json {
 
 template <>
-inline constexpr auto record<InterfacePreferences> =
-    Record{"InterfacePreferences",
-           Unknown::skip,
-           field("grid", &InterfacePreferences::grid),
-           field("paper", &InterfacePreferences::paper),
-           field("noteSize", &InterfacePreferences::noteSize),
-           field("notePreview", &InterfacePreferences::notePreview),
-           field("reduceMotion", &InterfacePreferences::reduceMotion),
-           field("weekends", &InterfacePreferences::weekends)};
+inline constexpr auto record<InterfacePreferences> = Record{"InterfacePreferences",
+                                                            Unknown::skip,
+                                                            field("grid", &InterfacePreferences::grid),
+                                                            field("paper", &InterfacePreferences::paper),
+                                                            field("noteSize", &InterfacePreferences::noteSize),
+                                                            field("notePreview", &InterfacePreferences::notePreview),
+                                                            field("reduceMotion", &InterfacePreferences::reduceMotion),
+                                                            field("weekends", &InterfacePreferences::weekends)};
 
 template <>
-inline constexpr auto record<Care> =
-    Record{"Care",          Unknown::skip,           field("enabled", &Care::enabled),   field("water", &Care::water),
-           field("walk", &Care::walk), field("interval", &Care::interval), field("limit", &Care::limit)};
+inline constexpr auto record<Care> = Record{"Care",
+                                            Unknown::skip,
+                                            field("enabled", &Care::enabled),
+                                            field("water", &Care::water),
+                                            field("walk", &Care::walk),
+                                            field("interval", &Care::interval),
+                                            field("limit", &Care::limit)};
 
 template <>
 inline constexpr auto record<Alerts> = Record{"Alerts",
@@ -117,9 +120,8 @@ inline constexpr auto record<Alerts> = Record{"Alerts",
                                               field("to", &Alerts::to)};
 
 template <>
-inline constexpr auto record<Settings> =
-    Record{"Settings", Unknown::skip, field("shortcut", &Settings::shortcut), field("mode", &Settings::mode),
-           field("delay", &Settings::delay)};
+inline constexpr auto record<Settings> = Record{"Settings", Unknown::skip, field("shortcut", &Settings::shortcut),
+                                                field("mode", &Settings::mode), field("delay", &Settings::delay)};
 
 template <>
 inline constexpr auto record<Design> =

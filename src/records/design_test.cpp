@@ -33,7 +33,8 @@ TEST(WsDesign, MinimalDesignGainsItsDefaultsWhenWritten) {
   auto e = json::read_text<Design>(R"({"templates":[],"notifications":false,"theme":null,)" + required + "}");
   ASSERT_TRUE(e.has_value()) << e.error();
   EXPECT_EQ(json::write_text(*e), R"({"notifications":false,"closeToTray":false,"foldFav":false,"foldBoards":false,)"
-                                  R"("cardWidth":300,)" + required + "}");
+                                  R"("cardWidth":300,)" +
+                                      required + "}");
 }
 
 TEST(WsDesign, FullDesignRoundTrips) {
@@ -82,22 +83,24 @@ TEST(WsDesign, ObjectMessages) {
       {R"({"rules":{}})", "invalid type: map, expected a sequence at line 1 column 9"},
       {R"({"key":null})", "invalid type: null, expected a string at line 1 column 11"},
       {R"({"theme":null,"theme":"x"})", "duplicate field `theme` at line 1 column 21", "missing field `light`"},
-      {R"({"alerts":{"mode":"email"}})", "unknown variant `email`, expected one of `kest`, `windows`, `inside` at line 1 column 25"},
+      {R"({"alerts":{"mode":"email"}})",
+       "unknown variant `email`, expected one of `kest`, `windows`, `inside` at line 1 column 25"},
       {R"({"ui":{"noteSize":256}})", "invalid value: integer `256`, expected u8 at line 1 column 21"},
       {R"(5)", "invalid type: integer `5`, expected struct Design at line 1 column 1"},
       {minimal + " x", "trailing characters at line 1 column 77", "parse: trailing characters at line 1 column 77"},
   });
   // A request visits `alerts` before `cardWidth`; stored text keeps its own order.
-  expect_cases<Design>({{R"({"cardWidth":-1,"alerts":5})", "invalid value: integer `-1`, expected u16 at line 1 column 15",
-                         "invalid type: integer `5`, expected struct Alerts"}});
+  expect_cases<Design>(
+      {{R"({"cardWidth":-1,"alerts":5})", "invalid value: integer `-1`, expected u16 at line 1 column 15",
+        "invalid type: integer `5`, expected struct Alerts"}});
 }
 
 // The array form may end before a defaulted member only: the number is the first required
 // position missing (16 `light`, 18 `compact` since `theme` at 17 has its default, ...).
 TEST(WsDesign, ArrayFormNeedsAllTwentyTwoElements) {
-  const std::string elements[22] = {"null", "null", "null", "null", "null", "[]",   "[]",    "[]",
-                                    "null", "null", "null", "false", "null", "false", "false", "300",
-                                    "true", "null", "false", "true", "\"#8062ee\"", "false"};
+  const std::string elements[22] = {"null", "null", "null",  "null",  "null",        "[]",    "[]",    "[]",
+                                    "null", "null", "null",  "false", "null",        "false", "false", "300",
+                                    "true", "null", "false", "true",  "\"#8062ee\"", "false"};
   auto array = [&](std::size_t n) {
     std::string s = "[";
     for (std::size_t i = 0; i < n; ++i) s += (i ? "," : "") + (i < 22 ? elements[i] : std::string("0"));
@@ -145,16 +148,19 @@ TEST(WsDesign, SettingsRecordsMessages) {
       {R"({"interval":30.0})", "invalid type: floating point `30.0`, expected u16 at line 1 column 16"},
       {R"([true,true,true,90])", "invalid length 4, expected struct Care with 5 elements at line 1 column 19"},
   });
-  const std::string alerts_tail = R"(,"animation":true,"private":false,"showPet":true,"quiet":false,"from":"7:00","to":"24:00"})";
+  const std::string alerts_tail =
+      R"(,"animation":true,"private":false,"showPet":true,"quiet":false,"from":"7:00","to":"24:00"})";
   expect_cases<Alerts>({
       {R"({"mode":"windows","sound":true)" + alerts_tail, "ok"},
       {R"({"mode":{"windows":null},"sound":true,"sounds":null)" + alerts_tail, "ok"},
       {R"({"mode":"windows","sound":true,"theme":[1])" + alerts_tail, "ok"},
       {R"({"mode":"windows","sound":true})", "missing field `animation` at line 1 column 31"},
       {R"({"sound":true})", "missing field `mode` at line 1 column 14"},
-      {R"({"mode":"Windows"})", "unknown variant `Windows`, expected one of `kest`, `windows`, `inside` at line 1 column 17"},
+      {R"({"mode":"Windows"})",
+       "unknown variant `Windows`, expected one of `kest`, `windows`, `inside` at line 1 column 17"},
       {R"({"mode":{"inside":1}})", "invalid type: integer `1`, expected unit at line 1 column 19"},
-      {R"({"mode":{"windows":{}},"sound":true)" + alerts_tail, "invalid type: map, expected unit at line 1 column 19", "ok"},
+      {R"({"mode":{"windows":{}},"sound":true)" + alerts_tail, "invalid type: map, expected unit at line 1 column 19",
+       "ok"},
       {R"({"mode":{}})", "expected value at line 1 column 10", "invalid value: map, expected map with a single key"},
       {R"({"mode":0})", "expected value at line 1 column 9", "invalid type: integer `0`, expected string or map"},
       {R"({"mode":null})", "expected value at line 1 column 9", "invalid type: null, expected string or map"},

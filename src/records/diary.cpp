@@ -13,15 +13,13 @@ void read_either(const ValueSource& s, Diary& out) {
     read_record(copy, vault);
     out = std::move(vault);
     return;
-  } catch (const Failure&) {
-  }
+  } catch (const Failure&) {}
   try {
     Shelf shelf;
     read_record(copy, shelf);
     out = std::move(shelf);
     return;
-  } catch (const Failure&) {
-  }
+  } catch (const Failure&) {}
   fail("data did not match any variant of untagged enum Diary");
 }
 

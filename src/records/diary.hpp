@@ -44,25 +44,24 @@ using Diary = std::variant<Vault, Shelf>;
 }  // namespace sorvik
 
 template <>
-inline constexpr auto sorvik::json::record<sorvik::Vault> = sorvik::json::Record{
-    "Vault", sorvik::json::Unknown::refuse,
-    sorvik::json::field("version", &sorvik::Vault::version),
-    sorvik::json::field("salt", &sorvik::Vault::salt),
-    sorvik::json::field("wrapped", &sorvik::Vault::wrapped),
-    sorvik::json::field("body", &sorvik::Vault::body),
-    sorvik::json::field("files", &sorvik::Vault::files)};
+inline constexpr auto sorvik::json::record<sorvik::Vault> =
+    sorvik::json::Record{"Vault",
+                         sorvik::json::Unknown::refuse,
+                         sorvik::json::field("version", &sorvik::Vault::version),
+                         sorvik::json::field("salt", &sorvik::Vault::salt),
+                         sorvik::json::field("wrapped", &sorvik::Vault::wrapped),
+                         sorvik::json::field("body", &sorvik::Vault::body),
+                         sorvik::json::field("files", &sorvik::Vault::files)};
 
 template <>
-inline constexpr auto sorvik::json::record<sorvik::Slot> = sorvik::json::Record{
-    "Slot", sorvik::json::Unknown::refuse,
-    sorvik::json::field("id", &sorvik::Slot::id),
-    sorvik::json::field("name", &sorvik::Slot::name).or_default().omit_when(sorvik::json::is_none),
-    sorvik::json::field("vault", &sorvik::Slot::vault)};
+inline constexpr auto sorvik::json::record<sorvik::Slot> =
+    sorvik::json::Record{"Slot", sorvik::json::Unknown::refuse, sorvik::json::field("id", &sorvik::Slot::id),
+                         sorvik::json::field("name", &sorvik::Slot::name).or_default().omit_when(sorvik::json::is_none),
+                         sorvik::json::field("vault", &sorvik::Slot::vault)};
 
 template <>
 inline constexpr auto sorvik::json::record<sorvik::Shelf> = sorvik::json::Record{
-    "Shelf", sorvik::json::Unknown::refuse,
-    sorvik::json::field("version", &sorvik::Shelf::version),
+    "Shelf", sorvik::json::Unknown::refuse, sorvik::json::field("version", &sorvik::Shelf::version),
     sorvik::json::field("books", &sorvik::Shelf::books),
     sorvik::json::field("legacy", &sorvik::Shelf::legacy).or_default().omit_when(sorvik::json::is_none)};
 

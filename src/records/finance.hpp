@@ -86,75 +86,81 @@ struct Finance {
 }  // namespace sorvik
 
 template <>
-inline constexpr auto sorvik::json::record<sorvik::Account> = sorvik::json::Record{
-    "Account", sorvik::json::Unknown::refuse,
-    sorvik::json::field("id", &sorvik::Account::id),
-    sorvik::json::field("name", &sorvik::Account::name),
-    sorvik::json::field("type", &sorvik::Account::type),
-    sorvik::json::field("currency", &sorvik::Account::currency),
-    sorvik::json::field("opening", &sorvik::Account::opening),
-    sorvik::json::field("color", &sorvik::Account::color)};
+inline constexpr auto sorvik::json::record<sorvik::Account> =
+    sorvik::json::Record{"Account",
+                         sorvik::json::Unknown::refuse,
+                         sorvik::json::field("id", &sorvik::Account::id),
+                         sorvik::json::field("name", &sorvik::Account::name),
+                         sorvik::json::field("type", &sorvik::Account::type),
+                         sorvik::json::field("currency", &sorvik::Account::currency),
+                         sorvik::json::field("opening", &sorvik::Account::opening),
+                         sorvik::json::field("color", &sorvik::Account::color)};
 
 template <>
-inline constexpr auto sorvik::json::record<sorvik::Category> = sorvik::json::Record{
-    "Category", sorvik::json::Unknown::refuse,
-    sorvik::json::field("id", &sorvik::Category::id),
-    sorvik::json::field("name", &sorvik::Category::name),
-    sorvik::json::field("parent", &sorvik::Category::parent),
-    sorvik::json::field("color", &sorvik::Category::color),
-    sorvik::json::field("icon", &sorvik::Category::icon)};
+inline constexpr auto sorvik::json::record<sorvik::Category> =
+    sorvik::json::Record{"Category",
+                         sorvik::json::Unknown::refuse,
+                         sorvik::json::field("id", &sorvik::Category::id),
+                         sorvik::json::field("name", &sorvik::Category::name),
+                         sorvik::json::field("parent", &sorvik::Category::parent),
+                         sorvik::json::field("color", &sorvik::Category::color),
+                         sorvik::json::field("icon", &sorvik::Category::icon)};
 
 template <>
-inline constexpr auto sorvik::json::record<sorvik::Budget> = sorvik::json::Record{
-    "Budget", sorvik::json::Unknown::refuse,
-    sorvik::json::field("id", &sorvik::Budget::id),
-    sorvik::json::field("category", &sorvik::Budget::category),
-    sorvik::json::field("currency", &sorvik::Budget::currency),
-    sorvik::json::field("period", &sorvik::Budget::period),
-    sorvik::json::field("amount", &sorvik::Budget::amount)};
+inline constexpr auto sorvik::json::record<sorvik::Budget> =
+    sorvik::json::Record{"Budget",
+                         sorvik::json::Unknown::refuse,
+                         sorvik::json::field("id", &sorvik::Budget::id),
+                         sorvik::json::field("category", &sorvik::Budget::category),
+                         sorvik::json::field("currency", &sorvik::Budget::currency),
+                         sorvik::json::field("period", &sorvik::Budget::period),
+                         sorvik::json::field("amount", &sorvik::Budget::amount)};
 
 template <>
-inline constexpr auto sorvik::json::record<sorvik::FinancePlan> = sorvik::json::Record{
-    "Plan", sorvik::json::Unknown::refuse,
-    sorvik::json::field("id", &sorvik::FinancePlan::id),
-    sorvik::json::field("kind", &sorvik::FinancePlan::kind),
-    sorvik::json::field("name", &sorvik::FinancePlan::name),
-    sorvik::json::field("account", &sorvik::FinancePlan::account),
-    sorvik::json::field("category", &sorvik::FinancePlan::category),
-    sorvik::json::field("amount", &sorvik::FinancePlan::amount),
-    sorvik::json::field("due", &sorvik::FinancePlan::due),
-    sorvik::json::field("anchor", &sorvik::FinancePlan::anchor),
-    sorvik::json::field("frequency", &sorvik::FinancePlan::frequency),
-    sorvik::json::field("auto", &sorvik::FinancePlan::auto_),
-    sorvik::json::field("paused", &sorvik::FinancePlan::paused),
-    sorvik::json::field("remind", &sorvik::FinancePlan::remind)};
+inline constexpr auto sorvik::json::record<sorvik::FinancePlan> =
+    sorvik::json::Record{"Plan",
+                         sorvik::json::Unknown::refuse,
+                         sorvik::json::field("id", &sorvik::FinancePlan::id),
+                         sorvik::json::field("kind", &sorvik::FinancePlan::kind),
+                         sorvik::json::field("name", &sorvik::FinancePlan::name),
+                         sorvik::json::field("account", &sorvik::FinancePlan::account),
+                         sorvik::json::field("category", &sorvik::FinancePlan::category),
+                         sorvik::json::field("amount", &sorvik::FinancePlan::amount),
+                         sorvik::json::field("due", &sorvik::FinancePlan::due),
+                         sorvik::json::field("anchor", &sorvik::FinancePlan::anchor),
+                         sorvik::json::field("frequency", &sorvik::FinancePlan::frequency),
+                         sorvik::json::field("auto", &sorvik::FinancePlan::auto_),
+                         sorvik::json::field("paused", &sorvik::FinancePlan::paused),
+                         sorvik::json::field("remind", &sorvik::FinancePlan::remind)};
 
 template <>
-inline constexpr auto sorvik::json::record<sorvik::FinanceEntry> = sorvik::json::Record{
-    "Entry", sorvik::json::Unknown::refuse,
-    sorvik::json::field("id", &sorvik::FinanceEntry::id),
-    sorvik::json::field("day", &sorvik::FinanceEntry::day),
-    sorvik::json::field("kind", &sorvik::FinanceEntry::kind),
-    sorvik::json::field("account", &sorvik::FinanceEntry::account),
-    sorvik::json::field("to", &sorvik::FinanceEntry::to),
-    sorvik::json::field("amount", &sorvik::FinanceEntry::amount),
-    sorvik::json::field("received", &sorvik::FinanceEntry::received),
-    sorvik::json::field("category", &sorvik::FinanceEntry::category),
-    sorvik::json::field("note", &sorvik::FinanceEntry::note),
-    sorvik::json::field("plan", &sorvik::FinanceEntry::plan),
-    sorvik::json::field("cycle", &sorvik::FinanceEntry::cycle)};
+inline constexpr auto sorvik::json::record<sorvik::FinanceEntry> =
+    sorvik::json::Record{"Entry",
+                         sorvik::json::Unknown::refuse,
+                         sorvik::json::field("id", &sorvik::FinanceEntry::id),
+                         sorvik::json::field("day", &sorvik::FinanceEntry::day),
+                         sorvik::json::field("kind", &sorvik::FinanceEntry::kind),
+                         sorvik::json::field("account", &sorvik::FinanceEntry::account),
+                         sorvik::json::field("to", &sorvik::FinanceEntry::to),
+                         sorvik::json::field("amount", &sorvik::FinanceEntry::amount),
+                         sorvik::json::field("received", &sorvik::FinanceEntry::received),
+                         sorvik::json::field("category", &sorvik::FinanceEntry::category),
+                         sorvik::json::field("note", &sorvik::FinanceEntry::note),
+                         sorvik::json::field("plan", &sorvik::FinanceEntry::plan),
+                         sorvik::json::field("cycle", &sorvik::FinanceEntry::cycle)};
 
 template <>
-inline constexpr auto sorvik::json::record<sorvik::Finance> = sorvik::json::Record{
-    "Finance", sorvik::json::Unknown::refuse,
-    sorvik::json::field("accounts", &sorvik::Finance::accounts),
-    sorvik::json::field("categories", &sorvik::Finance::categories),
-    sorvik::json::field("budgets", &sorvik::Finance::budgets),
-    sorvik::json::field("plans", &sorvik::Finance::plans),
-    sorvik::json::field("entries", &sorvik::Finance::entries),
-    sorvik::json::field("main", &sorvik::Finance::main),
-    sorvik::json::field("day", &sorvik::Finance::day),
-    sorvik::json::field("hidden", &sorvik::Finance::hidden)};
+inline constexpr auto sorvik::json::record<sorvik::Finance> =
+    sorvik::json::Record{"Finance",
+                         sorvik::json::Unknown::refuse,
+                         sorvik::json::field("accounts", &sorvik::Finance::accounts),
+                         sorvik::json::field("categories", &sorvik::Finance::categories),
+                         sorvik::json::field("budgets", &sorvik::Finance::budgets),
+                         sorvik::json::field("plans", &sorvik::Finance::plans),
+                         sorvik::json::field("entries", &sorvik::Finance::entries),
+                         sorvik::json::field("main", &sorvik::Finance::main),
+                         sorvik::json::field("day", &sorvik::Finance::day),
+                         sorvik::json::field("hidden", &sorvik::Finance::hidden)};
 
 // Compiled once, in finance.cpp.
 template <>

@@ -12,7 +12,8 @@ namespace {
 using json::testing::expect_cases;
 using json::testing::expect_round_trip;
 
-constexpr const char* account = R"({"id":"a","name":"Карта","type":"карта","currency":"RUB","opening":-150000,"color":"#112233"})";
+constexpr const char* account =
+    R"({"id":"a","name":"Карта","type":"карта","currency":"RUB","opening":-150000,"color":"#112233"})";
 constexpr const char* category = R"({"id":"c","name":"Еда","parent":"","color":"#445566","icon":"cart"})";
 constexpr const char* budget = R"({"id":"b","category":"","currency":"RUB","period":"2025-03","amount":2000000})";
 constexpr const char* plan =
@@ -78,7 +79,8 @@ TEST(PersFinance, MemberRecordForms) {
 
 TEST(PersFinance, ContainerFormsAndRoundTrip) {
   expect_cases<Finance>({
-      {R"({"accounts":[],"categories":[],"budgets":[],"plans":[],"entries":[],"main":"","day":1,"hidden":false})", "ok"},
+      {R"({"accounts":[],"categories":[],"budgets":[],"plans":[],"entries":[],"main":"","day":1,"hidden":false})",
+       "ok"},
       {R"({"accounts":[],"categories":[],"budgets":[],"plans":[],"entries":[],"main":"","day":1})",
        "missing field `hidden` at line 1 column 86"},
       {R"({"accounts":[],"categories":[],"budgets":[],"plans":[],"entries":[],"hidden":false})",
@@ -86,8 +88,7 @@ TEST(PersFinance, ContainerFormsAndRoundTrip) {
       {R"({"day":300})", "invalid value: integer `300`, expected u8 at line 1 column 10"},
       {R"({"hidden":0})", "invalid type: integer `0`, expected a boolean at line 1 column 11"},
       {R"({"entries":{}})", "invalid type: map, expected a sequence at line 1 column 11"},
-      {R"({"entries":[{"id":"e"},{"id":"f","x":1}]})",
-       "missing field `day` at line 1 column 22"},
+      {R"({"entries":[{"id":"e"},{"id":"f","x":1}]})", "missing field `day` at line 1 column 22"},
       {R"({"theme":1})",
        "unknown field `theme`, expected one of `accounts`, `categories`, `budgets`, `plans`, `entries`, `main`, "
        "`day`, `hidden` at line 1 column 8"},

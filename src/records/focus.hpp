@@ -33,7 +33,7 @@ struct Intervals {
 // The run that is going on, paused or finished.
 struct Timer {
   std::optional<std::string> run;
-  std::optional<std::string> mode;    // none counts as "work"
+  std::optional<std::string> mode;     // none counts as "work"
   std::optional<std::uint32_t> limit;  // seconds; none counts as 1500
   std::optional<bool> ready;
   std::optional<std::uint64_t> review;  // when an interrupted run was found
@@ -46,7 +46,8 @@ struct Timer {
 
 template <>
 inline constexpr auto sorvik::json::record<sorvik::Session> = sorvik::json::Record{
-    "Session", sorvik::json::Unknown::refuse,
+    "Session",
+    sorvik::json::Unknown::refuse,
     sorvik::json::field("id", &sorvik::Session::id),
     sorvik::json::field("run", &sorvik::Session::run).or_default().omit_when(sorvik::json::is_none),
     sorvik::json::field("task", &sorvik::Session::task),
@@ -54,17 +55,19 @@ inline constexpr auto sorvik::json::record<sorvik::Session> = sorvik::json::Reco
     sorvik::json::field("seconds", &sorvik::Session::seconds)};
 
 template <>
-inline constexpr auto sorvik::json::record<sorvik::Intervals> = sorvik::json::Record{
-    "Intervals", sorvik::json::Unknown::refuse,
-    sorvik::json::field("mode", &sorvik::Intervals::mode),
-    sorvik::json::field("work", &sorvik::Intervals::work),
-    sorvik::json::field("short", &sorvik::Intervals::short_),
-    sorvik::json::field("long", &sorvik::Intervals::long_),
-    sorvik::json::field("every", &sorvik::Intervals::every)};
+inline constexpr auto sorvik::json::record<sorvik::Intervals> =
+    sorvik::json::Record{"Intervals",
+                         sorvik::json::Unknown::refuse,
+                         sorvik::json::field("mode", &sorvik::Intervals::mode),
+                         sorvik::json::field("work", &sorvik::Intervals::work),
+                         sorvik::json::field("short", &sorvik::Intervals::short_),
+                         sorvik::json::field("long", &sorvik::Intervals::long_),
+                         sorvik::json::field("every", &sorvik::Intervals::every)};
 
 template <>
 inline constexpr auto sorvik::json::record<sorvik::Timer> = sorvik::json::Record{
-    "Timer", sorvik::json::Unknown::refuse,
+    "Timer",
+    sorvik::json::Unknown::refuse,
     sorvik::json::field("run", &sorvik::Timer::run).or_default().omit_when(sorvik::json::is_none),
     sorvik::json::field("mode", &sorvik::Timer::mode).or_default().omit_when(sorvik::json::is_none),
     sorvik::json::field("limit", &sorvik::Timer::limit).or_default().omit_when(sorvik::json::is_none),

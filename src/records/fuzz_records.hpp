@@ -44,27 +44,26 @@ struct Sample {
 namespace sorvik::json {
 using fuzzing::Sample;
 template <>
-inline constexpr auto record<fuzzing::Step> = Record{"variant Every::Step", Unknown::refuse,
-                                                     field("step", &fuzzing::Step::step),
-                                                     field("until", &fuzzing::Step::until).or_default()};
+inline constexpr auto record<fuzzing::Step> =
+    Record{"variant Every::Step", Unknown::refuse, field("step", &fuzzing::Step::step),
+           field("until", &fuzzing::Step::until).or_default()};
 template <>
 inline constexpr auto record<fuzzing::Days> =
     Record{"variant Every::Days", Unknown::refuse, field("days", &fuzzing::Days::days)};
 template <>
 inline constexpr auto tagged<fuzzing::Every> = Tagged<fuzzing::Every, 2>{"Every", "kind", {"step", "days"}};
 template <>
-inline constexpr auto record<Sample> =
-    Record{"Sample",
-           Unknown::skip,
-           field("name", &Sample::name),
-           field("offset", &Sample::offset),
-           field("at", &Sample::at).or_default(),
-           field("ratio", &Sample::ratio).or_default(),
-           field("flag", &Sample::flag).or_default().omit_when(is_false),
-           field("tone", &Sample::tone).or_default(),
-           field("refs", &Sample::refs).or_default(),
-           field("days", &Sample::days).or_default(),
-           field("every", &Sample::every).or_default().omit_when(is_none),
-           field("extra", &Sample::extra).or_default(),
-           field("children", &Sample::children).or_default().omit_when(is_empty)};
+inline constexpr auto record<Sample> = Record{"Sample",
+                                              Unknown::skip,
+                                              field("name", &Sample::name),
+                                              field("offset", &Sample::offset),
+                                              field("at", &Sample::at).or_default(),
+                                              field("ratio", &Sample::ratio).or_default(),
+                                              field("flag", &Sample::flag).or_default().omit_when(is_false),
+                                              field("tone", &Sample::tone).or_default(),
+                                              field("refs", &Sample::refs).or_default(),
+                                              field("days", &Sample::days).or_default(),
+                                              field("every", &Sample::every).or_default().omit_when(is_none),
+                                              field("extra", &Sample::extra).or_default(),
+                                              field("children", &Sample::children).or_default().omit_when(is_empty)};
 }  // namespace sorvik::json

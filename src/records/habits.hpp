@@ -52,40 +52,40 @@ struct Habit {
 }  // namespace sorvik
 
 template <>
-inline constexpr auto sorvik::json::record<sorvik::HabitPlan> = sorvik::json::Record{
-    "Plan", sorvik::json::Unknown::refuse,
-    sorvik::json::field("from", &sorvik::HabitPlan::from),
-    sorvik::json::field("goal", &sorvik::HabitPlan::goal),
-    sorvik::json::field("days", &sorvik::HabitPlan::days),
-    sorvik::json::field("step", &sorvik::HabitPlan::step),
-    sorvik::json::field("anchor", &sorvik::HabitPlan::anchor)};
+inline constexpr auto sorvik::json::record<sorvik::HabitPlan> =
+    sorvik::json::Record{"Plan",
+                         sorvik::json::Unknown::refuse,
+                         sorvik::json::field("from", &sorvik::HabitPlan::from),
+                         sorvik::json::field("goal", &sorvik::HabitPlan::goal),
+                         sorvik::json::field("days", &sorvik::HabitPlan::days),
+                         sorvik::json::field("step", &sorvik::HabitPlan::step),
+                         sorvik::json::field("anchor", &sorvik::HabitPlan::anchor)};
 
 template <>
 inline constexpr auto sorvik::json::record<sorvik::Pause> = sorvik::json::Record{
-    "Pause", sorvik::json::Unknown::refuse,
-    sorvik::json::field("from", &sorvik::Pause::from),
+    "Pause", sorvik::json::Unknown::refuse, sorvik::json::field("from", &sorvik::Pause::from),
     sorvik::json::field("until", &sorvik::Pause::until).or_default().omit_when(sorvik::json::is_none),
     sorvik::json::field("time", &sorvik::Pause::time).or_default().omit_when(sorvik::json::is_none)};
 
 template <>
 inline constexpr auto sorvik::json::record<sorvik::Mark> = sorvik::json::Record{
-    "Mark", sorvik::json::Unknown::refuse,
-    sorvik::json::field("skip", &sorvik::Mark::skip),
+    "Mark", sorvik::json::Unknown::refuse, sorvik::json::field("skip", &sorvik::Mark::skip),
     sorvik::json::field("value", &sorvik::Mark::value).or_default().omit_when(sorvik::json::is_none),
     sorvik::json::field("note", &sorvik::Mark::note)};
 
 template <>
-inline constexpr auto sorvik::json::record<sorvik::Habit> = sorvik::json::Record{
-    "Habit", sorvik::json::Unknown::refuse,
-    sorvik::json::field("id", &sorvik::Habit::id),
-    sorvik::json::field("name", &sorvik::Habit::name),
-    sorvik::json::field("group", &sorvik::Habit::group),
-    sorvik::json::field("kind", &sorvik::Habit::kind),
-    sorvik::json::field("unit", &sorvik::Habit::unit),
-    sorvik::json::field("color", &sorvik::Habit::color),
-    sorvik::json::field("plans", &sorvik::Habit::plans),
-    sorvik::json::field("pauses", &sorvik::Habit::pauses),
-    sorvik::json::field("log", &sorvik::Habit::log)};
+inline constexpr auto sorvik::json::record<sorvik::Habit> =
+    sorvik::json::Record{"Habit",
+                         sorvik::json::Unknown::refuse,
+                         sorvik::json::field("id", &sorvik::Habit::id),
+                         sorvik::json::field("name", &sorvik::Habit::name),
+                         sorvik::json::field("group", &sorvik::Habit::group),
+                         sorvik::json::field("kind", &sorvik::Habit::kind),
+                         sorvik::json::field("unit", &sorvik::Habit::unit),
+                         sorvik::json::field("color", &sorvik::Habit::color),
+                         sorvik::json::field("plans", &sorvik::Habit::plans),
+                         sorvik::json::field("pauses", &sorvik::Habit::pauses),
+                         sorvik::json::field("log", &sorvik::Habit::log)};
 
 // Compiled once, in habits.cpp.
 template <>

@@ -64,10 +64,11 @@ TEST(PersHabits, PlanPauseAndMarkForms) {
 TEST(PersHabits, WritesInOrderWithItsOmissions) {
   const std::string h = head;
   // The log comes back in day order; a repeated day keeps its later mark.
-  auto r = json::read_text<Habit>(h + R"("plans":[{"from":"2025-01-01","goal":3,"days":[0,2,4],"step":1,"anchor":"2025-01-01"}],)"
-                                      R"("pauses":[{"from":"2025-02-01","until":"2025-02-05","time":""},{"from":"2025-03-01"}],)"
-                                      R"("log":{"2025-01-03":{"skip":false,"value":1,"note":""},)"
-                                      R"("2025-01-02":{"skip":true,"note":"болел"},"2025-01-03":{"skip":false,"value":2.5,"note":"x"}}})");
+  auto r = json::read_text<Habit>(
+      h + R"("plans":[{"from":"2025-01-01","goal":3,"days":[0,2,4],"step":1,"anchor":"2025-01-01"}],)"
+          R"("pauses":[{"from":"2025-02-01","until":"2025-02-05","time":""},{"from":"2025-03-01"}],)"
+          R"("log":{"2025-01-03":{"skip":false,"value":1,"note":""},)"
+          R"("2025-01-02":{"skip":true,"note":"болел"},"2025-01-03":{"skip":false,"value":2.5,"note":"x"}}})");
   ASSERT_TRUE(r.has_value()) << r.error();
   ASSERT_EQ(r->log.size(), 2u);
   const std::string text =
@@ -76,11 +77,10 @@ TEST(PersHabits, WritesInOrderWithItsOmissions) {
           R"("log":{"2025-01-02":{"skip":true,"note":"болел"},"2025-01-03":{"skip":false,"value":2.5,"note":"x"}}})";
   EXPECT_EQ(json::write_text(*r), text);
   expect_round_trip<Habit>(
-      text,
-      R"({"color":"green","group":"","id":"h","kind":"check",)"
-      R"("log":{"2025-01-02":{"note":"болел","skip":true},"2025-01-03":{"note":"x","skip":false,"value":2.5}},)"
-      R"("name":"Бег","pauses":[{"from":"2025-02-01","time":"","until":"2025-02-05"},{"from":"2025-03-01"}],)"
-      R"("plans":[{"anchor":"2025-01-01","days":[0,2,4],"from":"2025-01-01","goal":3.0,"step":1}],"unit":""})");
+      text, R"({"color":"green","group":"","id":"h","kind":"check",)"
+            R"("log":{"2025-01-02":{"note":"болел","skip":true},"2025-01-03":{"note":"x","skip":false,"value":2.5}},)"
+            R"("name":"Бег","pauses":[{"from":"2025-02-01","time":"","until":"2025-02-05"},{"from":"2025-03-01"}],)"
+            R"("plans":[{"anchor":"2025-01-01","days":[0,2,4],"from":"2025-01-01","goal":3.0,"step":1}],"unit":""})");
   expect_round_trip<Habit>(h + R"("plans":[],"pauses":[],"log":{}})",
                            R"({"color":"green","group":"","id":"h","kind":"check","log":{},"name":"Бег","pauses":[],)"
                            R"("plans":[],"unit":""})");

@@ -39,7 +39,8 @@ Value::Kind Value::kind() const {
     if (r->unfolded) return r->unfolded->kind();
     switch (r->doc->text()[r->at]) {
       case 'n': return Kind::null;
-      case 't': case 'f': return Kind::boolean;
+      case 't':
+      case 'f': return Kind::boolean;
       case '"': return Kind::string;
       case '[': return Kind::array;
       case '{': return Kind::object;
@@ -72,8 +73,7 @@ const Value& Value::self() const {
         v = Value(std::move(members));
         break;
       }
-      default:
-        v = t.buffer_value(doc.order());
+      default: v = t.buffer_value(doc.order());
     }
     r->unfolded = std::make_shared<const Value>(std::move(v));
   }
@@ -121,14 +121,12 @@ bool Value::operator==(const Value& other) const {
       const Object& y = b.as_object();
       return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin());
     }
-    default:
-      return a.data_ == b.data_;
+    default: return a.data_ == b.data_;
   }
 }
 
 void sort_members(Object& members) {
-  std::stable_sort(members.begin(), members.end(),
-                   [](const Member& a, const Member& b) { return a.first < b.first; });
+  std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.first < b.first; });
   // Of each run of equal keys keep the last, as a map filled in text order would.
   auto out = members.begin();
   for (auto it = members.begin(); it != members.end();) {

@@ -58,7 +58,8 @@ class Value {
   Value(bool b) : data_(b) {}
   Value(std::uint64_t u) : data_(u) {}
   Value(std::int64_t i) {
-    if (i < 0) data_ = Negative{i}; else data_ = static_cast<std::uint64_t>(i);
+    if (i < 0) data_ = Negative{i};
+    else data_ = static_cast<std::uint64_t>(i);
   }
   Value(int i) : Value(static_cast<std::int64_t>(i)) {}
   Value(unsigned u) : Value(static_cast<std::uint64_t>(u)) {}

@@ -27,17 +27,17 @@ struct DayLayout {
 }  // namespace sorvik
 
 template <>
-inline constexpr auto sorvik::json::record<sorvik::Kest> = sorvik::json::Record{
-    "Kest", sorvik::json::Unknown::refuse,
-    sorvik::json::field("name", &sorvik::Kest::name).or_default().omit_when(sorvik::json::is_none),
-    sorvik::json::field("face", &sorvik::Kest::face).or_default().omit_when(sorvik::json::is_none),
-    sorvik::json::field("skin", &sorvik::Kest::skin),
-    sorvik::json::field("hat", &sorvik::Kest::hat)};
+inline constexpr auto sorvik::json::record<sorvik::Kest> =
+    sorvik::json::Record{"Kest",
+                         sorvik::json::Unknown::refuse,
+                         sorvik::json::field("name", &sorvik::Kest::name).or_default().omit_when(sorvik::json::is_none),
+                         sorvik::json::field("face", &sorvik::Kest::face).or_default().omit_when(sorvik::json::is_none),
+                         sorvik::json::field("skin", &sorvik::Kest::skin),
+                         sorvik::json::field("hat", &sorvik::Kest::hat)};
 
 template <>
 inline constexpr auto sorvik::json::record<sorvik::DayLayout> = sorvik::json::Record{
-    "DayLayout", sorvik::json::Unknown::refuse,
-    sorvik::json::field("left", &sorvik::DayLayout::left),
+    "DayLayout", sorvik::json::Unknown::refuse, sorvik::json::field("left", &sorvik::DayLayout::left),
     sorvik::json::field("right", &sorvik::DayLayout::right)};
 
 // Compiled once, in kest.cpp.

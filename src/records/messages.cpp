@@ -25,7 +25,7 @@ void append_double(std::string& out, double value) {
   int exp10 = 0;
   std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+'), sci.data() + sci.size(), exp10);
   while (len > 1 && digits[len - 1] == '0') --len;  // to_chars is already shortest; keep it tidy
-  int kk = exp10 + 1;  // the value lies in [10^(kk-1), 10^kk)
+  int kk = exp10 + 1;                               // the value lies in [10^(kk-1), 10^kk)
   if (kk >= len && kk <= 16) {
     out.append(digits, static_cast<std::size_t>(len));
     out.append(static_cast<std::size_t>(kk - len), '0');

@@ -40,7 +40,8 @@ struct Folder {
 
 template <>
 inline constexpr auto sorvik::json::record<sorvik::NoteEntry> = sorvik::json::Record{
-    "Entry", sorvik::json::Unknown::refuse,
+    "Entry",
+    sorvik::json::Unknown::refuse,
     sorvik::json::field("id", &sorvik::NoteEntry::id),
     sorvik::json::field("title", &sorvik::NoteEntry::title).or_default().omit_when(sorvik::json::is_none),
     sorvik::json::field("folder", &sorvik::NoteEntry::folder).or_default().omit_when(sorvik::json::is_none),
@@ -56,8 +57,7 @@ inline constexpr auto sorvik::json::record<sorvik::NoteEntry> = sorvik::json::Re
 
 template <>
 inline constexpr auto sorvik::json::record<sorvik::Folder> = sorvik::json::Record{
-    "Folder", sorvik::json::Unknown::refuse,
-    sorvik::json::field("id", &sorvik::Folder::id),
+    "Folder", sorvik::json::Unknown::refuse, sorvik::json::field("id", &sorvik::Folder::id),
     sorvik::json::field("name", &sorvik::Folder::name),
     sorvik::json::field("parent", &sorvik::Folder::parent).or_default().omit_when(sorvik::json::is_none)};
 

@@ -53,7 +53,8 @@ sorvik::Result<Personal> parse_personal_document(std::string_view text);
 
 template <>
 inline constexpr auto sorvik::json::record<sorvik::Personal> = sorvik::json::Record{
-    "Personal", sorvik::json::Unknown::refuse,
+    "Personal",
+    sorvik::json::Unknown::refuse,
     sorvik::json::field("canvases", &sorvik::Personal::canvases).or_default().omit_when(sorvik::json::is_empty),
     sorvik::json::field("counters", &sorvik::Personal::counters).or_default().omit_when(sorvik::json::is_empty),
     sorvik::json::field("habits", &sorvik::Personal::habits).or_default().omit_when(sorvik::json::is_empty),

@@ -72,8 +72,9 @@ TEST(PersPersonal, StoredDocumentFailuresWithTheirPositions) {
       {base + R"(,"inbox":[]})", "duplicate field `inbox` at line 1 column 70"},
       {base + R"(,"focus":null,"focus":null})", "duplicate field `focus` at line 1 column 83"},
       // The array form needs all 19 elements.
-      {R"([[],[],[],null,null,"today"])", "invalid length 6, expected struct Personal with 19 elements at line 1 "
-                                          "column 28"},
+      {R"([[],[],[],null,null,"today"])",
+       "invalid length 6, expected struct Personal with 19 elements at line 1 "
+       "column 28"},
       {R"([[],[],[]])", "invalid length 5, expected struct Personal with 19 elements at line 1 column 10"},
       {R"([[],[],[],null,null,"today",[],[],[],[],{},{},null,null,null,null])",
        "invalid length 16, expected struct Personal with 19 elements at line 1 column 66"},
@@ -89,22 +90,21 @@ TEST(PersPersonal, StoredDocumentFailuresWithTheirPositions) {
 
 TEST(PersPersonal, RequestPathReadsTheParsedTree) {
   const std::string keys = all_keys;
-  expect_cases<Personal>(
-      {
-          {base + "}", "ok"},
-          {R"([[],[],[],null,null,"today",[],[],[],[],{},{},null,null,null,null,null,[],null])", "ok"},
-          {R"({"start":{"today":{}},"inbox":[],"notes":[],"days":{},"sessions":[]})",
-           "invalid type: map, expected unit at line 1 column 18", "ok"},  // a buffered copy takes {} as the unit
-          {R"({"start":null})", "expected value at line 1 column 10", "invalid type: null, expected string or map"},
-          {R"({"start":"today","start":"notes"})", "duplicate field `start` at line 1 column 24", "missing field `inbox`"},
-          {base + R"(,"inbox":[{"id":"a","text":"","updated":0,"files":[],"links":[]}]})",
-           "duplicate field `inbox` at line 1 column 70", "ok"},
-          {R"({"theme":1})", "unknown field `theme`, " + keys + " at line 1 column 8"},
-          {R"([[],[],[],null,null,"today",[],[],[],[],{},{},null,null,null,null,null,[],null,1])",
-           "trailing characters at line 1 column 80", "invalid length 20, expected 19 elements in sequence"},
-          {base + R"(,"diary":{"version":2,"books":[],"books":[]}})", std::string(no_diary) + " at line 1 column 106",
-           "ok"},
-      });
+  expect_cases<Personal>({
+      {base + "}", "ok"},
+      {R"([[],[],[],null,null,"today",[],[],[],[],{},{},null,null,null,null,null,[],null])", "ok"},
+      {R"({"start":{"today":{}},"inbox":[],"notes":[],"days":{},"sessions":[]})",
+       "invalid type: map, expected unit at line 1 column 18", "ok"},  // a buffered copy takes {} as the unit
+      {R"({"start":null})", "expected value at line 1 column 10", "invalid type: null, expected string or map"},
+      {R"({"start":"today","start":"notes"})", "duplicate field `start` at line 1 column 24", "missing field `inbox`"},
+      {base + R"(,"inbox":[{"id":"a","text":"","updated":0,"files":[],"links":[]}]})",
+       "duplicate field `inbox` at line 1 column 70", "ok"},
+      {R"({"theme":1})", "unknown field `theme`, " + keys + " at line 1 column 8"},
+      {R"([[],[],[],null,null,"today",[],[],[],[],{},{},null,null,null,null,null,[],null,1])",
+       "trailing characters at line 1 column 80", "invalid length 20, expected 19 elements in sequence"},
+      {base + R"(,"diary":{"version":2,"books":[],"books":[]}})", std::string(no_diary) + " at line 1 column 106",
+       "ok"},
+  });
 }
 
 // A data error raised without a position stands where its reader gave up, before any recovery
@@ -169,9 +169,10 @@ TEST(PersPersonal, DayMapsKeepTheirKeysInOrder) {
       R"("days":{"2024-05-02":[{"board":"b","task":"2"}],"2024-05-01":[],"2024-05-02":[{"board":"b","task":"3"}]},)"
       R"("important":{},"sessions":[]})");
   ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(json::write_text(*r),
-            R"({"start":"today","inbox":[],"notes":[],"days":{"2024-05-01":[],"2024-05-02":[{"board":"b","task":"3"}]},)"
-            R"("focus":null,"sessions":[],"kest":null})");
+  EXPECT_EQ(
+      json::write_text(*r),
+      R"({"start":"today","inbox":[],"notes":[],"days":{"2024-05-01":[],"2024-05-02":[{"board":"b","task":"3"}]},)"
+      R"("focus":null,"sessions":[],"kest":null})");
 }
 
 // Every member present, so every writer rule is seen in both orders.

@@ -44,13 +44,16 @@ struct Holder {
 namespace J = sorvik::json;
 template <>
 inline constexpr auto J::record<J::Probe> =
-    J::Record{"Probe", J::Unknown::skip,           J::field("name", &J::Probe::name),
-              J::field("note", &J::Probe::note),   J::field("level", &J::Probe::level).or_default(),
+    J::Record{"Probe",
+              J::Unknown::skip,
+              J::field("name", &J::Probe::name),
+              J::field("note", &J::Probe::note),
+              J::field("level", &J::Probe::level).or_default(),
               J::field("refs", &J::Probe::refs).or_default().omit_when(J::is_empty),
               J::field("count", &J::Probe::count)};
 template <>
-inline constexpr auto J::record<J::Daily> = J::Record{"variant Rule::Daily", J::Unknown::refuse,
-                                                     J::field("step", &J::Daily::step), J::field("until", &J::Daily::until)};
+inline constexpr auto J::record<J::Daily> = J::Record{
+    "variant Rule::Daily", J::Unknown::refuse, J::field("step", &J::Daily::step), J::field("until", &J::Daily::until)};
 template <>
 inline constexpr auto J::record<J::Dates> =
     J::Record{"variant Rule::Dates", J::Unknown::refuse, J::field("dates", &J::Dates::dates)};
@@ -58,7 +61,7 @@ template <>
 inline constexpr auto J::tagged<J::Rule> = J::Tagged<J::Rule, 2>{"Rule", "kind", {"daily", "dates"}};
 template <>
 inline constexpr auto J::record<J::Holder> = J::Record{"Holder", J::Unknown::skip, J::field("tone", &J::Holder::tone),
-                                                      J::field("rule", &J::Holder::rule).omit_when(J::is_none)};
+                                                       J::field("rule", &J::Holder::rule).omit_when(J::is_none)};
 
 namespace sorvik::json {
 namespace {
@@ -125,7 +128,8 @@ TEST(Record, TaskRefMessagesOnBothPaths) {
     EXPECT_EQ(from_request<TaskRef>(c.text), c.request) << c.text;
   }
   // A plain value tree (command arguments) says a long array differently.
-  EXPECT_EQ(from_request<TaskRef>(R"(["b1","t1","x"])", Mode::value), "invalid length 3, expected fewer elements in array");
+  EXPECT_EQ(from_request<TaskRef>(R"(["b1","t1","x"])", Mode::value),
+            "invalid length 3, expected fewer elements in array");
 }
 
 TEST(Record, PresenceRulesAndValues) {
@@ -203,7 +207,8 @@ TEST(Record, ChoicesOnBothPaths) {
       {R"({"tone":{"bell":null,"pond":null}})", "expected value at line 1 column 20",
        "invalid value: map, expected map with a single key"},
       {R"({"tone":{"bell" null}})", "expected `:` at line 1 column 17", "parse: expected `:` at line 1 column 17"},
-      {R"({"tone":{7:null}})", "key must be a string at line 1 column 10", "parse: key must be a string at line 1 column 10"},
+      {R"({"tone":{7:null}})", "key must be a string at line 1 column 10",
+       "parse: key must be a string at line 1 column 10"},
       {R"({"tone":{"bell":1}})", "invalid type: integer `1`, expected unit at line 1 column 17",
        "invalid type: integer `1`, expected unit"},
       {R"({"tone":3})", "expected value at line 1 column 9", "invalid type: integer `3`, expected string or map"},
@@ -231,9 +236,10 @@ TEST(Record, TaggedVariants) {
        "unknown variant `hourly`, expected `daily` or `dates` at line 1 column 38",
        "unknown variant `hourly`, expected `daily` or `dates`"},
       // A buffered copy may name the variant by its index; stored text may not.
-      {R"({"tone":"bell","rule":{"kind":1}})", "invalid type: integer `1`, expected variant identifier at line 1 column 31",
-       "missing field `dates`"},
-      {R"({"tone":"bell","rule":{"kind":2}})", "invalid type: integer `2`, expected variant identifier at line 1 column 31",
+      {R"({"tone":"bell","rule":{"kind":1}})",
+       "invalid type: integer `1`, expected variant identifier at line 1 column 31", "missing field `dates`"},
+      {R"({"tone":"bell","rule":{"kind":2}})",
+       "invalid type: integer `2`, expected variant identifier at line 1 column 31",
        "invalid value: integer `2`, expected variant index 0 <= i < 2"},
       {R"({"tone":"bell","rule":[1,[]]})", "invalid type: integer `1`, expected variant identifier at line 1 column 24",
        "ok"},
@@ -245,11 +251,14 @@ TEST(Record, TaggedVariants) {
        "unknown field `every`, expected `step` or `until`"},
       {R"({"tone":"bell","rule":{"kind":"daily","step":2}})", "missing field `until` at line 1 column 47",
        "missing field `until`"},
-      {R"({"tone":"bell","rule":["daily",2,"",3]})", "invalid length 3, expected 2 elements in sequence at line 1 column 38",
+      {R"({"tone":"bell","rule":["daily",2,"",3]})",
+       "invalid length 3, expected 2 elements in sequence at line 1 column 38",
        "invalid length 3, expected 2 elements in sequence"},
-      {R"({"tone":"bell","rule":["daily",2]})", "invalid length 1, expected struct variant Rule::Daily with 2 elements at line 1 column 33",
+      {R"({"tone":"bell","rule":["daily",2]})",
+       "invalid length 1, expected struct variant Rule::Daily with 2 elements at line 1 column 33",
        "invalid length 1, expected struct variant Rule::Daily with 2 elements"},
-      {R"({"tone":"bell","rule":"daily"})", R"(invalid type: string "daily", expected internally tagged enum Rule at line 1 column 29)",
+      {R"({"tone":"bell","rule":"daily"})",
+       R"(invalid type: string "daily", expected internally tagged enum Rule at line 1 column 29)",
        R"(invalid type: string "daily", expected internally tagged enum Rule)"},
   };
   for (const auto& c : cases) {

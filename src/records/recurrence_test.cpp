@@ -17,7 +17,8 @@ using json::testing::tree_outcome;
 const std::string kinds = "one of `daily`, `weekly`, `monthly`, `counter`, `dates`";
 
 TEST(WsRecurrence, KindComesFirstAndUntilIsAlwaysWritten) {
-  expect_round_trip<Recurrence>(R"({"kind":"daily","step":2,"until":null})", R"({"kind":"daily","step":2,"until":null})");
+  expect_round_trip<Recurrence>(R"({"kind":"daily","step":2,"until":null})",
+                                R"({"kind":"daily","step":2,"until":null})");
   expect_round_trip<Recurrence>(R"({"kind":"weekly","days":[0,2,4],"until":"2025-12-31"})",
                                 R"({"days":[0,2,4],"kind":"weekly","until":"2025-12-31"})");
   expect_round_trip<Recurrence>(R"({"kind":"monthly","anchor":31,"until":null})",
@@ -38,9 +39,11 @@ TEST(WsRecurrence, Messages) {
       {R"({"kind":"daily","step":1})", "ok"},
       {R"({"step":1,"kind":"daily","until":"2025-01-01"})", "ok"},
       {R"({"kind":"daily","until":null})", "missing field `step` at line 1 column 29"},
-      {R"({"kind":"daily","step":1,"note":"x"})", "unknown field `note`, expected `step` or `until` at line 1 column 36"},
+      {R"({"kind":"daily","step":1,"note":"x"})",
+       "unknown field `note`, expected `step` or `until` at line 1 column 36"},
       {R"({"kind":"weekly","days":[7],"x":1})", "unknown field `x`, expected `days` or `until` at line 1 column 34"},
-      {R"({"kind":"monthly","anchor":1,"step":1})", "unknown field `step`, expected `anchor` or `until` at line 1 column 38"},
+      {R"({"kind":"monthly","anchor":1,"step":1})",
+       "unknown field `step`, expected `anchor` or `until` at line 1 column 38"},
       {R"({"kind":"counter","anchor":"2024-02-29","months":12,"lead":3,"until":null})",
        "unknown field `until`, expected one of `anchor`, `months`, `lead` at line 1 column 74"},
       {R"({"kind":"dates","dates":[],"until":null})", "unknown field `until`, expected `dates` at line 1 column 40"},
@@ -52,9 +55,11 @@ TEST(WsRecurrence, Messages) {
       {R"({"kind":"weekly","days":[300]})", "invalid value: integer `300`, expected u8 at line 1 column 30"},
       {R"({"kind":"monthly","anchor":300})", "invalid value: integer `300`, expected u8 at line 1 column 31"},
       {R"({"kind":"dates","dates":[1]})", "invalid type: integer `1`, expected a string at line 1 column 28"},
-      {R"(["daily",1])", "invalid length 1, expected struct variant Recurrence::Daily with 2 elements at line 1 column 11"},
+      {R"(["daily",1])",
+       "invalid length 1, expected struct variant Recurrence::Daily with 2 elements at line 1 column 11"},
       {R"(["daily",1,null])", "ok"},
-      {R"(["counter","2024-01-01",1])", "invalid length 2, expected struct variant Recurrence::Counter with 3 elements at line 1 column 26"},
+      {R"(["counter","2024-01-01",1])",
+       "invalid length 2, expected struct variant Recurrence::Counter with 3 elements at line 1 column 26"},
       {R"(["dates"])", "invalid length 0, expected struct variant Recurrence::Dates with 1 element at line 1 column 9"},
       {R"(["dates",[],[]])", "invalid length 2, expected 1 element in sequence at line 1 column 15"},
       // The tag itself is read from the text, so these carry a position.
@@ -82,7 +87,8 @@ TEST(WsRecurrence, StoredRootFailuresCarryTheirPosition) {
        "unknown field `note`, expected `step` or `until` at line 2 column 20"},
       {R"({"kind":"counter","anchor":"2024-02-29","months":12})", "missing field `lead` at line 1 column 52"},
       {"\n{\"kind\":\"counter\",\"anchor\":\"2024-02-29\",\"months\":12} ", "missing field `lead` at line 2 column 52"},
-      {R"(["daily",1])", "invalid length 1, expected struct variant Recurrence::Daily with 2 elements at line 1 column 11"},
+      {R"(["daily",1])",
+       "invalid length 1, expected struct variant Recurrence::Daily with 2 elements at line 1 column 11"},
   };
   for (const auto& [text, error] : cases) EXPECT_EQ(json::testing::text_outcome<Recurrence>(text), error) << text;
 }

@@ -20,7 +20,7 @@ struct Sounds {
   std::optional<Tone> reminder;
   std::optional<Tone> calendar;
   std::optional<Tone> focus;
-  std::vector<Tone> favorites;       // the tones `random` picks from
+  std::vector<Tone> favorites;        // the tones `random` picks from
   std::optional<std::string> custom;  // Base64 of 16-bit mono samples
   std::optional<std::string> filename;
   bool operator==(const Sounds&) const = default;

@@ -27,8 +27,9 @@ TEST(WsSounds, WritesEveryMemberAnAbsentOneAsNull) {
       R"({"base":"random","calendar":"pond","custom":"AAA=","favorites":["croak","drop","bell"],"filename":"a.wav","focus":"silent","reminder":"custom","task":"double","volume":100})");
   auto s = json::read_text<Sounds>(R"({"base":"piano","volume":50,"favorites":[]})");
   ASSERT_TRUE(s.has_value()) << s.error();
-  EXPECT_EQ(json::write_text(*s),
-            R"({"base":"piano","volume":50,"task":null,"reminder":null,"calendar":null,"focus":null,"favorites":[],"custom":null,"filename":null})");
+  EXPECT_EQ(
+      json::write_text(*s),
+      R"({"base":"piano","volume":50,"task":null,"reminder":null,"calendar":null,"focus":null,"favorites":[],"custom":null,"filename":null})");
 }
 
 TEST(WsSounds, StoredAndRequestMessages) {
@@ -36,13 +37,15 @@ TEST(WsSounds, StoredAndRequestMessages) {
       {R"({"base":"piano","volume":101,"favorites":[],"mute":{"x":[]}})", "ok"},
       {R"({"base":"piano","volume":50})", "missing field `favorites` at line 1 column 28"},
       {R"({"volume":50,"favorites":[]})", "missing field `base` at line 1 column 28"},
-      {R"({"base":"piano","volume":50,"favorites":null})", "invalid type: null, expected a sequence at line 1 column 44"},
+      {R"({"base":"piano","volume":50,"favorites":null})",
+       "invalid type: null, expected a sequence at line 1 column 44"},
       {R"({"base":"Piano"})", "unknown variant `Piano`, expected " + tones + " at line 1 column 15"},
       {R"({"base":"Random"})", "unknown variant `Random`, expected " + tones + " at line 1 column 16"},
       {R"({"volume":256})", "invalid value: integer `256`, expected u8 at line 1 column 13"},
       {R"({"task":{"drop":null},"base":"bell","volume":1,"favorites":["bell",{"croak":null}]})", "ok"},
       {R"({"task":null,"task":"bell"})", "duplicate field `task` at line 1 column 19", "missing field `base`"},
-      {R"({"favorites":["bell",7]})", "expected value at line 1 column 22", "invalid type: integer `7`, expected string or map"},
+      {R"({"favorites":["bell",7]})", "expected value at line 1 column 22",
+       "invalid type: integer `7`, expected string or map"},
       {R"({"task":{"bell":1}})", "invalid type: integer `1`, expected unit at line 1 column 17"},
       {R"({"task":{}})", "expected value at line 1 column 10", "invalid value: map, expected map with a single key"},
       {R"(["bell",70,null,null,null,null,[],null])",

@@ -12,7 +12,7 @@ namespace sorvik {
 
 struct BackupEntry {
   std::string name;
-  std::string kind;  // as named in the file name
+  std::string kind;      // as named in the file name
   std::uint64_t at = 0;  // milliseconds since 1970-01-01 00:00 UTC
   std::uint64_t size = 0;
   bool encrypted = false;
@@ -51,13 +51,34 @@ struct CopyContents {
 
 // The values of `type` of a `storage` request, in declaration order.
 enum class StorageTag : std::uint8_t {
-  info, load, openFolder, attachment, initialize, save, backup, inspect, restore, protect, unlock,
-  changePassword, disableEncryption, switch_,
+  info,
+  load,
+  openFolder,
+  attachment,
+  initialize,
+  save,
+  backup,
+  inspect,
+  restore,
+  protect,
+  unlock,
+  changePassword,
+  disableEncryption,
+  switch_,
 };
 
 // The values of `type` of a `calendars` request, in declaration order.
 enum class CalendarsTag : std::uint8_t {
-  list, preferences, configure, saveHistory, cache, fetch, add, refresh, edit, remove,
+  list,
+  preferences,
+  configure,
+  saveHistory,
+  cache,
+  fetch,
+  add,
+  refresh,
+  edit,
+  remove,
 };
 
 }  // namespace sorvik
@@ -65,22 +86,24 @@ enum class CalendarsTag : std::uint8_t {
 namespace sorvik::json {
 
 template <>
-inline constexpr auto record<BackupEntry> =
-    Record{"BackupEntry",           Unknown::skip,           field("name", &BackupEntry::name),
-           field("kind", &BackupEntry::kind), field("at", &BackupEntry::at), field("size", &BackupEntry::size),
-           field("encrypted", &BackupEntry::encrypted)};
+inline constexpr auto record<BackupEntry> = Record{"BackupEntry",
+                                                   Unknown::skip,
+                                                   field("name", &BackupEntry::name),
+                                                   field("kind", &BackupEntry::kind),
+                                                   field("at", &BackupEntry::at),
+                                                   field("size", &BackupEntry::size),
+                                                   field("encrypted", &BackupEntry::encrypted)};
 
 template <>
-inline constexpr auto record<StorageStatus> =
-    Record{"StorageStatus",
-           Unknown::skip,
-           field("portable", &StorageStatus::portable),
-           field("folder", &StorageStatus::folder),
-           field("otherFolder", &StorageStatus::otherFolder),
-           field("otherExists", &StorageStatus::otherExists),
-           field("encrypted", &StorageStatus::encrypted),
-           field("otherEncrypted", &StorageStatus::otherEncrypted),
-           field("backups", &StorageStatus::backups)};
+inline constexpr auto record<StorageStatus> = Record{"StorageStatus",
+                                                     Unknown::skip,
+                                                     field("portable", &StorageStatus::portable),
+                                                     field("folder", &StorageStatus::folder),
+                                                     field("otherFolder", &StorageStatus::otherFolder),
+                                                     field("otherExists", &StorageStatus::otherExists),
+                                                     field("encrypted", &StorageStatus::encrypted),
+                                                     field("otherEncrypted", &StorageStatus::otherEncrypted),
+                                                     field("backups", &StorageStatus::backups)};
 
 template <>
 inline constexpr auto record<CopyContents> = Record{"CopyContents",
@@ -100,10 +123,10 @@ inline constexpr auto record<CopyContents> = Record{"CopyContents",
                                                     field("legacy", &CopyContents::legacy)};
 
 template <>
-inline constexpr auto choices<StorageTag> = Choices<StorageTag, 14>{
-    "StorageTag",
-    {"info", "load", "openFolder", "attachment", "initialize", "save", "backup", "inspect", "restore", "protect",
-     "unlock", "changePassword", "disableEncryption", "switch"}};
+inline constexpr auto choices<StorageTag> =
+    Choices<StorageTag, 14>{"StorageTag",
+                            {"info", "load", "openFolder", "attachment", "initialize", "save", "backup", "inspect",
+                             "restore", "protect", "unlock", "changePassword", "disableEncryption", "switch"}};
 
 template <>
 inline constexpr auto choices<CalendarsTag> = Choices<CalendarsTag, 10>{

@@ -128,8 +128,7 @@ constexpr bool named_enumerator() {
 
 template <class E, std::size_t... I>
 constexpr bool enumerators_are(std::index_sequence<I...>) {
-  return (named_enumerator<static_cast<E>(I)>() && ...) &&
-         !named_enumerator<static_cast<E>(sizeof...(I))>();
+  return (named_enumerator<static_cast<E>(I)>() && ...) && !named_enumerator<static_cast<E>(sizeof...(I))>();
 }
 
 // Not constexpr on purpose: reaching it while a table is built stops the compile, naming the fault.
@@ -187,7 +186,6 @@ int find_name(const std::array<std::string_view, N>& names, std::string_view s) 
   return -1;
 }
 
-
 // ---- Codecs, declared ---------------------------------------------------------------------
 
 template <>
@@ -219,18 +217,30 @@ constexpr std::string_view integer_name() {
 }
 
 // The constrained codecs below hand over to these, defined by the readers and the writer.
-template <class I> void read_integer(TextSource& s, I& out);
-template <class I> void read_integer(const ValueSource& s, I& out);
-template <class I> void write_integer(Writer& w, I v);
-template <class T> void read_record(TextSource& s, T& obj);
-template <class T> void read_record(const ValueSource& s, T& obj);
-template <class T> void write_record(Writer& w, const T& obj);
-template <class E> void read_choice(TextSource& s, E& out);
-template <class E> void read_choice(const ValueSource& s, E& out);
-template <class E> void write_choice(Writer& w, E v);
-template <class V> void read_tagged(TextSource& s, V& out);
-template <class V> void read_tagged(const ValueSource& s, V& out);
-template <class V> void write_tagged(Writer& w, const V& v);
+template <class I>
+void read_integer(TextSource& s, I& out);
+template <class I>
+void read_integer(const ValueSource& s, I& out);
+template <class I>
+void write_integer(Writer& w, I v);
+template <class T>
+void read_record(TextSource& s, T& obj);
+template <class T>
+void read_record(const ValueSource& s, T& obj);
+template <class T>
+void write_record(Writer& w, const T& obj);
+template <class E>
+void read_choice(TextSource& s, E& out);
+template <class E>
+void read_choice(const ValueSource& s, E& out);
+template <class E>
+void write_choice(Writer& w, E v);
+template <class V>
+void read_tagged(TextSource& s, V& out);
+template <class V>
+void read_tagged(const ValueSource& s, V& out);
+template <class V>
+void write_tagged(Writer& w, const V& v);
 
 template <Integer I>
 struct Codec<I> {
@@ -364,9 +374,8 @@ void clear_at(T& obj) {
 template <class T, std::size_t... I>
 constexpr auto make_ops(std::index_sequence<I...>) {
   return std::array<Ops<T>, sizeof...(I)>{Ops<T>{field_at<T, I>().key, field_at<T, I>().presence,
-                                                 field_at<T, I>().written, &read_text_at<T, I>,
-                                                 &read_value_at<T, I>, &write_at<T, I>, &omitted_at<T, I>,
-                                                 &clear_at<T, I>}...};
+                                                 field_at<T, I>().written, &read_text_at<T, I>, &read_value_at<T, I>,
+                                                 &write_at<T, I>, &omitted_at<T, I>, &clear_at<T, I>}...};
 }
 
 template <class T>

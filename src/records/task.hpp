@@ -119,42 +119,43 @@ inline constexpr auto record<Comment> =
            field("edited", &Comment::edited).omit_when(is_none)};
 
 template <>
-inline constexpr auto record<Milestone> =
-    Record{"Milestone",
-           Unknown::skip,
-           field("at", &Milestone::at),
-           field("kind", &Milestone::kind),
-           field("column", &Milestone::column),
-           field("stage", &Milestone::stage),
-           field("percent", &Milestone::percent),
-           field("done", &Milestone::done),
-           field("total", &Milestone::total),
-           field("due", &Milestone::due)};
+inline constexpr auto record<Milestone> = Record{"Milestone",
+                                                 Unknown::skip,
+                                                 field("at", &Milestone::at),
+                                                 field("kind", &Milestone::kind),
+                                                 field("column", &Milestone::column),
+                                                 field("stage", &Milestone::stage),
+                                                 field("percent", &Milestone::percent),
+                                                 field("done", &Milestone::done),
+                                                 field("total", &Milestone::total),
+                                                 field("due", &Milestone::due)};
 
 template <>
-inline constexpr auto record<Repeat> =
-    Record{"Repeat",          Unknown::skip,           field("unit", &Repeat::unit),
-           field("step", &Repeat::step), field("mode", &Repeat::mode), field("until", &Repeat::until),
-           field("anchor", &Repeat::anchor)};
+inline constexpr auto record<Repeat> = Record{"Repeat",
+                                              Unknown::skip,
+                                              field("unit", &Repeat::unit),
+                                              field("step", &Repeat::step),
+                                              field("mode", &Repeat::mode),
+                                              field("until", &Repeat::until),
+                                              field("anchor", &Repeat::anchor)};
 
 template <>
 inline constexpr auto record<Reminder> =
     Record{"Reminder", Unknown::skip, field("at", &Reminder::at), field("minutes", &Reminder::minutes)};
 
 template <>
-inline constexpr auto record<Details> =
-    Record{"Details",
-           Unknown::skip,
-           field("percent", &Details::percent).or_default().omit_when(is_none),
-           field("history", &Details::history).or_default().omit_when(is_empty),
-           field("repeat", &Details::repeat).or_default().omit_when(is_none),
-           field("reminder", &Details::reminder).or_default().omit_when(is_none),
-           field("labels", &Details::labels),
-           field("lists", &Details::lists),
-           field("comments", &Details::comments),
-           field("files", &Details::files),
-           field("time", &Details::time),
-           field("fit", &Details::fit).or_default()};
+inline constexpr auto record<Details> = Record{"Details",
+                                               Unknown::skip,
+                                               field("percent", &Details::percent).or_default().omit_when(is_none),
+                                               field("history", &Details::history).or_default().omit_when(is_empty),
+                                               field("repeat", &Details::repeat).or_default().omit_when(is_none),
+                                               field("reminder", &Details::reminder).or_default().omit_when(is_none),
+                                               field("labels", &Details::labels),
+                                               field("lists", &Details::lists),
+                                               field("comments", &Details::comments),
+                                               field("files", &Details::files),
+                                               field("time", &Details::time),
+                                               field("fit", &Details::fit).or_default()};
 
 template <>
 inline constexpr auto record<Task> = Record{"Task",

@@ -16,9 +16,9 @@ struct TaskRef {
 }  // namespace sorvik
 
 template <>
-inline constexpr auto sorvik::json::record<sorvik::TaskRef> =
-    sorvik::json::Record{"TaskRef", sorvik::json::Unknown::refuse, sorvik::json::field("board", &sorvik::TaskRef::board),
-                         sorvik::json::field("task", &sorvik::TaskRef::task)};
+inline constexpr auto sorvik::json::record<sorvik::TaskRef> = sorvik::json::Record{
+    "TaskRef", sorvik::json::Unknown::refuse, sorvik::json::field("board", &sorvik::TaskRef::board),
+    sorvik::json::field("task", &sorvik::TaskRef::task)};
 
 // Compiled once, in task_ref.cpp.
 template <>

@@ -42,7 +42,8 @@ TEST(WsTask, RoundTripsInDeclaredOrderAndSortedForTheFrontEnd) {
       R"("fit":true,"history":[{"at":"a","column":"c","done":0,"due":"","kind":"k","percent":1,"stage":"s","total":0}],)"
       R"("labels":[{"color":"","name":"n"}],"lists":[{"name":"L","steps":[]}],"percent":150,)"
       R"("reminder":{"at":"x","minutes":15},"repeat":{"anchor":0,"mode":"m","step":0,"unit":"day","until":""},"time":"09:30"})");
-  expect_round_trip<Task>(task_min, R"({"art":"","col":0,"desc":"","due":"","id":"t","name":"n","p":2,"steps":[],"tag":""})");
+  expect_round_trip<Task>(task_min,
+                          R"({"art":"","col":0,"desc":"","due":"","id":"t","name":"n","p":2,"steps":[],"tag":""})");
   expect_round_trip<Task>(
       R"({"id":"t","name":"n","col":4294967295,"tag":"x","p":4,"due":"2025-01-01","desc":"d","art":"file:f",)"
       R"("steps":[{"text":"s","ok":true}],"details":{"labels":[],"lists":[],"comments":[],"files":[],"time":"","fit":false},"bin":"trash"})",
@@ -57,7 +58,8 @@ TEST(WsTask, SmallRecordsReportEachFault) {
       {R"({"text":"a","ok":null})", "invalid type: null, expected a boolean at line 1 column 21"},
       {R"({"text":"a","done":1,"ok":true})", "ok"},
       {R"(["a"])", "invalid length 1, expected struct Step with 2 elements at line 1 column 5"},
-      {R"(["a",true,1])", "trailing characters at line 1 column 11", "invalid length 3, expected 2 elements in sequence"},
+      {R"(["a",true,1])", "trailing characters at line 1 column 11",
+       "invalid length 3, expected 2 elements in sequence"},
       {R"("a")", "invalid type: string \"a\", expected struct Step at line 1 column 3"},
   });
   expect_cases<Label>({
@@ -126,7 +128,8 @@ TEST(WsTask, DetailsTakesItsDefaultsButNeedsItsLists) {
       // The number is the first required position the array lacks, not its length.
       {R"([])", "invalid length 4, expected struct Details with 10 elements at line 1 column 2"},
       {R"([null,[],null])", "invalid length 4, expected struct Details with 10 elements at line 1 column 14"},
-      {R"([null,[],null,null,[],[]])", "invalid length 6, expected struct Details with 10 elements at line 1 column 25"},
+      {R"([null,[],null,null,[],[]])",
+       "invalid length 6, expected struct Details with 10 elements at line 1 column 25"},
       {R"([null,[],null,null,[],[],[],[],""])", "ok"},
       {R"([null,[],null,null,[],[],[],[],"",true,1])", "trailing characters at line 1 column 40",
        "invalid length 11, expected 10 elements in sequence"},
@@ -157,7 +160,8 @@ TEST(WsTask, TaskMessagesOnBothPaths) {
        "missing field `name`"},
       {R"({"id":"t","details":{}})", "missing field `labels` at line 1 column 22"},
       // `details` may be left off the end, `bin` after it may not.
-      {R"(["t","n",0,"",2,"","","",[]])", "invalid length 10, expected struct Task with 11 elements at line 1 column 28"},
+      {R"(["t","n",0,"",2,"","","",[]])",
+       "invalid length 10, expected struct Task with 11 elements at line 1 column 28"},
       {R"(["t","n",0,"",2,"","","",[],null])",
        "invalid length 10, expected struct Task with 11 elements at line 1 column 33"},
       {R"(["t","n",0,"",2,"","","",[],null,null])", "ok"},

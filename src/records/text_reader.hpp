@@ -51,7 +51,6 @@ void placed(TextSource& s, F&& read) {
   }
 }
 
-
 // A variant identifier (a choice's spelling or a tag's value) from text.
 template <std::size_t N>
 std::size_t text_identifier(TextSource& s, const std::array<std::string_view, N>& names) {
@@ -131,7 +130,6 @@ void read_record(TextSource& s, T& obj) {
     }
   });
 }
-
 
 // ---- Codecs, text side --------------------------------------------------------------------
 

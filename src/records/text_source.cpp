@@ -7,7 +7,6 @@
 #include <cstring>
 #include <system_error>
 
-
 namespace sorvik::json {
 
 std::string_view syntax_text(Syntax code) {
@@ -118,24 +117,25 @@ void TextSource::invalid_type(std::string_view expected) {
       eat();
       what = number_after_sign(false).found();
       break;
-    case '0': case '1': case '2': case '3': case '4':
-    case '5': case '6': case '7': case '8': case '9':
-      what = number_after_sign(true).found();
-      break;
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9': what = number_after_sign(true).found(); break;
     case '"': {
       eat();
       std::string scratch;
       what = found_string(string_body(scratch));
       break;
     }
-    case '[':
-      what = "sequence";
-      break;
-    case '{':
-      what = "map";
-      break;
-    default:
-      fail_peek(Syntax::expected_value);
+    case '[': what = "sequence"; break;
+    case '{': what = "map"; break;
+    default: fail_peek(Syntax::expected_value);
   }
   fail_here(json::invalid_type(what, expected));
 }
@@ -193,13 +193,16 @@ void TextSource::skip_string_body() {
     ++p_;
     if (p_ == end_) fail_here(Syntax::eof_string);
     switch (*p_++) {
-      case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
-        break;
-      case 'u':
-        hex4();
-        break;
-      default:
-        fail_here(Syntax::invalid_escape);
+      case '"':
+      case '\\':
+      case '/':
+      case 'b':
+      case 'f':
+      case 'n':
+      case 'r':
+      case 't': break;
+      case 'u': hex4(); break;
+      default: fail_here(Syntax::invalid_escape);
     }
   }
 }
@@ -350,7 +353,8 @@ Number TextSource::number_after_sign(bool positive) {
       ++q;
       while (q < p_ && is_digit(*q)) {
         if (!seen) {
-          if (*q != '0') seen = true; else --mag;
+          if (*q != '0') seen = true;
+          else --mag;
         }
         ++q;
       }
@@ -555,23 +559,44 @@ void TextSource::skip_value() {
     if (c < 0) fail_peek(Syntax::eof_value);
     char frame = 0;
     switch (c) {
-      case 'n': eat(); ident("ull"); break;
-      case 't': eat(); ident("rue"); break;
-      case 'f': eat(); ident("alse"); break;
-      case '-': eat(); skip_number(); break;
-      case '0': case '1': case '2': case '3': case '4':
-      case '5': case '6': case '7': case '8': case '9':
+      case 'n':
+        eat();
+        ident("ull");
+        break;
+      case 't':
+        eat();
+        ident("rue");
+        break;
+      case 'f':
+        eat();
+        ident("alse");
+        break;
+      case '-':
+        eat();
         skip_number();
         break;
-      case '"': eat(); skip_string_body(); break;
-      case '[': case '{':
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9': skip_number(); break;
+      case '"':
+        eat();
+        skip_string_body();
+        break;
+      case '[':
+      case '{':
         if (enclosing) stack.push_back(enclosing);
         enclosing = 0;
         eat();
         frame = static_cast<char>(c);
         break;
-      default:
-        fail_peek(Syntax::expected_value);
+      default: fail_peek(Syntax::expected_value);
     }
     bool accept_comma;
     if (frame) {
@@ -629,12 +654,29 @@ Value TextSource::buffer_value(Order order) {
   int c = peek();
   if (c < 0) fail_peek(Syntax::eof_value);
   switch (c) {
-    case 'n': eat(); ident("ull"); return Value();
-    case 't': eat(); ident("rue"); return Value(true);
-    case 'f': eat(); ident("alse"); return Value(false);
+    case 'n':
+      eat();
+      ident("ull");
+      return Value();
+    case 't':
+      eat();
+      ident("rue");
+      return Value(true);
+    case 'f':
+      eat();
+      ident("alse");
+      return Value(false);
     case '-':
-    case '0': case '1': case '2': case '3': case '4':
-    case '5': case '6': case '7': case '8': case '9': {
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9': {
       bool positive = c != '-';
       if (!positive) eat();
       Number n = number_after_sign(positive);
@@ -689,8 +731,7 @@ Value TextSource::buffer_value(Order order) {
       if (order == Order::sorted) sort_members(members);
       return Value(std::move(members));
     }
-    default:
-      fail_peek(Syntax::expected_value);
+    default: fail_peek(Syntax::expected_value);
   }
 }
 
@@ -707,12 +748,29 @@ void TextSource::check_value(std::vector<std::pair<std::size_t, std::size_t>>* b
     int c = peek();
     if (c < 0) fail_peek(Syntax::eof_value);
     switch (c) {
-      case 'n': eat(); ident("ull"); break;
-      case 't': eat(); ident("rue"); break;
-      case 'f': eat(); ident("alse"); break;
+      case 'n':
+        eat();
+        ident("ull");
+        break;
+      case 't':
+        eat();
+        ident("rue");
+        break;
+      case 'f':
+        eat();
+        ident("alse");
+        break;
       case '-':
-      case '0': case '1': case '2': case '3': case '4':
-      case '5': case '6': case '7': case '8': case '9':
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9':
         if (c == '-') eat();
         number_after_sign(c != '-');
         break;
@@ -726,8 +784,7 @@ void TextSource::check_value(std::vector<std::pair<std::size_t, std::size_t>>* b
         open.push_back({c == '{', true, index()});
         eat();
         break;
-      default:
-        fail_peek(Syntax::expected_value);
+      default: fail_peek(Syntax::expected_value);
     }
     // Close what is complete, then stand before the next value.
     for (;;) {

@@ -51,8 +51,7 @@ struct Number {
 
 class TextSource {
  public:
-  explicit TextSource(std::string_view text)
-      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+  explicit TextSource(std::string_view text) : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
   // Reading from byte `at` of the text; positions still count from its start.
   TextSource(std::string_view text, std::size_t at) : TextSource(text) { p_ = begin_ + at; }
 
@@ -156,8 +155,7 @@ I TextSource::read_integer(std::string_view type_name) {
         if (n.i >= static_cast<std::int64_t>(L::min())) return static_cast<I>(n.i);
       }
       fail_here(invalid_value(found_signed(n.i), type_name));
-    case Number::Kind::floating:
-      break;
+    case Number::Kind::floating: break;
   }
   fail_here(json::invalid_type(found_float(n.d), type_name));
 }

@@ -80,7 +80,9 @@ TEST(TextSource, LinesAndColumnsCountBytes) {
 TEST(TextSource, OnlyFourWhiteSpaceCharacters) {
   EXPECT_EQ(parse_error(" \t\r\n[ 1 ,\t2 ]\n"), "ok");
   EXPECT_EQ(parse_error("[1,\f2]"), "expected value at line 1 column 4");
-  EXPECT_EQ(parse_error("[1,\xc2\xa0" "2]"), "expected value at line 1 column 4");
+  EXPECT_EQ(parse_error("[1,\xc2\xa0"
+                        "2]"),
+            "expected value at line 1 column 4");
   EXPECT_EQ(parse_error("\xef\xbb\xbf[]"), "expected value at line 1 column 1");
 }
 
@@ -95,9 +97,10 @@ TEST(TextSource, StringsAndSurrogatePairs) {
 }
 
 TEST(TextSource, NumbersKeepIntegersApartFromFloats) {
-  auto v = parse("[18446744073709551615, 18446744073709551616, -9223372036854775808, -9223372036854775809, -0, 1.0, "
-                 "1e-400, 2e308]",
-                 Order::text);
+  auto v = parse(
+      "[18446744073709551615, 18446744073709551616, -9223372036854775808, -9223372036854775809, -0, 1.0, "
+      "1e-400, 2e308]",
+      Order::text);
   EXPECT_FALSE(v.has_value());
   EXPECT_EQ(v.error(), "number out of range at line 1 column 111");
   v = parse("[18446744073709551615, 18446744073709551616, -9223372036854775808, -9223372036854775809, -0, 1.0, 1e-400]",
@@ -145,7 +148,8 @@ namespace {
 TEST(TextSource, SkippedValuesAreWalkedWithoutTheBudget) {
   // A skipped value nested far deeper than the budget, and one deep enough for any recursion.
   for (int depth : {1000, 200000}) {
-    std::string deep = std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+    std::string deep =
+        std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
     auto r = read_text<Loose>("{\"skip\":" + deep + ",\"name\":\"n\"}");
     ASSERT_TRUE(r.has_value()) << r.error();
     EXPECT_EQ(r->name, "n");

@@ -69,23 +69,55 @@ constexpr std::uint8_t two_conts = 1 << 7;
 constexpr std::uint8_t carry = too_short | too_long | two_conts;
 
 // What each nibble allows; a byte pair is broken when all three lookups share a bit.
-alignas(16) constexpr std::uint8_t byte_1_high[16] = {
-    too_long,  too_long,  too_long,  too_long,  too_long,  too_long,
-    too_long,  too_long,  two_conts, two_conts, two_conts, two_conts,
-    too_short | overlong_2, too_short, too_short | overlong_3 | surrogate,
-    too_short | too_large | too_large_1000 | overlong_4};
-alignas(16) constexpr std::uint8_t byte_1_low[16] = {
-    carry | overlong_3 | overlong_2 | overlong_4, carry | overlong_2, carry, carry, carry | too_large,
-    carry | too_large | too_large_1000, carry | too_large | too_large_1000, carry | too_large | too_large_1000,
-    carry | too_large | too_large_1000, carry | too_large | too_large_1000, carry | too_large | too_large_1000,
-    carry | too_large | too_large_1000, carry | too_large | too_large_1000,
-    carry | too_large | too_large_1000 | surrogate, carry | too_large | too_large_1000,
-    carry | too_large | too_large_1000};
+alignas(16) constexpr std::uint8_t byte_1_high[16] = {too_long,
+                                                      too_long,
+                                                      too_long,
+                                                      too_long,
+                                                      too_long,
+                                                      too_long,
+                                                      too_long,
+                                                      too_long,
+                                                      two_conts,
+                                                      two_conts,
+                                                      two_conts,
+                                                      two_conts,
+                                                      too_short | overlong_2,
+                                                      too_short,
+                                                      too_short | overlong_3 | surrogate,
+                                                      too_short | too_large | too_large_1000 | overlong_4};
+alignas(16) constexpr std::uint8_t byte_1_low[16] = {carry | overlong_3 | overlong_2 | overlong_4,
+                                                     carry | overlong_2,
+                                                     carry,
+                                                     carry,
+                                                     carry | too_large,
+                                                     carry | too_large | too_large_1000,
+                                                     carry | too_large | too_large_1000,
+                                                     carry | too_large | too_large_1000,
+                                                     carry | too_large | too_large_1000,
+                                                     carry | too_large | too_large_1000,
+                                                     carry | too_large | too_large_1000,
+                                                     carry | too_large | too_large_1000,
+                                                     carry | too_large | too_large_1000,
+                                                     carry | too_large | too_large_1000 | surrogate,
+                                                     carry | too_large | too_large_1000,
+                                                     carry | too_large | too_large_1000};
 alignas(16) constexpr std::uint8_t byte_2_high[16] = {
-    too_short, too_short, too_short, too_short, too_short, too_short, too_short, too_short,
+    too_short,
+    too_short,
+    too_short,
+    too_short,
+    too_short,
+    too_short,
+    too_short,
+    too_short,
     too_long | overlong_2 | two_conts | overlong_3 | too_large_1000 | overlong_4,
-    too_long | overlong_2 | two_conts | overlong_3 | too_large, too_long | overlong_2 | two_conts | surrogate | too_large,
-    too_long | overlong_2 | two_conts | surrogate | too_large, too_short, too_short, too_short, too_short};
+    too_long | overlong_2 | two_conts | overlong_3 | too_large,
+    too_long | overlong_2 | two_conts | surrogate | too_large,
+    too_long | overlong_2 | two_conts | surrogate | too_large,
+    too_short,
+    too_short,
+    too_short,
+    too_short};
 
 inline __m128i table(const std::uint8_t* t) { return _mm_load_si128(reinterpret_cast<const __m128i*>(t)); }
 
@@ -114,9 +146,9 @@ __attribute__((target("ssse3"))) __m128i block_errors(__m128i input, __m128i pre
 }
 
 __attribute__((target("ssse3"))) __m128i incomplete_end(__m128i block) {
-  return _mm_subs_epu8(block, _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                            static_cast<char>(0xf0 - 1), static_cast<char>(0xe0 - 1),
-                                            static_cast<char>(0xc0 - 1)));
+  return _mm_subs_epu8(block,
+                       _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, static_cast<char>(0xf0 - 1),
+                                     static_cast<char>(0xe0 - 1), static_cast<char>(0xc0 - 1)));
 }
 
 __attribute__((target("ssse3"))) __m128i stops(__m128i x) {

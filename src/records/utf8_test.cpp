@@ -20,21 +20,23 @@ TEST(Utf8, KnownSequences) {
   const std::pair<std::string, bool> cases[] = {
       {"plain ascii", true},
       {"жёлтый", true},
-      {"\xe2\x82\xac", true},          // three bytes
-      {"\xf0\x9f\x98\x80", true},      // four bytes
-      {"\xf4\x8f\xbf\xbf", true},      // U+10FFFF
-      {"\xc0\x80", false},             // overlong two
+      {"\xe2\x82\xac", true},      // three bytes
+      {"\xf0\x9f\x98\x80", true},  // four bytes
+      {"\xf4\x8f\xbf\xbf", true},  // U+10FFFF
+      {"\xc0\x80", false},         // overlong two
       {"\xc1\xbf", false},
-      {"\xe0\x9f\xbf", false},         // overlong three
-      {"\xf0\x8f\xbf\xbf", false},     // overlong four
-      {"\xed\xa0\x80", false},         // surrogate
-      {"\xf4\x90\x80\x80", false},     // above U+10FFFF
+      {"\xe0\x9f\xbf", false},      // overlong three
+      {"\xf0\x8f\xbf\xbf", false},  // overlong four
+      {"\xed\xa0\x80", false},      // surrogate
+      {"\xf4\x90\x80\x80", false},  // above U+10FFFF
       {"\xf5\x80\x80\x80", false},
       {"\xff", false},
-      {"\x80", false},                 // lone continuation
-      {"\xd0", false},                 // cut short
+      {"\x80", false},  // lone continuation
+      {"\xd0", false},  // cut short
       {"\xe2\x82", false},
-      {"a\xd0" "a", false},
+      {"a\xd0"
+       "a",
+       false},
   };
   for (const auto& [text, ok] : cases) {
     // Also at every offset inside longer text, so the wide path and block edges see it.
@@ -48,8 +50,18 @@ TEST(Utf8, KnownSequences) {
 
 TEST(Utf8, WidePathAgreesWithTheScalarOne) {
   std::mt19937 rng(7);
-  const std::string pieces[] = {"a", " ", "ж", "ё", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\x80", "\xc3", "\xed\xa0\x80",
-                                "\xf4\x90\x80\x80", "\xe0\xa0\x80", "\xef\xbf\xbf"};
+  const std::string pieces[] = {"a",
+                                " ",
+                                "ж",
+                                "ё",
+                                "\xe2\x82\xac",
+                                "\xf0\x9f\x98\x80",
+                                "\x80",
+                                "\xc3",
+                                "\xed\xa0\x80",
+                                "\xf4\x90\x80\x80",
+                                "\xe0\xa0\x80",
+                                "\xef\xbf\xbf"};
   for (int round = 0; round < 20000; ++round) {
     std::string s;
     std::size_t n = rng() % 60;

@@ -144,8 +144,7 @@ void read_integer(const ValueSource& s, I& out) {
         }
       }
       fail(invalid_value(found_signed(n.i), integer_name<I>()));
-    case Number::Kind::floating:
-      break;
+    case Number::Kind::floating: break;
   }
   fail(invalid_type(found_float(n.d), integer_name<I>()));
 }

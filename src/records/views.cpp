@@ -97,9 +97,18 @@ void Codec<ViewFilter>::write(Writer& w, const ViewFilter& v) {
   w.begin_object();
   auto named = [&](std::size_t i) {
     switch (i) {
-      case 0: w.key("query"); w.string(v.query); break;
-      case 1: w.key("tag"); w.string(v.tag); break;
-      case 2: w.key("level"); w.string(v.level); break;
+      case 0:
+        w.key("query");
+        w.string(v.query);
+        break;
+      case 1:
+        w.key("tag");
+        w.string(v.tag);
+        break;
+      case 2:
+        w.key("level");
+        w.string(v.level);
+        break;
       default:
         if (v.more.empty()) return;
         w.key("more");

@@ -57,9 +57,12 @@ struct SavedView {
 namespace sorvik::json {
 
 template <>
-inline constexpr auto record<Template> =
-    Record{"Template", Unknown::skip, field("id", &Template::id), field("name", &Template::name),
-           field("kind", &Template::kind), field("board", &Template::board)};
+inline constexpr auto record<Template> = Record{"Template",
+                                                Unknown::skip,
+                                                field("id", &Template::id),
+                                                field("name", &Template::name),
+                                                field("kind", &Template::kind),
+                                                field("board", &Template::board)};
 
 template <>
 inline constexpr auto record<Rule> = Record{"Rule",
@@ -81,13 +84,12 @@ struct Codec<ViewFilter> {
 };
 
 template <>
-inline constexpr auto record<SavedView> =
-    Record{"SavedView",
-           Unknown::skip,
-           field("id", &SavedView::id),
-           field("name", &SavedView::name),
-           field("mode", &SavedView::mode),
-           field("board", &SavedView::board),
-           field("filter", &SavedView::filter)};
+inline constexpr auto record<SavedView> = Record{"SavedView",
+                                                 Unknown::skip,
+                                                 field("id", &SavedView::id),
+                                                 field("name", &SavedView::name),
+                                                 field("mode", &SavedView::mode),
+                                                 field("board", &SavedView::board),
+                                                 field("filter", &SavedView::filter)};
 
 }  // namespace sorvik::json

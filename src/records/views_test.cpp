@@ -31,8 +31,9 @@ TEST(WsViews, FilterKeepsItsExtraKeys) {
   // The known keys stay first in stored text; sorted, the extra keys fall among them.
   expect_round_trip<ViewFilter>(R"({"query":"","tag":"","level":"","deadline":"range","tagMode":"all"})",
                                 R"({"deadline":"range","level":"","query":"","tag":"","tagMode":"all"})");
-  expect_round_trip<ViewFilter>(R"({"query":"q","tag":"t","level":"1","more":["a","b"],"":"e","Query":"x","m":"y","z":"w"})",
-                                R"({"":"e","Query":"x","level":"1","m":"y","more":["a","b"],"query":"q","tag":"t","z":"w"})");
+  expect_round_trip<ViewFilter>(
+      R"({"query":"q","tag":"t","level":"1","more":["a","b"],"":"e","Query":"x","m":"y","z":"w"})",
+      R"({"":"e","Query":"x","level":"1","m":"y","more":["a","b"],"query":"q","tag":"t","z":"w"})");
   auto f = json::read_text<ViewFilter>(R"({"stage":"done","query":"","more":[],"tag":"","level":"2","stage":"doing"})");
   ASSERT_TRUE(f.has_value()) << f.error();
   EXPECT_TRUE(f->more.empty());
@@ -46,19 +47,23 @@ TEST(WsViews, FilterMessages) {
       {R"({"query":"","tag":"","level":"","files":true})",
        "invalid type: boolean `true`, expected a string at line 1 column 45"},
       {R"({"query":"","tag":"","level":"","files":null})", "invalid type: null, expected a string at line 1 column 45"},
-      {R"({"query":"","tag":"","level":"","sort":{"by":"due"}})", "invalid type: map, expected a string at line 1 column 52"},
+      {R"({"query":"","tag":"","level":"","sort":{"by":"due"}})",
+       "invalid type: map, expected a string at line 1 column 52"},
       // Every repeat of an extra key is checked in text; a request keeps only the last.
-      {R"({"query":"","tag":"","level":"","x":1,"x":"a"})", "invalid type: integer `1`, expected a string at line 1 column 46",
-       "ok"},
+      {R"({"query":"","tag":"","level":"","x":1,"x":"a"})",
+       "invalid type: integer `1`, expected a string at line 1 column 46", "ok"},
       // The known keys are settled before the extra values are looked at.
       {R"({"x":1,"tag":"","level":""})", "missing field `query` at line 1 column 27"},
       {"{\"x\":1,\"tag\":\"\",\"level\":\"\"  \n}", "missing field `query` at line 2 column 1"},
-      {"{\"query\":\"\",\"tag\":\"\",\"level\":\"\",\"x\":1 }", "invalid type: integer `1`, expected a string at line 1 column 39"},
+      {"{\"query\":\"\",\"tag\":\"\",\"level\":\"\",\"x\":1 }",
+       "invalid type: integer `1`, expected a string at line 1 column 39"},
       {R"({"Query":"x","tag":"","level":""})", "missing field `query` at line 1 column 33"},
       {R"({"b":1,"query":5})", "invalid type: integer `5`, expected a string at line 1 column 16"},
       {R"({"query":"","query":""})", "duplicate field `query` at line 1 column 19", "missing field `tag`"},
-      {R"({"query":"","tag":"","level":"","more":null})", "invalid type: null, expected a sequence at line 1 column 43"},
-      {R"({"query":"","tag":"","level":"","more":[1]})", "invalid type: integer `1`, expected a string at line 1 column 41"},
+      {R"({"query":"","tag":"","level":"","more":null})",
+       "invalid type: null, expected a sequence at line 1 column 43"},
+      {R"({"query":"","tag":"","level":"","more":[1]})",
+       "invalid type: integer `1`, expected a string at line 1 column 41"},
       {R"(["","",""])", "invalid type: sequence, expected struct ViewFilter at line 1 column 0"},
       {R"(null)", "invalid type: null, expected struct ViewFilter at line 1 column 4"},
   });
@@ -68,7 +73,8 @@ TEST(WsViews, RuleTemplateAndViewMessages) {
   expect_cases<Rule>({
       {R"({"id":"r","name":"n","enabled":true,"board":99,"event":"x","condition":"c","action":"a","value":"v","k":[{}]})",
        "ok"},
-      {R"(["r","n",true,-1,"todo","","move"])", "invalid length 7, expected struct Rule with 8 elements at line 1 column 34"},
+      {R"(["r","n",true,-1,"todo","","move"])",
+       "invalid length 7, expected struct Rule with 8 elements at line 1 column 34"},
       {R"({"id":"r","name":"n","enabled":true,"board":0,"event":"x","action":"a","value":"v"})",
        "missing field `condition` at line 1 column 83"},
       {R"({"enabled":1})", "invalid type: integer `1`, expected a boolean at line 1 column 12"},

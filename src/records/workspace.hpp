@@ -18,7 +18,7 @@ namespace sorvik {
 struct PersonalReminder {
   std::string id;
   std::string name;
-  std::string at;  // YYYY-MM-DDTHH:MM once validated
+  std::string at;                    // YYYY-MM-DDTHH:MM once validated
   std::optional<Recurrence> repeat;  // may be left off the array form
   bool operator==(const PersonalReminder&) const = default;
 };
@@ -49,8 +49,12 @@ namespace sorvik::json {
 
 template <>
 inline constexpr auto record<PersonalReminder> =
-    Record{"PersonalReminder", Unknown::skip, field("id", &PersonalReminder::id), field("name", &PersonalReminder::name),
-           field("at", &PersonalReminder::at), field("repeat", &PersonalReminder::repeat).or_default().omit_when(is_none)};
+    Record{"PersonalReminder",
+           Unknown::skip,
+           field("id", &PersonalReminder::id),
+           field("name", &PersonalReminder::name),
+           field("at", &PersonalReminder::at),
+           field("repeat", &PersonalReminder::repeat).or_default().omit_when(is_none)};
 
 template <>
 inline constexpr auto record<Workspace> = Record{"Workspace",

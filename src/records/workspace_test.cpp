@@ -35,11 +35,12 @@ TEST(WsWorkspace, ReadFromARequestWrittenWithoutUploads) {
   const std::string sorted = json::write_sorted(w);
   EXPECT_EQ(sorted.find("uploads"), std::string::npos);
   EXPECT_EQ(sorted.substr(0, 38), R"({"boards":[{"color":"","cols":[],"fav")");
-  EXPECT_EQ(sorted.substr(sorted.find("],\"current\"")), R"(],"current":0,"design":{"cardWidth":300,"closeToTray":false,)"
-                                                         R"("compact":false,"covers":true,"foldBoards":false,"foldFav":false,)"
-                                                         R"("hidden":false,"key":"#8062ee","light":false},"personal":)"
-                                                         R"({"days":{},"focus":null,"inbox":[],"kest":null,"notes":[],)"
-                                                         R"("sessions":[],"start":"board"},"reminders":[],"version":1})");
+  EXPECT_EQ(sorted.substr(sorted.find("],\"current\"")),
+            R"(],"current":0,"design":{"cardWidth":300,"closeToTray":false,)"
+            R"("compact":false,"covers":true,"foldBoards":false,"foldFav":false,)"
+            R"("hidden":false,"key":"#8062ee","light":false},"personal":)"
+            R"({"days":{},"focus":null,"inbox":[],"kest":null,"notes":[],)"
+            R"("sessions":[],"start":"board"},"reminders":[],"version":1})");
   // Read back, the answer gives the same workspace without its uploads.
   Workspace back = read(sorted);
   EXPECT_TRUE(back.uploads.empty());
@@ -52,7 +53,8 @@ TEST(WsWorkspace, Messages) {
       {"{" + members + "}", "ok"},
       {R"({})", "missing field `version` at line 1 column 2"},
       {R"({"version":1})", "missing field `current` at line 1 column 13"},
-      {R"({"version":2,"current":7,"design":)" + design + R"(,"boards":[],"personal":)" + personal + R"(,"reminders":[]})",
+      {R"({"version":2,"current":7,"design":)" + design + R"(,"boards":[],"personal":)" + personal +
+           R"(,"reminders":[]})",
        "ok"},
       {"{" + members + R"(,"uploads":null})", "invalid type: null, expected a map at line 1 column 298"},
       {"{" + members + R"(,"uploads":{"a":1}})", "invalid type: integer `1`, expected a string at line 1 column 300"},
@@ -93,7 +95,8 @@ TEST(WsWorkspace, PersonalReminders) {
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(json::write_sorted(*r), R"({"at":"x","id":"r","name":"n"})");
   r->repeat = recurrence::Daily{2, std::nullopt};
-  EXPECT_EQ(json::write_sorted(*r), R"({"at":"x","id":"r","name":"n","repeat":{"kind":"daily","step":2,"until":null}})");
+  EXPECT_EQ(json::write_sorted(*r),
+            R"({"at":"x","id":"r","name":"n","repeat":{"kind":"daily","step":2,"until":null}})");
 }
 
 TEST(WsWorkspace, Equality) {

@@ -23,20 +23,46 @@ class Writer {
   std::string& out() { return out_; }
   std::string take() { return std::move(out_); }
 
-  void null() { before_value(); out_ += "null"; }
-  void boolean(bool b) { before_value(); out_ += b ? "true" : "false"; }
+  void null() {
+    before_value();
+    out_ += "null";
+  }
+  void boolean(bool b) {
+    before_value();
+    out_ += b ? "true" : "false";
+  }
   void number(std::uint64_t u);
   void number(std::int64_t i);
   void number(double d);  // NaN and infinities as null
-  void string(std::string_view s) { before_value(); append_escaped(out_, s); }
+  void string(std::string_view s) {
+    before_value();
+    append_escaped(out_, s);
+  }
   // Already formed JSON text, placed as one value.
-  void raw(std::string_view json) { before_value(); out_ += json; }
+  void raw(std::string_view json) {
+    before_value();
+    out_ += json;
+  }
 
-  void begin_object() { before_value(); out_ += '{'; first_.push_back(true); }
+  void begin_object() {
+    before_value();
+    out_ += '{';
+    first_.push_back(true);
+  }
   void key(std::string_view k);
-  void end_object() { first_.pop_back(); out_ += '}'; }
-  void begin_array() { before_value(); out_ += '['; first_.push_back(true); }
-  void end_array() { first_.pop_back(); out_ += ']'; }
+  void end_object() {
+    first_.pop_back();
+    out_ += '}';
+  }
+  void begin_array() {
+    before_value();
+    out_ += '[';
+    first_.push_back(true);
+  }
+  void end_array() {
+    first_.pop_back();
+    out_ += ']';
+  }
 
   // A value tree; its objects are written sorted when this writer sorts keys.
   void value(const Value& v);

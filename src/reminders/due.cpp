@@ -141,17 +141,15 @@ Result<Fired> fire_in_transaction(sqlite::Connection& c, std::string_view minute
   }
   if (items.empty()) return Fired{0, next_due};
 
-  auto notice = compose_notice(*design, *look, first, static_cast<std::uint32_t>(items.size()), minute,
-                               services.pick);
+  auto notice = compose_notice(*design, *look, first, static_cast<std::uint32_t>(items.size()), minute, services.pick);
   if (!notice) return unexpected(notice.error());
   if (auto shown = services.show_notice(*notice); !shown) return unexpected(shown.error());
 
   for (const Item& item : items) {
-    Result<std::int64_t> marked =
-        item.board ? c.execute("UPDATE alarms SET sent=1 WHERE board=? AND task=?",
-                               std::array<sqlite::Param, 2>{*item.board, item.id})
-                   : c.execute("UPDATE personal_alarms SET sent=1,next_at=? WHERE id=?",
-                               std::array<sqlite::Param, 2>{item.next, item.id});
+    Result<std::int64_t> marked = item.board ? c.execute("UPDATE alarms SET sent=1 WHERE board=? AND task=?",
+                                                         std::array<sqlite::Param, 2>{*item.board, item.id})
+                                             : c.execute("UPDATE personal_alarms SET sent=1,next_at=? WHERE id=?",
+                                                         std::array<sqlite::Param, 2>{item.next, item.id});
     if (!marked) return unexpected(marked.error());
   }
   if (auto done = c.exec("COMMIT"); !done) return unexpected(done.error());
@@ -183,8 +181,7 @@ Result<Notice> compose_notice(const Design& design, const std::optional<std::str
   if (count == 1) {
     n.title = kOneTitle;
     n.body = first.name;
-    if (first.is_task())
-      n.body += "\n" + first.board_name + " · " + rewrite_date(first.due) + " " + first.time;
+    if (first.is_task()) n.body += "\n" + first.board_name + " · " + rewrite_date(first.due) + " " + first.time;
   } else {
     n.title = "Sorvik · Напоминания (" + decimal(count, 1) + ")";
     n.body = kManyBody;

@@ -22,13 +22,13 @@ Design design_of(std::string_view json_text) {
 }
 
 std::string with_alerts(const std::string& alerts, const std::string& more = {}) {
-  return R"({"light":false,"compact":false,"covers":false,"key":"#8062ee","hidden":false)" + more +
-         R"(,"alerts":)" + alerts + "}";
+  return R"({"light":false,"compact":false,"covers":false,"key":"#8062ee","hidden":false)" + more + R"(,"alerts":)" +
+         alerts + "}";
 }
 
 std::string alerts(const std::string& mode, bool private_ = false, bool sound = true, const std::string& quiet = {}) {
-  return R"({"mode":")" + mode + R"(","sound":)" + (sound ? "true" : "false") +
-         R"(,"animation":false,"private":)" + (private_ ? "true" : "false") + R"(,"showPet":true,)" +
+  return R"({"mode":")" + mode + R"(","sound":)" + (sound ? "true" : "false") + R"(,"animation":false,"private":)" +
+         (private_ ? "true" : "false") + R"(,"showPet":true,)" +
          (quiet.empty() ? R"("quiet":false,"from":"22:00","to":"08:00")" : quiet) + "}";
 }
 
@@ -80,10 +80,11 @@ TEST(ComposeNotice, MascotPayload) {
   std::string options = alerts("kest");
   auto n = compose_notice(design_of(with_alerts(options)), R"({"hat": "red", "size": 2})", task_reminder(), 2, minute);
   ASSERT_TRUE(n.has_value()) << n.error();
-  EXPECT_EQ(*n->preview,
-            R"({"look":{"hat":"red","size":2},"options":)" + options +
-                R"(,"theme":"dark","count":2,"event":{"id":"t1","at":"2026-12-25T09:00","board":"b-uid","title":"Отчёт",)"
-                R"("boardName":"Работа","due":"2026-12-25","time":"09:30"},"minute":"2026-12-25T09:00"})");
+  EXPECT_EQ(
+      *n->preview,
+      R"({"look":{"hat":"red","size":2},"options":)" + options +
+          R"(,"theme":"dark","count":2,"event":{"id":"t1","at":"2026-12-25T09:00","board":"b-uid","title":"Отчёт",)"
+          R"("boardName":"Работа","due":"2026-12-25","time":"09:30"},"minute":"2026-12-25T09:00"})");
 
   // Private: the event keeps only its id, time and board; the stored theme wins over `light`.
   std::string hidden = alerts("kest", true);
@@ -101,16 +102,19 @@ TEST(ComposeNotice, MascotPayload) {
 TEST(ComposeNotice, Sound) {
   std::string sounds =
       R"({"base":"bell","volume":60,"task":"drop","reminder":"pond","calendar":null,"focus":null,"favorites":[],"custom":null,"filename":null})";
-  std::string with_sounds = R"({"mode":"windows","sound":true,"sounds":)" + sounds +
-                            R"(,"animation":false,"private":false,"showPet":true,"quiet":false,"from":"22:00","to":"08:00"})";
+  std::string with_sounds =
+      R"({"mode":"windows","sound":true,"sounds":)" + sounds +
+      R"(,"animation":false,"private":false,"showPet":true,"quiet":false,"from":"22:00","to":"08:00"})";
   struct Case {
     const char* what;
     std::string design;
     DueReminder first;
     SoundChoice want;
   } cases[] = {
-      {"no alerts: the beep", R"({"light":true,"compact":false,"covers":false,"key":"#8062ee","hidden":false})",
-       task_reminder(), {Tone::system, 80, {}}},
+      {"no alerts: the beep",
+       R"({"light":true,"compact":false,"covers":false,"key":"#8062ee","hidden":false})",
+       task_reminder(),
+       {Tone::system, 80, {}}},
       {"sound off", with_alerts(alerts("windows", false, false)), task_reminder(), {}},
       {"alerts without sounds", with_alerts(alerts("windows")), personal_reminder(), {Tone::system, 80, {}}},
       {"a task's tone", with_alerts(with_sounds), task_reminder(), {Tone::drop, 60, {}}},
@@ -252,7 +256,8 @@ TEST_F(FireDue, EqualQuietBoundsAreQuietAllDay) {
 TEST_F(FireDue, NoticesOffOrInsideOnly) {
   db.personal("p1", "Личное", "2026-12-25T08:30");
   for (const std::string& d :
-       {std::string(R"({"notifications":false,"light":true,"compact":false,"covers":false,"key":"#8062ee","hidden":false})"),
+       {std::string(
+            R"({"notifications":false,"light":true,"compact":false,"covers":false,"key":"#8062ee","hidden":false})"),
         with_alerts(alerts("inside"))}) {
     db.design(d);
     EXPECT_EQ(fired("2026-12-25T09:00"), (Fired{0, std::nullopt})) << d;
@@ -268,9 +273,10 @@ TEST_F(FireDue, PrivateNoticeAndMascotPayload) {
   EXPECT_EQ(fired("2026-12-25T09:00").count, 1u);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].body, "Откройте Sorvik, чтобы посмотреть напоминание.");
-  EXPECT_EQ(*shown[0].preview, R"({"look":{"hat":"red"},"options":)" + alerts("kest", true) +
-                                   R"(,"theme":"dark","count":1,"event":{"id":"t1","at":"2026-12-25T09:00","board":"b-uid"},)"
-                                   R"("minute":"2026-12-25T09:00"})");
+  EXPECT_EQ(*shown[0].preview,
+            R"({"look":{"hat":"red"},"options":)" + alerts("kest", true) +
+                R"(,"theme":"dark","count":1,"event":{"id":"t1","at":"2026-12-25T09:00","board":"b-uid"},)"
+                R"("minute":"2026-12-25T09:00"})");
 }
 
 TEST_F(FireDue, RepeatingPersonalReminder) {
@@ -282,8 +288,8 @@ TEST_F(FireDue, RepeatingPersonalReminder) {
   // The next occurrence is the next-due time at once.
   EXPECT_EQ(fired("2026-12-25T07:00"), (Fired{1, "2026-12-26T07:00"}));
   EXPECT_EQ(db.personal_state("p1"), "1/2026-12-26T07:00");
-  EXPECT_EQ(rules_seen.back(), json::write_text(*json::read_text<Recurrence>(rule)) +
-                                   " 2026-12-25T07:00 2026-12-25T07:00");
+  EXPECT_EQ(rules_seen.back(),
+            json::write_text(*json::read_text<Recurrence>(rule)) + " 2026-12-25T07:00 2026-12-25T07:00");
   EXPECT_EQ(fired("2026-12-25T23:00"), (Fired{0, "2026-12-26T07:00"}));
   EXPECT_EQ(fired("2026-12-26T07:00"), (Fired{1, std::nullopt}));
   EXPECT_EQ(db.personal_state("p1"), "1/null");

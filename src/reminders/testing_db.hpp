@@ -105,12 +105,12 @@ class ReminderDb {
   void task(std::uint32_t board, std::uint32_t pos, const std::string& id, std::uint32_t lane, const std::string& name,
             const std::string& due, const std::string& time, const std::string& at, bool in_bin = false,
             const std::string& details_at = {}) {
-    std::string details = R"({"time":")" + time + R"(","reminder":{"at":")" + (details_at.empty() ? at : details_at) +
-                          R"("}})";
+    std::string details =
+        R"({"time":")" + time + R"(","reminder":{"at":")" + (details_at.empty() ? at : details_at) + R"("}})";
     run("INSERT INTO tasks(board,pos,id,lane,name,tag,priority,due,description,art,steps,bin,details) "
         "VALUES(?,?,?,?,?,'',0,?,'','','[]',?,?)",
-        std::array<sqlite::Param, 8>{board, pos, id, lane, name, due,
-                                     in_bin ? sqlite::Param("trash") : sqlite::Param(), details});
+        std::array<sqlite::Param, 8>{board, pos, id, lane, name, due, in_bin ? sqlite::Param("trash") : sqlite::Param(),
+                                     details});
     run("INSERT INTO alarms(board,task,at,sent) VALUES(?,?,?,0)", std::array<sqlite::Param, 3>{board, id, at});
   }
   void personal(const std::string& id, const std::string& name, const std::string& at,

@@ -170,8 +170,7 @@ SoundChoice choose_sound(bool flag, const std::optional<Sounds>& sounds, std::st
   return c;
 }
 
-Result<SoundChoice> listen_sound_choice(std::string_view window, const Sounds& sounds, Tone tone,
-                                        const Pick& pick) {
+Result<SoundChoice> listen_sound_choice(std::string_view window, const Sounds& sounds, Tone tone, const Pick& pick) {
   auto refuse = [] { return unexpected(std::string("Проверьте параметры звука")); };
   if (window != "main" || sounds.volume > 100 || sounds.favorites.size() > 12) return refuse();
   if (sounds.filename && sounds.filename->size() > 512) return refuse();

@@ -247,8 +247,9 @@ Result<Bytes> grab_shm(Connection& c, const CaptureInfo& info) {
   if (!XShmQueryExtension(d)) return unexpected(std::string(kGrabFailed));
   int screen = DefaultScreen(d);
   XShmSegmentInfo shm{};
-  XImage* img = XShmCreateImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)), ZPixmap,
-                                nullptr, &shm, static_cast<unsigned>(info.bounds.w), static_cast<unsigned>(info.bounds.h));
+  XImage* img =
+      XShmCreateImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)), ZPixmap, nullptr,
+                      &shm, static_cast<unsigned>(info.bounds.w), static_cast<unsigned>(info.bounds.h));
   if (img == nullptr) return unexpected(std::string(kGrabFailed));
   shm.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(img->bytes_per_line) * static_cast<std::size_t>(img->height),
                      IPC_CREAT | 0600);

@@ -169,7 +169,8 @@ Result<void> message(host::Shell& shell, std::string_view caller, std::string_vi
 }
 
 Result<void> copy(host::Shell& shell, std::string_view caller, std::span<const std::uint8_t> body) {
-  if (shell.windows() == nullptr || shell.windows()->native(caller) == nullptr) return unexpected(std::string(kNoWindow));
+  if (shell.windows() == nullptr || shell.windows()->native(caller) == nullptr)
+    return unexpected(std::string(kNoWindow));
   return copy_image_to_clipboard(body);
 }
 

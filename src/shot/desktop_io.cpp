@@ -78,43 +78,42 @@ void save_png_dialog(GtkWindow* parent, std::vector<std::uint8_t> body, std::fun
   gtk_file_filter_add_pattern(filter, "*.PNG");
   gtk_file_chooser_add_filter(chooser, filter);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
-                     auto* job = static_cast<SaveJob*>(data);
-                     std::string path;
-                     if (response == GTK_RESPONSE_ACCEPT) {
-                       if (char* f = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d))) {
-                         path = f;
-                         g_free(f);
-                       }
-                     }
-                     GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(d));
-                     gtk_widget_destroy(GTK_WIDGET(d));
-                     if (path.empty()) return finish(job, false);
-                     std::string final_path = with_default_extension(path);
-                     if (!has_png_extension(final_path))
-                       return finish(job, unexpected(std::string("Выберите расширение .png.")));
-                     // The dialog asked about the name it returned; a name we completed is asked here.
-                     if (final_path != path && g_file_test(final_path.c_str(), G_FILE_TEST_EXISTS)) {
-                       gchar* base = g_path_get_basename(final_path.c_str());
-                       GtkWidget* ask = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
-                                                               GTK_BUTTONS_YES_NO, "Файл «%s» уже существует. Заменить его?",
-                                                               base);
-                       g_free(base);
-                       g_object_set_data_full(G_OBJECT(ask), "path", g_strdup(final_path.c_str()), g_free);
-                       g_signal_connect(ask, "response", G_CALLBACK(+[](GtkDialog* a, gint r, gpointer data) {
-                                          auto* job = static_cast<SaveJob*>(data);
-                                          std::string p = static_cast<const char*>(g_object_get_data(G_OBJECT(a), "path"));
-                                          gtk_widget_destroy(GTK_WIDGET(a));
-                                          if (r != GTK_RESPONSE_YES) return finish(job, false);
-                                          finish(job, write_png(p, job->body));
-                                        }),
-                                        job);
-                       gtk_widget_show(ask);
-                       return;
-                     }
-                     finish(job, write_png(final_path, job->body));
-                   }),
-                   job);
+  g_signal_connect(
+      dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
+        auto* job = static_cast<SaveJob*>(data);
+        std::string path;
+        if (response == GTK_RESPONSE_ACCEPT) {
+          if (char* f = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d))) {
+            path = f;
+            g_free(f);
+          }
+        }
+        GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(d));
+        gtk_widget_destroy(GTK_WIDGET(d));
+        if (path.empty()) return finish(job, false);
+        std::string final_path = with_default_extension(path);
+        if (!has_png_extension(final_path)) return finish(job, unexpected(std::string("Выберите расширение .png.")));
+        // The dialog asked about the name it returned; a name we completed is asked here.
+        if (final_path != path && g_file_test(final_path.c_str(), G_FILE_TEST_EXISTS)) {
+          gchar* base = g_path_get_basename(final_path.c_str());
+          GtkWidget* ask = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO,
+                                                  "Файл «%s» уже существует. Заменить его?", base);
+          g_free(base);
+          g_object_set_data_full(G_OBJECT(ask), "path", g_strdup(final_path.c_str()), g_free);
+          g_signal_connect(ask, "response", G_CALLBACK(+[](GtkDialog* a, gint r, gpointer data) {
+                             auto* job = static_cast<SaveJob*>(data);
+                             std::string p = static_cast<const char*>(g_object_get_data(G_OBJECT(a), "path"));
+                             gtk_widget_destroy(GTK_WIDGET(a));
+                             if (r != GTK_RESPONSE_YES) return finish(job, false);
+                             finish(job, write_png(p, job->body));
+                           }),
+                           job);
+          gtk_widget_show(ask);
+          return;
+        }
+        finish(job, write_png(final_path, job->body));
+      }),
+      job);
   gtk_widget_show(dialog);
 }
 

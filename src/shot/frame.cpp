@@ -78,7 +78,8 @@ void bgrx_to_rgba(const std::uint8_t* from, std::uint8_t* to, std::size_t count)
 Result<Bytes> build_frame(const CaptureInfo& info, const BgrxImage& pixels) {
   const auto w = static_cast<std::int64_t>(info.bounds.w), h = static_cast<std::int64_t>(info.bounds.h);
   if (!within_limits(w, h)) return unexpected(std::string(kTooLarge));
-  if (pixels.width != info.bounds.w || pixels.height != info.bounds.h || pixels.stride < static_cast<std::size_t>(w) * 4)
+  if (pixels.width != info.bounds.w || pixels.height != info.bounds.h ||
+      pixels.stride < static_cast<std::size_t>(w) * 4)
     return unexpected(std::string("Снимок не совпал с размером рабочего стола."));
   const std::string header = header_json(info);
   const std::size_t row = static_cast<std::size_t>(w) * 4;

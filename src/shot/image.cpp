@@ -7,7 +7,8 @@ namespace sorvik::shot {
 namespace {
 
 std::int32_t read_i32(const std::uint8_t* p) {
-  std::uint32_t u = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+  std::uint32_t u =
+      std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
   return static_cast<std::int32_t>(u);
 }
 

@@ -9,7 +9,8 @@ namespace {
 
 std::vector<std::uint8_t> body(std::uint32_t w, std::uint32_t h, std::size_t extra_pixels_bytes) {
   std::vector<std::uint8_t> b(8);
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>(w >> (8 * i)), b[4 + i] = static_cast<std::uint8_t>(h >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    b[i] = static_cast<std::uint8_t>(w >> (8 * i)), b[4 + i] = static_cast<std::uint8_t>(h >> (8 * i));
   b.resize(8 + extra_pixels_bytes, 0);
   return b;
 }
@@ -58,8 +59,9 @@ TEST(ShotSave, PngChecksAndNames) {
   struct Ext {
     std::string_view path;
     bool ok;
-  } exts[] = {{"/home/u/a.png", true}, {"/home/u/A.PNG", true}, {"/home/u/a.PnG", true}, {"/home/u/a.jpg", false},
-              {"/home/u/a", false},     {"/home/u.png/a", false}, {"/home/u/a.png.txt", false}, {"/home/u/a.pngx", false}};
+  } exts[] = {{"/home/u/a.png", true},      {"/home/u/A.PNG", true},  {"/home/u/a.PnG", true},
+              {"/home/u/a.jpg", false},     {"/home/u/a", false},     {"/home/u.png/a", false},
+              {"/home/u/a.png.txt", false}, {"/home/u/a.pngx", false}};
   for (auto e : exts) EXPECT_EQ(has_png_extension(e.path), e.ok) << e.path;
 }
 

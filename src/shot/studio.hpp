@@ -103,6 +103,7 @@ struct Routed {
   std::string label;
   std::string payload;
 };
-std::optional<Routed> route_shot_message(std::string_view caller, std::string_view target, std::string_view payload_json);
+std::optional<Routed> route_shot_message(std::string_view caller, std::string_view target,
+                                         std::string_view payload_json);
 
 }  // namespace sorvik::shot

@@ -47,9 +47,7 @@ struct FakeWindows : ShotWindows {
   }
 };
 
-Result<Captured> fake_capture(std::string_view) {
-  return Captured{{-100, 0, 1920, 1080}, Bytes{1, 2, 3}};
-}
+Result<Captured> fake_capture(std::string_view) { return Captured{{-100, 0, 1920, 1080}, Bytes{1, 2, 3}}; }
 
 struct StudioTest : ::testing::Test {
   Studio studio;
@@ -65,7 +63,13 @@ TEST_F(StudioTest, WithoutSpareTheShotMakesItsWindowAndHandsTheFrameOnce) {
   EXPECT_EQ(studio.take_frame("shot-1"), (Bytes{1, 2, 3}));
   EXPECT_EQ(studio.take_frame("shot-1"), Bytes{});
   // A second start while the window is open only focuses it.
-  ASSERT_TRUE(studio.start("all", [](std::string_view) -> Result<Captured> { ADD_FAILURE(); return Captured{}; }, windows));
+  ASSERT_TRUE(studio.start(
+      "all",
+      [](std::string_view) -> Result<Captured> {
+        ADD_FAILURE();
+        return Captured{};
+      },
+      windows));
   EXPECT_EQ(windows.log.back(), "focus shot-1");
 }
 
@@ -84,8 +88,8 @@ TEST_F(StudioTest, SpareWindowGetsTheFrameByEvent) {
 }
 
 TEST_F(StudioTest, FailuresReleaseTheShot) {
-  auto r = studio.start("area", [](std::string_view) -> Result<Captured> { return unexpected(std::string(kTooLarge)); },
-                        windows);
+  auto r = studio.start(
+      "area", [](std::string_view) -> Result<Captured> { return unexpected(std::string(kTooLarge)); }, windows);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), kTooLarge);
   EXPECT_EQ(studio.shot_label(), std::nullopt);

@@ -87,10 +87,10 @@ std::string notices_json() {
   for (std::size_t i = 0; i < notices.size(); ++i) {
     const Notice& n = notices[i];
     if (i) out += ",";
-    out += "{\"id\":" + std::to_string(n.id) + ",\"app\":" + json_string(n.app) + ",\"summary\":" +
-           json_string(n.summary) + ",\"body\":" + json_string(n.body) + ",\"icon\":" + json_string(n.icon) +
-           ",\"timeout\":" + std::to_string(n.timeout) + ",\"closed\":" + (n.closed ? "true" : "false") +
-           ",\"actions\":[";
+    out += "{\"id\":" + std::to_string(n.id) + ",\"app\":" + json_string(n.app) +
+           ",\"summary\":" + json_string(n.summary) + ",\"body\":" + json_string(n.body) +
+           ",\"icon\":" + json_string(n.icon) + ",\"timeout\":" + std::to_string(n.timeout) +
+           ",\"closed\":" + (n.closed ? "true" : "false") + ",\"actions\":[";
     for (std::size_t j = 0; j < n.actions.size(); ++j) out += (j ? "," : "") + json_string(n.actions[j]);
     out += "],\"hints\":" + n.hints + "}";
   }
@@ -155,8 +155,8 @@ std::string layout_json(GVariant* node) {
   return out;
 }
 
-GVariant* call(const std::string& name, const std::string& path, const char* iface, const char* method,
-               GVariant* args, const GVariantType* reply, GError** error) {
+GVariant* call(const std::string& name, const std::string& path, const char* iface, const char* method, GVariant* args,
+               const GVariantType* reply, GError** error) {
   return g_dbus_connection_call_sync(bus, name.c_str(), path.c_str(), iface, method, args, reply,
                                      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, error);
 }
@@ -180,7 +180,8 @@ void method_call(GDBusConnection*, const gchar* sender, const gchar*, const gcha
     const gchar* service = nullptr;
     g_variant_get(params, "(&s)", &service);
     if (m == "RegisterStatusNotifierItem") {
-      std::string item = service[0] == '/' ? std::string(sender) + service : std::string(service) + "/StatusNotifierItem";
+      std::string item =
+          service[0] == '/' ? std::string(sender) + service : std::string(service) + "/StatusNotifierItem";
       items.push_back(item);
       g_dbus_connection_emit_signal(bus, nullptr, "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
                                     "StatusNotifierItemRegistered", g_variant_new("(s)", item.c_str()), nullptr);
@@ -195,7 +196,8 @@ void method_call(GDBusConnection*, const gchar* sender, const gchar*, const gcha
       GVariantIter* actions = nullptr;
       GVariant* hints = nullptr;
       gint timeout = 0;
-      g_variant_get(params, "(&su&s&s&sas@a{sv}i)", &app, &replaces, &icon, &summary, &body, &actions, &hints, &timeout);
+      g_variant_get(params, "(&su&s&s&sas@a{sv}i)", &app, &replaces, &icon, &summary, &body, &actions, &hints,
+                    &timeout);
       Notice n{replaces ? replaces : next_id++, app, summary, body, icon, {}, timeout};
       const gchar* a = nullptr;
       while (g_variant_iter_next(actions, "&s", &a)) n.actions.push_back(a);
@@ -254,15 +256,15 @@ void method_call(GDBusConnection*, const gchar* sender, const gchar*, const gcha
     return;
   }
   if (m == "Activate") {
-    GVariant* r = call(name, path, "org.kde.StatusNotifierItem", "Activate", g_variant_new("(ii)", 0, 0), nullptr, &error);
+    GVariant* r =
+        call(name, path, "org.kde.StatusNotifierItem", "Activate", g_variant_new("(ii)", 0, 0), nullptr, &error);
     if (r) g_variant_unref(r);
   } else {
     std::string menu = menu_path(name, path, &error);
     if (!error && m == "Menu") {
       const gchar* every_property[] = {nullptr};  // an empty list asks for all
       GVariant* r = call(name, menu, "com.canonical.dbusmenu", "GetLayout",
-                         g_variant_new("(ii^as)", 0, -1, every_property),
-                         G_VARIANT_TYPE("(u(ia{sv}av))"), &error);
+                         g_variant_new("(ii^as)", 0, -1, every_property), G_VARIANT_TYPE("(u(ia{sv}av))"), &error);
       if (r) {
         GVariant* root = g_variant_get_child_value(r, 1);
         std::string json = layout_json(root);
@@ -305,7 +307,6 @@ void export_object(const char* xml, const char* path) {
   g_dbus_node_info_unref(info);
 }
 
-
 }  // namespace
 
 int client(int argc, char** argv) {
@@ -322,9 +323,9 @@ int client(int argc, char** argv) {
     args = g_variant_new("(us)", static_cast<guint32>(std::strtoul(argv[3], nullptr, 10)), argv[4]);
   }
   GError* error = nullptr;
-  GVariant* r = g_dbus_connection_call_sync(bus, "local.sorvik.FakeDesktop", "/", "local.sorvik.FakeDesktop",
-                                            method.c_str(), args, nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr,
-                                            &error);
+  GVariant* r =
+      g_dbus_connection_call_sync(bus, "local.sorvik.FakeDesktop", "/", "local.sorvik.FakeDesktop", method.c_str(),
+                                  args, nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
   if (!r) {
     std::fprintf(stderr, "sorvik-fake-desktop: %s\n", error->message);
     return 1;
@@ -357,7 +358,8 @@ int main(int argc, char** argv) {
   export_object(kControlXml, "/");
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   // The control name is taken last: once it is there, the services are ready.
-  for (const char* name : {"org.kde.StatusNotifierWatcher", "org.freedesktop.Notifications", "local.sorvik.FakeDesktop"})
+  for (const char* name :
+       {"org.kde.StatusNotifierWatcher", "org.freedesktop.Notifications", "local.sorvik.FakeDesktop"})
     g_bus_own_name_on_connection(
         bus, name, G_BUS_NAME_OWNER_FLAGS_NONE, nullptr,
         +[](GDBusConnection*, const gchar* n, gpointer l) {

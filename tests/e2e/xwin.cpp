@@ -98,10 +98,11 @@ int info(Display* d, const std::string& title) {
   Window focus = 0;
   int revert = 0;
   XGetInputFocus(d, &focus, &revert);
-  std::printf("{\"x\":%d,\"y\":%d,\"w\":%d,\"h\":%d,\"viewable\":%s,\"focused\":%s,\"depth\":%d,\"shape\":%s,"
-              "\"input\":%s}\n", x, y, a.width, a.height, a.map_state == IsViewable ? "true" : "false",
-              focus == w ? "true" : "false", a.depth,
-              rects_of(d, w, ShapeBounding).c_str(), rects_of(d, w, ShapeInput).c_str());
+  std::printf(
+      "{\"x\":%d,\"y\":%d,\"w\":%d,\"h\":%d,\"viewable\":%s,\"focused\":%s,\"depth\":%d,\"shape\":%s,"
+      "\"input\":%s}\n",
+      x, y, a.width, a.height, a.map_state == IsViewable ? "true" : "false", focus == w ? "true" : "false", a.depth,
+      rects_of(d, w, ShapeBounding).c_str(), rects_of(d, w, ShapeInput).c_str());
   return 0;
 }
 

@@ -44,12 +44,10 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& native_table
 }
 
 // Display headers: only the desktop services, the window and shot implementations and the app.
-constexpr std::string_view kDisplayHeaders[] = {"gtk/",    "gdk/",   "gdk-pixbuf/", "webkit2/",
-                                                "X11/",    "pulse/", "libnotify/",  "libayatana-appindicator/",
-                                                "libsoup/"};
+constexpr std::string_view kDisplayHeaders[] = {
+    "gtk/", "gdk/", "gdk-pixbuf/", "webkit2/", "X11/", "pulse/", "libnotify/", "libayatana-appindicator/", "libsoup/"};
 const std::set<std::string, std::less<>> kDisplayFolders = {"platform/desktop", "windows", "shot", "app",
                                                             "tools/bench/capture"};
-
 
 // The pages' arrows hold as written, not through one another: a section reaches the shell only
 // through api/.
@@ -188,8 +186,7 @@ std::optional<std::string> system_header(std::string_view from, std::string_view
     if (unit && kDisplayFolders.contains(*unit)) return std::nullopt;
     return "display headers such as <" + std::string(header) + "> belong to the desktop folders";
   }
-  if (header == "sqlite3.h" && unit != "sqlite")
-    return "only src/sqlite/ includes <sqlite3.h>";
+  if (header == "sqlite3.h" && unit != "sqlite") return "only src/sqlite/ includes <sqlite3.h>";
   return std::nullopt;
 }
 

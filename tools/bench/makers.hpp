@@ -33,9 +33,25 @@ class Maker {
   }
   std::string day(int year = 2025) { return number(year) + "-" + two(1 + pick(12)) + "-" + two(1 + pick(28)); }
   std::string words(std::size_t n) {
-    static const char* list[] = {"купить", "молоко", "отчёт", "встреча", "план", "review", "задача", "срочно",
-                                 "позвонить", "маме", "проект", "Sorvik", "неделя", "идея", "черновик", "«цитата»",
-                                 "\"в кавычках\"", "#тег", "https://example.org/a?b=1"};
+    static const char* list[] = {"купить",
+                                 "молоко",
+                                 "отчёт",
+                                 "встреча",
+                                 "план",
+                                 "review",
+                                 "задача",
+                                 "срочно",
+                                 "позвонить",
+                                 "маме",
+                                 "проект",
+                                 "Sorvik",
+                                 "неделя",
+                                 "идея",
+                                 "черновик",
+                                 "«цитата»",
+                                 "\"в кавычках\"",
+                                 "#тег",
+                                 "https://example.org/a?b=1"};
     std::string s;
     for (std::size_t i = 0; i < n; ++i) {
       if (i) s += i % 13 == 12 ? '\n' : ' ';
@@ -66,11 +82,16 @@ inline Personal make_personal(std::size_t target) {
   p.intervals = sorvik::Intervals{"work", 25, 5, 15, 4};
   p.cycle = 2;
   sorvik::Finance finance;
-  for (int i = 0; i < 6; ++i) finance.accounts.push_back({m.id(), "Счёт " + number(i), "карта", "RUB", 1500000, "#3366cc"});
-  for (int i = 0; i < 40; ++i) finance.categories.push_back({m.id(), m.words(2), i < 10 ? "" : finance.categories[i % 10].id, "#aa5500", "cart"});
-  for (int i = 0; i < 20; ++i) finance.budgets.push_back({m.id(), finance.categories[i].id, "RUB", i % 2 ? "" : "2025-0" + number(1 + i % 9), 2500000});
+  for (int i = 0; i < 6; ++i)
+    finance.accounts.push_back({m.id(), "Счёт " + number(i), "карта", "RUB", 1500000, "#3366cc"});
+  for (int i = 0; i < 40; ++i)
+    finance.categories.push_back({m.id(), m.words(2), i < 10 ? "" : finance.categories[i % 10].id, "#aa5500", "cart"});
+  for (int i = 0; i < 20; ++i)
+    finance.budgets.push_back(
+        {m.id(), finance.categories[i].id, "RUB", i % 2 ? "" : "2025-0" + number(1 + i % 9), 2500000});
   for (int i = 0; i < 30; ++i)
-    finance.plans.push_back({m.id(), "bill", m.words(2), finance.accounts[0].id, "", 99900, m.day(), 5, "month", i % 2 == 0, false, 3});
+    finance.plans.push_back(
+        {m.id(), "bill", m.words(2), finance.accounts[0].id, "", 99900, m.day(), 5, "month", i % 2 == 0, false, 3});
   finance.main = finance.accounts[0].id;
 
   std::size_t size = 0;
@@ -88,9 +109,17 @@ inline Personal make_personal(std::size_t target) {
     (round % 5 == 0 ? p.inbox : p.notes).push_back(std::move(note));
 
     for (int k = 0; k < 4; ++k) {
-      sorvik::FinanceEntry e{m.id(), m.day(), "expense", finance.accounts[m.pick(6)].id, "",
-                             static_cast<std::int64_t>(1 + m.pick(5000000)), 0, finance.categories[m.pick(40)].id,
-                             m.pick(3) ? "" : m.words(4), "", ""};
+      sorvik::FinanceEntry e{m.id(),
+                             m.day(),
+                             "expense",
+                             finance.accounts[m.pick(6)].id,
+                             "",
+                             static_cast<std::int64_t>(1 + m.pick(5000000)),
+                             0,
+                             finance.categories[m.pick(40)].id,
+                             m.pick(3) ? "" : m.words(4),
+                             "",
+                             ""};
       size += J::write_text(e).size();
       finance.entries.push_back(std::move(e));
     }
@@ -109,8 +138,9 @@ inline Personal make_personal(std::size_t target) {
     if (round % 60 == 0) {
       sorvik::Sheet sheet{m.id(), m.words(2), {m.coordinate(), m.coordinate(), 1.25}, {}};
       for (int k = 0; k < 30; ++k) {
-        sorvik::Item item{m.id(), m.coordinate(), m.coordinate(), 180, 120.5, {static_cast<std::uint8_t>(m.pick(12))},
-                          std::nullopt, std::nullopt, sorvik::StickyContent{m.words(8)}};
+        sorvik::Item item{m.id(),       m.coordinate(), m.coordinate(),
+                          180,          120.5,          {static_cast<std::uint8_t>(m.pick(12))},
+                          std::nullopt, std::nullopt,   sorvik::StickyContent{m.words(8)}};
         if (k % 10 == 0) item.content = sorvik::ImageContent{m.picture(40000 + m.pick(80000))};
         if (k % 10 == 1) item.content = sorvik::TaskContent{m.ref()};
         if (k % 10 == 2) {

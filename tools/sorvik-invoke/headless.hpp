@@ -11,8 +11,8 @@
 #include <string_view>
 #include <thread>
 
-#include "host/shell.hpp"
 #include "commands/states.hpp"
+#include "host/shell.hpp"
 #include "host/worker_pool.hpp"
 
 namespace sorvik::invoke {

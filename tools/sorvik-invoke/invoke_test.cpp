@@ -71,7 +71,8 @@ TEST(InvokeRunner, StopsAtALineThatIsNoCall) {
   for (const char* line : {"not json", "[1]", "{\"args\": {}}", "{\"cmd\": 5}", "{\"cmd\": \"x\", \"extra\": 1}",
                            "{\"cmd\": \"shot_copy\", \"bytes_b64\": \"**\"}",
                            "{\"cmd\": \"shot_copy\", \"bytes_b64\": \"AQID\", \"args\": {}}"}) {
-    auto [out, status] = run_text(std::string("{\"cmd\": \"focus_sleep\"}\n") + line + "\n{\"cmd\": \"focus_sleep\"}\n");
+    auto [out, status] =
+        run_text(std::string("{\"cmd\": \"focus_sleep\"}\n") + line + "\n{\"cmd\": \"focus_sleep\"}\n");
     EXPECT_EQ(status, 2) << line;
     EXPECT_EQ(out, "{\"ok\":0}\n") << line;
   }

@@ -15,10 +15,10 @@
 #include <string_view>
 
 #include "app/config.hpp"
-#include "host/shell.hpp"
 #include "app/pool.hpp"
-#include "host/worker_pool.hpp"
+#include "host/shell.hpp"
 #include "host/states.hpp"
+#include "host/worker_pool.hpp"
 
 namespace sorvik::app {
 
@@ -82,8 +82,8 @@ class Bridge final : public host::Shell {
   static void on_asset(WebKitURISchemeRequest* request, gpointer self);
   static void on_ipc(WebKitURISchemeRequest* request, gpointer self);
   static void on_body_chunk(GObject* stream, GAsyncResult* result, gpointer pending);
-  static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
-                                   WebKitPolicyDecisionType type, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self);
   static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean on_delete(GtkWidget* window, GdkEvent* event, gpointer self);

@@ -2,8 +2,8 @@
 
 #include "app/bridge/internal.hpp"
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -71,7 +71,8 @@ class BridgeResponder final : public host::Responder {
 void Bridge::on_ipc(WebKitURISchemeRequest* request, gpointer self) { static_cast<Bridge*>(self)->handle_ipc(request); }
 
 void Bridge::handle_ipc(WebKitURISchemeRequest* request) {
-  std::string_view path = webkit_uri_scheme_request_get_path(request) ? webkit_uri_scheme_request_get_path(request) : "";
+  std::string_view path =
+      webkit_uri_scheme_request_get_path(request) ? webkit_uri_scheme_request_get_path(request) : "";
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   WebKitWebView* web_view = webkit_uri_scheme_request_get_web_view(request);
@@ -88,7 +89,8 @@ void Bridge::handle_ipc(WebKitURISchemeRequest* request) {
   g_object_ref(request);
   pending->view = web_view;
   pending->op = path.starts_with(kShellPrefix);
-  pending->name = pending->op ? std::string(path.substr(kShellPrefix.size())) : percent_decode(path.substr(path.empty() ? 0 : 1));
+  pending->name =
+      pending->op ? std::string(path.substr(kShellPrefix.size())) : percent_decode(path.substr(path.empty() ? 0 : 1));
 
   std::optional<std::string> refusal;
   if (pending->op) {
@@ -98,8 +100,8 @@ void Bridge::handle_ipc(WebKitURISchemeRequest* request) {
         {"drag", ShellOp::drag},     {"echo", ShellOp::listen},       {"emit", ShellOp::listen},
         {"open", ShellOp::listen},   {"run", ShellOp::listen}};
     auto it = ops.find(pending->name);
-    bool test_op = pending->name == "echo" || pending->name == "emit" || pending->name == "open" ||
-                   pending->name == "run";
+    bool test_op =
+        pending->name == "echo" || pending->name == "emit" || pending->name == "open" || pending->name == "run";
     if (it == ops.end() || (test_op && !options_.automation)) {
       refusal = refuse_shell_op(ShellOp::listen, shown, caller);
       if (!refusal) refusal = "Command " + shown + " not found";

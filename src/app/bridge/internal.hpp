@@ -3,10 +3,10 @@
 #pragma once
 
 #include <functional>
-#include <vector>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/bridge/bridge.hpp"
 
@@ -32,9 +32,9 @@ struct Bridge::View {
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
   std::map<std::string, int, std::less<>> listening;
-  std::string after_load;  // test builds: a script the page runs once it has loaded
+  std::string after_load;                        // test builds: a script the page runs once it has loaded
   std::vector<std::function<void()>> destroyed;  // run once the window is gone
-  std::function<void()> close_instead;          // a close request calls this instead of closing
+  std::function<void()> close_instead;           // a close request calls this instead of closing
 };
 
 struct Bridge::Pending {

@@ -67,7 +67,9 @@ void finish_refusal(WebKitURISchemeRequest* request, std::string_view message) {
 
 using namespace bridge_detail;
 
-void Bridge::on_asset(WebKitURISchemeRequest* request, gpointer self) { static_cast<Bridge*>(self)->handle_asset(request); }
+void Bridge::on_asset(WebKitURISchemeRequest* request, gpointer self) {
+  static_cast<Bridge*>(self)->handle_asset(request);
+}
 
 void Bridge::handle_asset(WebKitURISchemeRequest* request) {
   const char* path = webkit_uri_scheme_request_get_path(request);

@@ -36,10 +36,13 @@ void Bridge::run_shell_op(std::unique_ptr<Pending> pending, host::Payload payloa
   if (op == "destroy") {
     GtkWindow* w = v->window;
     ok("null");
-    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, +[](gpointer w) -> gboolean {
-      gtk_widget_destroy(GTK_WIDGET(w));
-      return G_SOURCE_REMOVE;
-    }, g_object_ref(w), g_object_unref);
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE,
+        +[](gpointer w) -> gboolean {
+          gtk_widget_destroy(GTK_WIDGET(w));
+          return G_SOURCE_REMOVE;
+        },
+        g_object_ref(w), g_object_unref);
     return;
   }
   if (op == "drag") {
@@ -103,7 +106,8 @@ void Bridge::run_shell_op(std::unique_ptr<Pending> pending, host::Payload payloa
         +[](GObject* view, GAsyncResult* result, gpointer data) {
           std::unique_ptr<Pending> p(static_cast<Pending*>(data));
           GError* error = nullptr;
-          JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+          JSCValue* value =
+              webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
           if (value == nullptr) {
             finish_refusal(p->request, std::string("Command __shell/run: ") + (error ? error->message : "failed"));
             g_clear_error(&error);

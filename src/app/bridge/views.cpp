@@ -52,8 +52,6 @@ fs::path private_folder(const fs::path& path) {
 
 }  // namespace
 
-
-
 void Bridge::trace(std::string_view line) {
   if (!trace_) return;
   std::string l(line);
@@ -72,8 +70,8 @@ void Bridge::create_context(const std::optional<fs::path>& data_folder) {
     data = private_folder(fs::path(g_get_user_data_dir()) / id / "webview");
     cache = private_folder(fs::path(g_get_user_cache_dir()) / id / "webview");
   }
-  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
-      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new("base-data-directory", data.c_str(),
+                                                                      "base-cache-directory", cache.c_str(), nullptr);
   web_context_ = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
   webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
@@ -158,9 +156,8 @@ GtkWindow* Bridge::create_window(const WindowConfig& c) {
 #ifdef SORVIK_AUTOMATION
   automated = options_.automation && c.label == "main";
 #endif
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
-                                            "user-content-manager", content, "is-controlled-by-automation",
-                                            automated, nullptr));
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
+                                            content, "is-controlled-by-automation", automated, nullptr));
   g_object_unref(content);
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -302,8 +299,8 @@ void Bridge::deliver(View& v, std::string_view event, const std::string& payload
   g_variant_dict_insert(&args, "payload", "s", text.c_str());
   trace("event " + v.label + " " + name);
   webkit_web_view_call_async_javascript_function(
-      v.view, "window.__SORVIK__ && window.__SORVIK__.deliver(name, payload);", -1, g_variant_dict_end(&args),
-      nullptr, nullptr, nullptr, nullptr, nullptr);
+      v.view, "window.__SORVIK__ && window.__SORVIK__.deliver(name, payload);", -1, g_variant_dict_end(&args), nullptr,
+      nullptr, nullptr, nullptr, nullptr);
 }
 
 bool Bridge::emit(std::string_view label, std::string_view event, std::string json) {

@@ -177,7 +177,8 @@ class Bridge::Clip final : public host::Clipboard {
 };
 
 // Here, where the window operations are complete types.
-Bridge::Bridge(const AppContext& context, host::Dispatcher dispatcher, host::ManagedStates& states, BridgeOptions options)
+Bridge::Bridge(const AppContext& context, host::Dispatcher dispatcher, host::ManagedStates& states,
+               BridgeOptions options)
     : context_(context), dispatcher_(std::move(dispatcher)), states_(states), options_(std::move(options)) {
   if (!options_.trace_path.empty()) trace_ = std::fopen(options_.trace_path.c_str(), "a");
   trace("start " + std::to_string(getpid()));

@@ -46,7 +46,7 @@ std::string_view trim(std::string_view s) {
 
 fs::path home_folder() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
-  struct passwd pw{};
+  struct passwd pw {};
   struct passwd* found = nullptr;
   char buffer[4096];
   if (getpwuid_r(getuid(), &pw, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir) return found->pw_dir;
@@ -119,7 +119,10 @@ std::optional<std::string> quote_exec_argument(std::string_view argument) {
       // Quoting rule: a backslash before these four; string rule: every backslash doubled.
       case '"':
       case '`':
-      case '$': out += "\\\\"; out += c; break;
+      case '$':
+        out += "\\\\";
+        out += c;
+        break;
       case '\\': out += "\\\\\\\\"; break;
       case '%': out += "%%"; break;
       default: out += c;
@@ -216,7 +219,8 @@ Result<void> set_startup(std::string_view window, std::string_view mode, std::st
   } else if (mode == "on" || mode == "tray") {
     std::string data = *command;
     if (mode == "tray") data += kTrayArgument;
-    if (utf16_units(data) > kMaxUnits) return refuse("Для автозапуска перенесите Sorvik в папку с более коротким путём.");
+    if (utf16_units(data) > kMaxUnits)
+      return refuse("Для автозапуска перенесите Sorvik в папку с более коротким путём.");
     if (auto written = write_entry(place.entry, data); !written) return written;
   } else {
     return refuse("Неизвестный режим автозапуска.");

@@ -72,7 +72,7 @@ TEST(Autostart, StatusOfAValue) {
       {kCommand + "  --tray", "other"},
       {kCommand + " --Tray", "other"},
       {kCommand + " ", "other"},
-      {kProgram.string(), "other"},  // unquoted
+      {kProgram.string(), "other"},                                                            // unquoted
       {R"("/OPT/Мои программы/it's \\"so\\" 100%% \\$HOME \\`x\\` a\\\\b/sorvik")", "other"},  // names differ in case
       {"", "other"},
   };
@@ -186,8 +186,8 @@ TEST_F(AutostartCommands, Refusals) {
     std::string text;
   } cases[] = {
       {"quick", "on", "on", "Нет доступа к данным"},
-      {"main", "on", "off", kChanged},        // the page believes "off" but the entry is "on"
-      {"main", "On", "off", kChanged},        // a wrong expectation is told first
+      {"main", "on", "off", kChanged},  // the page believes "off" but the entry is "on"
+      {"main", "On", "off", kChanged},  // a wrong expectation is told first
       {"main", "On", "on", "Неизвестный режим автозапуска."},
       {"main", "", "on", "Неизвестный режим автозапуска."},
   };
@@ -204,9 +204,7 @@ TEST_F(AutostartCommands, Refusals) {
 
 TEST_F(AutostartCommands, LongestPath) {
   const std::string longer = "Для автозапуска перенесите Sorvik в папку с более коротким путём.";
-  auto path_of = [](std::size_t units) {
-    return fs::path("/" + std::string(units - 1, 'a'));
-  };
+  auto path_of = [](std::size_t units) { return fs::path("/" + std::string(units - 1, 'a')); };
   place.program = path_of(258);  // 260 units quoted
   EXPECT_EQ(set("on", "off"), "ok");
   EXPECT_EQ(set("tray", "on"), longer);

@@ -32,7 +32,7 @@ TEST(InstanceKey, LowerCasingIsFullAndLocaleFree) {
       {"ABC", "abc"},
       {"ЁЛКА", "ёлка"},
       {"STRASSE", "strasse"},
-      {"\xC4\xB0", "i\xCC\x87"},                    // İ becomes i with a combining dot, never ı
+      {"\xC4\xB0", "i\xCC\x87"},  // İ becomes i with a combining dot, never ı
       {"I", "i"},
       {"/\xCE\xA3\xCE\xA3", "/\xCF\x83\xCF\x82"},  // ΣΣ: the final sigma at the end of the word
       {"\xC7\x85", "\xC7\x86"},                    // the title-case Dž
@@ -48,11 +48,15 @@ TEST(InstanceKey, IllFormedBytesBecomeReplacementCharacters) {
   const std::string r = "\xEF\xBF\xBD";
   const Case cases[] = {
       {"abc", "abc"},
-      {"a\xFF" "b", "a" + r + "b"},
-      {"\xE2\x82", r},                      // a cut three-byte sequence is one replacement
-      {"\xE2\x82" "A", r + "A"},
-      {"\xC0\xAF", r + r},                  // overlong lead bytes are never valid
-      {"\xED\xA0\x80", r + r + r},          // a surrogate
+      {"a\xFF"
+       "b",
+       "a" + r + "b"},
+      {"\xE2\x82", r},  // a cut three-byte sequence is one replacement
+      {"\xE2\x82"
+       "A",
+       r + "A"},
+      {"\xC0\xAF", r + r},          // overlong lead bytes are never valid
+      {"\xED\xA0\x80", r + r + r},  // a surrogate
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
       {"\xF4\x90\x80\x80", r + r + r + r},  // above U+10FFFF
   };
@@ -67,7 +71,11 @@ TEST(InstanceKey, SuffixIsLowerHexWithoutLeadingZeros) {
     const char* want;
   };
   const Case cases[] = {
-      {1, "1"}, {255, "ff"}, {0x0abc, "abc"}, {0x10, "10"}, {0xfbca03e9da90412dULL, "fbca03e9da90412d"},
+      {1, "1"},
+      {255, "ff"},
+      {0x0abc, "abc"},
+      {0x10, "10"},
+      {0xfbca03e9da90412dULL, "fbca03e9da90412d"},
       {0xffffffffffffffffULL, "ffffffffffffffff"},
   };
   for (const auto& c : cases) EXPECT_EQ(key_suffix(c.key), c.want);

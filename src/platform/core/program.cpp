@@ -13,8 +13,7 @@ Result<std::filesystem::path> program_path() {
   return path;
 }
 
-Result<std::filesystem::path> program_folder(const std::filesystem::path& program,
-                                                                 std::string_view missing_text) {
+Result<std::filesystem::path> program_folder(const std::filesystem::path& program, std::string_view missing_text) {
   if (!program.has_parent_path() || program.parent_path() == program)
     return sorvik::unexpected(std::string(missing_text));
   return program.parent_path();

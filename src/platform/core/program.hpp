@@ -12,7 +12,6 @@ namespace sorvik::platform {
 Result<std::filesystem::path> program_path();
 
 // The folder of a program path; none when the path has no parent.
-Result<std::filesystem::path> program_folder(const std::filesystem::path& program,
-                                                                 std::string_view missing_text);
+Result<std::filesystem::path> program_folder(const std::filesystem::path& program, std::string_view missing_text);
 
 }  // namespace sorvik::platform

@@ -100,7 +100,7 @@ Wake try_wake(const fs::path& socket_path, std::uint64_t key, std::chrono::milli
 
 Result<fs::path> runtime_folder_in(const fs::path& base) {
   fs::path folder = base / "local.sorvik.desktop";
-  struct stat st{};
+  struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0) {
     if (errno != ENOENT) return sorvik::unexpected(system_text(folder, errno));
     std::error_code ec;
@@ -228,8 +228,8 @@ struct WakeListener::Impl {
     if (it->second.got.size() < 16) return G_SOURCE_CONTINUE;
     uid_t uid = 0;
     bool ok = peer_uid(fd, uid) &&
-              wake_accepted(geteuid(), uid,
-                            std::span(reinterpret_cast<const std::uint8_t*>(it->second.got.data()), 16), self->key);
+              wake_accepted(geteuid(), uid, std::span(reinterpret_cast<const std::uint8_t*>(it->second.got.data()), 16),
+                            self->key);
     if (ok && self->on_wake) self->on_wake();
     if (ok) (void)::send(fd, &kAck, 1, MSG_NOSIGNAL);
     it = self->peers.find(fd);
@@ -250,9 +250,8 @@ WakeListener::~WakeListener() {
   ::unlink(impl_->socket_path.c_str());
 }
 
-Result<std::unique_ptr<WakeListener>> WakeListener::start(const InstancePlaces& places,
-                                                                            std::uint64_t key,
-                                                                            std::function<void()> on_wake) {
+Result<std::unique_ptr<WakeListener>> WakeListener::start(const InstancePlaces& places, std::uint64_t key,
+                                                          std::function<void()> on_wake) {
   Address address;
   if (!fill_address(places.socket, address)) return sorvik::unexpected(system_text(places.socket, ENAMETOOLONG));
   auto impl = std::make_unique<Impl>();

@@ -26,7 +26,11 @@ class UniqueFd {
   UniqueFd& operator=(UniqueFd&& o) noexcept;
   ~UniqueFd();
   int get() const { return fd_; }
-  int release() { int f = fd_; fd_ = -1; return f; }
+  int release() {
+    int f = fd_;
+    fd_ = -1;
+    return f;
+  }
   explicit operator bool() const { return fd_ >= 0; }
 
  private:
@@ -72,9 +76,8 @@ bool wake_accepted(uid_t self, uid_t peer, std::span<const std::uint8_t> message
 // default context. `on_wake` runs there for every accepted wake.
 class WakeListener {
  public:
-  static Result<std::unique_ptr<WakeListener>> start(const InstancePlaces& places,
-                                                                       std::uint64_t key,
-                                                                       std::function<void()> on_wake);
+  static Result<std::unique_ptr<WakeListener>> start(const InstancePlaces& places, std::uint64_t key,
+                                                     std::function<void()> on_wake);
   ~WakeListener();
   WakeListener(const WakeListener&) = delete;
   WakeListener& operator=(const WakeListener&) = delete;

@@ -34,12 +34,13 @@ class TempDir {
 // Runs the default GLib main context on a thread of its own while the test claims on its thread.
 class MainLoopThread {
  public:
-  MainLoopThread() : thread_([this] {
-    while (!stop_) {
-      while (g_main_context_iteration(nullptr, FALSE)) {}
-      std::this_thread::sleep_for(2ms);
-    }
-  }) {}
+  MainLoopThread()
+      : thread_([this] {
+          while (!stop_) {
+            while (g_main_context_iteration(nullptr, FALSE)) {}
+            std::this_thread::sleep_for(2ms);
+          }
+        }) {}
   ~MainLoopThread() {
     stop_ = true;
     thread_.join();
@@ -54,7 +55,7 @@ TEST(SingleInstance, RuntimeFolderIsPrivate) {
   TempDir base;
   auto folder = runtime_folder_in(base.path());
   ASSERT_TRUE(folder) << folder.error();
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::lstat(folder->c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
@@ -96,7 +97,7 @@ TEST(SingleInstance, LongRuntimeFolders) {
     std::atomic<int> wakes{0};
     auto listener = WakeListener::start(places, 0xfedcba9876543210u, [&] { ++wakes; });
     ASSERT_TRUE(listener) << length << ": " << listener.error();
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(places.socket.c_str(), &st), 0) << length;  // bound at its real place
     EXPECT_TRUE(S_ISSOCK(st.st_mode));
     MainLoopThread loop;
@@ -117,12 +118,8 @@ TEST(SingleInstance, WakeIsTakenOnlyFromTheSameUserWithTheKey) {
     bool want;
   };
   const Case cases[] = {
-      {1000, 1000, good, true},
-      {1000, 1001, good, false},
-      {1000, 0, good, false},
-      {1000, 1000, other_key, false},
-      {1000, 1000, bad_magic, false},
-      {1000, 1000, std::span(good).first(15), false},
+      {1000, 1000, good, true},       {1000, 1001, good, false},      {1000, 0, good, false},
+      {1000, 1000, other_key, false}, {1000, 1000, bad_magic, false}, {1000, 1000, std::span(good).first(15), false},
   };
   for (const auto& c : cases) EXPECT_EQ(wake_accepted(c.self, c.peer, c.message, 0x1234), c.want);
 }
@@ -136,7 +133,7 @@ TEST(SingleInstance, SecondStartWakesTheFirst) {
   std::atomic<int> wakes{0};
   auto listener = WakeListener::start(places, 42, [&] { ++wakes; });
   ASSERT_TRUE(listener) << listener.error();
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(places.socket.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 077, 0u);
   MainLoopThread loop;

@@ -16,7 +16,7 @@ TEST(SipHash, ReferenceVectors) {
     std::uint64_t want;
   };
   const Case cases[] = {
-      {0, 0x726fdb47dd0e0e31ULL}, {1, 0x74f839c593dc67fdULL}, {7, 0xab0200f58b01d137ULL},
+      {0, 0x726fdb47dd0e0e31ULL}, {1, 0x74f839c593dc67fdULL},  {7, 0xab0200f58b01d137ULL},
       {8, 0x93f5f5799a932462ULL}, {15, 0xa129ca6149be45e5ULL},
   };
   for (const auto& c : cases) {

@@ -27,16 +27,11 @@ enum class Set { c0, fragment, query, special_query, path, userinfo };
 bool in_set(unsigned char c, Set set) {
   if (c < 0x20 || c > 0x7e) return true;
   switch (set) {
-    case Set::c0:
-      return false;
-    case Set::fragment:
-      return c == ' ' || c == '"' || c == '<' || c == '>' || c == '`';
-    case Set::query:
-      return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>';
-    case Set::special_query:
-      return in_set(c, Set::query) || c == '\'';
-    case Set::path:
-      return in_set(c, Set::query) || c == '?' || c == '^' || c == '`' || c == '{' || c == '}';
+    case Set::c0: return false;
+    case Set::fragment: return c == ' ' || c == '"' || c == '<' || c == '>' || c == '`';
+    case Set::query: return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>';
+    case Set::special_query: return in_set(c, Set::query) || c == '\'';
+    case Set::path: return in_set(c, Set::query) || c == '?' || c == '^' || c == '`' || c == '{' || c == '}';
     case Set::userinfo:
       return in_set(c, Set::path) || c == '/' || c == ':' || c == ';' || c == '=' || c == '@' || c == '[' ||
              c == '\\' || c == ']' || c == '|';
@@ -58,11 +53,24 @@ void encode(std::string& out, unsigned char c, Set set) {
 
 bool forbidden_host(unsigned char c) {
   switch (c) {
-    case 0x00: case 0x09: case 0x0a: case 0x0d: case ' ': case '#': case '/': case ':': case '<':
-    case '>': case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
-      return true;
-    default:
-      return false;
+    case 0x00:
+    case 0x09:
+    case 0x0a:
+    case 0x0d:
+    case ' ':
+    case '#':
+    case '/':
+    case ':':
+    case '<':
+    case '>':
+    case '?':
+    case '@':
+    case '[':
+    case '\\':
+    case ']':
+    case '^':
+    case '|': return true;
+    default: return false;
   }
 }
 
@@ -299,13 +307,13 @@ std::string serialize_ipv6(const std::array<std::uint16_t, 8>& a) {
 std::optional<std::string> domain_to_ascii(const std::string& domain) {
   static UIDNA* idna = [] {
     UErrorCode status = U_ZERO_ERROR;
-    return uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII |
-                               UIDNA_NONTRANSITIONAL_TO_UNICODE,
-                           &status);
+    return uidna_openUTS46(
+        UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE,
+        &status);
   }();
   if (!idna) return std::nullopt;
-  constexpr std::uint32_t ignored = UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN |
-                                    UIDNA_ERROR_HYPHEN_3_4 | UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG |
+  constexpr std::uint32_t ignored = UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4 |
+                                    UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG |
                                     UIDNA_ERROR_DOMAIN_NAME_TOO_LONG;
   std::string out(domain.size() * 4 + 64, '\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -380,8 +388,22 @@ bool double_dot(std::string_view s) {
 }
 
 enum class State {
-  scheme_start, scheme, special_authority_slashes, special_authority_ignore_slashes, path_or_authority,
-  authority, host, port, file, file_slash, file_host, path_start, path, opaque_path, query, fragment,
+  scheme_start,
+  scheme,
+  special_authority_slashes,
+  special_authority_ignore_slashes,
+  path_or_authority,
+  authority,
+  host,
+  port,
+  file,
+  file_slash,
+  file_host,
+  path_start,
+  path,
+  opaque_path,
+  query,
+  fragment,
 };
 
 struct Parts {
@@ -619,7 +641,8 @@ std::optional<Parts> run(std::string_view input) {
         break;
       case State::query:
         if (c == '#' || c == -1) {
-          for (char b : buffer) encode(*u.query, static_cast<unsigned char>(b), special ? Set::special_query : Set::query);
+          for (char b : buffer)
+            encode(*u.query, static_cast<unsigned char>(b), special ? Set::special_query : Set::query);
           buffer.clear();
           if (c == '#') {
             u.fragment = "";

@@ -13,8 +13,8 @@ struct Url {
   std::string scheme;    // lower case, without ":" ("https")
   std::string username;  // percent-encoded as serialised
   std::string password;
-  std::string host;      // serialised host: ASCII domain (IDNA), IPv4 dotted, or "[v6]"
-  bool has_host = false;  // "mailto:x" has none; "file:///x" has the empty one
+  std::string host;                   // serialised host: ASCII domain (IDNA), IPv4 dotted, or "[v6]"
+  bool has_host = false;              // "mailto:x" has none; "file:///x" has the empty one
   std::optional<std::uint16_t> port;  // none when absent or the scheme's default
   std::string path;  // serialised path, begins with "/" for special schemes; opaque ("x" of "mailto:x") else
   std::optional<std::string> query;     // without "?"

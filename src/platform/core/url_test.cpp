@@ -148,7 +148,9 @@ TEST(ParseUrl, SerialisesAsBrowsersDo) {
       {"foo://h/%2e/x", "foo://h/x"},
       {"foo:/.//x", "foo:/.//x"},
       {"foo://a b/", ""},
-      {"data:text/plain,a\x01" "b", "data:text/plain,a%01b"},
+      {"data:text/plain,a\x01"
+       "b",
+       "data:text/plain,a%01b"},
       {"javascript:alert(1)", "javascript:alert(1)"},
       // Input that is not UTF-8 does not parse.
       {"https://h/\xff", ""},

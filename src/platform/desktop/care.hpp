@@ -18,7 +18,7 @@ struct CareFacts {
   std::optional<std::uint64_t> idle_ms;  // none when the display cannot tell
   bool screen_saver_on = false;
   enum class Front : std::uint8_t { none, caller, desktop, other } front = Front::none;
-  bool front_fullscreen = false;  // the window in front says it is full screen
+  bool front_fullscreen = false;   // the window in front says it is full screen
   std::optional<Rect> front_rect;  // the window in front and its monitor
   std::optional<Rect> monitor;
 };

@@ -13,7 +13,8 @@ void show_error_box(std::string_view title, std::string_view text) {
   std::fflush(stderr);
   if (!gtk_init_check(nullptr, nullptr)) return;
   std::string body(text);
-  GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", body.c_str());
+  GtkWidget* box =
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", body.c_str());
   std::string t(title);
   gtk_window_set_title(GTK_WINDOW(box), t.c_str());
   gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);

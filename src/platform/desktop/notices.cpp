@@ -38,10 +38,9 @@ char32_t next_code_point(std::string_view s, std::size_t& i, std::size_t& length
 bool service_present(GDBusConnection* bus) {
   for (const char* method : {"NameHasOwner", "ListActivatableNames"}) {
     bool owner = std::string_view(method) == "NameHasOwner";
-    GVariant* r = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                              "org.freedesktop.DBus", method,
-                                              owner ? g_variant_new("(s)", kService) : nullptr, nullptr,
-                                              G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+    GVariant* r = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
+        owner ? g_variant_new("(s)", kService) : nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
     if (!r) continue;
     bool found = false;
     if (owner) {
@@ -104,8 +103,7 @@ class NoticeThread {
       notify_notification_set_hint(shown, "suppress-sound", g_variant_new_boolean(n.silent));
       notify_notification_show(shown, nullptr);
       g_object_unref(shown);
-      while (g_main_context_iteration(context, FALSE)) {
-      }
+      while (g_main_context_iteration(context, FALSE)) {}
     }
   }
 

@@ -19,8 +19,8 @@ inline constexpr std::size_t kNoticeTitleUnits = 64;
 inline constexpr std::size_t kNoticeBodyUnits = 256;
 
 struct DesktopNotice {
-  std::string title;  // plain text
-  std::string body;   // plain text; escaped here
+  std::string title;   // plain text
+  std::string body;    // plain text; escaped here
   bool silent = true;  // asks the service not to play its own sound
 };
 

@@ -59,7 +59,8 @@ TEST(DesktopNotice, ReachesTheServiceShortenedAndEscaped) {
     notices = fake.control("Notifications");
     return notices.find("со звуком") != std::string::npos;
   }));
-  EXPECT_NE(notices.find(R"("app":"Sorvik","summary":")" + repeat("Т", 63) + R"(","body":"Отчёт &lt;срочно> &amp; важно\nРабота")"),
+  EXPECT_NE(notices.find(R"("app":"Sorvik","summary":")" + repeat("Т", 63) +
+                         R"(","body":"Отчёт &lt;срочно> &amp; важно\nРабота")"),
             std::string::npos)
       << notices;
   // Each notice's hints follow its texts.

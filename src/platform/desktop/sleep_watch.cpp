@@ -77,12 +77,15 @@ void SleepWatch::on_signal(GDBusConnection*, const char*, const char*, const cha
   if (sleeping) {
     if (w->before_sleep_) w->before_sleep_();
     if (w->release_source_) g_source_remove(w->release_source_);
-    w->release_source_ = g_timeout_add(w->release_ms_, +[](gpointer s) {
-      auto* watch = static_cast<SleepWatch*>(s);
-      watch->release_source_ = 0;
-      watch->release_lock();
-      return G_SOURCE_REMOVE;
-    }, w);
+    w->release_source_ = g_timeout_add(
+        w->release_ms_,
+        +[](gpointer s) {
+          auto* watch = static_cast<SleepWatch*>(s);
+          watch->release_source_ = 0;
+          watch->release_lock();
+          return G_SOURCE_REMOVE;
+        },
+        w);
   } else {
     if (w->after_wake_) w->after_wake_();
     // Woken before the lock was let go: it is still good.

@@ -34,8 +34,9 @@ struct FakeLogind {
   FakeLogind() {
     gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     conn = g_dbus_connection_new_for_address_sync(
-        address, static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                   G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        address,
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, nullptr);
     g_free(address);
     static const GDBusInterfaceVTable vtable = {
@@ -55,7 +56,9 @@ struct FakeLogind {
           g_dbus_method_invocation_return_value_with_unix_fd_list(invocation, g_variant_new("(h)", 0), list);
           g_object_unref(list);
         },
-        nullptr, nullptr, {}};
+        nullptr,
+        nullptr,
+        {}};
     GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kLogindXml, nullptr);
     g_dbus_connection_register_object(conn, "/org/freedesktop/login1", info->interfaces[0], &vtable, this, nullptr,
                                       nullptr);
@@ -91,7 +94,8 @@ TEST(SleepWatch, LocksTheDiaryBeforeSleepAndWakesTheFocusTimerAfter) {
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   int slept = 0, woken = 0;
   {
-    SleepWatch watch(bus, [&] { ++slept; }, [&] { ++woken; }, 50);
+    SleepWatch watch(
+        bus, [&] { ++slept; }, [&] { ++woken; }, 50);
     ASSERT_TRUE(testing::pump_until([&] { return watch.holds_lock(); }));
     EXPECT_EQ(logind.calls, 1);
     EXPECT_EQ(logind.last_what, "sleep");
@@ -116,7 +120,8 @@ TEST(SleepWatch, LocksTheDiaryBeforeSleepAndWakesTheFocusTimerAfter) {
 
 TEST(SleepWatch, NoBusNothingToWatch) {
   int calls = 0;
-  SleepWatch watch(nullptr, [&] { ++calls; }, [&] { ++calls; });
+  SleepWatch watch(
+      nullptr, [&] { ++calls; }, [&] { ++calls; });
   EXPECT_FALSE(watch.holds_lock());
   EXPECT_EQ(calls, 0);
 }

@@ -23,8 +23,8 @@ void play_blocking(const std::vector<std::uint8_t>& image) {
   spec.rate = f.rate;
   spec.channels = static_cast<std::uint8_t>(f.channels);
   int error = 0;
-  pa_simple* s = pa_simple_new(nullptr, "Sorvik", PA_STREAM_PLAYBACK, nullptr, "Уведомление", &spec, nullptr,
-                               nullptr, &error);
+  pa_simple* s =
+      pa_simple_new(nullptr, "Sorvik", PA_STREAM_PLAYBACK, nullptr, "Уведомление", &spec, nullptr, nullptr, &error);
   if (!s) return;
   if (pa_simple_write(s, image.data() + f.data_offset, f.data_size, &error) == 0) pa_simple_drain(s, &error);
   pa_simple_free(s);

@@ -26,8 +26,7 @@ inline bool pump_until(const std::function<bool()>& done, int ms = 5000) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
+    while (g_main_context_iteration(nullptr, FALSE)) {}
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return true;
@@ -113,6 +112,6 @@ class FakeDesktop {
 }  // namespace sorvik::platform::testing
 
 // Skips a test that needs the fake desktop when the run does not provide it.
-#define SORVIK_NEEDS_FAKE_DESKTOP(fake)                                                     \
+#define SORVIK_NEEDS_FAKE_DESKTOP(fake)                                                      \
   if (!sorvik::platform::testing::fake_desktop_program()) GTEST_SKIP() << "no fake desktop"; \
   ASSERT_TRUE((fake).ready())

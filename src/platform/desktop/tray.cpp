@@ -1,10 +1,10 @@
 #include "platform/desktop/tray.hpp"
 
+#include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
-#include <X11/Xlib.h>
 
 #include <optional>
 #include <string>
@@ -16,7 +16,7 @@ G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 
 std::vector<TrayEntry> tray_menu(std::uint8_t phase) {
   std::vector<TrayEntry> m = {
-      {kTrayOpen, "Открыть Sorvik"}, {kTrayQuick, "Быстрый ввод"}, {kTrayShot, "Снимок экрана"},
+      {kTrayOpen, "Открыть Sorvik"}, {kTrayQuick, "Быстрый ввод"},      {kTrayShot, "Снимок экрана"},
       {kTraySeparator, ""},          {kTrayFocusOpen, "Открыть фокус"},
   };
   switch (phase) {
@@ -47,8 +47,8 @@ std::vector<TrayEntry> tray_menu(std::uint8_t phase) {
 }
 
 std::string focus_word(int id) {
-  static const char* const words[] = {"open", "start", "pause", "resume", "finish", "rest", "next", "extend", "later",
-                                      "mini"};
+  static const char* const words[] = {"open", "start", "pause",  "resume", "finish",
+                                      "rest", "next",  "extend", "later",  "mini"};
   if (id < kTrayFocusOpen || id > kTrayFocusMini) return {};
   return words[id - kTrayFocusOpen];
 }
@@ -56,10 +56,10 @@ std::string focus_word(int id) {
 bool status_notifier_watcher_present() {
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   if (!bus) return false;
-  GVariant* r = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                            "org.freedesktop.DBus", "NameHasOwner",
-                                            g_variant_new("(s)", "org.kde.StatusNotifierWatcher"),
-                                            G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+  GVariant* r =
+      g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                  "NameHasOwner", g_variant_new("(s)", "org.kde.StatusNotifierWatcher"),
+                                  G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
   g_object_unref(bus);
   if (!r) return false;
   gboolean owned = FALSE;
@@ -101,7 +101,8 @@ struct Tray::Parts {
   GtkWidget* build_menu(std::uint8_t phase) {
     GtkWidget* menu = gtk_menu_new();
     for (const TrayEntry& e : tray_menu(phase)) {
-      GtkWidget* item = e.id == kTraySeparator ? gtk_separator_menu_item_new() : gtk_menu_item_new_with_label(e.label.c_str());
+      GtkWidget* item =
+          e.id == kTraySeparator ? gtk_separator_menu_item_new() : gtk_menu_item_new_with_label(e.label.c_str());
       if (e.id != kTraySeparator) {
         g_object_set_data(G_OBJECT(item), "sorvik-id", GINT_TO_POINTER(e.id));
         g_signal_connect(item, "activate", G_CALLBACK(on_item), this);
@@ -141,10 +142,12 @@ struct Tray::Parts {
     auto* parts = static_cast<Parts*>(data);
     GtkWidget* menu = parts->build_menu(parts->phase());
     g_signal_connect(menu, "deactivate", G_CALLBACK(+[](GtkMenuShell* m, gpointer) {
-                       g_idle_add(+[](gpointer w) {
-                         gtk_widget_destroy(GTK_WIDGET(w));
-                         return G_SOURCE_REMOVE;
-                       }, m);
+                       g_idle_add(
+                           +[](gpointer w) {
+                             gtk_widget_destroy(GTK_WIDGET(w));
+                             return G_SOURCE_REMOVE;
+                           },
+                           m);
                      }),
                      nullptr);
     gtk_menu_popup_at_pointer(GTK_MENU(menu), nullptr);
@@ -159,7 +162,7 @@ struct Tray::Parts {
 
   void make_status_icon() {
     status = g_file_test(icon.c_str(), G_FILE_TEST_IS_REGULAR) ? gtk_status_icon_new_from_file(icon.c_str())
-                                                              : gtk_status_icon_new_from_icon_name(icon.c_str());
+                                                               : gtk_status_icon_new_from_icon_name(icon.c_str());
     gtk_status_icon_set_tooltip_text(status, kTrayTip);
     gtk_status_icon_set_title(status, "Sorvik");
     g_signal_connect(status, "activate", G_CALLBACK(on_activate), this);

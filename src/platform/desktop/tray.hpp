@@ -49,8 +49,8 @@ inline constexpr const char* kTrayTip = "Sorvik · Открыть доски";
 class Tray {
  public:
   struct Handlers {
-    std::function<void(int id)> chosen;  // a menu entry
-    std::function<void()> activated;     // a click on the icon itself
+    std::function<void(int id)> chosen;   // a menu entry
+    std::function<void()> activated;      // a click on the icon itself
     std::function<std::uint8_t()> phase;  // the focus phase now
   };
   // `icon`: a picture file or an icon name. Nothing is shown until `ensure`.

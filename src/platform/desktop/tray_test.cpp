@@ -42,9 +42,8 @@ TEST(TrayMenu, ByFocusPhase) {
 
 TEST(TrayMenu, FocusWords) {
   const std::pair<int, const char*> cases[] = {
-      {1, ""},         {2, ""},          {3, ""},        {4, "open"},   {5, "start"},  {6, "pause"},
-      {7, "resume"},   {8, "finish"},    {9, "rest"},    {10, "next"},  {11, "extend"}, {12, "later"},
-      {13, "mini"},    {14, ""},
+      {1, ""},       {2, ""},     {3, ""},      {4, "open"},    {5, "start"},  {6, "pause"}, {7, "resume"},
+      {8, "finish"}, {9, "rest"}, {10, "next"}, {11, "extend"}, {12, "later"}, {13, "mini"}, {14, ""},
   };
   for (auto [id, word] : cases) EXPECT_EQ(focus_word(id), word) << id;
 }

@@ -137,8 +137,7 @@ TEST_F(PrivateX, MonitorLeftOfThePrimary) {
   ASSERT_TRUE(c) << c.error();
   EXPECT_EQ(c->bounds, (ScreenRect{-800, 0, 1600, 900}));
   auto h = header(*c);
-  EXPECT_NE(h.find(R"("monitors":[{"x":0,"y":0,"w":800,"h":900},{"x":-800,"y":0,"w":800,"h":900}])"),
-            std::string::npos)
+  EXPECT_NE(h.find(R"("monitors":[{"x":0,"y":0,"w":800,"h":900},{"x":-800,"y":0,"w":800,"h":900}])"), std::string::npos)
       << h;
   EXPECT_NE(h.find(R"("windows":[{"x":-750,"y":60,"w":100,"h":100}])"), std::string::npos) << h;
   EXPECT_NE(h.find(R"("pointer":[-790,20])"), std::string::npos) << h;

@@ -34,7 +34,8 @@ class ShotDesktop : public ::testing::Test {
       GList* all = gtk_window_list_toplevels();
       GtkWidget* found = nullptr;
       for (GList* l = all; l; l = l->next)
-        if (GTK_IS_FILE_CHOOSER_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data))) found = GTK_WIDGET(l->data);
+        if (GTK_IS_FILE_CHOOSER_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data)))
+          found = GTK_WIDGET(l->data);
       g_list_free(all);
       if (found) return found;
       g_usleep(10000);

@@ -91,7 +91,8 @@ bool check_reminder_repeat(const Recurrence& rule, std::string_view date) {
           return std::find(r.days.begin(), r.days.end(), weekday(*d)) != r.days.end() &&
                  strictly_ascending_weekdays(r.days);
         } else if constexpr (std::is_same_v<R, Monthly>) {
-          return r.anchor >= 1 && r.anchor <= 31 && d->day == std::min<unsigned>(r.anchor, month_length(d->year, d->month));
+          return r.anchor >= 1 && r.anchor <= 31 &&
+                 d->day == std::min<unsigned>(r.anchor, month_length(d->year, d->month));
         } else if constexpr (std::is_same_v<R, recurrence::Counter>) {
           auto a = read_date(r.anchor);
           if (!a || r.lead > 14 || (r.months != 1 && r.months != 12)) return false;

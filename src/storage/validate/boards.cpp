@@ -20,8 +20,7 @@ bool history_sound(const Details& d) {
 bool repeat_sound(const Task& t, const Repeat& r) {
   return non_empty(t.due) &&
          (r.unit == "day" || r.unit == "week" || r.unit == "weekday" || r.unit == "month" || r.unit == "year") &&
-         (r.mode == "done" || r.mode == "calendar") && r.step >= 1 && r.step <= 365 && r.anchor >= 1 &&
-         r.anchor <= 31;
+         (r.mode == "done" || r.mode == "calendar") && r.step >= 1 && r.step <= 365 && r.anchor >= 1 && r.anchor <= 31;
 }
 
 bool files_and_labels_sound(const Task& t, const Details& d) {
@@ -51,7 +50,8 @@ Result<void> boards(const std::vector<Board>& boards) {
     for (const Task& t : b.items) {
       if (t.details) {
         if (!history_sound(*t.details)) return fail("Проверьте историю задачи");
-        if (t.details->repeat && !repeat_sound(t, *t.details->repeat)) return fail("Проверьте настройки повтора задачи");
+        if (t.details->repeat && !repeat_sound(t, *t.details->repeat))
+          return fail("Проверьте настройки повтора задачи");
         if (!files_and_labels_sound(t, *t.details)) return fail("Проверьте вложения и метки задачи");
       }
       bool card = t.col < b.cols.size() && non_empty(t.id) && tasks.insert(t.id).second && not_blank(t.name) &&

@@ -24,8 +24,7 @@ bool connectable(const Content& c) {
 bool web_link(const std::string& url) {
   if (url.size() > 4096) return false;
   auto parsed = platform::parse_url(url);
-  return parsed && (parsed->scheme == "http" || parsed->scheme == "https") && parsed->has_host &&
-         !parsed->host.empty();
+  return parsed && (parsed->scheme == "http" || parsed->scheme == "https") && parsed->has_host && !parsed->host.empty();
 }
 
 bool ends_sound(const std::optional<std::string>& from, const std::optional<std::string>& to, const Ids& targets) {
@@ -94,7 +93,8 @@ bool sheet_sound(const Sheet& s, Ids& sheets) {
 Result<void> validate_canvases(const std::vector<Sheet>& canvases) {
   Ids sheets;
   for (const Sheet& s : canvases)
-    if (!sheet_sound(s, sheets)) return sorvik::unexpected(std::string("Проверьте название, объекты и связи на холсте."));
+    if (!sheet_sound(s, sheets))
+      return sorvik::unexpected(std::string("Проверьте название, объекты и связи на холсте."));
   return {};
 }
 

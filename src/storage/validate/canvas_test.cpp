@@ -67,8 +67,16 @@ TEST(ValidateCanvases, Rules) {
        },
        true},
       {"pen without points", [](Sheet& s) { as<PenContent>(s, pen).points.clear(); }, false},
-      {"pen point outside", [](Sheet& s) { as<PenContent>(s, pen).points.push_back(Point{40.5, 0}); }, false},
-      {"pen point negative", [](Sheet& s) { as<PenContent>(s, pen).points.push_back(Point{0, -1}); }, false},
+      {"pen point outside",
+       [](Sheet& s) {
+         as<PenContent>(s, pen).points.push_back(Point{40.5, 0});
+       },
+       false},
+      {"pen point negative",
+       [](Sheet& s) {
+         as<PenContent>(s, pen).points.push_back(Point{0, -1});
+       },
+       false},
       {"pen of negative width", [](Sheet& s) { s.items[pen].w = -1; }, false},
       {"rect of width 0", [](Sheet& s) { s.items[rect].w = 0; }, false},
       {"rect with empty text", [](Sheet& s) { as<RectContent>(s, rect).text = ""; }, true},

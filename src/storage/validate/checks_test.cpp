@@ -26,13 +26,13 @@ TEST(Checks, NotBlankTrimsUnicodeWhiteSpace) {
 
 TEST(Checks, DatesAndClockTimes) {
   const std::pair<const char*, bool> dates[] = {
-      {"0000-01-01", false}, {"2024-02-29", true},  {"2023-02-29", false}, {"2024-2-29", false},
-      {"1900-02-29", false}, {"2000-02-29", true},  {"2024-04-31", false}, {"9999-12-31", true},
-      {"2024-01-01T00:00", false},
+      {"0000-01-01", false}, {"2024-02-29", true},  {"2023-02-29", false},
+      {"2024-2-29", false},  {"1900-02-29", false}, {"2000-02-29", true},
+      {"2024-04-31", false}, {"9999-12-31", true},  {"2024-01-01T00:00", false},
   };
   for (auto [text, ok] : dates) EXPECT_EQ(parse_date(text), ok) << text;
   const std::pair<const char*, bool> times[] = {
-      {"23:59", true}, {"00:00", true}, {"24:00", false}, {"12:60", false}, {"9:00", false},
+      {"23:59", true},     {"00:00", true},  {"24:00", false}, {"12:60", false}, {"9:00", false},
       {"09:00:00", false}, {"09-00", false}, {"0a:00", false}, {"", false},
   };
   for (auto [text, ok] : times) EXPECT_EQ(clock_time(text), ok) << text;
@@ -40,7 +40,7 @@ TEST(Checks, DatesAndClockTimes) {
 
 TEST(Checks, ColoursBinsAndStages) {
   const std::tuple<const char*, bool, bool> colours[] = {
-      {"", true, false},        {"#ABCDEF", true, true},  {"#a0b1C2", true, true}, {"#abcdeg", false, false},
+      {"", true, false},        {"#ABCDEF", true, true},    {"#a0b1C2", true, true},  {"#abcdeg", false, false},
       {"#12345", false, false}, {"#1234567", false, false}, {"123456", false, false}, {"#abc", false, false},
   };
   for (auto [text, loose, strict] : colours) {
@@ -78,15 +78,15 @@ TEST(Checks, Attachments) {
 TEST(Checks, JpegDataUrls) {
   const std::string p = "data:image/jpeg;base64,";
   const std::pair<std::string, bool> cases[] = {
-      {p + "/9j/2Q==", true},                 // FF D8 FF D9
+      {p + "/9j/2Q==", true},  // FF D8 FF D9
       {p + "/9gHJkVkg6LB4P8ePVx7mrnY9xY1VP/Z", true},
-      {p + "/9g=", false},                    // FF D8 only: no end marker
-      {p + "/9j/2Q", false},                  // padding missing
-      {p + "/9j/2R==", false},                // stray bits under the padding
+      {p + "/9g=", false},      // FF D8 only: no end marker
+      {p + "/9j/2Q", false},    // padding missing
+      {p + "/9j/2R==", false},  // stray bits under the padding
       {p + "/9j/2Q=", false},
       {p + "/9j/ 2Q==", false},
-      {p + "/9j/2Q==" + "AAAA", false},       // ends with 00 00
-      {p, false},                             // nothing decoded
+      {p + "/9j/2Q==" + "AAAA", false},  // ends with 00 00
+      {p, false},                        // nothing decoded
       {"data:image/png;base64,/9j/2Q==", false},
       {"DATA:image/jpeg;base64,/9j/2Q==", false},
       {"data:image/jpeg;base64", false},
@@ -104,9 +104,19 @@ TEST(Checks, JpegDataUrls) {
 
 TEST(Checks, Base64Shapes) {
   const std::tuple<const char*, std::optional<std::size_t>> cases[] = {
-      {"", 0}, {"AA==", 1}, {"AAA=", 2}, {"AAAA", 3}, {"AAAAAA==", 4}, {"A===", std::nullopt},
-      {"====", std::nullopt}, {"AB==", std::nullopt}, {"AAB=", std::nullopt}, {"AA=A", std::nullopt},
-      {"AAA", std::nullopt}, {"AA-_", std::nullopt}, {"AA\nA", std::nullopt},
+      {"", 0},
+      {"AA==", 1},
+      {"AAA=", 2},
+      {"AAAA", 3},
+      {"AAAAAA==", 4},
+      {"A===", std::nullopt},
+      {"====", std::nullopt},
+      {"AB==", std::nullopt},
+      {"AAB=", std::nullopt},
+      {"AA=A", std::nullopt},
+      {"AAA", std::nullopt},
+      {"AA-_", std::nullopt},
+      {"AA\nA", std::nullopt},
   };
   for (const auto& [text, size] : cases) {
     auto shape = base64_shape(text);

@@ -7,8 +7,8 @@
 namespace sorvik::storage::rules {
 namespace {
 
-constexpr std::array<std::string_view, 10> kBlocks = {"plan",    "ideas",   "timer",    "quick",    "review",
-                                                      "habits",  "finance", "schedule", "counters", "important"};
+constexpr std::array<std::string_view, 10> kBlocks = {"plan",   "ideas",   "timer",    "quick",    "review",
+                                                      "habits", "finance", "schedule", "counters", "important"};
 
 bool named(const TaskRef& r) { return not_blank(r.board) && not_blank(r.task); }
 

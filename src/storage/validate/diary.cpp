@@ -18,8 +18,8 @@ bool decodes_to(std::string_view text, std::size_t size) {
 bool body_text(std::string_view body) {
   if (body.size() < 40 || body.size() % 4 != 0) return false;
   for (char c : body) {
-    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
-              c == '=';
+    bool ok =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' || c == '=';
     if (!ok) return false;
   }
   return true;
@@ -33,8 +33,7 @@ bool vault_sound(const Vault& v) {
   Ids ids;
   for (const Attachment& f : v.files) {
     if (f.id.size() < 6 || !f.id.starts_with("diary-") || !ids.insert(f.id).second) return false;
-    if (f.name != "diary.bin" || f.mime != "application/octet-stream" || !f.thumb.empty() || f.size < 28)
-      return false;
+    if (f.name != "diary.bin" || f.mime != "application/octet-stream" || !f.thumb.empty() || f.size < 28) return false;
   }
   return true;
 }

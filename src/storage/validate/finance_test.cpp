@@ -78,14 +78,27 @@ TEST(ValidateFinance, Rules) {
       {"category parent missing", [](Finance& f) { f.categories[1].parent = "drink"; }, categories},
       {"category its own parent", [](Finance& f) { f.categories[0].parent = "food"; }, categories},
       {"three levels",
-       [](Finance& f) { f.categories.push_back({"espresso", "Эспрессо", "cafe", "", ""}); },
+       [](Finance& f) {
+         f.categories.push_back({"espresso", "Эспрессо", "cafe", "", ""});
+       },
        categories},
       {"budget amount 0", [](Finance& f) { f.budgets[0].amount = 0; }, budgets},
       {"budget amount 10^12", [](Finance& f) { f.budgets[0].amount = 1'000'000'000'000; }, budgets},
-      {"two budgets alike", [](Finance& f) { f.budgets.push_back({"b2", "food", "RUB", "2025-03", 1}); }, budgets},
-      {"two budgets of other periods", [](Finance& f) { f.budgets.push_back({"b2", "food", "RUB", "2025-04", 1}); },
+      {"two budgets alike",
+       [](Finance& f) {
+         f.budgets.push_back({"b2", "food", "RUB", "2025-03", 1});
+       },
+       budgets},
+      {"two budgets of other periods",
+       [](Finance& f) {
+         f.budgets.push_back({"b2", "food", "RUB", "2025-04", 1});
+       },
        "ok"},
-      {"budget ids repeat", [](Finance& f) { f.budgets.push_back({"b1", "food", "RUB", "", 1}); }, budgets},
+      {"budget ids repeat",
+       [](Finance& f) {
+         f.budgets.push_back({"b1", "food", "RUB", "", 1});
+       },
+       budgets},
       {"budget period month 13", [](Finance& f) { f.budgets[0].period = "2025-13"; }, budgets},
       {"budget period 1899", [](Finance& f) { f.budgets[0].period = "1899-12"; }, budgets},
       {"budget period with a day", [](Finance& f) { f.budgets[0].period = "2025-03-01"; }, budgets},
@@ -116,13 +129,21 @@ TEST(ValidateFinance, Rules) {
       {"pay on a goal", [](Finance& f) { f.entries[3].plan = "goal"; }, by_plan},
       {"plan missing", [](Finance& f) { f.entries[3].plan = "loan"; }, "Не найден план операции"},
       {"plan of another account", [](Finance& f) { f.entries[3].account = "cash"; }, "Не найден план операции"},
-      {"expense with no plan", [](Finance& f) { f.entries.push_back({"x", "2025-03-09", "expense", "rub", "", 1, 0, "", "", "", ""}); },
+      {"expense with no plan",
+       [](Finance& f) {
+         f.entries.push_back({"x", "2025-03-09", "expense", "rub", "", 1, 0, "", "", "", ""});
+       },
        "ok"},
-      {"pay with no plan", [](Finance& f) { f.entries.push_back({"x", "2025-03-09", "pay", "rub", "", 1, 0, "", "", "", ""}); },
+      {"pay with no plan",
+       [](Finance& f) {
+         f.entries.push_back({"x", "2025-03-09", "pay", "rub", "", 1, 0, "", "", "", ""});
+       },
        "Нет связанного плана"},
       {"unknown kind with no plan", [](Finance& f) { f.entries[0].kind = "gift"; }, "Нет связанного плана"},
       {"bill paid twice for one cycle",
-       [](Finance& f) { f.entries.push_back({"x", "2025-03-09", "expense", "rub", "", 500, 0, "", "", "bill", "2025-03-01"}); },
+       [](Finance& f) {
+         f.entries.push_back({"x", "2025-03-09", "expense", "rub", "", 500, 0, "", "", "bill", "2025-03-01"});
+       },
        by_plan},
       {"bill paid for its due cycle", [](Finance& f) { f.entries[1].cycle = "2025-04-01"; }, by_plan},
       {"paused bill paid for its due cycle",
@@ -134,10 +155,14 @@ TEST(ValidateFinance, Rules) {
       {"bill payment without a cycle", [](Finance& f) { f.entries[1].cycle = ""; }, by_plan},
       {"income on a bill", [](Finance& f) { f.entries[1].kind = "income"; }, by_plan},
       {"debt of 100 paid 60 and 50",
-       [](Finance& f) { f.entries.push_back({"x", "2025-03-09", "pay", "rub", "", 50, 0, "", "", "debt", ""}); },
+       [](Finance& f) {
+         f.entries.push_back({"x", "2025-03-09", "pay", "rub", "", 50, 0, "", "", "debt", ""});
+       },
        balance},
       {"goal reserve 300, release 400",
-       [](Finance& f) { f.entries.push_back({"x", "2025-03-09", "release", "rub", "", 400, 0, "", "", "goal", ""}); },
+       [](Finance& f) {
+         f.entries.push_back({"x", "2025-03-09", "release", "rub", "", 400, 0, "", "", "goal", ""});
+       },
        balance},
       {"goal below zero on the way only",
        [](Finance& f) {

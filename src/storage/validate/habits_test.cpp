@@ -44,9 +44,21 @@ TEST(ValidateHabits, Rules) {
       {"plans newest first", [](auto& h) { std::swap(h[check].plans[0], h[check].plans[1]); }, false},
       {"step 0", [](auto& h) { h[limit].plans[0].step = 0; }, false},
       {"step 366", [](auto& h) { h[limit].plans[0].step = 366; }, false},
-      {"days [1, 1]", [](auto& h) { h[limit].plans[0].days = {1, 1}; }, false},
-      {"days [6, 0]", [](auto& h) { h[limit].plans[0].days = {6, 0}; }, false},
-      {"days [0, 6]", [](auto& h) { h[limit].plans[0].days = {0, 6}; }, true},
+      {"days [1, 1]",
+       [](auto& h) {
+         h[limit].plans[0].days = {1, 1};
+       },
+       false},
+      {"days [6, 0]",
+       [](auto& h) {
+         h[limit].plans[0].days = {6, 0};
+       },
+       false},
+      {"days [0, 6]",
+       [](auto& h) {
+         h[limit].plans[0].days = {0, 6};
+       },
+       true},
       {"days [7]", [](auto& h) { h[limit].plans[0].days = {7}; }, false},
       {"days empty with step 2",
        [](auto& h) {
@@ -55,10 +67,25 @@ TEST(ValidateHabits, Rules) {
        },
        false},
       {"open pause followed by another",
-       [](auto& h) { h[check].pauses = {Pause{"2025-03-05", {}, {}}, Pause{"2025-03-10", "2025-03-12", {}}}; }, false},
-      {"open last pause", [](auto& h) { h[check].pauses.push_back(Pause{"2025-03-10", {}, {}}); }, true},
-      {"pauses touching", [](auto& h) { h[check].pauses.push_back(Pause{"2025-03-09", {}, {}}); }, true},
-      {"pauses overlapping", [](auto& h) { h[check].pauses.push_back(Pause{"2025-03-08", {}, {}}); }, false},
+       [](auto& h) {
+         h[check].pauses = {Pause{"2025-03-05", {}, {}}, Pause{"2025-03-10", "2025-03-12", {}}};
+       },
+       false},
+      {"open last pause",
+       [](auto& h) {
+         h[check].pauses.push_back(Pause{"2025-03-10", {}, {}});
+       },
+       true},
+      {"pauses touching",
+       [](auto& h) {
+         h[check].pauses.push_back(Pause{"2025-03-09", {}, {}});
+       },
+       true},
+      {"pauses overlapping",
+       [](auto& h) {
+         h[check].pauses.push_back(Pause{"2025-03-08", {}, {}});
+       },
+       false},
       {"pause until equals from", [](auto& h) { h[check].pauses[0].until = "2025-03-05"; }, false},
       {"pause time 7:30", [](auto& h) { h[check].pauses[0].time = "7:30"; }, false},
       {"pause time empty", [](auto& h) { h[check].pauses[0].time = ""; }, true},

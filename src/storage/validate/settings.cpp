@@ -55,10 +55,10 @@ Result<void> settings(const Workspace& ws) {
     if (!ok) return fail("Проверьте шаблон");
   }
   for (const Rule& r : d.rules) {
-    bool ok = action_fits(r) && non_empty(r.id) && ids.insert(r.id).second && not_blank(r.name) && r.board >= -1 &&
-              r.board < boards &&
-              (r.event == "created" || r.event == "todo" || r.event == "doing" || r.event == "done" ||
-               r.event == "checked");
+    bool ok =
+        action_fits(r) && non_empty(r.id) && ids.insert(r.id).second && not_blank(r.name) && r.board >= -1 &&
+        r.board < boards &&
+        (r.event == "created" || r.event == "todo" || r.event == "doing" || r.event == "done" || r.event == "checked");
     if (!ok) return fail("Проверьте правило автоматизации");
   }
   return {};

@@ -13,7 +13,8 @@ Result<void> validate_workspace(const Workspace& ws) {
   {
     rules::Ids ids;
     for (const Board& b : ws.boards)
-      if (!not_blank(b.id) || !ids.insert(b.id).second) return rules::fail("Отсутствует или повторяется идентификатор доски");
+      if (!not_blank(b.id) || !ids.insert(b.id).second)
+        return rules::fail("Отсутствует или повторяется идентификатор доски");
   }
   if (auto r = validate_habits(p.habits); !r) return r;
   if (auto r = rules::counters(p.counters); !r) return r;

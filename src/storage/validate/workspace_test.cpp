@@ -349,7 +349,7 @@ TEST(ValidateWorkspace, EarliestRuleWins) {
 // A task's own rules run before its card rules, and a board's before the next board's.
 TEST(ValidateWorkspace, TasksAreCheckedOneAfterAnother) {
   Workspace ws = fixture_workspace();
-  ws.boards[0].items[0].p = 9;                       // card fault of the first task
+  ws.boards[0].items[0].p = 9;                              // card fault of the first task
   ws.boards[0].items[1].details->history[0].percent = 101;  // history fault of the second
   EXPECT_EQ(outcome(ws), "Повреждены данные карточки");
   ws = fixture_workspace();

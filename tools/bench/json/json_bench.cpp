@@ -3,7 +3,6 @@
 
 #include "../references.hpp"
 
-
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -46,41 +45,45 @@ struct Document {
 
 namespace J = sorvik::json;
 template <>
-inline constexpr auto J::record<bench::Note> = J::Record{
-    "Note",
-    J::Unknown::refuse,
-    J::field("id", &bench::Note::id),
-    J::field("title", &bench::Note::title),
-    J::field("text", &bench::Note::text),
-    J::field("pinned", &bench::Note::pinned).or_default(),
-    J::field("updated", &bench::Note::updated),
-    J::field("links", &bench::Note::links).or_default()};
+inline constexpr auto J::record<bench::Note> = J::Record{"Note",
+                                                         J::Unknown::refuse,
+                                                         J::field("id", &bench::Note::id),
+                                                         J::field("title", &bench::Note::title),
+                                                         J::field("text", &bench::Note::text),
+                                                         J::field("pinned", &bench::Note::pinned).or_default(),
+                                                         J::field("updated", &bench::Note::updated),
+                                                         J::field("links", &bench::Note::links).or_default()};
 template <>
-inline constexpr auto J::record<bench::Money> =
-    J::Record{"Entry",
-              J::Unknown::refuse,
-              J::field("id", &bench::Money::id),
-              J::field("day", &bench::Money::day),
-              J::field("amount", &bench::Money::amount),
-              J::field("rate", &bench::Money::rate),
-              J::field("note", &bench::Money::note)};
+inline constexpr auto J::record<bench::Money> = J::Record{"Entry",
+                                                          J::Unknown::refuse,
+                                                          J::field("id", &bench::Money::id),
+                                                          J::field("day", &bench::Money::day),
+                                                          J::field("amount", &bench::Money::amount),
+                                                          J::field("rate", &bench::Money::rate),
+                                                          J::field("note", &bench::Money::note)};
 template <>
-inline constexpr auto J::record<bench::Picture> =
-    J::Record{"Picture",         J::Unknown::refuse,          J::field("id", &bench::Picture::id),
-              J::field("x", &bench::Picture::x), J::field("y", &bench::Picture::y), J::field("w", &bench::Picture::w),
-              J::field("h", &bench::Picture::h), J::field("src", &bench::Picture::src)};
+inline constexpr auto J::record<bench::Picture> = J::Record{"Picture",
+                                                            J::Unknown::refuse,
+                                                            J::field("id", &bench::Picture::id),
+                                                            J::field("x", &bench::Picture::x),
+                                                            J::field("y", &bench::Picture::y),
+                                                            J::field("w", &bench::Picture::w),
+                                                            J::field("h", &bench::Picture::h),
+                                                            J::field("src", &bench::Picture::src)};
 template <>
-inline constexpr auto J::record<bench::Document> =
-    J::Record{"Document", J::Unknown::refuse, J::field("notes", &bench::Document::notes),
-              J::field("pictures", &bench::Document::pictures),
-              J::field("entries", &bench::Document::entries), J::field("days", &bench::Document::days)};
+inline constexpr auto J::record<bench::Document> = J::Record{"Document",
+                                                             J::Unknown::refuse,
+                                                             J::field("notes", &bench::Document::notes),
+                                                             J::field("pictures", &bench::Document::pictures),
+                                                             J::field("entries", &bench::Document::entries),
+                                                             J::field("days", &bench::Document::days)};
 
 namespace bench {
 namespace {
 
 std::string word(std::mt19937_64& rng) {
-  static const char* words[] = {"купить", "молоко", "отчёт", "встреча", "план", "review", "задача", "срочно",
-                                "позвонить", "маме", "проект", "Sorvik", "неделя", "идея", "черновик"};
+  static const char* words[] = {"купить",    "молоко", "отчёт",  "встреча", "план",   "review", "задача",  "срочно",
+                                "позвонить", "маме",   "проект", "Sorvik",  "неделя", "идея",   "черновик"};
   return words[rng() % (sizeof words / sizeof *words)];
 }
 
@@ -120,8 +123,12 @@ const std::string& document() {
       if (d.notes.size() % 12 == 0) {
         // A few kilobytes of base64, as a pasted screenshot's thumbnail would be.
         static const char b64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        Picture pic{id(rng), static_cast<double>(rng() % 4000) - 2000.5, static_cast<double>(rng() % 3000) * 0.25,
-                    320, 180.5, "data:image/png;base64,"};
+        Picture pic{id(rng),
+                    static_cast<double>(rng() % 4000) - 2000.5,
+                    static_cast<double>(rng() % 3000) * 0.25,
+                    320,
+                    180.5,
+                    "data:image/png;base64,"};
         std::size_t len = 4096 + rng() % 16384;
         for (std::size_t i = 0; i < len; ++i) pic.src.push_back(b64[rng() % 64]);
         size += J::write_text(pic).size();

@@ -4,7 +4,6 @@
 #include "../makers.hpp"
 #include "../references.hpp"
 
-
 #include <charconv>
 #include <cstdlib>
 #include <random>

@@ -32,7 +32,9 @@ std::size_t megabytes(const char* name, std::size_t fallback) {
   return static_cast<std::size_t>(v ? std::atoi(v) : static_cast<int>(fallback)) << 20;
 }
 
-std::string wrap(const std::string& workspace) { return R"({"request":{"type":"save","workspace":)" + workspace + "}}"; }
+std::string wrap(const std::string& workspace) {
+  return R"({"request":{"type":"save","workspace":)" + workspace + "}}";
+}
 
 sorvik::Workspace make_workspace(std::size_t bytes) {
   sorvik::Workspace w;

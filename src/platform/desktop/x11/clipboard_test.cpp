@@ -106,7 +106,8 @@ TEST(ClipboardFiles, CopiedFileListComesAsItsLocalFiles) {
     const char* mime;
     const std::string* bytes;
   };
-  const Want want[] = {{"заметка.txt", "text/plain", &text}, {"p.png", "image/png", &png},
+  const Want want[] = {{"заметка.txt", "text/plain", &text},
+                       {"p.png", "image/png", &png},
                        {"raw.bin", "application/octet-stream", &binary}};
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ((*files)[i].name, want[i].name);

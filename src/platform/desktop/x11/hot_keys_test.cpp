@@ -19,8 +19,8 @@ TEST(HotKeys, TakenCombinationIsRefusedAndFreeOnesRegister) {
   // Another program holds Ctrl+Alt+Q.
   Display* other = XOpenDisplay(x.display().c_str());
   ASSERT_NE(other, nullptr);
-  XGrabKey(other, XKeysymToKeycode(other, XK_q), ControlMask | Mod1Mask, DefaultRootWindow(other), False,
-           GrabModeAsync, GrabModeAsync);
+  XGrabKey(other, XKeysymToKeycode(other, XK_q), ControlMask | Mod1Mask, DefaultRootWindow(other), False, GrabModeAsync,
+           GrabModeAsync);
   XSync(other, False);
 
   std::vector<int> pressed;
@@ -61,8 +61,7 @@ TEST(HotKeys, TakenCombinationIsRefusedAndFreeOnesRegister) {
     late_error = e->error_code;
     return 0;
   });
-  XGrabKey(other, XKeysymToKeycode(other, XK_Print), 0, DefaultRootWindow(other), False, GrabModeAsync,
-           GrabModeAsync);
+  XGrabKey(other, XKeysymToKeycode(other, XK_Print), 0, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync);
   XSync(other, False);
   XSetErrorHandler(previous);
   EXPECT_EQ(late_error, 0);
