@@ -215,3 +215,46 @@ export async function control(method, ...args) {
   if (r.code !== 0) throw new Error(r.stderr || `${method} failed`);
   return r.stdout.replace(/\n$/, "");
 }
+
+// Runs in a page: a command's status and JSON answer.
+export const CALL = `
+  const call = async (path, args) => {
+    const r = await fetch("ipc://localhost/" + path, { method: "POST", headers: { "Content-Type": "application/json" },
+                                                       body: JSON.stringify(args ?? {}) });
+    return [r.status, JSON.parse(await r.text())];
+  };`;
+
+// Runs `body` in the main window's page after `prelude` (the page's `call`), with `args`.
+export async function inPageWith(driver, prelude, body, ...args) {
+  const result = await driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1]; const args = Array.from(arguments).slice(0, -1);
+     ${prelude}
+     (async () => { ${body} })().then(done, (e) => done({ thrown: String(e) }));`,
+    ...args,
+  );
+  if (result && result.thrown) throw new Error(result.thrown);
+  return result;
+}
+
+export const inPage = (driver, body, ...args) => inPageWith(driver, CALL, body, ...args);
+
+// Calls a command as the main window.
+export const fromMain = (driver, name, args) => inPage(driver, `return await call(args[0], args[1]);`, name, args);
+
+// Runs a script in another window's page (a test-build shell operation) and gives back its result.
+export async function inWindow(driver, label, script) {
+  const [status, answer] = await fromMain(driver, "__shell/run", { label, script: `${CALL} ${script}` });
+  if (status !== 200) throw new Error(`__shell/run in ${label}: ${JSON.stringify(answer)}`);
+  return answer;
+}
+
+// Calls a command as another window's page.
+export const fromWindow = (driver, label, name, args) =>
+  inWindow(driver, label, `return await call(${JSON.stringify(name)}, ${JSON.stringify(args ?? {})});`);
+
+// A top-level X window by its title: place, size, state and shapes, or null.
+export async function windowInfo(title) {
+  const r = await run(xwin, ["info", title], process.env, 10000);
+  if (r.code !== 0) throw new Error(r.stderr);
+  return JSON.parse(r.stdout);
+}

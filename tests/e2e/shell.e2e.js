@@ -5,7 +5,7 @@ import { copyFileSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { build, makeHome, program, run, session, start, startDesktop, stop, waitFor, xwin } from "./lib.js";
+import { build, inPageWith, makeHome, program, run, session, start, startDesktop, stop, waitFor, xwin } from "./lib.js";
 
 const COMMANDS = [
   "calendar_notice", "calendars", "care_available", "clipboard_files", "focus_control", "focus_finished", "focus_sleep",
@@ -29,16 +29,7 @@ const CALL = `
 // The page's own close guard keeps its window while a picture is being read.
 const KEEP_OPEN = `document.body.appendChild(document.createElement("div")).setAttribute("data-reading-image", "");`;
 
-async function inPage(driver, body, ...args) {
-  const result = await driver.executeAsyncScript(
-    `const done = arguments[arguments.length - 1]; const args = Array.from(arguments).slice(0, -1);
-     ${CALL}
-     (async () => { ${body} })().then(done, (e) => done({ thrown: String(e) }));`,
-    ...args,
-  );
-  if (result && result.thrown) throw new Error(result.thrown);
-  return result;
-}
+const inPage = (driver, body, ...args) => inPageWith(driver, CALL, body, ...args);
 
 describe("the main window", () => {
   let home;

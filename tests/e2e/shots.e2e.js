@@ -2,36 +2,9 @@
 // the desktop and pinning it, copying, the shortcut and its intent.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { makeHome, run, session, start, stop, waitFor, xwin } from "./lib.js";
+import { fromMain, inPage, inWindow, makeHome, run, session, start, stop, waitFor, windowInfo, xwin } from "./lib.js";
 
 const SHOT = "Sorvik · Снимок экрана";
-
-const CALL = `
-  const call = async (path, args) => {
-    const r = await fetch("ipc://localhost/" + path, { method: "POST", headers: { "Content-Type": "application/json" },
-                                                       body: JSON.stringify(args ?? {}) });
-    return [r.status, JSON.parse(await r.text())];
-  };`;
-
-async function inPage(driver, body, ...args) {
-  const result = await driver.executeAsyncScript(
-    `const done = arguments[arguments.length - 1]; const args = Array.from(arguments).slice(0, -1);
-     ${CALL}
-     (async () => { ${body} })().then(done, (e) => done({ thrown: String(e) }));`,
-    ...args,
-  );
-  if (result && result.thrown) throw new Error(result.thrown);
-  return result;
-}
-
-const fromMain = (driver, name, args) => inPage(driver, `return await call(args[0], args[1]);`, name, args);
-
-// Runs a script in another window's page and gives back what it returns.
-async function inWindow(driver, label, script) {
-  const [status, answer] = await fromMain(driver, "__shell/run", { label, script: `${CALL} ${script}` });
-  assert.equal(status, 200, JSON.stringify(answer));
-  return answer;
-}
 
 // The frame as the shot window's page receives it: its length and its header.
 const FRAME = `
@@ -42,12 +15,6 @@ const FRAME = `
   const header = new TextDecoder().decode(bytes.subarray(4, 4 + n));
   const px = Array.from(bytes.subarray(4 + n, 4 + n + 8));
   return { status: r.status, length: bytes.length, n, header, px };`;
-
-async function windowInfo(title) {
-  const r = await run(xwin, ["info", title], process.env, 10000);
-  assert.equal(r.code, 0, r.stderr);
-  return JSON.parse(r.stdout);
-}
 
 describe("screenshots", () => {
   let home;

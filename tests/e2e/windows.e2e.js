@@ -2,47 +2,11 @@
 // mini window and the reminder popup, watched from the X server's side.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { makeHome, run, session, start, stop, waitFor, xwin } from "./lib.js";
+import { fromMain, fromWindow, makeHome, run, session, start, stop, waitFor, windowInfo, xwin } from "./lib.js";
 
 const QUICK = "Sorvik · Быстрый ввод";
 const MINI = "Sorvik · Фокус";
 const POPUP = "Sorvik · Напоминание";
-
-// Runs in a page: a command's status and JSON answer.
-const CALL = `
-  const call = async (path, args) => {
-    const r = await fetch("ipc://localhost/" + path, { method: "POST", headers: { "Content-Type": "application/json" },
-                                                       body: JSON.stringify(args ?? {}) });
-    return [r.status, JSON.parse(await r.text())];
-  };`;
-
-async function inPage(driver, body, ...args) {
-  const result = await driver.executeAsyncScript(
-    `const done = arguments[arguments.length - 1]; const args = Array.from(arguments).slice(0, -1);
-     ${CALL}
-     (async () => { ${body} })().then(done, (e) => done({ thrown: String(e) }));`,
-    ...args,
-  );
-  if (result && result.thrown) throw new Error(result.thrown);
-  return result;
-}
-
-// Calls a command as the main window.
-const fromMain = (driver, name, args) => inPage(driver, `return await call(args[0], args[1]);`, name, args);
-
-// Calls a command as another window's page.
-async function fromWindow(driver, label, name, args) {
-  const script = `${CALL} return await call(${JSON.stringify(name)}, ${JSON.stringify(args ?? {})});`;
-  const [status, answer] = await fromMain(driver, "__shell/run", { label, script });
-  assert.equal(status, 200, JSON.stringify(answer));
-  return answer;
-}
-
-async function windowInfo(title) {
-  const r = await run(xwin, ["info", title], process.env, 10000);
-  assert.equal(r.code, 0, r.stderr);
-  return JSON.parse(r.stdout);
-}
 
 const shown = (title, want = true) =>
   waitFor(`${title} ${want ? "shown" : "hidden"}`, async () => {
