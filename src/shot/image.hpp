@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/labels.hpp"
 #include "shot/frame.hpp"
 
 namespace sorvik::shot {
@@ -29,6 +30,6 @@ std::string default_png_name(const std::tm& local);
 // The chosen name must end in ".png", letter case aside.
 bool has_png_extension(std::string_view path);
 
-inline bool is_shot_label(std::string_view label) { return label.size() >= 5 && label.starts_with("shot-"); }
+inline bool is_shot_label(std::string_view label) { return host::window_kind(label) == host::WindowKind::shot; }
 
 }  // namespace sorvik::shot
