@@ -125,7 +125,7 @@ export function BoardSettings({ panel, workspace, commit, close, open, clearFilt
       </label>
       <fieldset className="symbols">
         <legend>Значок</legend>
-        <span className="chosenSymbol" style={{ color: color || "var(--key)" }}><Icon name={symbol} />{symbolName}</span>
+        <span className="chosenSymbol" style={{ color: color || "var(--accent-text)" }}><Icon name={symbol} />{symbolName}</span>
         <div className="symbolGrid" onChange={(event) => event.target.name === "symbol" && setSymbol(event.target.value)}>
           {BOARD_SYMBOLS.map(([id, name]) => (
             <label key={id} title={name}>
