@@ -1,9 +1,11 @@
 // The editor of a stand-alone reminder: name, first moment, recurrence and a preview.
-import { useEffect, useId, useMemo, useRef, useState } from "react";
+import { useId, useMemo, useState } from "react";
 import { Icon, IconButton } from "../components/Icon.jsx";
 import { confirmAction, confirmDiscard } from "../components/confirm.jsx";
+import { useModalDialog } from "../components/useModalDialog.js";
 import { ClockPicker, DayPicker } from "../components/pickers.jsx";
 import { WEEKDAY_SHORT, addDays, shortDay, weekdayOf } from "../model/dates.js";
+import { removeReminder, saveReminder } from "../model/changes.js";
 import { newId } from "../model/ids.js";
 import { postponeRecord } from "../model/due.js";
 import { recurrenceName } from "../model/recurrence.js";
@@ -14,7 +16,7 @@ export function ReminderEditor({ reminder, seed, now, inside = false, close, sav
   const [draft, setDraft] = useState(start);
   const [picker, setPicker] = useState("");
   const [submitError, setSubmitError] = useState("");
-  const ref = useRef(null);
+  const ref = useModalDialog(() => requestClose());
   const titleId = useId();
   const today = addDays(0, now);
   const thisYear = today.slice(0, 4);
@@ -35,19 +37,6 @@ export function ReminderEditor({ reminder, seed, now, inside = false, close, sav
     if (changed && !(await confirmDiscard())) return;
     close();
   };
-  useEffect(() => {
-    const dialog = ref.current;
-    if (dialog && !dialog.open) dialog.showModal?.();
-  }, []);
-  useEffect(() => {
-    const dialog = ref.current;
-    const onCancel = (event) => {
-      event.preventDefault();
-      requestClose();
-    };
-    dialog?.addEventListener("cancel", onCancel);
-    return () => dialog?.removeEventListener("cancel", onCancel);
-  });
 
   const chooseMode = (mode) => {
     const fields = { mode };
@@ -192,18 +181,16 @@ export function ReminderEditor({ reminder, seed, now, inside = false, close, sav
 }
 
 export function ReminderPanel({ panel, workspace, commit, close, setFilter, now = Date.now() }) {
-  const reminders = workspace.reminders ?? [];
   const reminder = panel.item ?? panel.reminder ?? null;
   const inside = workspace.design.alerts?.mode === "inside";
   const save = (next) => {
     setFilter?.(null);
-    const list = reminders.some((r) => r.id === next.id) ? reminders.map((r) => (r.id === next.id ? next : r)) : [...reminders, next];
-    commit({ ...workspace, reminders: list });
+    commit(saveReminder(workspace, next));
     close();
   };
   const remove = () => {
     setFilter?.(null);
-    commit({ ...workspace, reminders: reminders.filter((r) => r.id !== reminder.id) });
+    commit(removeReminder(workspace, reminder.id));
     close();
   };
   return <ReminderEditor reminder={reminder} seed={panel.seed} now={now} inside={inside} close={close} save={save} remove={remove} />;

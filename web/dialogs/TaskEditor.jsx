@@ -15,11 +15,9 @@ import { labelColor } from "../model/look.js";
 import { PRIORITY_NAMES, boardLabels, checklistCount, coverAttachment, makeTask, taskDetails, taskProgress } from "../model/records.js";
 import { isOverdue } from "../model/search.js";
 import { fullDay, dayMonth } from "../model/stats.js";
-import { setPlanned } from "../model/day.js";
-import { startTimer } from "../model/focus.js";
 import { entryTitle, notesLinkedTo } from "../model/entries.js";
-import { replaceBoard } from "../model/board.js";
-import { outsideBox } from "./FormDialog.jsx";
+import { planTask, saveTask, startTaskFocus } from "../model/changes.js";
+import { clickedOutside, useModalDialog } from "../components/useModalDialog.js";
 
 const REPEAT_WORDS = { day: "дн.", week: "нед.", month: "мес.", year: "лет" };
 const TABS = ["Чек-листы", "Вложения", "Комментарии", "История"];
@@ -96,7 +94,7 @@ export function TaskEditor(props) {
   const [asking, setAsking] = useState(false);
   const [local, setLocal] = useState({});
   const [viewing, setViewing] = useState(null);
-  const ref = useRef(null);
+  const ref = useModalDialog(() => requestClose());
   const nameRef = useRef(null);
   const titleId = useId();
   const remembered = useRef(null);
@@ -109,11 +107,6 @@ export function TaskEditor(props) {
     || !!comment.trim() || !!label || reading;
   const today = addDays(0, now);
   const planToday = (planDay ?? today) === today;
-
-  useEffect(() => {
-    const dialog = ref.current;
-    if (dialog && !dialog.open) dialog.showModal?.();
-  }, []);
 
   const requestClose = () => {
     if (viewing) {
@@ -132,15 +125,6 @@ export function TaskEditor(props) {
     }
     close();
   };
-  useEffect(() => {
-    const dialog = ref.current;
-    const onCancel = (event) => {
-      event.preventDefault();
-      requestClose();
-    };
-    dialog?.addEventListener("cancel", onCancel);
-    return () => dialog?.removeEventListener("cancel", onCancel);
-  });
 
   const setField = (fields) => setDraft((d) => ({ ...d, ...fields }));
   const setDetail = (fields) => setDetails((d) => ({ ...d, ...fields }));
@@ -264,7 +248,7 @@ export function TaskEditor(props) {
   return (
     <dialog ref={ref} className="popup editor" aria-labelledby={titleId} data-unsaved={changed ? "" : undefined}
       onKeyDown={onKeyDown}
-      onClick={(event) => { if (outsideBox(event, ref.current)) requestClose(); }}
+      onClick={(event) => { if (clickedOutside(event, ref.current)) requestClose(); }}
       onPaste={(event) => {
         const text = event.clipboardData?.getData?.("text") ?? "";
         if (text && event.target.matches?.("input, textarea")) return;
@@ -639,16 +623,11 @@ export function TaskEditorPanel({ panel, workspace, commit, close, open, filter,
   const save = ({ task, planOnly, isNew, plan }) => {
     const taskRef = { board: board.id, task: task.id };
     if (planOnly) {
-      commit({ ...workspace, personal: setPlanned(workspace.personal, planDay, taskRef, plan) });
+      commit(planTask(workspace, planDay, taskRef, plan));
       close();
       return;
     }
-    let items = isNew ? [...board.items, task] : board.items.map((t) => (t.id === task.id ? task : t));
-    let next = { ...board, items };
-    if (!task.bin && next.cols[task.col]?.collapsed) next = { ...next, cols: next.cols.map((l, i) => (i === task.col ? { ...l, collapsed: false } : l)) };
-    let ws = replaceBoard(workspace, boardIndex, next);
-    if (!task.bin) ws = { ...ws, personal: setPlanned(ws.personal, planDay, taskRef, plan) };
-    commit(ws);
+    commit(saveTask(workspace, boardIndex, task, { isNew, planDay, plan }));
     if (isNew && !filter?.sort) setFilter?.(null);
     close();
   };
@@ -659,7 +638,7 @@ export function TaskEditorPanel({ panel, workspace, commit, close, open, filter,
       notes={panel.item ? notesLinkedTo(workspace.personal.notes, board.id, panel.item.id) : []} openNote={openNote}
       startFocus={(item) => {
         close();
-        commit({ ...workspace, personal: startTimer(workspace.personal, { board: board.id, task: item.id }, now) });
+        commit(startTaskFocus(workspace, { board: board.id, task: item.id }, now));
       }}
       openTemplates={!panel.item && cardTemplates ? () => open({ kind: "templates", type: "card", col: panel.col, day: panel.day }) : undefined} />
   );

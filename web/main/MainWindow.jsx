@@ -7,7 +7,7 @@ import { addDays, nowMinute } from "../model/dates.js";
 import { alertsOf, lookOf, uiOf, boardSymbol, isLightTheme } from "../model/look.js";
 import { finishedTaskIn } from "../model/board.js";
 import { counterOfReminder } from "../model/counters.js";
-import { markReview } from "../model/focus.js";
+import { reviewOnStart, setCurrent, setDesign as withDesign, toggleFavourite } from "../model/changes.js";
 import { applyRulesAndRepeats, rulesNotice } from "../model/rules.js";
 import { recordHistory, startTracking } from "../model/history.js";
 import { autoPay } from "../model/financeRules.js";
@@ -72,11 +72,7 @@ function useNarrow() {
 
 export default function MainWindow({ initial, host }) {
   const inside = host.inside;
-  const [workspace, setWorkspace] = useState(() => {
-    const ws = initial.workspace;
-    const personal = markReview(ws.personal, host.now());
-    return personal === ws.personal ? ws : { ...ws, personal };
-  });
+  const [workspace, setWorkspace] = useState(() => reviewOnStart(initial.workspace, host.now()));
   const [page, setPage] = useState(() => initialPage(initial.workspace, host.now()));
   const [now, setNow] = useState(() => nowMinute(host.now()));
   const [saveError, setSaveError] = useState(initial.warning);
@@ -165,7 +161,8 @@ export default function MainWindow({ initial, host }) {
   // The current board is part of the workspace: switching boards is an ordinary change.
   const makeCurrent = useCallback((index) => {
     const ws = workspaceRef.current;
-    if (ws.current !== index && ws.boards[index]) commit({ ...ws, current: index }, true);
+    const next = setCurrent(ws, index);
+    if (next !== ws) commit(next, true);
   }, [commit]);
 
   const go = useCallback((section, boardIndex) => {
@@ -305,7 +302,7 @@ export default function MainWindow({ initial, host }) {
   const personalPage = isPersonalPage(section);
   const personal = workspace.personal;
 
-  const setDesign = (fields) => commit({ ...workspace, design: { ...workspace.design, ...fields } }, true);
+  const setDesign = (fields) => commit(withDesign(workspace, fields), true);
   const toggleMenu = () => {
     if (narrow) setPage((p) => ({ ...p, menuOpen: !p.menuOpen }));
     else setDesign({ hidden: !design.hidden });
@@ -327,8 +324,7 @@ export default function MainWindow({ initial, host }) {
   };
   // After a restore or a storage switch the window starts over on the loaded workspace.
   const onLoad = (loaded, nextPortable) => {
-    const personal = markReview(loaded.personal, host.now());
-    const next = personal === loaded.personal ? loaded : { ...loaded, personal };
+    const next = reviewOnStart(loaded, host.now());
     workspaceRef.current = next;
     setWorkspace(next);
     setPage((p) => resetSearch({ ...goPage(p, "board"), note: "", chosenDay: "" }));
@@ -456,7 +452,7 @@ export default function MainWindow({ initial, host }) {
                 <span className="glyph" style={{ color: board.color || "var(--key)" }}><Icon name={boardSymbol(board.symbol)} /></span>
                 <h1 onContextMenu={(event) => event.preventDefault()}>{title}</h1>
                 <IconButton name="star" label={board.fav ? "Убрать из избранного" : "В избранное"} className={board.fav ? "on" : ""}
-                  action={() => commit({ ...workspace, boards: workspace.boards.map((b, i) => (i === workspace.current ? { ...b, fav: !b.fav } : b)) }, true)} />
+                  action={() => commit(toggleFavourite(workspace, workspace.current), true)} />
                 <IconButton name="dots" label="Меню доски" action={(event) => openMenu(null, { kind: "board", i: workspace.current, trigger: event.currentTarget })} />
               </>
             ) : <h1>{title}</h1>}

@@ -3,6 +3,7 @@
 // `call`; the panel shows the replies and the errors.
 import { useCallback, useEffect, useId, useRef, useState } from "react";
 import { Icon, IconButton } from "../../components/Icon.jsx";
+import { useModalDialog } from "../../components/useModalDialog.js";
 import { insideShell, listen as shellListen } from "../../api/window.js";
 import StoragePasswordForm, { PASSWORD_SUCCESS, PASSWORD_TITLES } from "./StoragePasswordForm.jsx";
 import StorageSwitch, { switchTitle } from "./StorageSwitch.jsx";
@@ -219,7 +220,7 @@ export default function DataPanel({ call, onClose, onLoad, recovery = false, ins
   const infoRef = useRef(null);
   // The copy password that opened the inspected copy; never rendered.
   const copyPassword = useRef(undefined);
-  const dialog = useRef(null);
+  const dialog = useModalDialog(() => back(), { closeOnUnmount: true });
   const titleId = useId();
 
   const setBusyBoth = (value) => {
@@ -231,13 +232,6 @@ export default function DataPanel({ call, onClose, onLoad, recovery = false, ins
     setInfo(value);
   };
 
-  useEffect(() => {
-    const element = dialog.current;
-    if (element && !element.open) element.showModal?.();
-    return () => {
-      if (element?.open) element.close?.();
-    };
-  }, []);
 
   useEffect(() => {
     let alive = true;
@@ -281,16 +275,6 @@ export default function DataPanel({ call, onClose, onLoad, recovery = false, ins
     onClose?.();
   }, [confirm, askCopy, form, onClose]);
 
-  useEffect(() => {
-    const element = dialog.current;
-    if (!element) return undefined;
-    const onCancel = (event) => {
-      event.preventDefault();
-      back();
-    };
-    element.addEventListener("cancel", onCancel);
-    return () => element.removeEventListener("cancel", onCancel);
-  }, [back]);
 
   const run = async (request) => {
     const current = infoRef.current;
