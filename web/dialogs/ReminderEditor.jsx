@@ -11,6 +11,47 @@ import { postponeRecord } from "../model/due.js";
 import { recurrenceName } from "../model/recurrence.js";
 import { REPEAT_MODES, draftProblem, draftRecurrence, firstMoment, previewMoments, startDraft } from "../model/reminderDraft.js";
 
+// The repeat choice of a reminder, with its fields and a preview of the next moments.
+function RepeatPanel({ draft, set, picker, setPicker, chooseMode, rule, problem, first, short }) {
+  return (
+    <div className="repeatPanel">
+      <span>Повторять</span>
+      <div className="row segmented">
+        {Object.entries(REPEAT_MODES).map(([mode, name]) => (
+          <button key={mode} type="button" aria-pressed={draft.mode === mode} onClick={() => chooseMode(mode)}>{name}</button>
+        ))}
+      </div>
+      {draft.mode === "daily" ? (
+        <div className="row">
+          <span>Раз в</span>
+          <input type="number" aria-label="Интервал в днях" min={1} max={365} required value={draft.step} onChange={(e) => set({ step: e.target.value })} />
+          <span>{draft.step === "1" ? "день" : "дн."}</span>
+        </div>
+      ) : null}
+      {draft.mode === "weekly" ? (
+        <div className="row weekdays">
+          {WEEKDAY_SHORT.map((name, i) => (
+            <button key={name} type="button" aria-pressed={draft.weekdays.includes(i)}
+              onClick={() => set({ weekdays: draft.weekdays.includes(i) ? draft.weekdays.filter((d) => d !== i) : [...draft.weekdays, i].sort() })}>{name}</button>
+          ))}
+          <button type="button" onClick={() => set({ weekdays: [0, 1, 2, 3, 4] })}>По будням</button>
+          <button type="button" onClick={() => set({ weekdays: [5, 6] })}>По выходным</button>
+        </div>
+      ) : null}
+      {draft.mode === "monthly" && Number(draft.day.slice(8)) > 28 ? <p className="dim">В коротком месяце напомним в его последний день.</p> : null}
+      {draft.mode === "dates" && picker !== "start" ? <button type="button" onClick={() => setPicker("start")}>Выбрать даты в календаре</button> : null}
+      {draft.mode !== "once" && draft.mode !== "dates" ? (
+        <button type="button" onClick={() => setPicker(picker === "end" ? "" : "end")}>
+          {draft.until ? "До " + shortDay(draft.until, true) + " включительно" : "Без даты окончания"}
+        </button>
+      ) : null}
+      {rule && !problem ? (
+        <p className="preview"><strong>{recurrenceName(rule)}</strong>{" · " + previewMoments(first, rule).map((m) => short(m.slice(0, 10))).join("  ·  ") + " в " + first.slice(11)}</p>
+      ) : null}
+    </div>
+  );
+}
+
 export function ReminderEditor({ reminder, seed, now, inside = false, close, save, remove }) {
   const start = useMemo(() => startDraft(reminder, seed, now), []); // eslint-disable-line react-hooks/exhaustive-deps
   const [draft, setDraft] = useState(start);
@@ -130,41 +171,7 @@ export function ReminderEditor({ reminder, seed, now, inside = false, close, sav
             <button type="button" onClick={() => quick(addDays(1, now) + "T09:00")}>Завтра в 09:00</button>
           </div>
         ) : null}
-        <div className="repeatPanel">
-          <span>Повторять</span>
-          <div className="row segmented">
-            {Object.entries(REPEAT_MODES).map(([mode, name]) => (
-              <button key={mode} type="button" aria-pressed={draft.mode === mode} onClick={() => chooseMode(mode)}>{name}</button>
-            ))}
-          </div>
-          {draft.mode === "daily" ? (
-            <div className="row">
-              <span>Раз в</span>
-              <input type="number" aria-label="Интервал в днях" min={1} max={365} required value={draft.step} onChange={(e) => set({ step: e.target.value })} />
-              <span>{draft.step === "1" ? "день" : "дн."}</span>
-            </div>
-          ) : null}
-          {draft.mode === "weekly" ? (
-            <div className="row weekdays">
-              {WEEKDAY_SHORT.map((name, i) => (
-                <button key={name} type="button" aria-pressed={draft.weekdays.includes(i)}
-                  onClick={() => set({ weekdays: draft.weekdays.includes(i) ? draft.weekdays.filter((d) => d !== i) : [...draft.weekdays, i].sort() })}>{name}</button>
-              ))}
-              <button type="button" onClick={() => set({ weekdays: [0, 1, 2, 3, 4] })}>По будням</button>
-              <button type="button" onClick={() => set({ weekdays: [5, 6] })}>По выходным</button>
-            </div>
-          ) : null}
-          {draft.mode === "monthly" && Number(draft.day.slice(8)) > 28 ? <p className="dim">В коротком месяце напомним в его последний день.</p> : null}
-          {draft.mode === "dates" && picker !== "start" ? <button type="button" onClick={() => setPicker("start")}>Выбрать даты в календаре</button> : null}
-          {draft.mode !== "once" && draft.mode !== "dates" ? (
-            <button type="button" onClick={() => setPicker(picker === "end" ? "" : "end")}>
-              {draft.until ? "До " + shortDay(draft.until, true) + " включительно" : "Без даты окончания"}
-            </button>
-          ) : null}
-          {rule && !problem ? (
-            <p className="preview"><strong>{recurrenceName(rule)}</strong>{" · " + previewMoments(first, rule).map((m) => short(m.slice(0, 10))).join("  ·  ") + " в " + first.slice(11)}</p>
-          ) : null}
-        </div>
+        <RepeatPanel draft={draft} set={set} picker={picker} setPicker={setPicker} chooseMode={chooseMode} rule={rule} problem={problem} first={first} short={short} />
         <p className="error" role="alert">{errorLine}</p>
         {inside ? <p className="dim">Напоминание появится только в Sorvik.</p> : null}
         <div className="row actions">
