@@ -176,7 +176,7 @@ describe("the main window", () => {
       const dialog = await until(() => c.querySelector(`dialog.panel.${kind}, dialog.panel-${kind}`), kind);
       await click(dialog.querySelector("button[aria-label=Закрыть]"));
     }
-  }, 20000); // It loads every lazy page: slow on a busy machine.
+  });
 
   test("Escape on the search page returns to the page before; Ctrl+F on the diary opens no find bar", async () => {
     const view = await openMain();
