@@ -52,9 +52,9 @@ export function ConfirmHost() {
       current.current?.resolve(false);
       current.current = null;
     };
-  }, []);
+  }, [ref]);
 
-  const answer = (yes) => {
+  function answer(yes) {
     const q = current.current;
     if (!q) return;
     current.current = null;
@@ -62,7 +62,7 @@ export function ConfirmHost() {
     ref.current?.close?.();
     const ownerOpen = !q.owner || (q.owner.isConnected && q.owner.open);
     q.resolve(yes && ownerOpen);
-  };
+  }
 
   if (!question) return null;
   const info = question.action === "Понятно";

@@ -70,14 +70,15 @@ export function ReminderEditor({ reminder, seed, now, inside = false, close, sav
   const first = firstMoment(draft);
   const problem = draftProblem(draft, now);
   const rule = draftRecurrence(draft, reminder?.repeat, start.day);
-  const requestClose = async () => {
+  async function requestClose() {
     if (picker) {
       setPicker("");
       return;
     }
     if (changed && !(await confirmDiscard())) return;
     close();
-  };
+  }
+
 
   const chooseMode = (mode) => {
     const fields = { mode };

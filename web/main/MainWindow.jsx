@@ -76,7 +76,7 @@ export default function MainWindow({ initial, host }) {
   const [portable, setPortable] = useState(initial.portable);
   const narrow = useNarrow();
   const findInput = useRef(null);
-  const pageHooks = useMemo(createPageHooks, []);
+  const pageHooks = useMemo(() => createPageHooks(), []);
   const recovery = useRef({ writing: false, current: undefined, notify: (show) => setDiaryDraft(!!show) }).current;
 
   // The frame that first shows the main window, for the start-up measurements.
@@ -132,7 +132,7 @@ export default function MainWindow({ initial, host }) {
     if (narrow) setPage((p) => ({ ...p, menuOpen: !p.menuOpen }));
     else setDesign({ hidden: !design.hidden });
   };
-  const { open, showNote, openView, openMenu, setFilter, openViewMenu, actions } = windowActions({
+  const { open, showNote, openMenu, setFilter, openViewMenu, actions } = windowActions({
     workspace, workspaceRef, commit, page, setPage, go, makeCurrent, setPanel, popup, setPopup, setNotice, setDesign, toggleMenu, closeMenu,
     host, setError: setReminderError,
   });

@@ -248,7 +248,6 @@ export default function DataPanel({ call, onClose, onLoad, recovery = false, ins
   const infoRef = useRef(null);
   // The copy password that opened the inspected copy; never rendered.
   const copyPassword = useRef(undefined);
-  const dialog = useModalDialog(() => back(), { closeOnUnmount: true });
   const titleId = useId();
 
   const setBusyBoth = (value) => {
@@ -302,6 +301,7 @@ export default function DataPanel({ call, onClose, onLoad, recovery = false, ins
     }
     onClose?.();
   }, [confirm, askCopy, form, onClose]);
+  const dialog = useModalDialog(back, { closeOnUnmount: true });
 
 
   const run = async (request) => {
