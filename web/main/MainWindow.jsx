@@ -11,7 +11,7 @@ import { markReview } from "../model/focus.js";
 import { applyRulesAndRepeats, rulesNotice } from "../model/rules.js";
 import { recordHistory, startTracking } from "../model/history.js";
 import { autoPay } from "../model/financeRules.js";
-import { WorkspaceSaver, errorText, flushBeforeExit, guardedCall } from "./saver.js";
+import { DIARY_FIRST, WorkspaceSaver, errorText, flushBeforeExit, guardedCall } from "./saver.js";
 import { PAGE_TITLES, boardChanged, crossBoard, go as goPage, initialPage, isPersonalPage, openBoards, resetSearch } from "./navigation.js";
 import Sidebar from "./Sidebar.jsx";
 import { ContextMenu, menuPoint } from "./ContextMenu.jsx";
@@ -170,6 +170,11 @@ export default function MainWindow({ initial, host }) {
 
   const go = useCallback((section, boardIndex) => {
     if (recovery.writing) return;
+    // Unsaved text in the diary's editor holds the user in the diary.
+    if (recovery.editing && section !== "diary") {
+      setSuccess(DIARY_FIRST);
+      return;
+    }
     setPage((p) => goPage(p, section));
     if (boardIndex !== undefined) makeCurrent(boardIndex);
     refreshNow();
@@ -221,6 +226,11 @@ export default function MainWindow({ initial, host }) {
       if (recovery.writing || recovery.current) {
         event.preventDefault();
         if (!recovery.writing) setSuccess("Откройте дневник и сохраните черновик перед выходом.");
+        return;
+      }
+      if (recovery.editing) {
+        event.preventDefault();
+        setSuccess(DIARY_FIRST);
         return;
       }
       if (cancelDialog()) {
