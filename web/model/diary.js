@@ -30,6 +30,17 @@ export function parseTags(text) {
 
 const newestFirst = (a, b) => (a.day === b.day ? b.created - a.created : a.day < b.day ? 1 : -1);
 
+// Pages are never changed in place, so each one's search text is made once.
+const haystacks = new WeakMap();
+function haystackOf(page) {
+  let text = haystacks.get(page);
+  if (text === undefined) {
+    text = lower([page.title, page.text, ...(page.tags ?? []), page.day, ...(page.files ?? []).map((f) => f.name)].join(" "));
+    haystacks.set(page, text);
+  }
+  return text;
+}
+
 export function filterPages(pages, query, tag, starred, day) {
   const words = lower(query).trim().split(/\s+/).filter(Boolean);
   return pages.filter((page) => {
@@ -37,7 +48,7 @@ export function filterPages(pages, query, tag, starred, day) {
     if (starred && !page.star) return false;
     if (tag && !(page.tags ?? []).includes(tag)) return false;
     if (!words.length) return true;
-    const haystack = lower([page.title, page.text, ...(page.tags ?? []), page.day, ...(page.files ?? []).map((f) => f.name)].join(" "));
+    const haystack = haystackOf(page);
     return words.every((w) => haystack.includes(w));
   }).sort(newestFirst);
 }
@@ -51,7 +62,22 @@ export function memoriesOf(pages, today) {
   }).sort(newestFirst);
 }
 
-export const wordCount = (text) => String(text ?? "").split(/\s+/).filter(Boolean).length;
+// Runs of non-blank characters, counted without building the words.
+export function wordCount(text) {
+  const s = String(text ?? "");
+  let count = 0;
+  let inWord = false;
+  for (let i = 0; i < s.length; i += 1) {
+    const c = s.charCodeAt(i);
+    const blank = c === 32 || (c >= 9 && c <= 13) || c === 160 || c === 0x3000 || c === 0x2028 || c === 0x2029 || c === 0xfeff || c === 0x1680 || (c >= 0x2000 && c <= 0x200a) || c === 0x202f || c === 0x205f;
+    if (blank) inWord = false;
+    else if (!inWord) {
+      inWord = true;
+      count += 1;
+    }
+  }
+  return count;
+}
 
 const average = (values) => (values.length ? values.reduce((a, b) => a + b, 0) / values.length : 0);
 

@@ -2,7 +2,7 @@ import { describe, expect, test } from "vitest";
 import {
   diaryMonthGrid, diaryNames, diaryStats, filterPages, formatSelection, halfYear, initialDiary, insertTemplate, memoriesOf,
   movePage, parseTags, putSlot, ratingText, savePage, saveJournal, saveTemplate, deleteTemplate, setDiaryReminder, stepRating,
-  toggleTaskLine,
+  toggleTaskLine, wordCount,
 } from "./diary.js";
 import { isDiaryDay, pageHeading } from "./diaryVault.js";
 import { at, deepFreeze } from "./testkit.js";
@@ -88,6 +88,10 @@ describe("figures", () => {
     expect(stats).toEqual({ days: 2, count: 3, words: 4, streak: 2, mood: 3.5, energy: 5 });
     expect(diaryStats([], "2025-03-02")).toEqual({ days: 0, count: 0, words: 0, streak: 0, mood: 0, energy: 0 });
   });
+
+  test.each([
+    ["", 0], ["  один  ", 1], ["раз два\tтри\nчетыре", 4], ["a\u00a0b\u3000c", 3], ["слово,слово", 1],
+  ])("wordCount(%j) = %i", (text, n) => expect(wordCount(text)).toBe(n));
 
   test("half a year of bars, oldest first, across a new year", () => {
     const bars = halfYear([page({ day: "2025-01-02" }), page({ day: "2025-01-09" }), page({ day: "2024-11-30" })], "2025-02-14");

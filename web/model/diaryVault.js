@@ -42,12 +42,14 @@ const ascii = (text) => new TextEncoder().encode(LABEL + text);
 
 // Standard Base64 of bytes, in blocks so that large files do not overflow the argument list.
 export function toBase64(bytes) {
+  if (typeof bytes.toBase64 === "function") return bytes.toBase64();
   let binary = "";
   for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
   return btoa(binary);
 }
 
 export function fromBase64(text) {
+  if (typeof Uint8Array.fromBase64 === "function") return Uint8Array.fromBase64(text);
   const binary = atob(text);
   const bytes = new Uint8Array(binary.length);
   for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);
@@ -296,7 +298,13 @@ export async function encryptDiaryFile(key, file) {
 }
 
 export async function decryptDiaryFile(key, attachment, blob) {
-  const plain = await decrypt(key, fromBase64(blob), attachment.id);
+  let bytes;
+  try {
+    bytes = fromBase64(blob);
+  } catch {
+    throw fail(DIARY_TEXTS.broken);
+  }
+  const plain = await decrypt(key, bytes, attachment.id);
   if (plain.length !== attachment.size) {
     plain.fill(0);
     throw fail(DIARY_TEXTS.size);

@@ -1,6 +1,6 @@
 // The open diary: the top bar, the calendar with the writing rhythm, the feed with its tabs and
 // the statistics, and the dialogs. Every change goes through `persist`.
-import { useEffect, useMemo, useState } from "react";
+import { memo, useCallback, useEffect, useMemo, useState } from "react";
 import { Icon, IconButton } from "../../components/Icon.jsx";
 import { WEEKDAY_SHORT, shiftDay, timeOf } from "../../model/dates.js";
 import { longDate, newPage, pageHeading } from "../../model/diaryVault.js";
@@ -60,7 +60,7 @@ export default function DiaryJournal({ contents, journal, shelf, names, selected
     setTab(next);
     resetFilters();
   };
-  const chooseDay = (d) => {
+  const chooseDay = useCallback((d) => {
     setTab(TABS[0]);
     setQuery("");
     setTag("");
@@ -68,7 +68,7 @@ export default function DiaryJournal({ contents, journal, shelf, names, selected
     setDay((old) => (old === d ? "" : d));
     if (d) setMonth(d.slice(0, 7) + "-01");
     setExpanded(false);
-  };
+  }, []);
   const write = (d = day || today) => setDialog({ kind: "page", page: newPage(journal, d, contents.templates, Date.now()) });
 
   const days = useMemo(() => new Set(pages.map((p) => p.day)), [pages]);
@@ -78,17 +78,21 @@ export default function DiaryJournal({ contents, journal, shelf, names, selected
   const list = useMemo(() => (tab === "Статистика" ? [] : filterPages(source, query, tag, tab === "Избранное", day)),
     [source, query, tag, tab, day]);
 
-  const star = async (page) => {
+  const star = useCallback(async (page) => {
     setMessage("");
     try {
       await persist(toggleStar(contents, page.id));
     } catch (e) {
       setMessage(e?.message ?? String(e));
     }
-  };
+  }, [contents, persist]);
+  const openPage = useCallback((page) => setDialog({ kind: "page", page }), []);
+  const chooseTag = useCallback((t) => {
+    setTag(t);
+    setCount(PAGE_STEP);
+  }, []);
 
   const shown = list.slice(0, count);
-  const grid = diaryMonthGrid(month);
   const legacy = !!shelf.legacy;
 
   return (
@@ -110,39 +114,8 @@ export default function DiaryJournal({ contents, journal, shelf, names, selected
         <button type="button" className="primary" onClick={() => write()}>Новая запись</button>
       </div>
       <div className="diaryBody">
-        <aside className={`diaryCalendar${expanded ? " expanded" : ""}`}>
-          <button type="button" className="calendarToggle" onClick={() => setExpanded(!expanded)}>
-            {expanded ? "Свернуть календарь" : day ? longDate(day) : "Календарь"}
-          </button>
-          <div className="calendarPanel">
-            <div className="row monthHead">
-              <IconButton name="left" label="Предыдущий месяц" action={() => setMonth(shiftMonth(month, -1))} />
-              <strong className="fill">{monthName.format(monthDate(month))}</strong>
-              <IconButton name="right" label="Следующий месяц" action={() => setMonth(shiftMonth(month, 1))} />
-            </div>
-            <div className="monthGrid">
-              {WEEKDAY_SHORT.map((w) => <span key={w} className="weekday">{w}</span>)}
-              {grid.map((d) => (
-                <button key={d} type="button" onClick={() => chooseDay(d)} aria-current={d === today ? "date" : undefined}
-                  aria-pressed={d === day}
-                  className={[days.has(d) ? "hasPage" : "", d.slice(0, 7) !== month.slice(0, 7) ? "muted" : "", d === day ? "on" : ""].filter(Boolean).join(" ")}>
-                  {Number(d.slice(8))}
-                </button>
-              ))}
-            </div>
-            <div className="row">
-              <button type="button" onClick={() => chooseDay(today)}>Сегодня</button>
-              <button type="button" onClick={() => setDay("")}>Все даты</button>
-            </div>
-          </div>
-          <section className="rhythm" aria-label="Ритм записей">
-            <h3>Ритм записей</h3>
-            <div className="row figures">
-              <span><b>{stats.count}</b>Записей</span><span><b>{stats.days}</b>Дней</span><span><b>{stats.streak}</b>Дней подряд</span>
-            </div>
-            <p className="dim">{protectedDiary ? "Блокировка через " + (contents.idle ?? 5) + " мин бездействия" : "Без PIN-кода"}</p>
-          </section>
-        </aside>
+        <CalendarSide month={month} setMonth={setMonth} days={days} day={day} setDay={setDay} today={today} chooseDay={chooseDay}
+          expanded={expanded} setExpanded={setExpanded} stats={stats} protectedDiary={protectedDiary} idle={contents.idle ?? 5} />
         <div className="diaryFeed">
           <div className="row tabs" role="tablist">
             {TABS.map((t) => <button key={t} type="button" role="tab" aria-selected={tab === t} onClick={() => chooseTab(t)}>{t}</button>)}
@@ -165,8 +138,7 @@ export default function DiaryJournal({ contents, journal, shelf, names, selected
                   {shown.map((p, i) => (
                     <div key={p.id}>
                       {i === 0 || shown[i - 1].day !== p.day ? <h3 className="dayHead">{(p.day === today ? "Сегодня · " : "") + longDate(p.day)}</h3> : null}
-                      <PageCard page={p} journal={journal} star={() => star(p)} open={() => setDialog({ kind: "page", page: p })}
-                        chooseTag={(t) => { setTag(t); setCount(PAGE_STEP); }} />
+                      <PageCard page={p} journal={journal} star={star} open={openPage} chooseTag={chooseTag} />
                     </div>
                   ))}
                   {list.length > count ? <button type="button" onClick={() => setCount(count + PAGE_STEP)}>Показать ещё</button> : null}
@@ -205,9 +177,50 @@ export default function DiaryJournal({ contents, journal, shelf, names, selected
   );
 }
 
-function PageCard({ page, journal, star, open, chooseTag }) {
+// The calendar and the rhythm: drawn again only when their own inputs change, not while typing.
+const CalendarSide = memo(function CalendarSide({ month, setMonth, days, day, setDay, today, chooseDay, expanded, setExpanded, stats, protectedDiary, idle }) {
+  const grid = diaryMonthGrid(month);
+  return (
+    <aside className={`diaryCalendar${expanded ? " expanded" : ""}`}>
+      <button type="button" className="calendarToggle" onClick={() => setExpanded(!expanded)}>
+        {expanded ? "Свернуть календарь" : day ? longDate(day) : "Календарь"}
+      </button>
+      <div className="calendarPanel">
+        <div className="row monthHead">
+          <IconButton name="left" label="Предыдущий месяц" action={() => setMonth(shiftMonth(month, -1))} />
+          <strong className="fill">{monthName.format(monthDate(month))}</strong>
+          <IconButton name="right" label="Следующий месяц" action={() => setMonth(shiftMonth(month, 1))} />
+        </div>
+        <div className="monthGrid">
+          {WEEKDAY_SHORT.map((w) => <span key={w} className="weekday">{w}</span>)}
+          {grid.map((d) => (
+            <button key={d} type="button" onClick={() => chooseDay(d)} aria-current={d === today ? "date" : undefined}
+              aria-pressed={d === day}
+              className={[days.has(d) ? "hasPage" : "", d.slice(0, 7) !== month.slice(0, 7) ? "muted" : "", d === day ? "on" : ""].filter(Boolean).join(" ")}>
+              {Number(d.slice(8))}
+            </button>
+          ))}
+        </div>
+        <div className="row">
+          <button type="button" onClick={() => chooseDay(today)}>Сегодня</button>
+          <button type="button" onClick={() => setDay("")}>Все даты</button>
+        </div>
+      </div>
+      <section className="rhythm" aria-label="Ритм записей">
+        <h3>Ритм записей</h3>
+        <div className="row figures">
+          <span><b>{stats.count}</b>Записей</span><span><b>{stats.days}</b>Дней</span><span><b>{stats.streak}</b>Дней подряд</span>
+        </div>
+        <p className="dim">{protectedDiary ? "Блокировка через " + idle + " мин бездействия" : "Без PIN-кода"}</p>
+      </section>
+    </aside>
+  );
+});
+
+const PageCard = memo(function PageCard({ page, journal, star, open, chooseTag }) {
   const heading = pageHeading(page);
-  const preview = page.title.trim() ? page.text : page.text.trim().split("\n").slice(1).join(" ");
+  // Three lines are shown; the rest of a long text would only cost layout.
+  const preview = (page.title.trim() ? page.text : page.text.trim().split("\n").slice(1).join(" ")).slice(0, 400);
   return (
     <article className="pageCard">
       <div className="row cardMeta">
@@ -216,9 +229,9 @@ function PageCard({ page, journal, star, open, chooseTag }) {
         {page.energy > 0 ? <span className="energy"><Icon name="bolt" />{page.energy.toFixed(2).replace(/\.?0+$/, "").replace(".", ",")}/5</span> : null}
         {page.files.length ? <span><Icon name="clip" />{page.files.length}</span> : null}
         <span className="fill" />
-        <IconButton name="star" label={page.star ? "Убрать из избранного" : "В избранное"} className={page.star ? "on" : ""} action={star} />
+        <IconButton name="star" label={page.star ? "Убрать из избранного" : "В избранное"} className={page.star ? "on" : ""} action={() => star(page)} />
       </div>
-      <button type="button" className="cardBody" onClick={open} style={{ fontFamily: fontStack(journal.font) }}>
+      <button type="button" className="cardBody" onClick={() => open(page)} style={{ fontFamily: fontStack(journal.font) }}>
         <strong>{heading}</strong>
         {preview ? <span className="preview">{preview}</span> : null}
       </button>
@@ -229,7 +242,7 @@ function PageCard({ page, journal, star, open, chooseTag }) {
       ) : null}
     </article>
   );
-}
+});
 
 function Empty({ none, day, memories, action, write }) {
   const heading = none ? "С чего хочется начать?" : day ? "В этот день нет записей" : "Здесь пока нет записей";
