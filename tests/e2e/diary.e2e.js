@@ -60,22 +60,30 @@ const byText = (driver, selector, text) => waitFor(`${selector} «${text}»`, as
     `return [...document.querySelectorAll(arguments[0])].find((el) => el.textContent.trim() === arguments[1] && !el.disabled) ?? null`, selector, text);
   return found ?? false;
 }, 20000);
+// Found and clicked in one step in the page, so that a re-render between the two cannot leave a
+// stale element behind.
+const press = (driver, selector, text) => waitFor(`${selector} «${text}»`, () => driver.executeScript(
+  `const el = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.trim() === arguments[1] && !e.disabled);
+   if (!el) return false;
+   el.click();
+   return true;`, selector, text), 20000);
 const one = (driver, selector, timeout = 20000) => waitFor(selector, async () => (await driver.findElements(By.css(selector)))[0] ?? false, timeout);
 const pageText = (driver) => driver.executeScript(`return document.getElementById("mk")?.textContent ?? ""`);
 const waitText = (driver, text, timeout = 20000) => waitFor(`the text ${text}`, async () => (await pageText(driver)).includes(text), timeout);
 
 async function openDiary(driver) {
   await waitFor("the main window", async () => driver.executeScript(`return !!document.querySelector("#mk .shell aside")`), 30000);
-  await (await byText(driver, ".areaSwitch button", "Личное")).click();
-  const nav = await waitFor("the diary entry", async () => driver.executeScript(
-    `return [...document.querySelectorAll(".personalNav .navitem")].find((b) => b.textContent.startsWith("Дневник")) ?? null`) ?? false);
-  await nav.click();
+  await press(driver, ".areaSwitch button", "Личное");
+  await waitFor("the diary entry", () => driver.executeScript(`
+    const nav = [...document.querySelectorAll(".personalNav .navitem")].find((b) => b.textContent.startsWith("Дневник"));
+    nav?.click();
+    return !!nav;`));
 }
 
 async function unlock(driver, code) {
   const field = await one(driver, "form.gateForm input[name=secret]");
   await field.sendKeys(code);
-  await (await byText(driver, "form.gateForm button", "Открыть дневник")).click();
+  await press(driver, "form.gateForm button", "Открыть дневник");
 }
 
 const request = (driver, req) => driver.executeAsyncScript(`
@@ -107,13 +115,13 @@ describe("the diary in the real program", () => {
     const name = await one(d, "form.gateForm input[name=name]");
     await name.clear();
     await name.sendKeys(NAME);
-    await (await byText(d, "form.gateForm label.check", "Защитить дневник PIN-кодом")).click();
+    await press(d, "form.gateForm label.check", "Защитить дневник PIN-кодом");
     await (await one(d, "form.gateForm input[name=secret]")).sendKeys(CODE);
     await (await one(d, "form.gateForm input[name=again]")).sendKeys(CODE);
-    await (await byText(d, "form.gateForm button", "Создать дневник")).click();
+    await press(d, "form.gateForm button", "Создать дневник");
     await byText(d, ".diaryBar button", "Новая запись");
 
-    await (await byText(d, ".diaryBar button", "Новая запись")).click();
+    await press(d, ".diaryBar button", "Новая запись");
     const area = await one(d, "dialog.diaryEditor textarea");
     await area.sendKeys("Сегодня видел " + WORD + " у причала");
     // Mood: the slider's keys, from the middle up by 0.1.
@@ -131,7 +139,7 @@ describe("the diary in the real program", () => {
     } finally {
       await stop(owner);
     }
-    await (await byText(d, "dialog.diaryEditor button", "Сохранить")).click();
+    await press(d, "dialog.diaryEditor button", "Сохранить");
     await waitFor("the editor to close", async () => (await d.findElements(By.css("dialog.diaryEditor"))).length === 0, 20000);
     await waitText(d, WORD);
 
@@ -180,8 +188,7 @@ describe("the diary in the real program", () => {
     await waitText(d, "Не удалось открыть дневник. Проверьте PIN-код или пароль и язык ввода.", 30000);
     await unlock(d, CODE);
     await waitText(d, WORD, 30000);
-    const card = await byText(d, ".pageCard .cardBody strong", "Сегодня видел " + WORD + " у причала");
-    await card.click();
+    await press(d, ".pageCard .cardBody", "Сегодня видел " + WORD + " у причала");
     await byText(d, "dialog.diaryEditor .diaryFiles .fileName", "kartinka.png");
     await waitText(d, "Настроение · Спокойно");
   });

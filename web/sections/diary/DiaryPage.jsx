@@ -348,9 +348,9 @@ export default function DiaryPage(props) {
   const selectedSlot = (shelf.books ?? []).find((b) => b.id === selected);
   const autoOpen = selectedSlot && !slotHasCode(selectedSlot) && !contents && !busy && !message;
   useEffect(() => {
-    if (!autoOpen) return undefined;
+    if (!autoOpen) return;
+    // Late results are told apart by the generation, which a visit, a lock or leaving changes.
     const gen = generation.current;
-    let done = false;
     setBusy(true);
     openSlot(selectedSlot, "").then(
       (opened) => {
@@ -359,13 +359,7 @@ export default function DiaryPage(props) {
       (e) => {
         if (gen === generation.current) setMessage(textOf(e));
       },
-    ).finally(() => {
-      done = true;
-      setBusy(false);
-    });
-    return () => {
-      if (!done) generation.current += 1;
-    };
+    ).finally(() => setBusy(false));
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [autoOpen, selected]);
 

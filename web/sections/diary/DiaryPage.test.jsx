@@ -179,4 +179,95 @@ describe("the diary section", () => {
     expect(JSON.stringify(slot)).not.toContain("моря");
     expect((await openSlot(slot, "")).contents.pages[0].text).toBe("день у моря");
   });
+
+  test.each([
+    ["changing the code leaves the diary locked, to be opened with the new code", false, "новый-код-9", "Дневник закрыт"],
+    ["removing the code leaves it open", true, "", "Установить PIN-код"],
+  ])("%s", async (_, removing, next, after) => {
+    const m = mount(await protectedShelf("Тайный"));
+    await m.view;
+    await unlock(CODE);
+    await click(await until(() => document.querySelector('button[aria-label="Настройки дневника"]'), "the settings"));
+    await click(await until(() => button("Изменить или снять PIN-код"), "the code button"));
+    const dialog = await until(() => [...document.querySelectorAll("dialog.diaryDialog")].find((d) => d.textContent.includes("Текущий PIN-код")), "the code dialog");
+    typeInto(dialog.querySelector("input[name=current]"), CODE);
+    if (removing) await click(byText(dialog, "label.check", "Снять защиту этого дневника").querySelector("input"));
+    else {
+      typeInto(dialog.querySelector("input[name=secret]"), next);
+      typeInto(dialog.querySelector("input[name=again]"), next);
+    }
+    await submitForm(dialog.querySelector("form"));
+    await waitText(after);
+    const slot = m.saves[m.saves.length - 1].personal.diary.books[0];
+    expect(slot.vault.salt === "").toBe(removing);
+    if (removing) expect(slot.name).toBe("Тайный");
+    else await expect(openSlot(slot, CODE)).rejects.toThrow(DIARY_TEXTS.unlock);
+    expect((await openSlot(slot, next)).contents.journals[0].name).toBe("Тайный");
+  });
+
+  test("an unlock that finishes after the window was hidden selects the diary but leaves it locked", async () => {
+    const m = mount(await protectedShelf("Тайный"));
+    await m.view;
+    await until(() => document.querySelector("form.gateForm input[name=secret]"), "the code field");
+    typeInto(document.querySelector("form.gateForm input[name=secret]"), CODE);
+    await submitForm(document.querySelector("form.gateForm"));
+    Object.defineProperty(document, "hidden", { value: true, configurable: true });
+    await until(() => !text().includes("Подождите…"), "the unlock", 10000);
+    await settle();
+    expect(text()).toContain("Дневник закрыт");
+    expect(button("Заблокировать")).toBeNull();
+  });
+
+  test("with one minute of inactivity it locks within two seconds; a moving mouse keeps it open", async () => {
+    const made = await createDiary(CODE, "Тайный");
+    const { sealVault } = await import("../../model/diaryVault.js");
+    const vault = await sealVault(made.vault, made.key, { ...made.contents, idle: 1 });
+    let clock = Date.now();
+    const now = vi.spyOn(Date, "now").mockImplementation(() => clock);
+    vi.useFakeTimers({ toFake: ["setInterval", "clearInterval"] });
+    try {
+      const m = mount({ version: 2, books: [{ id: made.contents.journals[0].id, vault }] });
+      await m.view;
+      await unlock(CODE);
+      await until(() => button("Заблокировать"), "the open journal");
+      for (let i = 0; i < 40; i += 1) {
+        clock += 2000;
+        window.dispatchEvent(new Event("pointermove"));
+        await act(async () => vi.advanceTimersByTime(2000));
+      }
+      expect(button("Заблокировать")).toBeTruthy();
+      clock += 58000;
+      await act(async () => vi.advanceTimersByTime(2000));
+      expect(button("Заблокировать")).toBeTruthy();
+      clock += 2000;
+      await act(async () => vi.advanceTimersByTime(2000));
+      expect(text()).toContain("Дневник закрыт");
+    } finally {
+      vi.useRealTimers();
+      now.mockRestore();
+    }
+  });
+
+  test("an entry moves to a protected diary with that diary's code, and the target opens", async () => {
+    const open = await createDiary(undefined, "Открытый");
+    const locked = await protectedShelf("Тайный");
+    const shelf = { version: 2, books: [{ id: open.contents.journals[0].id, name: "Открытый", vault: open.vault }, locked.books[0]] };
+    const m = mount(shelf);
+    await m.view;
+    await until(() => button("Новая запись"), "the open diary");
+    await writeEntry("переезд");
+    const editor = document.querySelector("dialog.diaryEditor");
+    const target = [...editor.querySelectorAll("label.field")].find((l) => l.textContent.startsWith("Дневник записи")).querySelector("select");
+    await act(async () => typeInto(target, locked.books[0].id));
+    const code = await until(() => [...editor.querySelectorAll("label.field")].find((l) => l.textContent.startsWith("PIN-код для переноса в «")), "the target's code");
+    expect(code.querySelector("span").textContent).toBe("PIN-код для переноса в «Дневник 2»");
+    await act(async () => typeInto(code.querySelector("input"), CODE));
+    await submitForm(editor.querySelector("form"));
+    await until(() => button("Заблокировать"), "the target open", 10000);
+    const books = m.saves[m.saves.length - 1].personal.diary.books;
+    expect((await openSlot(books[0], "")).contents.pages).toEqual([]);
+    const moved = (await openSlot(books[1], CODE)).contents.pages;
+    expect(moved.map((p) => [p.text, p.book])).toEqual([["переезд", books[1].id]]);
+    expect(text()).toContain("переезд");
+  });
 });
