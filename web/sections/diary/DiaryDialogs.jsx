@@ -31,8 +31,9 @@ export function CodeFields({ creating, disabled }) {
   );
 }
 
-// The frame of every diary dialog. `guard` asks before unsaved changes are dropped.
-export function DiaryDialog({ title, action, submit, close, changed = false, guard = false, blocked = false, extras = null, className = "", children }) {
+// The frame of every diary dialog. `guard` asks before unsaved changes are dropped. Every diary
+// dialog but an unchanged editor counts as unsaved for the window's close guard.
+export function DiaryDialog({ title, action, submit, close, changed = true, guard = false, blocked = false, extras = null, className = "", children }) {
   const ref = useRef(null);
   const titleId = useId();
   const [saving, setSaving] = useState(false);
@@ -125,7 +126,7 @@ export function BookDialog({ contents, journal, shelfCount, close, persist, done
     close();
   };
   return (
-    <DiaryDialog title="Оформление и название" action="Сохранить" submit={submit} close={close} changed={form !== journal || remove}>
+    <DiaryDialog title="Оформление и название" action="Сохранить" submit={submit} close={close}>
       <label className="field"><span>Название</span>
         <input value={form.name} maxLength={70} required onChange={(e) => set({ name: e.target.value })} /></label>
       <div className="row wrap choices" role="group" aria-label="Значок">
@@ -173,7 +174,7 @@ export function TemplatesDialog({ contents, close, persist }) {
     setForm(blank());
   };
   return (
-    <DiaryDialog title="Шаблоны записей" action="Сохранить" submit={submit} close={close} changed={!!(form.name || form.text) && !exists}
+    <DiaryDialog title="Шаблоны записей" action="Сохранить" submit={submit} close={close}
       extras={exists ? <button type="button" className="danger" onClick={remove}>Удалить</button> : null}>
       <label className="field"><span>Выберите шаблон</span>
         <select value={exists ? form.id : ""} onChange={(e) => choose(e.target.value)}>
@@ -206,7 +207,7 @@ export function SettingsDialog({ contents, protectedDiary, workspace, close, per
     close();
   };
   return (
-    <DiaryDialog title="Настройки дневника" action="Сохранить" submit={submit} close={close} changed={touched || idle !== (contents.idle ?? 5)}>
+    <DiaryDialog title="Настройки дневника" action="Сохранить" submit={submit} close={close}>
       {protectedDiary ? (
         <>
           <label className="field"><span>Блокировка при бездействии</span>

@@ -32,6 +32,8 @@ markdown.core.ruler.push("diary_tasks", (state) => {
   }
 });
 
+export const previewHtml = (text) => markdown.render(text);
+
 export function RatingControl({ kind, value, change }) {
   const caption = kind === "energy" ? "Энергия" : "Настроение";
   const word = ratingWord(kind, value);
@@ -188,7 +190,7 @@ export default function DiaryEditor({ contents, journal, page: opened, resumed, 
     close();
   };
 
-  const html = useMemo(() => (preview ? markdown.render(page.text) : ""), [preview, page.text]);
+  const html = useMemo(() => (preview ? previewHtml(page.text) : ""), [preview, page.text]);
   const targetInfo = names.find((n) => n.id === target);
   const title = resumed ? "Черновик после блокировки" : existing ? "Запись" : "Новая запись";
   const extras = (

@@ -4,6 +4,7 @@
 import { afterEach, describe, expect, test, vi } from "vitest";
 import { act, useState } from "react";
 import DiaryPage from "./DiaryPage.jsx";
+import { previewHtml } from "./DiaryEditor.jsx";
 import { byText, cleanup, click, render, settle, until } from "../../components/testkit.jsx";
 import { ConfirmHost } from "../../components/confirm.jsx";
 import { createDiary, DIARY_TEXTS, openSlot } from "../../model/diaryVault.js";
@@ -269,5 +270,15 @@ describe("the diary section", () => {
     const moved = (await openSlot(books[1], CODE)).contents.pages;
     expect(moved.map((p) => [p.text, p.book])).toEqual([["переезд", books[1].id]]);
     expect(text()).toContain("переезд");
+  });
+
+  test("the preview renders markdown without raw HTML or pictures, its check boxes knowing their lines", () => {
+    const html = previewHtml("# Итог\n\n- [ ] купить хлеб\n- [x] позвонить\n\n<b>жирно</b> ![x](https://example.org/a.png)");
+    const box = document.createElement("div");
+    box.innerHTML = html;
+    expect([...box.querySelectorAll("input[data-line]")].map((i) => [i.dataset.line, i.checked])).toEqual([["2", false], ["3", true]]);
+    expect(box.querySelector("li").textContent.trim()).toBe("купить хлеб");
+    expect(box.querySelector("b, img")).toBeNull();
+    expect(box.textContent).toContain("<b>жирно</b>");
   });
 });
