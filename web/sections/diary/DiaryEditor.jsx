@@ -197,7 +197,8 @@ export default function DiaryEditor({ contents, journal, page: opened, resumed, 
     <>
       {existing && !zen ? <button type="button" className="danger" onClick={() => deleteEntry().catch((e) => setError(e.message))}>Удалить запись</button> : null}
       {protectedDiary ? <button type="button" onClick={lock}>Сохранить черновик и заблокировать</button> : null}
-      <span className="dim counts">{"Слов · " + wordCount(page.text) + "\u3000Знаков · " + page.text.length}</span>
+      {/* The ideographic space has no glyph in the usual Linux fonts: it keeps its width, unseen. */}
+      <span className="dim counts">{"Слов · " + wordCount(page.text)}<span className="gap">{"\u3000"}</span>{"Знаков · " + page.text.length}</span>
     </>
   );
   const lined = journal.lined ? " lined" : "";

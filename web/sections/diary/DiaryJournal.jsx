@@ -97,7 +97,7 @@ export default function DiaryJournal({ contents, journal, shelf, names, selected
 
   return (
     <div className="diaryJournal" style={{ "--ink": journal.color }}>
-      <div className="row top diaryBar">
+      <div className="row diaryBar">
         <JournalIcon journal={journal} locked={protectedDiary} />
         <select aria-label="Дневник" value={selected} disabled={writing} onChange={(e) => visit(e.target.value)}>
           {legacy ? <option value="legacy">Дневники с общим кодом</option> : null}
