@@ -150,11 +150,13 @@ describe("the diary in the real program", () => {
       return book?.vault?.files?.length === 1 ? book : false;
     }, 15000);
     assert.equal(slot.name, undefined);
-    const blobId = slot.vault.files[0].id;
-    const blob = await request(d, { type: "attachment", id: blobId });
-    assert.equal(blob.status, 200, JSON.stringify(blob.body));
-    const stored = Buffer.from(blob.body, "base64");
-    assert.equal(stored.length, picture.length + 28);
+    const stored = [];
+    for (const file of slot.vault.files) {
+      const blob = await request(d, { type: "attachment", id: file.id });
+      assert.equal(blob.status, 200, JSON.stringify(blob.body));
+      stored.push([`stored attachment ${file.id}`, Buffer.from(blob.body, "base64")]);
+    }
+    assert.equal(stored[0][1].length, picture.length + 28);
 
     const word = Buffer.from(WORD, "utf8");
     const pieces = [0, 1000, 3000, picture.length - 40].map((at) => picture.subarray(at, at + 32));
@@ -166,7 +168,7 @@ describe("the diary in the real program", () => {
     // The store itself is in the clear here, and the sealed diary is readable in its files.
     assert.equal(database[1].subarray(0, 15).toString("latin1"), "SQLite format 3");
     assert.ok(all.some(([, bytes]) => bytes.includes(Buffer.from(slot.vault.salt))), "the vault's salt is in the store's files");
-    for (const [path, bytes] of [...all, ["stored attachment", stored]]) {
+    for (const [path, bytes] of [...all, ...stored]) {
       assert.equal(holds(bytes, word), false, `${path} holds the word`);
       for (const piece of pieces) assert.equal(holds(bytes, piece), false, `${path} holds the picture`);
     }
