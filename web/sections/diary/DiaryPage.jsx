@@ -138,8 +138,11 @@ export default function DiaryPage(props) {
     if (alarm) ws = setDiaryReminder(ws, alarm, Date.now());
     const ids = diaryFileIds(next);
     registerUploads(ids, uploads);
+    const written = setDiaryShelf(ws, next);
     try {
-      await save(setDiaryShelf(ws, next));
+      await save(written);
+      // The confirmed workspace is the newest one, even before the window renders again.
+      live.current = { ...live.current, workspace: written };
     } finally {
       if (desktop) dropUploads(ids);
     }
