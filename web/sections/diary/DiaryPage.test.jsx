@@ -281,4 +281,17 @@ describe("the diary section", () => {
     expect(box.querySelector("b, img")).toBeNull();
     expect(box.textContent).toContain("<b>жирно</b>");
   });
+
+  test("an older vault with a shared code moves into a slot of its own with that code and opens", async () => {
+    const legacy = (await createDiary(CODE, "Старый")).vault;
+    const m = mount(legacy);
+    await m.view;
+    await waitText("Переход на отдельные коды");
+    await unlock(CODE);
+    await until(() => button("Заблокировать"), "the migrated diary");
+    const shelf = m.saves[0].personal.diary;
+    expect([shelf.version, "legacy" in shelf, shelf.books.length]).toEqual([2, false, 1]);
+    expect(shelf.books[0].vault).toEqual(legacy);
+    expect(text()).toContain("Старый");
+  });
 });
