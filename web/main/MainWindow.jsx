@@ -7,7 +7,7 @@ import { nowMinute } from "../model/dates.js";
 import { lookOf, uiOf, isLightTheme } from "../model/look.js";
 import { setCurrent, setDesign as withDesign } from "../model/changes.js";
 import { replaceBoard } from "../model/board.js";
-import { guardedCall } from "./saver.js";
+import { DIARY_FIRST, guardedCall } from "./saver.js";
 import { boardChanged, crossBoard, escapePage, go as goPage, initialPage, openBoards, resetSearch } from "./navigation.js";
 import { createPageHooks } from "./pageHooks.js";
 import { useWorkspace } from "./useWorkspace.js";
@@ -93,6 +93,11 @@ export default function MainWindow({ initial, host }) {
 
   const go = useCallback((section, boardIndex) => {
     if (recovery.writing) return;
+    // Unsaved text in the diary's editor holds the user in the diary.
+    if (recovery.editing && section !== "diary") {
+      setNotice(DIARY_FIRST);
+      return;
+    }
     setPage((p) => goPage(p, section));
     if (boardIndex !== undefined) makeCurrent(boardIndex);
     refreshNow();

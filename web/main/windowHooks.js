@@ -3,7 +3,7 @@
 import { useEffect } from "react";
 import { confirmAction } from "../components/confirm.jsx";
 import { dayJobs } from "../model/commit.js";
-import { errorText, flushBeforeExit } from "./saver.js";
+import { DIARY_FIRST, errorText, flushBeforeExit } from "./saver.js";
 
 const CLOSE_QUESTION = "Последние изменения не сохранены. Закрыть Sorvik и потерять их?";
 const DRAFT_FIRST = "Откройте дневник и сохраните черновик перед выходом.";
@@ -44,6 +44,11 @@ export function useCloseGuard({ host, inside, saver, recovery, pageHooks, setNot
       if (recovery.writing || recovery.current) {
         event.preventDefault();
         if (!recovery.writing) setNotice(DRAFT_FIRST);
+        return;
+      }
+      if (recovery.editing) {
+        event.preventDefault();
+        setNotice(DIARY_FIRST);
         return;
       }
       if (cancelDialog() || held()) {
