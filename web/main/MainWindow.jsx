@@ -17,6 +17,8 @@ import { ContextMenu } from "./ContextMenu.jsx";
 import { windowActions } from "./windowActions.js";
 import { HeaderTools } from "./HeaderTools.jsx";
 import { FindBar, Notices, PageView } from "./WindowParts.jsx";
+import { useCalendarFeeds, useCareReminders } from "./calendarHooks.js";
+import { CalendarNotice, CareNotice } from "./calendarNotices.jsx";
 
 const DataPanel = lazy(() => import("../sections/data/DataPanel.jsx"));
 const Dialogs = lazy(() => import("../dialogs/Dialogs.jsx"));
@@ -124,6 +126,13 @@ export default function MainWindow({ initial, host }) {
 
   useEffect(() => setPage((p) => (p.menuOpen ? { ...p, menuOpen: false } : p)), [narrow]);
 
+  const calendar = useCalendarFeeds({ host, portable, workspace, page, now, setError: setReminderError, setNotice,
+    showDay: (day) => {
+      go("calendar");
+      setPage((p) => ({ ...p, calendarDay: day }));
+    } });
+  const care = useCareReminders({ host, portable, workspace, setError: setReminderError });
+
   const design = workspace.design;
   const look = previewLook ?? lookOf(design);
   const ui = uiOf(design);
@@ -157,6 +166,7 @@ export default function MainWindow({ initial, host }) {
   const pageProps = {
     workspace, commit, save: ws.save, update: ws.update, retry: ws.retry, go, now, page, setPage, showNote, open, recovery, portable,
     status: inside ? ws.status : undefined, storage: inside ? () => setDataPanel(true) : undefined, call: storageRequest,
+    feeds: calendar.feeds, inside,
     registerFind: pageHooks.registerFind, registerKeys: pageHooks.registerKeys, registerCloseGuard: pageHooks.registerCloseGuard,
   };
   const boardProps = {
@@ -175,7 +185,11 @@ export default function MainWindow({ initial, host }) {
         <HeaderTools workspace={workspace} page={page} setPage={setPage} commit={commit} open={open} openMenu={openMenu} openViewMenu={openViewMenu}
           setPanel={setPanel} actions={actions} narrow={narrow} compact={narrow || design.hidden} inside={inside} anyBoards={boards.length > 0} />
         <Notices inside={inside} design={design} open={open} setDesign={setDesign} error={reminderError} clearError={() => setReminderError("")}
-          diaryDraft={diaryDraft} go={go} saveError={ws.saveError} retry={ws.retry} notice={ws.notice} clearNotice={() => setNotice("")} />
+          diaryDraft={diaryDraft} go={go} saveError={ws.saveError} retry={ws.retry} notice={ws.notice} clearNotice={() => setNotice("")}
+          extra={<>
+            <CalendarNotice calendar={calendar} design={design} go={go} setPage={setPage} />
+            <CareNotice care={care} workspace={workspace} />
+          </>} />
         {section === "search" || page.findOpen
           ? <FindBar page={page} setPage={setPage} boards={boards} current={workspace.current} chooseBoard={makeCurrent} inputRef={findInput} /> : null}
         {(section === "board" && boardOpen) || section === "search" || section === "calendar" ? (
