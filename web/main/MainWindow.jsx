@@ -19,6 +19,8 @@ import { HeaderTools } from "./HeaderTools.jsx";
 import { FindBar, Notices, PageView } from "./WindowParts.jsx";
 import { useCalendarFeeds, useCareReminders } from "./calendarHooks.js";
 import { CalendarNotice, CareNotice } from "./calendarNotices.jsx";
+import { CalendarButton } from "../components/CalendarFeeds.jsx";
+import { CareSettings } from "../components/CareSettings.jsx";
 
 const DataPanel = lazy(() => import("../sections/data/DataPanel.jsx"));
 const Dialogs = lazy(() => import("../dialogs/Dialogs.jsx"));
@@ -132,6 +134,13 @@ export default function MainWindow({ initial, host }) {
       setPage((p) => ({ ...p, calendarDay: day }));
     } });
   const care = useCareReminders({ host, portable, workspace, setError: setReminderError });
+  // The settings' calendars row and care tab read the live feeds and counter.
+  const live = useRef({});
+  live.current = { feeds: calendar.feeds, care };
+  const editors = useMemo(() => ({
+    calendars: () => (inside ? <CalendarButton feeds={live.current.feeds} settings /> : null),
+    care: (props) => <CareSettings {...props} status={live.current.care} commands={host.commands} />,
+  }), [inside, host]);
 
   const design = workspace.design;
   const look = previewLook ?? lookOf(design);
@@ -201,7 +210,7 @@ export default function MainWindow({ initial, host }) {
       {panel ? <Suspense fallback={null}><Dialogs panel={panel} close={() => setPanel(null)} workspace={workspace} commit={commit} open={open}
         filter={page.filter} setFilter={setFilter} mode={mode} allBoards={allBoards} viewInUse={page.viewInUse}
         setViewInUse={(id) => setPage((p) => ({ ...p, viewInUse: id }))} now={host.now()} previewLook={setPreviewLook} inside={inside} openNote={showNote}
-        commands={host.commands} openData={() => setDataPanel(true)} /></Suspense> : null}
+        commands={host.commands} openData={() => setDataPanel(true)} editors={editors} /></Suspense> : null}
       {popup ? <ContextMenu popup={popup} workspace={workspace} open={open} commit={commit} dismiss={() => setPopup(null)} /> : null}
       {dataPanel ? (
         <Suspense fallback={null}>
