@@ -75,11 +75,32 @@ function makeConverter(root, formatFor) {
   };
 }
 
+// Where to start walking a long-running daily or weekly series: whole periods later than its
+// first occurrence, so that the walk begins shortly before the range instead of years before
+// it. Only rules whose occurrences repeat period by period qualify (no COUNT, BYSETPOS or
+// RDATE); the start stays a period plus the event's length before the range, so an extra first
+// occurrence the library always makes at the start never reaches the range.
+function walkStart(event, startMs, durationMs, rangeStartMs) {
+  const component = event.component;
+  if (component.hasProperty("rdate")) return null;
+  const rules = component.getAllProperties("rrule");
+  if (rules.length !== 1) return null;
+  const rule = rules[0].getFirstValue();
+  if (rule.count || rule.parts.BYSETPOS || (rule.freq !== "DAILY" && rule.freq !== "WEEKLY")) return null;
+  const period = (rule.freq === "DAILY" ? 1 : 7) * (rule.interval || 1);
+  const days = Math.floor((rangeStartMs - startMs - Math.max(durationMs, 0)) / 86400000) - 2 * period - 2;
+  const periods = Math.floor(days / period);
+  if (periods < 1) return null;
+  const shifted = event.startDate.clone();
+  shifted.adjust(periods * period, 0, 0, 0);
+  return shifted;
+}
+
 const tzidOf = (component, name) => component.getFirstProperty(name)?.getParameter("tzid") ?? "";
 
 // The meeting records of the feed text for the month, sorted by day, time and title. Throws on
 // a text that is no calendar, an event without start, or a feed over the budget or limit.
-export function expandMonth(text, month, today = "") {
+export function expandMonth(text, month, today = "", { skipAhead = true } = {}) {
   const jcal = ICAL.parse(String(text).trim());
   const root = new ICAL.Component(jcal);
   if (root.name !== "vcalendar" || !root.getFirstProperty("version")) throw new Error("not a calendar");
@@ -87,6 +108,8 @@ export function expandMonth(text, month, today = "") {
   const rangeStart = days[0];
   const rangeEnd = days[days.length - 1];
   const horizon = localMidnight(rangeEnd) + HORIZON_MS;
+  const rangeStartMs = localMidnight(rangeStart);
+  const rangeEndMs = localMidnight(shiftDay(rangeEnd, 1));
   const convert = makeConverter(root, zoneReader(new Map()));
 
   const events = root.getAllSubcomponents("vevent").map((component) => ({ component, event: new ICAL.Event(component, { exceptions: [] }) }));
@@ -107,20 +130,26 @@ export function expandMonth(text, month, today = "") {
     if (!component.hasProperty("dtstart")) throw new Error("event without start");
     const startZone = tzidOf(component, "dtstart");
     const endZone = tzidOf(component, "dtend") || startZone;
-    const summary = textOf(component, "summary");
-    const meeting = {
-      uid: clip(textOf(component, "uid") || summary || "event", 512),
-      title: clip(summary || "Без названия", 512),
-      place: clip(textOf(component, "location"), 500),
-      description: clip(textOf(component, "description"), 3000),
+    let meeting = null;
+    // Read only for events that make a record: most of a big feed lies outside the month.
+    const fields = () => {
+      const summary = textOf(component, "summary");
+      meeting = {
+        uid: clip(textOf(component, "uid") || summary || "event", 512),
+        title: clip(summary || "Без названия", 512),
+        place: clip(textOf(component, "location"), 500),
+        description: clip(textOf(component, "description"), 3000),
+      };
+      return meeting;
     };
     const exceptions = event.isRecurrenceException() ? null : moved.get(event.uid ?? "");
 
-    const occurrence = (startTime, endTime) => {
-      const start = convert(startTime, startZone);
+    const occurrence = (startTime, endTime, startMs) => {
+      const start = startMs ?? convert(startTime, startZone);
       const end = convert(endTime, endZone);
       if (!Number.isFinite(start) || !Number.isFinite(end)) throw new Error("bad moment");
       if (exceptions?.has(start)) return;
+      if (Math.max(end - 1, start) < rangeStartMs || start >= rangeEndMs) return;
       const allDay = startTime.isDate;
       const firstDay = dayOf(start);
       const lastDay = dayOf(Math.max(end - 1, start));
@@ -130,7 +159,7 @@ export function expandMonth(text, month, today = "") {
         let endText = "";
         if (!allDay && end > start) endText = day < lastDay ? "24:00" : timeOf(end);
         records.push({
-          ...meeting, start, firstDay, day,
+          ...(meeting ?? fields()), start, firstDay, day,
           time: allDay ? "" : day === firstDay ? timeOf(start) : "00:00",
           end: endText,
         });
@@ -142,15 +171,22 @@ export function expandMonth(text, month, today = "") {
       occurrence(event.startDate, event.endDate);
       continue;
     }
-    const iterator = event.iterator();
+    const firstStart = convert(event.startDate, startZone);
+    const from = skipAhead ? walkStart(event, firstStart, convert(event.endDate, endZone) - firstStart, rangeStartMs) : null;
+    const iterator = from ? new ICAL.RecurExpansion({ component, dtstart: from }) : event.iterator();
+    // The occurrence's own end: its start plus the event's length, on the wall clock, as the
+    // library's occurrence details would give without an exception.
+    const duration = event.duration;
     for (;;) {
       steps += 1;
       if (steps > EXPANSION_BUDGET) throw new Error("expansion budget exceeded");
       const next = iterator.next();
       if (!next) break;
-      if (convert(next, startZone) > horizon) break;
-      const details = event.getOccurrenceDetails(next);
-      occurrence(details.startDate, details.endDate);
+      const startMs = convert(next, startZone);
+      if (startMs > horizon) break;
+      const end = next.clone();
+      end.addDuration(duration);
+      occurrence(next, end, startMs);
     }
   }
 

@@ -118,6 +118,24 @@ describe("zones and daylight saving inside the month", () => {
   });
 });
 
+describe("long series start their walk shortly before the month", () => {
+  // The same records as a walk from the first occurrence, for rules of every shape that may skip.
+  it.each([
+    ["daily", ["DTSTART:20200105T090000", "DTEND:20200105T100000", "RRULE:FREQ=DAILY"]],
+    ["every third day", ["DTSTART:20200105T233000", "DTEND:20200106T013000", "RRULE:FREQ=DAILY;INTERVAL=3"]],
+    ["weekdays only, first day not among them", ["DTSTART:20200105T090000", "RRULE:FREQ=WEEKLY;BYDAY=MO,WE,FR"]],
+    ["every second week on Tuesday", ["DTSTART;TZID=Europe/Berlin:20200107T180000", "DTEND;TZID=Europe/Berlin:20200107T190000", "RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=TU"]],
+    ["all-day weekly over four days", ["DTSTART;VALUE=DATE:20200103", "DTEND;VALUE=DATE:20200107", "RRULE:FREQ=WEEKLY"]],
+    ["daily with an end and an excluded day", ["DTSTART:20200105T090000", "RRULE:FREQ=DAILY;UNTIL=20260320T000000", "EXDATE:20260312T090000"]],
+    ["a counted series walks from its start", ["DTSTART:20240105T090000", "RRULE:FREQ=DAILY;COUNT=800"]],
+  ])("%s", (_name, lines) => {
+    const text = feed(OWN_ZONE, vevent("UID:s", "SUMMARY:Серия", ...lines));
+    const walked = expandMonth(text, "2026-03", "2026-03-30", { skipAhead: false });
+    expect(walked.length).toBeGreaterThan(0);
+    expect(expandMonth(text, "2026-03", "2026-03-30")).toEqual(walked);
+  });
+});
+
 describe("requests that fail", () => {
   const many = (n) => Array.from({ length: n }, (_, i) => vevent(`UID:s${i}`, "SUMMARY:Событие", "DTSTART:20260310T100000"));
   it.each([
