@@ -2,16 +2,16 @@
 // every native command is invoked, and the argument keys sent are the keys the native body reads.
 import { readdirSync, readFileSync } from "node:fs";
 import { describe, expect, test, vi } from "vitest";
-import { invokedNames, nativeBodies, nativeTable, readNative } from "./nativeContract.js";
+import { invokedNames, nativeBodies, nativeTable, readNative } from "./native.js";
 
 const calls = [];
-vi.mock("../shell.js", () => ({
+vi.mock("../../web/shell.js", () => ({
   invoke: (command, args) => {
     calls.push({ command, args });
     return Promise.resolve(null);
   },
 }));
-const commands = await import("./commands.js");
+const commands = await import("../../web/api/commands.js");
 
 const ROOT = new URL("../../", import.meta.url);
 const native = readNative(ROOT);
