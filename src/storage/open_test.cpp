@@ -88,6 +88,25 @@ TEST_F(Open, PasswordsThatDoNotOpenTheFileGiveOneMessage) {
   ASSERT_TRUE(right) << right.error();
   EXPECT_EQ(*check_application_id(*right), 22);
 
+  // A keyed file cut short or damaged inside its first page: the same message, not an I/O one.
+  const std::string whole = read_file(path);
+  for (std::size_t cut : {std::size_t{16}, std::size_t{100}, std::size_t{4100}, std::size_t{0}}) {
+    SCOPED_TRACE(cut);
+    std::string bytes = cut ? whole.substr(0, cut) : whole;
+    if (!cut) bytes[2000] = static_cast<char>(bytes[2000] ^ 1);
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << bytes;
+    }
+    auto damaged = open_workspace_db(path, false, &test_password());
+    ASSERT_FALSE(damaged);
+    EXPECT_EQ(damaged.error(), "Неверный пароль или файл повреждён.");
+  }
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << whole;
+  }
+
   // A keyed file without a password opens, and the first read says it is not a database.
   auto none = open_workspace_db(path, false, nullptr);
   ASSERT_TRUE(none) << none.error();
