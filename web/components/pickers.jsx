@@ -4,7 +4,7 @@ import { createPortal } from "react-dom";
 import { Icon, IconButton } from "./Icon.jsx";
 import { clickedOutside, useModalDialog } from "./useModalDialog.js";
 import { WEEKDAY_SHORT, addDays, dayParts, dayText, monthGrid, shortDay } from "../model/dates.js";
-import { MAX_DAY, MIN_DAY, padPart, pickerPlacement, stepTime, typedPart, wheelSteps } from "./pickerMath.js";
+import { FIELD_HINTS, MAX_DAY, MIN_DAY, padPart, pickerPlacement, shownValue, stepTime, typedComplete, typedPart, typedValue, wheelSteps } from "./pickerMath.js";
 
 const monthName = new Intl.DateTimeFormat("ru-RU", { month: "long", year: "numeric" });
 const monthOf = (day) => day.slice(0, 7);
@@ -202,6 +202,60 @@ export function PickerDialog({ type, value, min = MIN_DAY, max = MAX_DAY, requir
   );
 }
 
+// The field's own input: a text the user types as they read it (31.12.2026, 0829, 8:29 …), shown
+// plainly empty when there is no value. The engine's own date and time inputs show today's date
+// in an empty field and drop digits typed in one go.
+function TypedInput({ type, label, value, min, max, required, now, onChange, ...rest }) {
+  const [text, setText] = useState(null);
+  const [wrong, setWrong] = useState(false);
+  const inLimits = (v) => {
+    const day = v.slice(0, 10);
+    return type === "time" || ((!min || day >= min.slice(0, 10)) && (!max || day <= max.slice(0, 10)));
+  };
+  const settle = (typed) => {
+    if (typed.trim() === "") {
+      setText(null);
+      setWrong(false);
+      if (value) onChange?.({ target: { value: "" } });
+      return;
+    }
+    const read = typedValue(type, typed, now ?? Date.now());
+    if (read && inLimits(read)) {
+      setText(null);
+      setWrong(false);
+      if (read !== value) onChange?.({ target: { value: read } });
+    } else setWrong(true);
+  };
+  return (
+    <input type="text" inputMode="numeric" autoComplete="off" aria-label={label} data-type={type} placeholder={FIELD_HINTS[type]}
+      aria-invalid={wrong || undefined} required={required} value={text ?? shownValue(type, value)} {...rest}
+      onChange={(event) => {
+        const typed = event.target.value;
+        setText(typed);
+        setWrong(false);
+        if (typed.trim() === "") {
+          if (value) onChange?.({ target: { value: "" } });
+          return;
+        }
+        const read = typedComplete(type, typed) ? typedValue(type, typed, now ?? Date.now()) : null;
+        if (read && inLimits(read) && read !== value) onChange?.({ target: { value: read } });
+      }}
+      onBlur={(event) => {
+        if (text !== null) settle(text);
+        rest.onBlur?.(event);
+      }}
+      onKeyDown={(event) => {
+        if (event.key === "Enter" && text !== null) settle(text);
+        if (event.key === "Escape" && text !== null) {
+          event.stopPropagation();
+          setText(null);
+          setWrong(false);
+        }
+        rest.onKeyDown?.(event);
+      }} />
+  );
+}
+
 export function DateField({ type = "date", value, onChange, min, max, required, label, now, input: ownInput, ...rest }) {
   const [open, setOpen] = useState(false);
   const button = useRef(null);
@@ -225,7 +279,7 @@ export function DateField({ type = "date", value, onChange, min, max, required, 
   const host = open ? (wrap.current?.closest(".shell") ?? document.getElementById("mk")) : null;
   return (
     <span className="dateField" ref={wrap} onKeyDown={onKey}>
-      {ownInput ?? <input type={type} aria-label={label} value={value ?? ""} min={min} max={max} required={required} onChange={onChange} {...rest} />}
+      {ownInput ?? <TypedInput type={type} label={label} value={value ?? ""} min={min} max={max} required={required} now={now} onChange={onChange} {...rest} />}
       <button ref={button} type="button" className="ic" aria-label={type === "time" ? "Выбрать время" : "Открыть календарь"}
         title={type === "time" ? "Выбрать время" : "Открыть календарь"} onClick={() => setOpen(true)}>
         <Icon name={type === "time" ? "clock" : "calendar"} />

@@ -161,7 +161,7 @@ describe("a saved task", () => {
     const e = await edit(withDefault(board({ items: [t] })), { kind: "task", item: t, col: 0 });
     await click(e.button("Напоминание и повтор"));
     await input(field(e.c, "Напомнить"), "-2");
-    expect(field(e.c, "Когда напомнить").value).toBe("2030-03-05T14:30");
+    expect(field(e.c, "Когда напомнить").value).toBe("05.03.2030 14:30");
   });
 });
 
