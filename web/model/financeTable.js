@@ -1,0 +1,48 @@
+// The export table of all entries and its CSV text.
+import { ENTRY_KINDS, categoryPath } from "./finance.js";
+
+export const EXPORT_HEADERS = ["Дата", "Тип", "Сумма", "Валюта", "Счёт", "Категория", "Комментарий", "Получатель", "Зачислено",
+  "Валюта получателя", "План", "Период", "ID", "Данные плана", "Начальный баланс", "Баланс получателя"];
+
+// A header row and one row per entry, in stored order; the last four columns let an import
+// rebuild accounts, plans and duplicates exactly.
+export function exportRows(finance) {
+  const accounts = new Map(finance.accounts.map((a) => [a.id, a]));
+  const plans = new Map(finance.plans.map((p) => [p.id, p]));
+  const paths = new Map();
+  const path = (id) => {
+    if (!id) return "";
+    if (!paths.has(id)) paths.set(id, categoryPath(finance, id));
+    return paths.get(id);
+  };
+  const planData = new Map();
+  const rows = [EXPORT_HEADERS];
+  for (const e of finance.entries) {
+    const account = accounts.get(e.account);
+    const target = e.kind === "transfer" ? accounts.get(e.to) : undefined;
+    const plan = e.plan ? plans.get(e.plan) : undefined;
+    if (plan && !planData.has(plan.id)) {
+      planData.set(plan.id, JSON.stringify({ ...plan, category: plan.category ? path(plan.category) : "", auto: false, remind: -1 }));
+    }
+    rows.push([
+      e.day, ENTRY_KINDS[e.kind]?.name ?? e.kind, e.amount / 100, account?.currency ?? "", account?.name ?? "",
+      path(e.category), e.note, target?.name ?? "", target ? e.received / 100 : "", target?.currency ?? "",
+      plan?.name ?? "", e.cycle ?? "", e.id, plan ? planData.get(plan.id) : "", (account?.opening ?? 0) / 100,
+      target ? target.opening / 100 : "",
+    ]);
+  }
+  return rows;
+}
+
+const FORMULA_START = /^\s*[=@+\-'\t\r]/;
+
+function csvCell(cell) {
+  if (typeof cell === "number") return String(cell).replace(".", ",");
+  const text = String(cell);
+  const guarded = FORMULA_START.test(text) ? "'" + text : text;
+  return '"' + guarded.replaceAll('"', '""') + '"';
+}
+
+export function exportCsv(rows) {
+  return "\uFEFF" + rows.map((row) => row.map(csvCell).join(";")).join("\r\n");
+}

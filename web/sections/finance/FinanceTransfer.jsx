@@ -1,0 +1,209 @@
+// The import and export dialog: every entry out as CSV or XLSX, entries in from a statement read
+// by the finance worker, with a preview to confirm.
+import { useEffect, useId, useRef, useState } from "react";
+import { Icon, IconButton } from "../../components/Icon.jsx";
+import { escapeCloses } from "../../components/confirm.jsx";
+import { ENTRY_KINDS, financeDayText, moneyText } from "../../model/finance.js";
+import { exportCsv, exportRows } from "../../model/financeTable.js";
+
+const CSV_TYPE = "text/csv;charset=utf-8";
+const XLSX_TYPE = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+const STOP_AFTER = 20000;
+
+export function offerFile(parts, type, extension) {
+  const url = URL.createObjectURL(new Blob(parts, { type }));
+  const link = document.createElement("a");
+  link.href = url;
+  link.download = "Sorvik-Финансы." + extension;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 30000);
+}
+
+// Lets the page's other work in between slices of a long export.
+const pause = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+export function startWorker() {
+  return new Worker(new URL("../../workers/finance.worker.js", import.meta.url), { type: "module" });
+}
+
+// Runs one import in a fresh worker; `track` receives the cancel action while it runs.
+export function readStatement(request, track, spawn = startWorker) {
+  return new Promise((resolve, reject) => {
+    let worker;
+    let timer;
+    let done = false;
+    const finish = (result, error) => {
+      if (done) return;
+      done = true;
+      clearTimeout(timer);
+      worker?.terminate();
+      track(null);
+      if (result) resolve(result);
+      else reject(new Error(error || "Не удалось открыть таблицу."));
+    };
+    try {
+      worker = spawn();
+    } catch {
+      finish(null, "");
+      return;
+    }
+    timer = setTimeout(() => finish(null, "Обработка заняла слишком много времени."), STOP_AFTER);
+    track(() => finish(null, "Импорт отменён."));
+    worker.onmessage = ({ data }) => {
+      if (data && typeof data === "object" && data.result) finish(data.result);
+      else finish(null, data && typeof data === "object" && typeof data.error === "string" ? data.error : "");
+    };
+    worker.onerror = (event) => {
+      event.preventDefault?.();
+      finish(null, "");
+    };
+    worker.onmessageerror = () => finish(null, "");
+    try {
+      worker.postMessage(request);
+    } catch {
+      finish(null, "");
+    }
+  });
+}
+
+export default function FinanceTransfer({ f, save, close, spawn }) {
+  const ref = useRef(null);
+  const titleId = useId();
+  const fileInput = useRef(null);
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState("");
+  const [fallbackAccount, setFallbackAccount] = useState(f.main);
+  const [preview, setPreview] = useState(null);
+  const [importing, setImporting] = useState(false);
+  const cancelRef = useRef(null);
+  const busyRef = useRef(false);
+  const fRef = useRef(f);
+  fRef.current = f;
+
+  const closeIfIdle = () => {
+    if (!busyRef.current) close();
+  };
+  const closeRef = useRef(closeIfIdle);
+  closeRef.current = closeIfIdle;
+
+  useEffect(() => {
+    const dialog = ref.current;
+    if (dialog && !dialog.open) dialog.showModal?.();
+    const onCancel = (event) => {
+      event.preventDefault();
+      closeRef.current();
+    };
+    dialog?.addEventListener("cancel", onCancel);
+    return () => {
+      dialog?.removeEventListener("cancel", onCancel);
+      cancelRef.current?.();
+    };
+  }, []);
+
+  const track = (cancel) => {
+    cancelRef.current = cancel;
+    setImporting(!!cancel);
+  };
+
+  const busyRun = async (work) => {
+    busyRef.current = true;
+    setBusy(true);
+    setError("");
+    try {
+      await work();
+    } catch (e) {
+      if (ref.current?.isConnected) setError(e?.message ?? String(e));
+    } finally {
+      busyRef.current = false;
+      if (ref.current?.isConnected) setBusy(false);
+    }
+  };
+
+  const exportAs = (kind) => busyRun(async () => {
+    const rows = exportRows(fRef.current);
+    if (kind === "csv") {
+      offerFile([exportCsv(rows)], CSV_TYPE, "csv");
+      return;
+    }
+    const { workbookInSlices } = await import("../../model/xlsx.js");
+    offerFile([await workbookInSlices(rows, pause)], XLSX_TYPE, "xlsx");
+  });
+
+  const choose = (event) => {
+    const file = event.target.files?.[0];
+    event.target.value = "";
+    setPreview(null);
+    if (!file) return;
+    const source = fRef.current;
+    busyRun(async () => {
+      const data = await readStatement({ file, f: source, main: fallbackAccount }, track, spawn);
+      setPreview({ source, data });
+    });
+  };
+
+  const confirm = () => busyRun(async () => {
+    if (!preview) return;
+    if (fRef.current !== preview.source) throw new Error("Данные изменились. Выберите файл ещё раз.");
+    await save(preview.data.finance);
+    close();
+  });
+
+  const accountsOf = (finance) => new Map(finance.accounts.map((a) => [a.id, a]));
+  const grown = (key) => (preview ? preview.data.finance[key].length - preview.source[key].length : 0);
+  const previewAccounts = preview ? accountsOf(preview.data.finance) : null;
+
+  return (
+    <dialog ref={ref} className="popup moneyDialog finTransfer" aria-labelledby={titleId} onKeyDown={(event) => escapeCloses(event, closeIfIdle)}>
+      <div className="row dialogHead">
+        <h2 id={titleId}>Импорт и экспорт</h2>
+        <IconButton name="close" label="Закрыть" action={closeIfIdle} />
+      </div>
+      <fieldset className="finForm" disabled={busy}>
+        <h3>{"Все операции · " + f.entries.length}</h3>
+        <p className="finHint">Выгрузка содержит суммы и комментарии. Для копии всех настроек, лимитов и планов используйте резервную копию Sorvik.</p>
+        <div className="row">
+          <button type="button" onClick={() => exportAs("csv")}><Icon name="download" /> CSV</button>
+          <button type="button" onClick={() => exportAs("xlsx")}><Icon name="download" /> Excel · XLSX</button>
+        </div>
+        <h3>Загрузить операции</h3>
+        <p className="finHint">Нужны столбцы «Дата» и «Сумма». Без столбца «Тип» минус означает расход, плюс — доход. Дополнительно можно указать счёт, валюту, категорию и комментарий. Образец можно получить через экспорт.</p>
+        <label className="finField">
+          <span>Если счёт не указан</span>
+          <select value={fallbackAccount} onChange={(event) => {
+            setFallbackAccount(event.target.value);
+            setPreview(null);
+          }}>
+            {f.accounts.map((a) => <option key={a.id} value={a.id}>{a.name + " · " + a.currency}</option>)}
+          </select>
+        </label>
+        <label className="finFile">
+          <Icon name="upload" /> Выбрать CSV или Excel
+          <input ref={fileInput} type="file" aria-label="Загрузить операции" accept=".csv,.xlsx" onChange={choose} />
+        </label>
+        {preview ? (
+          <div className="finPreview">
+            <p>{"Новых операций · " + preview.data.added.length + " · Повторов пропущено · " + preview.data.skipped}</p>
+            <p className="finHint">
+              {"Новых счетов · " + grown("accounts") + " · Категорий · " + grown("categories") + " · Планов · " + grown("plans") + ". Новые планы добавляются на паузе."}
+            </p>
+            <ul className="finPreviewList">
+              {preview.data.added.slice(0, 10).map((e) => (
+                <li key={e.id}>
+                  <span>{financeDayText(e.day)}</span>
+                  <span>{e.note || ENTRY_KINDS[e.kind]?.name}</span>
+                  <span className="finAmount">{moneyText(e.amount, previewAccounts.get(e.account)?.currency ?? "RUB", false)}</span>
+                </li>
+              ))}
+            </ul>
+            <button type="button" className="primary" disabled={!preview.data.added.length} onClick={confirm}>Подтвердить импорт</button>
+          </div>
+        ) : null}
+      </fieldset>
+      {busy ? <p role="status">Обработка…</p> : null}
+      {error ? <p className="finError" role="alert">{error}</p> : null}
+      {importing ? <button type="button" onClick={() => cancelRef.current?.()}>Отменить импорт</button> : null}
+    </dialog>
+  );
+}
