@@ -40,9 +40,25 @@ function csvCell(cell) {
   if (typeof cell === "number") return String(cell).replace(".", ",");
   const text = String(cell);
   const guarded = FORMULA_START.test(text) ? "'" + text : text;
-  return '"' + guarded.replaceAll('"', '""') + '"';
+  return '"' + (guarded.includes('"') ? guarded.replaceAll('"', '""') : guarded) + '"';
 }
 
+const csvRow = (row) => {
+  let line = csvCell(row[0]);
+  for (let i = 1; i < row.length; i += 1) line += ";" + csvCell(row[i]);
+  return line;
+};
+
 export function exportCsv(rows) {
-  return "\uFEFF" + rows.map((row) => row.map(csvCell).join(";")).join("\r\n");
+  return "\uFEFF" + rows.map(csvRow).join("\r\n");
+}
+
+// The same text as `exportCsv`, with `pause()` awaited between slices of rows.
+export async function exportCsvInSlices(rows, pause, step = 1000) {
+  const parts = [];
+  for (let from = 0; from < rows.length; from += step) {
+    parts.push(rows.slice(from, from + step).map(csvRow).join("\r\n"));
+    await pause();
+  }
+  return "\uFEFF" + parts.join("\r\n");
 }

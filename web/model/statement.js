@@ -139,8 +139,7 @@ export function entryKey(e) {
 const PLAN_DATA_KINDS = ["goal", "bill", "lent", "owe"];
 const PLAN_FREQUENCIES = ["week", "month", "year"];
 
-function kindOf(text) {
-  const wanted = normalizeName(text);
+function kindOf(wanted) {
   return Object.keys(ENTRY_KINDS).find((k) => normalizeName(ENTRY_KINDS[k].name) === wanted || k === wanted);
 }
 
@@ -162,16 +161,33 @@ export function importRows(finance, rows, account, now = Date.now()) {
   const work = { ...finance, accounts, categories, plans };
   const accountByName = new Map(accounts.map((a) => [normalizeName(a.name), a]));
   const planByName = new Map(plans.map((p) => [normalizeName(p.name), p]));
-  const keyOfId = new Map();
-  const unused = new Map();
-  for (const e of finance.entries) {
-    const key = entryKey(e);
-    keyOfId.set(e.id, key);
-    unused.set(key, (unused.get(key) ?? 0) + 1);
-  }
+  // Existing entries by id; their keys are made only when a row needs them.
+  const byId = new Map(finance.entries.map((e) => [e.id, e]));
+  const addedKeys = new Map();
+  let unused = null;
+  const unusedKeys = () => {
+    if (!unused) {
+      unused = new Map();
+      for (const e of finance.entries) {
+        const key = entryKey(e);
+        unused.set(key, (unused.get(key) ?? 0) + 1);
+      }
+    }
+    return unused;
+  };
+  const keyOf = (id) => addedKeys.get(id) ?? (byId.has(id) ? entryKey(byId.get(id)) : undefined);
+  const names = new Map();
+  const normal = (text) => {
+    let n = names.get(text);
+    if (n === undefined) {
+      n = normalizeName(text);
+      if (names.size < 10000) names.set(text, n);
+    }
+    return n;
+  };
 
   const importAccount = (name, currency, opening) => {
-    let found = name ? accountByName.get(normalizeName(name)) : accountOf(work, account);
+    let found = name ? accountByName.get(normal(name)) : accountOf(work, account);
     if (found) {
       if (currency && found.currency !== currency) throw new Error("Валюта не совпадает со счётом " + found.name);
       return found;
@@ -188,8 +204,8 @@ export function importRows(finance, rows, account, now = Date.now()) {
   const importCategory = (path) => {
     let parent = "";
     for (const part of String(path ?? "").split(" / ").map((p) => p.trim()).filter(Boolean)) {
-      const wanted = normalizeName(part);
-      let found = categories.find((c) => (c.parent || "") === parent && normalizeName(c.name) === wanted);
+      const wanted = normal(part);
+      let found = categories.find((c) => (c.parent || "") === parent && normal(c.name) === wanted);
       if (!found) {
         found = { id: newId(), name: part, icon: "tag", color: PALETTE[categories.length % PALETTE.length], parent };
         categories.push(found);
@@ -215,7 +231,7 @@ export function importRows(finance, rows, account, now = Date.now()) {
       if (amountText.startsWith("\u2212")) amountText = "-" + amountText.slice(1);
       const amount = parseAmount(amountText, true);
       const kindText = cell("kind");
-      const kind = kindText ? kindOf(kindText) : amount < 0 ? "expense" : "income";
+      const kind = kindText ? kindOf(normal(kindText)) : amount < 0 ? "expense" : "income";
       if (!kind || amount === 0) throw new Error("Проверьте тип и сумму операции.");
       const source = importAccount(cell("account"), cell("currency").toUpperCase(), cell("opening"));
       const entry = { ...newEntry(source.id, day, kind), note: cell("note"), amount: Math.abs(amount), category: importCategory(cell("category")) };
@@ -247,17 +263,18 @@ export function importRows(finance, rows, account, now = Date.now()) {
       const id = cell("id");
       if (id) entry.id = id;
       const key = entryKey(entry);
-      if (id && keyOfId.has(id)) {
-        if (keyOfId.get(id) !== key) throw new Error("Есть другая операция с тем же ID. Проверьте выписку.");
+      const known = id ? keyOf(id) : undefined;
+      if (known !== undefined) {
+        if (known !== key) throw new Error("Есть другая операция с тем же ID. Проверьте выписку.");
         skipped += 1;
         continue;
       }
-      if (!id && unused.get(key) > 0) {
+      if (!id && unusedKeys().get(key) > 0) {
         unused.set(key, unused.get(key) - 1);
         skipped += 1;
         continue;
       }
-      keyOfId.set(entry.id, key);
+      if (id) addedKeys.set(id, key);
       added.push(entry);
     } catch (error) {
       throw new Error("Строка " + (row.line ?? r + 1) + " · " + (error?.message ?? String(error)));

@@ -33,9 +33,13 @@ const fail = (message) => {
   throw new Error(message);
 };
 
+const SPECIAL = /[&<>\r\u0000-\u0008\u000b\u000c\u000e-\u001f]/;
+
 export function escapeXml(text) {
+  const t = String(text);
+  if (!SPECIAL.test(t)) return t;
   // eslint-disable-next-line no-control-regex
-  return String(text).replace(/[\u0000-\u0008\u000b\u000c\u000e-\u001f]/g, "")
+  return t.replace(/[\u0000-\u0008\u000b\u000c\u000e-\u001f]/g, "")
     .replaceAll("&", "&amp;").replaceAll("<", "&lt;").replaceAll(">", "&gt;").replaceAll("\r", "&#13;");
 }
 
@@ -70,6 +74,8 @@ function sheetStart() {
     + `<cols>${cols}</cols><sheetData>`;
 }
 
+const EDGE_SPACE = /^\s|\s$|[\t\n\r]/;
+
 function rowXml(row, index) {
   const n = index + 1;
   let xml = `<row r="${n}">`;
@@ -77,7 +83,18 @@ function rowXml(row, index) {
     const cell = row[c];
     const ref = columnLetter(c) + n;
     if (typeof cell === "number") xml += `<c r="${ref}" s="2"><v>${String(cell)}</v></c>`;
-    else xml += `<c r="${ref}" s="${index === 0 ? 1 : 0}" t="inlineStr"><is><t xml:space="preserve">${escapeXml(cell)}</t></is></c>`;
+    else {
+      // Style 0 is the default; spaces are marked to be kept only where a reader could drop them.
+      const text = String(cell);
+      const style = index === 0 ? ' s="1"' : "";
+      if (text === "") {
+        // A blank cell is left out; the last one stays, so that the row reads back at its length.
+        if (c === row.length - 1) xml += `<c r="${ref}"${style} t="inlineStr"><is><t/></is></c>`;
+      } else {
+        const space = EDGE_SPACE.test(text) ? ' xml:space="preserve"' : "";
+        xml += `<c r="${ref}"${style} t="inlineStr"><is><t${space}>${escapeXml(text)}</t></is></c>`;
+      }
+    }
   }
   return xml + "</row>";
 }
@@ -90,7 +107,7 @@ function* workbookSlices(rows) {
   const encoder = new TextEncoder();
   for (const [name, xml] of FIXED_PARTS) yield [name, encoder.encode(DECLARATION + xml), true];
   yield ["xl/worksheets/sheet1.xml", encoder.encode(DECLARATION + sheetStart()), false];
-  const step = 400;
+  const step = 150;
   for (let from = 0; from < rows.length; from += step) {
     let xml = "";
     const to = Math.min(rows.length, from + step);
@@ -155,8 +172,11 @@ const localName = (name) => {
   return at < 0 ? name : name.slice(at + 1);
 };
 
-function attribute(attributes, local) {
-  for (const key in attributes) if (localName(key) === local) return attributes[key];
+const attribute = (attributes, name) => attributes[name];
+
+// The relationship id of a sheet, whatever prefix the relationships namespace got.
+function relationshipId(attributes) {
+  for (const key in attributes) if (key === "id" || key.endsWith(":id")) return attributes[key];
   return undefined;
 }
 
@@ -308,7 +328,7 @@ function readWorkbook(parts) {
         const flag = attribute(attrs, "date1904");
         if (flag === "1" || flag === "true") base = 24107;
       } else if (name === "sheet") {
-        const sheet = { name: attribute(attrs, "name"), id: attrs["r:id"] ?? attribute(attrs, "id") };
+        const sheet = { name: attribute(attrs, "name"), id: relationshipId(attrs) };
         first ??= sheet;
         if (sheet.name === "Операции") named = sheet;
       }
@@ -334,11 +354,11 @@ function readWorkbook(parts) {
 }
 
 function columnOf(ref) {
-  const letters = /^[A-Za-z]+/.exec(ref ?? "");
-  if (!letters) return -1;
   let n = 0;
-  for (const ch of letters[0].toUpperCase()) {
-    n = n * 26 + (ch.charCodeAt(0) - 64);
+  for (let i = 0; i < ref.length; i += 1) {
+    const c = ref.charCodeAt(i) | 32;
+    if (c < 97 || c > 122) break;
+    n = n * 26 + (c - 96);
     if (n > MAX_COLUMN) break;
   }
   return n - 1;

@@ -50,11 +50,11 @@ describe("workbook and worksheet", () => {
     expect(plain(worksheet(bytes))).toEqual([["ab\rc"]]);
   });
 
-  test("writing in slices gives the same bytes", async () => {
+  test("writing in slices gives the same parts", async () => {
     const rows = [["Дата", "Сумма"], ...Array.from({ length: 1000 }, (_, i) => ["2024-01-01", i / 100])];
     let pauses = 0;
     const sliced = await workbookInSlices(rows, async () => { pauses += 1; });
-    expect(sliced).toEqual(workbook(rows));
+    expect(unzipSync(sliced)).toEqual(unzipSync(workbook(rows)));
     expect(pauses).toBeGreaterThan(2);
   });
 

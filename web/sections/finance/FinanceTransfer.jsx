@@ -4,7 +4,7 @@ import { useEffect, useId, useRef, useState } from "react";
 import { Icon, IconButton } from "../../components/Icon.jsx";
 import { escapeCloses } from "../../components/confirm.jsx";
 import { ENTRY_KINDS, financeDayText, moneyText } from "../../model/finance.js";
-import { exportCsv, exportRows } from "../../model/financeTable.js";
+import { exportCsvInSlices, exportRows } from "../../model/financeTable.js";
 
 const CSV_TYPE = "text/csv;charset=utf-8";
 const XLSX_TYPE = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
@@ -124,7 +124,7 @@ export default function FinanceTransfer({ f, save, close, spawn }) {
   const exportAs = (kind) => busyRun(async () => {
     const rows = exportRows(fRef.current);
     if (kind === "csv") {
-      offerFile([exportCsv(rows)], CSV_TYPE, "csv");
+      offerFile([await exportCsvInSlices(rows, pause)], CSV_TYPE, "csv");
       return;
     }
     const { workbookInSlices } = await import("../../model/xlsx.js");

@@ -108,7 +108,8 @@ export function FinanceView({ w, today, query, clear, save }) {
   const money = (kopecks, cur = currency) => moneyText(kopecks, cur, hidden);
 
   const summary = useMemo(() => periodSummary(finance, currency, today, offset), [finance, currency, today, offset]);
-  const previous = useMemo(() => periodSummary(finance, currency, today, offset - 1), [finance, currency, today, offset]);
+  const reports = activeTab === "Отчёты";
+  const previous = useMemo(() => (reports ? periodSummary(finance, currency, today, offset - 1) : null), [reports, finance, currency, today, offset]);
   const totals = useMemo(() => accountTotals(finance, today), [finance, today]);
   const available = availableMoney(finance, currency, today, totals);
   const accounts = useMemo(() => new Map(finance.accounts.map((a) => [a.id, a])), [finance]);
