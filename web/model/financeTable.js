@@ -54,7 +54,7 @@ export function exportCsv(rows) {
 }
 
 // The same text as `exportCsv`, with `pause()` awaited between slices of rows.
-export async function exportCsvInSlices(rows, pause, step = 1000) {
+export async function exportCsvInSlices(rows, pause, step = 500) {
   const parts = [];
   for (let from = 0; from < rows.length; from += step) {
     parts.push(rows.slice(from, from + step).map(csvRow).join("\r\n"));

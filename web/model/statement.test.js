@@ -2,6 +2,7 @@ import { describe, expect, test } from "vitest";
 import { defaultFinance } from "./finance.js";
 import { exportCsv, exportRows } from "./financeTable.js";
 import { entryKey, importRows, parseCsv, readTable } from "./statement.js";
+import { packResult, unpackResult } from "./importReply.js";
 
 const NOW = new Date(2025, 0, 15, 12).getTime();
 const plain = (rows) => rows.map((r) => [...r]);
@@ -114,6 +115,14 @@ describe("importRows", () => {
     const third = run(table(["2024-01-01", "-5", "", "", "", "", "кофе"], ["2024-01-01", "-5", "", "", "", "", "кофе"],
       ["2024-01-01", "-5", "", "", "", "", "кофе"]), first.finance);
     expect([third.added.length, third.skipped]).toEqual([1, 2]);
+  });
+
+  test("the worker's reply leaves out the entries the page holds, and the page restores the same result", () => {
+    const base = run(table(["2024-01-01", "-5", "", "Карта"])).finance;
+    const result = run(table(["2024-01-02", "7", "", "", "", "Новая"], ["2024-01-01", "-5", "", "Карта"]), base);
+    const packed = packResult(result);
+    expect(packed.finance.entries).toEqual([]);
+    expect(unpackResult(structuredClone(packed), base)).toEqual(result);
   });
 
   test("ids: a known id with the same entry is skipped, with another entry fails", () => {

@@ -107,7 +107,7 @@ function* workbookSlices(rows) {
   const encoder = new TextEncoder();
   for (const [name, xml] of FIXED_PARTS) yield [name, encoder.encode(DECLARATION + xml), true];
   yield ["xl/worksheets/sheet1.xml", encoder.encode(DECLARATION + sheetStart()), false];
-  const step = 150;
+  const step = 100;
   for (let from = 0; from < rows.length; from += step) {
     let xml = "";
     const to = Math.min(rows.length, from + step);

@@ -165,12 +165,13 @@ for (let round = 0; round < rounds; round += 1) {
   const s = await open(big);
   try {
     const d = s.driver;
-    for (let k = 0; k < 3; k += 1) results.reference.push(await measure(d, ...TRIVIAL));
     await d.executeScript(CLICK(".areaSwitch button", "Личное"));
     await sleep(300);
     const toFinance = CLICK(".personalNav .navitem", "Финансы");
     const shown = `return !!document.querySelector(".financeView .finTotals") && document.querySelectorAll(".financeView .finLine").length > 0;`;
     results.first.push(await measure(d, toFinance, shown));
+    await sleep(500);
+    for (let k = 0; k < 3; k += 1) results.reference.push(await measure(d, ...TRIVIAL));
     await d.executeScript(CLICK(".personalNav .navitem", "Привычки"));
     await sleep(300);
     results.again.push(await measure(d, toFinance, shown));

@@ -5,6 +5,7 @@ import { Icon, IconButton } from "../../components/Icon.jsx";
 import { escapeCloses } from "../../components/confirm.jsx";
 import { ENTRY_KINDS, financeDayText, moneyText } from "../../model/finance.js";
 import { exportCsvInSlices, exportRows } from "../../model/financeTable.js";
+import { unpackResult } from "../../model/importReply.js";
 
 const CSV_TYPE = "text/csv;charset=utf-8";
 const XLSX_TYPE = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
@@ -21,8 +22,30 @@ export function offerFile(parts, type, extension) {
   setTimeout(() => URL.revokeObjectURL(url), 30000);
 }
 
-// Lets the page's other work in between slices of a long export.
-const pause = () => new Promise((resolve) => setTimeout(resolve, 0));
+// Lets the page's other work in between slices of a long export, about every 25 ms. A message
+// to itself yields without the clamping that nested timers get.
+function yielder() {
+  const channel = new MessageChannel();
+  const waiting = [];
+  channel.port1.onmessage = () => waiting.shift()?.();
+  let since = performance.now();
+  return {
+    pause() {
+      if (performance.now() - since < 25) return Promise.resolve();
+      return new Promise((resolve) => {
+        waiting.push(() => {
+          since = performance.now();
+          resolve();
+        });
+        channel.port2.postMessage(0);
+      });
+    },
+    close() {
+      channel.port1.close();
+      channel.port2.close();
+    },
+  };
+}
 
 export function startWorker() {
   return new Worker(new URL("../../workers/finance.worker.js", import.meta.url), { type: "module" });
@@ -52,7 +75,7 @@ export function readStatement(request, track, spawn = startWorker) {
     timer = setTimeout(() => finish(null, "Обработка заняла слишком много времени."), STOP_AFTER);
     track(() => finish(null, "Импорт отменён."));
     worker.onmessage = ({ data }) => {
-      if (data && typeof data === "object" && data.result) finish(data.result);
+      if (data && typeof data === "object" && data.result) finish(unpackResult(data.result, request.f));
       else finish(null, data && typeof data === "object" && typeof data.error === "string" ? data.error : "");
     };
     worker.onerror = (event) => {
@@ -123,12 +146,17 @@ export default function FinanceTransfer({ f, save, close, spawn }) {
 
   const exportAs = (kind) => busyRun(async () => {
     const rows = exportRows(fRef.current);
-    if (kind === "csv") {
-      offerFile([await exportCsvInSlices(rows, pause)], CSV_TYPE, "csv");
-      return;
+    const slices = yielder();
+    try {
+      if (kind === "csv") {
+        offerFile([await exportCsvInSlices(rows, slices.pause)], CSV_TYPE, "csv");
+        return;
+      }
+      const { workbookInSlices } = await import("../../model/xlsx.js");
+      offerFile([await workbookInSlices(rows, slices.pause)], XLSX_TYPE, "xlsx");
+    } finally {
+      slices.close();
     }
-    const { workbookInSlices } = await import("../../model/xlsx.js");
-    offerFile([await workbookInSlices(rows, pause)], XLSX_TYPE, "xlsx");
   });
 
   const choose = (event) => {

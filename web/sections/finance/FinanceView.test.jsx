@@ -6,6 +6,7 @@ import { byText, cleanup, click, render, settle } from "../../components/testkit
 import { defaultFinance } from "../../model/finance.js";
 import { FinanceView } from "./FinanceView.jsx";
 import FinanceTransfer from "./FinanceTransfer.jsx";
+import { packResult } from "../../model/importReply.js";
 
 afterEach(cleanup);
 const TODAY = "2025-03-10";
@@ -138,8 +139,8 @@ describe("the import and export dialog", () => {
 
   test("a preview of a finance replaced meanwhile cannot be confirmed", async () => {
     const f = defaultFinance();
-    const result = { ...f, entries: [entry("n", "income", 100, { note: "зарплата" })] };
-    const worker = fakeWorker(() => ({ result: { finance: result, added: result.entries, skipped: 2 } }));
+    const added = [entry("n", "income", 100, { note: "зарплата" })];
+    const worker = fakeWorker(() => ({ result: packResult({ finance: { ...f, entries: added }, added, skipped: 2 }) }));
     const save = vi.fn();
     const view = await render(<FinanceTransfer f={f} save={save} close={() => {}} spawn={() => worker} />);
     const c = view.container;
