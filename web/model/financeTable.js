@@ -4,9 +4,8 @@ import { ENTRY_KINDS, categoryPath } from "./finance.js";
 export const EXPORT_HEADERS = ["Дата", "Тип", "Сумма", "Валюта", "Счёт", "Категория", "Комментарий", "Получатель", "Зачислено",
   "Валюта получателя", "План", "Период", "ID", "Данные плана", "Начальный баланс", "Баланс получателя"];
 
-// A header row and one row per entry, in stored order; the last four columns let an import
-// rebuild accounts, plans and duplicates exactly.
-export function exportRows(finance) {
+// The export row of one entry of the finance.
+function rowMaker(finance) {
   const accounts = new Map(finance.accounts.map((a) => [a.id, a]));
   const plans = new Map(finance.plans.map((p) => [p.id, p]));
   const paths = new Map();
@@ -16,20 +15,36 @@ export function exportRows(finance) {
     return paths.get(id);
   };
   const planData = new Map();
-  const rows = [EXPORT_HEADERS];
-  for (const e of finance.entries) {
+  return (e) => {
     const account = accounts.get(e.account);
     const target = e.kind === "transfer" ? accounts.get(e.to) : undefined;
     const plan = e.plan ? plans.get(e.plan) : undefined;
     if (plan && !planData.has(plan.id)) {
       planData.set(plan.id, JSON.stringify({ ...plan, category: plan.category ? path(plan.category) : "", auto: false, remind: -1 }));
     }
-    rows.push([
+    return [
       e.day, ENTRY_KINDS[e.kind]?.name ?? e.kind, e.amount / 100, account?.currency ?? "", account?.name ?? "",
       path(e.category), e.note, target?.name ?? "", target ? e.received / 100 : "", target?.currency ?? "",
       plan?.name ?? "", e.cycle ?? "", e.id, plan ? planData.get(plan.id) : "", (account?.opening ?? 0) / 100,
       target ? target.opening / 100 : "",
-    ]);
+    ];
+  };
+}
+
+// A header row and one row per entry, in stored order; the last four columns let an import
+// rebuild accounts, plans and duplicates exactly.
+export function exportRows(finance) {
+  return [EXPORT_HEADERS, ...finance.entries.map(rowMaker(finance))];
+}
+
+// The same rows as `exportRows`, with `pause()` awaited between slices of entries.
+export async function exportRowsInSlices(finance, pause, step = 500) {
+  const rowOf = rowMaker(finance);
+  const rows = [EXPORT_HEADERS];
+  for (let from = 0; from < finance.entries.length; from += step) {
+    const to = Math.min(finance.entries.length, from + step);
+    for (let i = from; i < to; i += 1) rows.push(rowOf(finance.entries[i]));
+    await pause();
   }
   return rows;
 }

@@ -1,6 +1,6 @@
 import { expect, test } from "vitest";
 import { defaultFinance } from "./finance.js";
-import { EXPORT_HEADERS, exportCsv, exportRows } from "./financeTable.js";
+import { EXPORT_HEADERS, exportCsv, exportCsvInSlices, exportRows, exportRowsInSlices } from "./financeTable.js";
 
 function sample() {
   const f = defaultFinance();
@@ -44,4 +44,15 @@ test("CSV: byte order mark, CR LF, semicolons, quoted texts with the formula gua
 
 test("an empty finance exports the byte order mark and the header row only", () => {
   expect(exportCsv(exportRows(defaultFinance()))).toBe("\ufeff" + EXPORT_HEADERS.map((h) => `"${h}"`).join(";"));
+});
+
+test("the sliced export gives the same rows and text", async () => {
+  const f = sample();
+  f.entries = Array.from({ length: 1203 }, (_, i) => ({ ...f.entries[i % 3], id: "e" + i }));
+  let pauses = 0;
+  const pause = async () => { pauses += 1; };
+  const rows = await exportRowsInSlices(f, pause, 100);
+  expect(rows).toEqual(exportRows(f));
+  expect(await exportCsvInSlices(rows, pause, 100)).toBe(exportCsv(rows));
+  expect(pauses).toBe(13 + 13);
 });

@@ -9,3 +9,19 @@ export function packResult(result) {
 export function unpackResult(packed, source) {
   return { ...packed, finance: { ...packed.finance, entries: [...packed.added, ...source.entries] } };
 }
+
+// The finance as JSON text for the worker's request, made in slices of entries with `pause()`
+// awaited between them: a whole finance copied into the request at once would hold the page up.
+export async function financeText(finance, pause, step = 2000) {
+  const { entries, ...rest } = finance;
+  const parts = [];
+  for (let from = 0; from < entries.length; from += step) {
+    parts.push(JSON.stringify(entries.slice(from, from + step)).slice(1, -1));
+    await pause();
+  }
+  const head = JSON.stringify(rest);
+  return head.slice(0, -1) + (head.length > 2 ? "," : "") + '"entries":[' + parts.join(",") + "]}";
+}
+
+// The finance of a request, sent as text or as a record.
+export const requestFinance = (f) => (typeof f === "string" ? JSON.parse(f) : f);

@@ -2,7 +2,7 @@ import { describe, expect, test } from "vitest";
 import { defaultFinance } from "./finance.js";
 import { exportCsv, exportRows } from "./financeTable.js";
 import { entryKey, importRows, parseCsv, readTable } from "./statement.js";
-import { packResult, unpackResult } from "./importReply.js";
+import { financeText, packResult, requestFinance, unpackResult } from "./importReply.js";
 
 const NOW = new Date(2025, 0, 15, 12).getTime();
 const plain = (rows) => rows.map((r) => [...r]);
@@ -178,4 +178,13 @@ describe("readTable", () => {
   ])("%s fails", async (_, f, message) => {
     await expect(readTable(f)).rejects.toThrow(message);
   });
+});
+
+test("the finance goes to the worker as text made in slices, and comes back the same", async () => {
+  const f = run(table(["2024-01-01", "-5", "", "Карта"], ["2024-01-02", "7"], ["2024-01-03", "7", "Перевод", "", "", "", "", "Копилка"])).finance;
+  let pauses = 0;
+  const text = await financeText(f, async () => { pauses += 1; }, 2);
+  expect(pauses).toBe(2);
+  expect(requestFinance(text)).toEqual(f);
+  expect(requestFinance(await financeText({ ...f, entries: [] }, async () => {}))).toEqual({ ...f, entries: [] });
 });

@@ -4,8 +4,8 @@ import { useEffect, useId, useRef, useState } from "react";
 import { Icon, IconButton } from "../../components/Icon.jsx";
 import { escapeCloses } from "../../components/confirm.jsx";
 import { ENTRY_KINDS, financeDayText, moneyText } from "../../model/finance.js";
-import { exportCsvInSlices, exportRows } from "../../model/financeTable.js";
-import { unpackResult } from "../../model/importReply.js";
+import { exportCsvInSlices, exportRowsInSlices } from "../../model/financeTable.js";
+import { financeText, unpackResult } from "../../model/importReply.js";
 
 const CSV_TYPE = "text/csv;charset=utf-8";
 const XLSX_TYPE = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
@@ -83,11 +83,16 @@ export function readStatement(request, track, spawn = startWorker) {
       finish(null, "");
     };
     worker.onmessageerror = () => finish(null, "");
-    try {
-      worker.postMessage(request);
-    } catch {
-      finish(null, "");
-    }
+    const slices = yielder();
+    financeText(request.f, slices.pause).then((f) => {
+      slices.close();
+      if (done) return;
+      try {
+        worker.postMessage({ ...request, f });
+      } catch {
+        finish(null, "");
+      }
+    }, () => finish(null, ""));
   });
 }
 
@@ -145,9 +150,9 @@ export default function FinanceTransfer({ f, save, close, spawn }) {
   };
 
   const exportAs = (kind) => busyRun(async () => {
-    const rows = exportRows(fRef.current);
     const slices = yielder();
     try {
+      const rows = await exportRowsInSlices(fRef.current, slices.pause);
       if (kind === "csv") {
         offerFile([await exportCsvInSlices(rows, slices.pause)], CSV_TYPE, "csv");
         return;

@@ -128,7 +128,9 @@ describe("the import and export dialog", () => {
     const view = await render(<FinanceTransfer f={f} save={save} close={() => {}} spawn={() => worker} />);
     const c = view.container;
     await choose(c);
+    await settle();
     expect(worker.request.main).toBe("cash");
+    expect(JSON.parse(worker.request.f)).toEqual(JSON.parse(JSON.stringify(defaultFinance())));
     expect(c.querySelector('[role="status"]').textContent).toBe("Обработка…");
     await click(byText(c, "button", "Отменить импорт"));
     await settle();
