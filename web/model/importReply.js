@@ -12,7 +12,7 @@ export function unpackResult(packed, source) {
 
 // The finance as JSON text for the worker's request, made in slices of entries with `pause()`
 // awaited between them: a whole finance copied into the request at once would hold the page up.
-export async function financeText(finance, pause, step = 2000) {
+export async function financeText(finance, pause, step = 500) {
   const { entries, ...rest } = finance;
   const parts = [];
   for (let from = 0; from < entries.length; from += step) {

@@ -1,8 +1,9 @@
 // The one modal dialog that adds, changes and deletes an entry, an account, a category, a budget
 // limit or a plan, and edits the finance settings. It closes only once the page stored the result.
-import { useEffect, useId, useMemo, useRef, useState } from "react";
+import { useCallback, useId, useMemo, useRef, useState } from "react";
 import { Icon, IconButton } from "../../components/Icon.jsx";
-import { confirmAction, confirmDiscard, escapeCloses } from "../../components/confirm.jsx";
+import { confirmAction, confirmDiscard } from "../../components/confirm.jsx";
+import { escapeCloses, useModalDialog } from "../../components/useModalDialog.js";
 import { DateField } from "../../components/pickers.jsx";
 import { newId } from "../../model/ids.js";
 import {
@@ -80,7 +81,9 @@ function titleOf(editor, exists, f) {
 }
 
 export default function FinanceEditor({ f, editor, currency, month, today, save, close }) {
-  const ref = useRef(null);
+  const closeRef = useRef(null);
+  const onCancel = useCallback(() => closeRef.current?.(), []);
+  const ref = useModalDialog(onCancel);
   const titleId = useId();
   const item = record(editor);
   const [id] = useState(() => item?.id ?? newId());
@@ -106,19 +109,7 @@ export default function FinanceEditor({ f, editor, currency, month, today, save,
     if (dirtyRef.current && !(await confirmDiscard())) return;
     close();
   };
-  const closeRef = useRef(requestClose);
   closeRef.current = requestClose;
-
-  useEffect(() => {
-    const dialog = ref.current;
-    if (dialog && !dialog.open) dialog.showModal?.();
-    const onCancel = (event) => {
-      event.preventDefault();
-      closeRef.current();
-    };
-    dialog?.addEventListener("cancel", onCancel);
-    return () => dialog?.removeEventListener("cancel", onCancel);
-  }, []);
 
   const run = async (build) => {
     if (savingRef.current) return;

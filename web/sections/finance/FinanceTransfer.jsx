@@ -1,8 +1,8 @@
 // The import and export dialog: every entry out as CSV or XLSX, entries in from a statement read
 // by the finance worker, with a preview to confirm.
-import { useEffect, useId, useRef, useState } from "react";
+import { useCallback, useEffect, useId, useRef, useState } from "react";
 import { Icon, IconButton } from "../../components/Icon.jsx";
-import { escapeCloses } from "../../components/confirm.jsx";
+import { escapeCloses, useModalDialog } from "../../components/useModalDialog.js";
 import { ENTRY_KINDS, financeDayText, moneyText } from "../../model/finance.js";
 import { exportCsvInSlices, exportRowsInSlices } from "../../model/financeTable.js";
 import { financeText, unpackResult } from "../../model/importReply.js";
@@ -22,7 +22,7 @@ export function offerFile(parts, type, extension) {
   setTimeout(() => URL.revokeObjectURL(url), 30000);
 }
 
-// Lets the page's other work in between slices of a long export, about every 25 ms. A message
+// Lets the page's other work in between slices of a long export, about every 15 ms. A message
 // to itself yields without the clamping that nested timers get.
 function yielder() {
   const channel = new MessageChannel();
@@ -31,7 +31,7 @@ function yielder() {
   let since = performance.now();
   return {
     pause() {
-      if (performance.now() - since < 25) return Promise.resolve();
+      if (performance.now() - since < 15) return Promise.resolve();
       return new Promise((resolve) => {
         waiting.push(() => {
           since = performance.now();
@@ -97,7 +97,9 @@ export function readStatement(request, track, spawn = startWorker) {
 }
 
 export default function FinanceTransfer({ f, save, close, spawn }) {
-  const ref = useRef(null);
+  const closeRef = useRef(null);
+  const onCancel = useCallback(() => closeRef.current?.(), []);
+  const ref = useModalDialog(onCancel);
   const titleId = useId();
   const fileInput = useRef(null);
   const [busy, setBusy] = useState(false);
@@ -113,22 +115,10 @@ export default function FinanceTransfer({ f, save, close, spawn }) {
   const closeIfIdle = () => {
     if (!busyRef.current) close();
   };
-  const closeRef = useRef(closeIfIdle);
   closeRef.current = closeIfIdle;
 
-  useEffect(() => {
-    const dialog = ref.current;
-    if (dialog && !dialog.open) dialog.showModal?.();
-    const onCancel = (event) => {
-      event.preventDefault();
-      closeRef.current();
-    };
-    dialog?.addEventListener("cancel", onCancel);
-    return () => {
-      dialog?.removeEventListener("cancel", onCancel);
-      cancelRef.current?.();
-    };
-  }, []);
+  // Leaving the page while an import runs cancels it.
+  useEffect(() => () => cancelRef.current?.(), []);
 
   const track = (cancel) => {
     cancelRef.current = cancel;
