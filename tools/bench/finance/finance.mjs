@@ -154,7 +154,7 @@ const fmt = (r) => `${median(r.map((x) => x.ms)).toFixed(1)} ms to the next fram
   + `(longest task ${Math.max(...r.map((x) => x.longest)).toFixed(0)} ms)`;
 
 const now = Date.now();
-const results = { reference: [], first: [], again: [], switch: [], entriesSwitch: [], csv: [], write: [], read: [] };
+const results = { idle: [], reference: [], first: [], again: [], switch: [], entriesSwitch: [], csv: [], write: [], read: [] };
 // The reference: one outline changed on the page, measured the same way.
 const TRIVIAL = [`document.querySelector("#mk").style.outline = "1px solid transparent";`, `return true;`];
 
@@ -172,6 +172,8 @@ for (let round = 0; round < rounds; round += 1) {
     results.first.push(await measure(d, toFinance, shown));
     await sleep(500);
     for (let k = 0; k < 3; k += 1) results.reference.push(await measure(d, ...TRIVIAL));
+    // The longest wait of the page's thread with nothing of ours running: the machine's share.
+    results.idle.push(await measure(d, `await new Promise((ok) => setTimeout(ok, 3000));`, `return true;`));
     await d.executeScript(CLICK(".personalNav .navitem", "Привычки"));
     await sleep(300);
     results.again.push(await measure(d, toFinance, shown));
@@ -257,6 +259,7 @@ for (const h of [big, mid]) rmSync(h.root, { recursive: true, force: true, maxRe
 
 console.log(`finance page in WebKitGTK; medians of ${rounds} rounds`);
 console.log(`reference: a trivial change to the next frame      ${fmt(results.reference)}`);
+console.log(`reference: an idle page for 3 s                    longest task ${Math.max(...results.idle.map((x) => x.longest)).toFixed(0)} ms`);
 console.log(`50,000 entries over five years:`);
 console.log(`  first showing of the page (module load included)   ${fmt(results.first)}  (target: a month under 100 ms)`);
 console.log(`  showing it again                                     ${fmt(results.again)}  (target under 100 ms)`);
