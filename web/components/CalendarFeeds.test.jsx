@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, expect, test, vi } from "vitest";
-import { act, useState } from "react";
+import { act, useLayoutEffect, useState } from "react";
 import { FeedsDialog } from "./CalendarFeeds.jsx";
 import { CalendarFeeds, defaultRules } from "../model/calendars.js";
 import { byText, cleanup, click, render, settle } from "./testkit.jsx";
@@ -33,7 +33,9 @@ async function type(input, value) {
 // The window redraws the dialog whenever the manager changes.
 function Window({ feeds }) {
   const [, redraw] = useState(0);
-  feeds.change = () => redraw((v) => v + 1);
+  useLayoutEffect(() => {
+    feeds.onChange(() => redraw((v) => v + 1));
+  }, [feeds]);
   return <FeedsDialog feeds={feeds} close={() => {}} />;
 }
 

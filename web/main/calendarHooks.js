@@ -1,6 +1,6 @@
 // The main window's calendar feeds and care reminders: both run on the native tick
 // ("calendar-tick") and hand their notices to the banner, the system or the window itself.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { alertsOf, lookOf } from "../model/look.js";
 import { addDays, nowMinute } from "../model/dates.js";
 import { CalendarFeeds, buildNotice, errorMessage, meetingLink } from "../model/calendars.js";
@@ -15,7 +15,9 @@ const INSIDE_MS = 20000;
 // Listens to a native event while inside the shell.
 function useNativeEvent(host, name, handler) {
   const latest = useRef(handler);
-  latest.current = handler;
+  useLayoutEffect(() => {
+    latest.current = handler;
+  });
   useEffect(() => {
     if (!host.inside) return undefined;
     let active = true;
@@ -44,11 +46,13 @@ export function useCalendarFeeds({ host, portable, workspace, page, now, setErro
   }), [host, portable]);
   const design = workspace.design;
   const designRef = useRef(design);
-  designRef.current = design;
-  const lookRef = useRef(workspace.personal?.kest ?? null);
-  lookRef.current = workspace.personal?.kest ?? null;
+  const lookRef = useRef(null);
   const customSound = !!alertsOf(design).sounds?.custom;
-  feeds.customSound = customSound;
+  useLayoutEffect(() => {
+    designRef.current = design;
+    lookRef.current = workspace.personal?.kest ?? null;
+    feeds.setCustomSound(customSound);
+  });
 
   useEffect(() => {
     if (host.inside) feeds.load();
@@ -125,7 +129,9 @@ export function useCareReminders({ host, portable, workspace, setError }) {
   const generation = useRef(0);
   const running = useRef(false);
   const state = useRef({});
-  state.current = { care, alerts, counter, workspace };
+  useLayoutEffect(() => {
+    state.current = { care, alerts, counter, workspace };
+  });
 
   const store = useCallback((next) => {
     state.current.counter = next;
@@ -137,17 +143,18 @@ export function useCareReminders({ host, portable, workspace, setError }) {
     }
   }, [key, setError]);
 
-  useEffect(() => {
-    setCounter(readCounter(key, host.now()));
-    ticker.current = resetTicker(ticker.current);
-  }, [key, host]);
-
+  // A switched storage mode reads its own counter; changed settings start listening over.
   const settingsKey = JSON.stringify([care.enabled, care.water, care.walk, care.interval, care.limit, alerts.mode, alerts.quiet, alerts.from, alerts.to]);
+  const [seen, setSeen] = useState({ key, settingsKey });
+  if (seen.key !== key || seen.settingsKey !== settingsKey) {
+    setSeen({ key, settingsKey });
+    if (seen.key !== key) setCounter(readCounter(key, host.now()));
+    if (seen.settingsKey !== settingsKey) setInside(null);
+  }
   useEffect(() => {
     generation.current += 1;
     ticker.current = resetTicker(ticker.current);
-    setInside(null);
-  }, [settingsKey]);
+  }, [key, settingsKey]);
 
   useEffect(() => {
     if (!inside) return undefined;
@@ -187,6 +194,11 @@ export function useCareReminders({ host, portable, workspace, setError }) {
   }, [host, store, setError]);
   useNativeEvent(host, "calendar-tick", step);
 
+  const pause = (flag) => {
+    store(pauseDay(careDay(state.current.counter, host.now()), flag));
+    ticker.current = resetTicker(ticker.current);
+    setInside(null);
+  };
   useNativeEvent(host, "care-response", (prompt) => {
     if (!prompt || typeof prompt !== "object") return;
     const now = host.now();
@@ -202,10 +214,5 @@ export function useCareReminders({ host, portable, workspace, setError }) {
     store(recordPrompt(today, prompt));
   });
 
-  const pause = (flag) => {
-    store(pauseDay(careDay(state.current.counter, host.now()), flag));
-    ticker.current = resetTicker(ticker.current);
-    setInside(null);
-  };
   return { counter, inside, pause, close: () => setInside(null) };
 }

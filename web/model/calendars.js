@@ -180,6 +180,14 @@ export class CalendarFeeds {
     this.loaded = false;
   }
 
+  setCustomSound(flag) {
+    this.customSound = flag;
+  }
+
+  onChange(change) {
+    this.change = change;
+  }
+
   async load() {
     this.error = "";
     try {

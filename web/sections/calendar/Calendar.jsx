@@ -1,6 +1,7 @@
 // The calendar page: the tasks of the boards by due day on a month grid, beside the events of
 // the subscribed calendars, with the selected day's agenda and dragging a task to another day.
 import { useMemo, useState } from "react";
+import { useNow } from "../../components/useNow.js";
 import { Icon, IconButton } from "../../components/Icon.jsx";
 import { CalendarButton } from "../../components/CalendarFeeds.jsx";
 import { confirmAction } from "../../components/confirm.jsx";
@@ -18,7 +19,7 @@ import "./calendar.css";
 const joinDot = (...parts) => parts.filter(Boolean).join(" · ");
 
 export default function Calendar({ workspace, commit, now, page, setPage, open, go, feeds, inside }) {
-  const nowMs = minuteDate(now)?.getTime() ?? Date.now();
+  const nowMs = useNow(minuteDate(now)?.getTime());
   const today = now.slice(0, 10);
   const day = page.calendarDay || today;
   const filter = page.filter;
@@ -76,6 +77,7 @@ export default function Calendar({ workspace, commit, now, page, setPage, open, 
     }
   };
 
+  const cx = { workspace, day, today, month, dropDay, dragging, setDropDay, drop, pick, lane, newTask, openTask, dragProps, nowMs };
   const dayTasks = byDay.get(day) ?? [];
   const dayEvents = events.get(day) ?? [];
   const undated = byDay.get("") ?? [];
@@ -97,73 +99,7 @@ export default function Calendar({ workspace, commit, now, page, setPage, open, 
       <div className="calendarBody">
         <div className="monthGrid" role="grid" aria-label={monthTitle(day)} style={{ gridTemplateRows: `32px repeat(${grid.length / 7}, minmax(var(--day-height, 94px), auto))` }}>
           {WEEKDAY_HEAD.map((name) => <div key={name} className="weekday" role="columnheader">{name}</div>)}
-          {grid.map((d) => {
-            const tasks = byDay.get(d) ?? [];
-            const dayEv = events.get(d) ?? [];
-            const cell = cellItems(tasks, dayEv);
-            const count = tasks.length + dayEv.length;
-            const classes = ["day", count === 1 ? "singleEvent" : "", d === day ? "selectedDay" : "", d === today ? "today" : "",
-              d.slice(0, 7) !== month ? "outside" : "", isWeekend(d) ? "weekend" : "", dropDay === d ? "dropDay" : ""].filter(Boolean).join(" ");
-            return (
-              <div key={d} className={classes} role="gridcell" onClick={() => pick(d)}
-                onDragOver={(event) => {
-                  if (!dragging) return;
-                  event.preventDefault();
-                  if (dropDay !== d) setDropDay(d);
-                }}
-                onDrop={(event) => {
-                  event.preventDefault();
-                  drop(d);
-                }}>
-                <div className="row dayHead">
-                  <button type="button" className="dayNumber" aria-label={longDate(d) + (dayEv.length ? " · Событий " + dayEv.length : "")}
-                    onClick={(event) => {
-                      event.stopPropagation();
-                      pick(d);
-                    }}>{Number(d.slice(8))}</button>
-                  {count ? <span className="dayCount" title={"Событий за день · " + count}>{count}</span> : null}
-                  {lane >= 0 ? (
-                    <button type="button" className="dayAdd" aria-label={"Добавить задачу на " + longDate(d)} title={"Добавить задачу на " + longDate(d)}
-                      onClick={(event) => {
-                        event.stopPropagation();
-                        newTask(d);
-                      }}><Icon name="plus" /></button>
-                  ) : null}
-                </div>
-                {cell.tasks.map((row) => {
-                  const time = row.task.details?.time ?? "";
-                  return (
-                    <button key={row.task.id} type="button" className={"chip taskChip" + (row.finished ? " doneChip" : "")} {...dragProps(row)}
-                      style={{ "--event": chipColor(workspace, row, nowMs) }} title={joinDot(workspace.boards[row.board].name, time, row.task.name)}
-                      onClick={(event) => {
-                        event.stopPropagation();
-                        pick(d);
-                        openTask(row);
-                      }}>
-                      {row.finished && count > 1 ? <Icon name="check" /> : null}{time ? <b>{time}</b> : null}{row.task.name}
-                    </button>
-                  );
-                })}
-                {cell.events.map((meeting, i) => (
-                  <button key={meeting.uid + i} type="button" className="chip externalChip" style={{ "--event": meeting.feed.color }}
-                    title={joinDot(meeting.feed.name, meeting.time, meeting.title, meeting.place)}
-                    onClick={(event) => {
-                      event.stopPropagation();
-                      pick(d);
-                    }}>
-                    {meeting.time ? <b>{meeting.time}</b> : null}{meeting.title}
-                  </button>
-                ))}
-                {cell.hidden > 0 ? (
-                  <button type="button" className="dayMore" title="Показать все события дня" aria-label={longDate(d) + " · Ещё событий " + cell.hidden}
-                    onClick={(event) => {
-                      event.stopPropagation();
-                      pick(d);
-                    }}>+{cell.hidden}</button>
-                ) : null}
-              </div>
-            );
-          })}
+          {grid.map((d) => <DayCell key={d} d={d} tasks={byDay.get(d) ?? []} dayEv={events.get(d) ?? []} cx={cx} />)}
         </div>
         <aside className="agenda" aria-label="Повестка дня">
           <div className="row agendaHead">
@@ -208,6 +144,73 @@ export default function Calendar({ workspace, commit, now, page, setPage, open, 
         </aside>
       </div>
     </section>
+  );
+}
+
+function DayCell({ d, tasks, dayEv, cx }) {
+  const { workspace, day, today, month, dropDay, dragging, setDropDay, drop, pick, lane, newTask, openTask, dragProps, nowMs } = cx;
+  const cell = cellItems(tasks, dayEv);
+  const count = tasks.length + dayEv.length;
+  const classes = ["day", count === 1 ? "singleEvent" : "", d === day ? "selectedDay" : "", d === today ? "today" : "",
+    d.slice(0, 7) !== month ? "outside" : "", isWeekend(d) ? "weekend" : "", dropDay === d ? "dropDay" : ""].filter(Boolean).join(" ");
+  return (
+    <div className={classes} role="gridcell" onClick={() => pick(d)}
+      onDragOver={(event) => {
+        if (!dragging) return;
+        event.preventDefault();
+        if (dropDay !== d) setDropDay(d);
+      }}
+      onDrop={(event) => {
+        event.preventDefault();
+        drop(d);
+      }}>
+      <div className="row dayHead">
+        <button type="button" className="dayNumber" aria-label={longDate(d) + (dayEv.length ? " · Событий " + dayEv.length : "")}
+          onClick={(event) => {
+            event.stopPropagation();
+            pick(d);
+          }}>{Number(d.slice(8))}</button>
+        {count ? <span className="dayCount" title={"Событий за день · " + count}>{count}</span> : null}
+        {lane >= 0 ? (
+          <button type="button" className="dayAdd" aria-label={"Добавить задачу на " + longDate(d)} title={"Добавить задачу на " + longDate(d)}
+            onClick={(event) => {
+              event.stopPropagation();
+              newTask(d);
+            }}><Icon name="plus" /></button>
+        ) : null}
+      </div>
+      {cell.tasks.map((row) => {
+        const time = row.task.details?.time ?? "";
+        return (
+          <button key={row.task.id} type="button" className={"chip taskChip" + (row.finished ? " doneChip" : "")} {...dragProps(row)}
+            style={{ "--event": chipColor(workspace, row, nowMs) }} title={joinDot(workspace.boards[row.board].name, time, row.task.name)}
+            onClick={(event) => {
+              event.stopPropagation();
+              pick(d);
+              openTask(row);
+            }}>
+            {row.finished && count > 1 ? <Icon name="check" /> : null}{time ? <b>{time}</b> : null}{row.task.name}
+          </button>
+        );
+      })}
+      {cell.events.map((meeting, i) => (
+        <button key={meeting.uid + i} type="button" className="chip externalChip" style={{ "--event": meeting.feed.color }}
+          title={joinDot(meeting.feed.name, meeting.time, meeting.title, meeting.place)}
+          onClick={(event) => {
+            event.stopPropagation();
+            pick(d);
+          }}>
+          {meeting.time ? <b>{meeting.time}</b> : null}{meeting.title}
+        </button>
+      ))}
+      {cell.hidden > 0 ? (
+        <button type="button" className="dayMore" title="Показать все события дня" aria-label={longDate(d) + " · Ещё событий " + cell.hidden}
+          onClick={(event) => {
+            event.stopPropagation();
+            pick(d);
+          }}>+{cell.hidden}</button>
+      ) : null}
+    </div>
   );
 }
 

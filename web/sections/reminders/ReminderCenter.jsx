@@ -1,6 +1,7 @@
 // The reminder centre: every personal and task reminder, those ringing now first, with
 // snoozing, finishing and removing, and the notification settings with a test button.
 import { useState } from "react";
+import { useNow } from "../../components/useNow.js";
 import { Icon } from "../../components/Icon.jsx";
 import { confirmAction } from "../../components/confirm.jsx";
 import { formatMoment, minuteDate } from "../../model/dates.js";
@@ -18,7 +19,7 @@ const TEST_SENT = "Пробный баннер отправлен.";
 const SYSTEM_SENT = "Запрос передан Linux. Если баннер не появился, проверьте настройки уведомлений и режим «Не беспокоить».";
 
 export default function ReminderCenter({ workspace, now, page, open, commit, inside }) {
-  const nowMs = minuteDate(now)?.getTime() ?? Date.now();
+  const nowMs = useNow(minuteDate(now)?.getTime());
   const { ringing, upcoming } = reminderGroups(workspace, page.filter, nowMs);
   const query = page.filter.query;
   const empty = ringing.length + upcoming.length === 0;
