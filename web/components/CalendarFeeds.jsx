@@ -5,7 +5,7 @@ import { DialogFrame } from "./DialogFrame.jsx";
 import { Icon, IconButton } from "./Icon.jsx";
 import "./calendarFeeds.css";
 import {
-  OFFSET_CHOICES, SYNC_CHOICES, errorMessage, exampleTimes, feedRule, feedSync, feedUpdated, newFeedColor, providerName, ruleSummary,
+  MEETING_TONES, OFFSET_CHOICES, SYNC_CHOICES, errorMessage, exampleTimes, feedRule, feedSync, feedUpdated, newFeedColor, providerName, ruleSummary,
   sortOffsets, syncChoiceText, syncText,
 } from "../model/calendars.js";
 
@@ -184,6 +184,7 @@ function RulesForm({ feeds, row, op, done }) {
   const [offsets, setOffsets] = useState(start.offsets ?? []);
   const [allDay, setAllDay] = useState(start.allDay ?? "");
   const [typed, setTyped] = useState("");
+  const [tone, setTone] = useState(start.tone ?? "");
   const editable = mode === "on";
   const typedNumber = Number(typed);
   const typedValid = /^\d+$/.test(typed) && typedNumber >= 1 && typedNumber <= 1440;
@@ -198,7 +199,8 @@ function RulesForm({ feeds, row, op, done }) {
   const save = (event) => {
     event.preventDefault();
     const rule = { enabled: mode === "on", offsets: mode === "on" ? offsets : start.offsets ?? [], allDay: mode === "on" ? allDay : start.allDay ?? "" };
-    if (start.tone && !(start.tone === "custom" && !feeds.customSound)) rule.tone = start.tone;
+    const chosen = mode === "on" ? tone : start.tone;
+    if (chosen && !(chosen === "custom" && !feeds.customSound)) rule.tone = chosen;
     let next;
     if (row) {
       const entry = {};
@@ -247,6 +249,12 @@ function RulesForm({ feeds, row, op, done }) {
           <p className="hint">{hint || "Можно выбрать несколько интервалов. Для встречи в 14:00" + (example.length ? " напомним в " + example.join(", ") : " оповещений не будет") + "."}</p>
           <label className="check"><input type="checkbox" checked={!!allDay} onChange={(event) => setAllDay(event.target.checked ? "09:00" : "")} />События на весь день</label>
           {allDay ? <label>В первый день события<input type="time" value={allDay} onChange={(event) => setAllDay(event.target.value)} /></label> : null}
+          <label>Звук встречи
+            <select value={tone} onChange={(event) => setTone(event.target.value)}>
+              <option value="">Из настроек уведомлений</option>
+              {MEETING_TONES.filter(([id]) => id !== "custom" || feeds.customSound).map(([id, name]) => <option key={id} value={id}>{name}</option>)}
+            </select>
+          </label>
         </fieldset>
       ) : null}
       {empty ? <p className="formError" role="alert">Выберите интервал или включите события на весь день.</p> : null}

@@ -85,7 +85,13 @@ test("the rules dialog adds a typed offset and saves the general rule", async ()
   await type(field, "1440");
   await click(byText(c, "button", "Добавить"));
   await click(byText(c, "button", "✓ 10 мин"));
+  const tone = [...c.querySelectorAll("label")].find((l) => l.textContent.startsWith("Звук встречи")).querySelector("select");
+  expect([...tone.options].map((o) => o.textContent)).not.toContain("Свой файл");
+  await act(async () => {
+    tone.value = "bell";
+    tone.dispatchEvent(new Event("change", { bubbles: true }));
+  });
   await click(byText(c, "button", "Сохранить"));
   await settle();
-  expect(calls.find((r) => r.type === "configure").value).toEqual({ ...defaultRules(), general: { enabled: true, offsets: [1440], allDay: "" } });
+  expect(calls.find((r) => r.type === "configure").value).toEqual({ ...defaultRules(), general: { enabled: true, offsets: [1440], allDay: "", tone: "bell" } });
 });
