@@ -57,12 +57,13 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& web_table() 
       {"model", {}},
       {"styles", {}},
       {"public", {}},
-      {"api", {"shell", "model"}},
+      // Pages and the page's services start workers by their script's address.
+      {"api", {"shell", "model", "workers"}},
       {"components", {"model"}},
       // The main window hosts the pages and the shared dialogs.
       {"main", {"model", "api", "components", "sections", "dialogs"}},
       {"dialogs", {"model", "api", "components"}},
-      {"sections", {"model", "api", "components"}},
+      {"sections", {"model", "api", "components", "workers"}},
       {"shot", {"model", "api", "components"}},
       {"workers", {"model", "api", "components"}},
       {"entry", {"shell", "model", "api", "components", "main", "dialogs", "sections", "shot", "workers"}},
