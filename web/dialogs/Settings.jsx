@@ -8,7 +8,12 @@ import { Icon } from "../components/Icon.jsx";
 import { ACCENTS, ACCENT_NAMES, THEMES, alertsOf, isLightTheme, lookOf, uiOf } from "../model/look.js";
 import { REMINDER_OFFSETS } from "../model/due.js";
 import { version } from "../model/version.js";
+import { normalizeLook } from "../model/kest.js";
 import "./settings.css";
+import AlertOptions from "./AlertsTab.jsx";
+import KestTab from "./KestTab.jsx";
+
+const OWN_EDITORS = { alerts: AlertOptions, kest: KestTab };
 
 export const QUICK_SHORTCUTS = ["Ctrl+Alt+Space", "Ctrl+Shift+Space", "Alt+Shift+Space", "Ctrl+Alt+Q", "Ctrl+Alt+N", ""];
 export const DEFAULT_QUICK = QUICK_SHORTCUTS[0];
@@ -148,7 +153,7 @@ export function settingsWorkspace(workspace, form, inside) {
     next.closeToTray = form.closeToTray;
   }
   const personal = { ...workspace.personal, start: form.start };
-  if (inside) personal.kest = form.kest;
+  if (inside) personal.kest = form.kest ? normalizeLook(form.kest) : form.kest;
   return { ...workspace, personal, design: next };
 }
 
@@ -298,7 +303,7 @@ export default function SettingsDialog({ panel = {}, workspace, commit, close, i
 
   const tabs = TABS.filter(([, , , shellOnly]) => inside || !shellOnly);
   const errorLine = error ? <p role="alert" className="danger">{error}</p> : null;
-  const Editor = (name) => editors[name] ?? null;
+  const Editor = (name) => editors[name] ?? OWN_EDITORS[name] ?? null;
   const KestEditor = Editor("kest");
   const AlertsEditor = Editor("alerts");
   const CareEditor = Editor("care");
@@ -394,12 +399,13 @@ export default function SettingsDialog({ panel = {}, workspace, commit, close, i
   } else if (tab === "kest") {
     page = (
       <>
-        {KestEditor ? <KestEditor value={form.kest} change={(kest) => set({ kest })} animation={form.alerts.animation} submit={apply} /> : null}
+        {KestEditor ? <KestEditor value={form.kest} change={(kest) => set({ kest })} animation={form.alerts.animation} submit={apply}
+          workspace={workspace} alerts={form.alerts} theme={form.theme} commands={commands} /> : null}
         {errorLine}
       </>
     );
   } else if (tab === "alerts") {
-    page = <>{AlertsEditor ? <AlertsEditor value={form.alerts} change={(alerts) => set({ alerts })} /> : null}{errorLine}</>;
+    page = <>{AlertsEditor ? <AlertsEditor value={form.alerts} change={(alerts) => set({ alerts })} commands={commands} /> : null}{errorLine}</>;
   } else {
     page = (
       <>

@@ -21,6 +21,9 @@ import { filterRecord } from "../model/search.js";
 import SearchPage from "../sections/search/SearchPage.jsx";
 import InboxPage from "../sections/inbox/InboxPage.jsx";
 import FocusPage from "../sections/focus/FocusPage.jsx";
+import { FocusContext, LiveFocusBadge, useFocusController } from "../sections/focus/controller.jsx";
+import { withPersonal } from "../model/focus.js";
+import { FocusReadyBar, RingingBanner, useNoticeActions, useRinging } from "./notices.jsx";
 
 const BoardView = lazy(() => import("./BoardView.jsx"));
 const Analytics = lazy(() => import("../sections/analytics/Analytics.jsx"));
@@ -184,6 +187,14 @@ export default function MainWindow({ initial, host }) {
   const retry = useCallback(() => saver.flush().catch(() => {}), [saver]);
   const storageRequest = useMemo(() => guardedCall(saver, recovery), [saver, recovery]);
 
+  const focus = useFocusController({
+    workspace, host, busy: confirming, notify: setSuccess, flush: () => flushBeforeExit(saver, recovery),
+    store: (personal) => commit(withPersonal(workspaceRef.current, personal), true), openPage: () => go("focus"),
+  });
+  const exitGuard = useRef(focus.requestExit);
+  exitGuard.current = focus.requestExit;
+  const ringing = useRinging(workspace, now, page.section, host);
+
   // Day jobs: bills paid by themselves, calendar repeats caught up.
   const today = now.slice(0, 10);
   const quiet = !confirming && !dataPanel && !panel;
@@ -228,6 +239,10 @@ export default function MainWindow({ initial, host }) {
         return;
       }
       if (document.querySelector("[data-reading-image]")) {
+        event.preventDefault();
+        return;
+      }
+      if (!exitGuard.current()) {
         event.preventDefault();
         return;
       }
@@ -335,6 +350,8 @@ export default function MainWindow({ initial, host }) {
     setDataPanel(false);
     // A settings dialog opened over the old data would apply its form to the new one.
     setPanel(null);
+    notices.clear();
+    ringing.forget();
     setSuccess(nextPortable === portable ? "Данные и настройки восстановлены." : nextPortable ? "Включён режим Portable." : "Включён обычный режим.");
     setPortable(nextPortable);
   };
@@ -388,6 +405,35 @@ export default function MainWindow({ initial, host }) {
     hideToTray: () => host.commands.hideToTray().catch((error) => setReminderError(errorText(error))),
   };
 
+  // An answer from the reminder popup, once nothing is in its way.
+  const onNotice = (route) => {
+    if (route.focus) return focus.value.act(route.focus);
+    if (route.commit) return commit(route.commit);
+    if (route.task) {
+      go("board", route.task.board);
+      return setPanel({ kind: "task", item: route.task.task, col: route.task.task.col, boardIndex: route.task.board });
+    }
+    if (route.counter) {
+      go("counters");
+      return setPage((p) => ({ ...p, counter: route.counter, counterVisit: p.counterVisit + 1 }));
+    }
+    if (route.habit) {
+      go("habits");
+      return setPage((p) => ({ ...p, habit: route.habit, habitVisit: p.habitVisit + 1 }));
+    }
+    if (route.inbox) return go("inbox");
+    if (route.reminder) {
+      go("reminders");
+      return setPanel({ kind: "reminder", reminder: route.reminder });
+    }
+    if (route.go) {
+      go(route.go);
+      if (route.day) setPage((p) => ({ ...p, calendarDay: route.day }));
+    }
+    if (route.text) setSuccess(route.text);
+  };
+  const notices = useNoticeActions({ host, ready: !confirming && !dataPanel && !panel && !popup && !focus.prompt, workspace, act: onNotice, now });
+
   const title = section === "board"
     ? boardOpen ? board.name : "Мои доски"
     : PAGE_TITLES[section];
@@ -440,13 +486,15 @@ export default function MainWindow({ initial, host }) {
     design.covers === false ? "nocover" : "", ui.reduceMotion ? "reduceMotion" : ""].filter(Boolean).join(" ");
 
   return (
+    <FocusContext.Provider value={focus.value}>
     <div
       className={classes}
       data-theme={look.theme}
       style={{ "--key": look.key, "--note-size": ui.noteSize + "px", "--card-width": (previewLook?.cardWidth ?? design.cardWidth) + "px" }}
-      inert={confirming ? true : undefined}
+      inert={confirming || focus.closing ? true : undefined}
     >
-      <Sidebar workspace={workspace} page={page} inside={inside} actions={actions} />
+      <Sidebar workspace={workspace} page={page} inside={inside} actions={actions} ringing={ringing.list.length}
+        focusBadge={personal.timer ? <LiveFocusBadge workspace={workspace} clock={host.now} /> : null} />
       <main inert={page.menuOpen ? true : undefined}>
         <div className="row top">
           <IconButton name="list" label="Открыть меню" className="menuButton" action={toggleMenu} />
@@ -462,7 +510,8 @@ export default function MainWindow({ initial, host }) {
             ) : <h1>{title}</h1>}
           </div>
           <div className="row tools">
-            {compact && personal.timer && section !== "focus" ? <button type="button" onClick={() => go("focus")}>Открыть фокус</button> : null}
+            {compact && personal.timer && section !== "focus"
+              ? <button type="button" onClick={() => focus.value.open()}>Открыть фокус <LiveFocusBadge workspace={workspace} clock={host.now} /></button> : null}
             {awayCompact ? <button type="button" onClick={() => go("board")}>К доске</button> : null}
             {awayCompact && section !== "reminders" ? <IconButton name="bell" label="Напоминания" action={() => go("reminders")} /> : null}
             {inside && awayCompact ? <IconButton name="tray" label="В трей" action={actions.hideToTray} /> : null}
@@ -492,6 +541,7 @@ export default function MainWindow({ initial, host }) {
           {reminderError ? (
             <div className="notice" role="alert">{reminderError}<button type="button" onClick={() => setReminderError("")}>Скрыть</button></div>
           ) : null}
+          {ringing.shown ? <RingingBanner list={ringing.list} go={go} dismiss={ringing.dismiss} /> : null}
           {diaryDraft ? (
             <div className="notice" role="alert">Черновик дневника ещё не сохранён. Откройте дневник для повторной записи.
               <button type="button" onClick={() => go("diary")}>В дневник</button></div>
@@ -499,6 +549,7 @@ export default function MainWindow({ initial, host }) {
           {saveError ? (
             <div className="notice saveError" role="alert">{saveError}{inside ? <button type="button" onClick={retry}>Повторить</button> : null}</div>
           ) : null}
+          {personal.timer?.ready && section !== "focus" ? <FocusReadyBar workspace={workspace} focus={focus.value} /> : null}
           {success ? (
             <div className="notice success" role="status">{success}<button type="button" onClick={() => setSuccess("")}>Скрыть</button></div>
           ) : null}
@@ -541,7 +592,9 @@ export default function MainWindow({ initial, host }) {
         </Suspense>
       ) : null}
       {joy ? <div className="kestJoy" role="status">Задача выполнена!</div> : null}
+      {focus.dialogs}
       <ConfirmHost />
     </div>
+    </FocusContext.Provider>
   );
 }

@@ -216,3 +216,39 @@ export function ringingReminders(workspace, now = Date.now()) {
 }
 
 export const ringingKey = (list) => list.map((r) => `${r.id},${r.at}`).join(",");
+
+export const NOTICE_GONE = "Напоминание уже изменено или снято.";
+
+const baseId = (id) => String(id ?? "").split("/later/")[0];
+
+// What the main window does with a notice action, as a plain description:
+// {go, day?, text?} navigation, {focus: action} a timer action, {commit: workspace} a snooze,
+// {text} a notice, {counter: id}, {habit: id}, {inbox: id}, {task: resolved}, {reminder}.
+export function noticeRoute(workspace, action, focusKey, now = Date.now()) {
+  if (action.calendar) return { go: "calendar", day: action.calendar.day };
+  if (action.focusEnd) {
+    if (!action.focusAction) return { go: "focus" };
+    return focusKey !== null && action.focusKey === focusKey ? { focus: action.focusAction } : null;
+  }
+  if (typeof action.minutes === "number" && action.minutes !== 5 && action.source) {
+    const next = snoozeNotice(workspace, action.source, action.minutes, now);
+    return next ? { commit: next } : { text: NOTICE_GONE };
+  }
+  const target = action.source ? findNoticeTarget(workspace, action.source, now) : null;
+  if (target?.reminder) {
+    const id = target.reminder.id;
+    const counter = (workspace.personal.counters ?? []).find((c) => id.startsWith(`counter/${c.id}/`));
+    if (counter) return { counter: counter.id };
+    const base = baseId(id);
+    if (base.startsWith("habit-")) return { habit: base.slice(6) };
+    if (base === "diary-write") return { go: "diary" };
+    if ((workspace.personal.inbox ?? []).some((entry) => entry.id === base)) return { inbox: base };
+    return { reminder: target.reminder };
+  }
+  if (target?.task) return { task: target.task };
+  if (action.task) {
+    const found = resolveTask(workspace, action.task);
+    if (found) return { task: found };
+  }
+  return action.task || action.source ? { go: "reminders", text: NOTICE_GONE } : { go: "reminders" };
+}

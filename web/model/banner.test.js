@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
 import {
   answerAction, bannerActions, bannerContent, bannerKind, bannerReaction, findNoticeTarget, isOverdueNotice, queueSample,
-  ringingKey, ringingReminders, snoozeNotice, testSample, visibleArgs,
+  noticeRoute, ringingKey, ringingReminders, snoozeNotice, testSample, visibleArgs,
 } from "./banner.js";
 import { at, board, deepFreeze, details, task, workspace } from "./testkit.js";
 
@@ -167,4 +167,37 @@ describe("notice targets", () => {
     expect(ringingReminders(one, now).map((r) => r.name)).toEqual(["Ночь"]);
     expect(ringingReminders(one, now - 60000)).toEqual([]);
   });
+});
+
+describe("noticeRoute", () => {
+  const NOW = at(2025, 3, 14, 12, 0);
+  const t1 = task({ id: "t1", due: "2025-03-14", details: details({ reminder: { minutes: 0, at: "2025-03-14T12:00" } }) });
+  const ws = deepFreeze(workspace([board({ id: "b1", items: [t1] })], {
+    reminders: [
+      { id: "plain", name: "Позвонить", at: "2025-03-14T12:00" },
+      { id: "counter/c1/3", name: "За 3 дня · Отпуск", at: "2025-03-14T09:00" },
+      { id: "habit-h1/later/x", name: "Зарядка", at: "2025-03-14T11:00" },
+      { id: "diary-write", name: "Дневник", at: "2025-03-14T12:00" },
+      { id: "e1", name: "Купить молоко", at: "2025-03-14T12:00" },
+    ],
+    personal: { start: "board", days: {}, notes: [], inbox: [{ id: "e1" }], focus: null, sessions: [], kest: null, counters: [{ id: "c1" }] },
+  }));
+  const src = (board, id, at_) => ({ board, id, at: at_ });
+
+  test.each([
+    ["a plain reminder", { source: src(null, "plain", "2025-03-14T12:00") }, (r) => r.reminder?.id === "plain"],
+    ["a counter", { source: src(null, "counter/c1/3", "2025-03-14T09:00") }, (r) => r.counter === "c1"],
+    ["a habit's later copy", { source: src(null, "habit-h1/later/x", "2025-03-14T11:00") }, (r) => r.habit === "h1"],
+    ["the diary", { source: src(null, "diary-write", "2025-03-14T12:00") }, (r) => r.go === "diary"],
+    ["an inbox entry", { source: src(null, "e1", "2025-03-14T12:00") }, (r) => r.inbox === "e1"],
+    ["a task", { source: src("b1", "t1", "2025-03-14T12:00") }, (r) => r.task?.task.id === "t1"],
+    ["a test sample's task", { task: { board: "b1", task: "t1" } }, (r) => r.task?.task.id === "t1"],
+    ["a changed reminder", { source: src(null, "plain", "2025-03-14T11:00") }, (r) => r.go === "reminders" && r.text === "Напоминание уже изменено или снято."],
+    ["a snooze", { source: src(null, "plain", "2025-03-14T12:00"), minutes: 10 }, (r) => r.commit.reminders.some((x) => x.id === "plain" && x.at === "2025-03-14T12:10")],
+    ["a snooze of a gone one", { source: src(null, "gone", "x"), minutes: 60 }, (r) => r.text === "Напоминание уже изменено или снято."],
+    ["a focus action with the current key", { focusEnd: true, focusKey: "k", focusAction: "rest" }, (r) => r.focus === "rest"],
+    ["a focus action from an old banner", { focusEnd: true, focusKey: "old", focusAction: "rest" }, (r) => r === null],
+    ["a focus banner opened", { focusEnd: true }, (r) => r.go === "focus"],
+    ["a calendar notice", { calendar: { day: "2025-03-15" } }, (r) => r.go === "calendar" && r.day === "2025-03-15"],
+  ])("%s", (_, action, check) => expect(check(noticeRoute(ws, action, "k", NOW))).toBe(true));
 });
