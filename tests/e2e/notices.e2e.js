@@ -66,10 +66,8 @@ const popupClick = (s, label) =>
 
 const miniText = (s) => inWindow(s.driver, "focus-mini", "return document.body.innerText;");
 
-async function closeAndEnd(home, s) {
-  const closed = await run(xwin, ["close", "Sorvik", "15000"], home.env, 20000);
-  assert.equal(closed.code, 0, closed.stderr);
-}
+// Presses the main window's close button; the window stays while the exit dialog asks.
+const pressClose = (home) => run(xwin, ["close", "Sorvik", "2000"], home.env, 10000);
 
 async function programEnded(home) {
   const pid = Number(/^start (\d+)$/.exec(home.trace().filter((l) => l.startsWith("start ")).at(-1))[1]);
@@ -125,5 +123,109 @@ describe("a reminder coming due", () => {
     assert.equal(await popupClick(s, "Через 10 мин"), true);
     await waitFor("the ringing row gone", async () => (await text(s, ".reminderBanner")) === "", 15000);
     assert.equal(await text(s, ".sharedNav .count.ringing"), "");
+  });
+});
+
+// Sets a select of the main window's page by its label, as a user's choice.
+const choose = (s, label, value) =>
+  s.driver.executeScript(
+    `const select = [...document.querySelectorAll("label")].find((l) => l.querySelector("span")?.textContent === arguments[0])?.querySelector("select");
+     if (!select) return false;
+     Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set.call(select, arguments[1]);
+     select.dispatchEvent(new Event("change", { bubbles: true }));
+     return true;`,
+    label, value,
+  );
+
+const focusNotices = async () => JSON.parse(await control("Notifications")).filter((n) => n.summary === "Sorvik · Фокус");
+
+describe("a focus session", () => {
+  let home;
+  let s;
+  let desktop;
+  let taskName;
+  before(async () => {
+    desktop = await startDesktop();
+    home = makeHome();
+    const ws = seed(home, (w) => {
+      // One-minute work and breaks keep the deadlines near; system notices first.
+      w.personal.intervals = { mode: "work", work: 1, short: 1, long: 1, every: 4 };
+      w.personal.start = "focus";
+      w.personal.focus = null;
+      w.personal.sessions = [];
+      delete w.personal.timer;
+      w.design.alerts = { ...w.design.alerts, mode: "windows", quiet: false, sound: true };
+    });
+    taskName = ws.boards.find((b) => !b.bin).items.find((t) => t.col === 0 && !t.bin).name;
+    s = await open(home);
+  });
+  after(async () => {
+    await s?.close();
+    await desktop?.stop();
+    home?.remove();
+  });
+
+  it("starts from a task, follows in the mini window and notifies at the deadline", async () => {
+    await click(s, "Запустить фокус · " + taskName);
+    await waitFor("the running timer", async () => (await text(s, ".focusPanel")).includes("Пауза"), 15000);
+    await click(s, "Мини-таймер");
+    await waitFor("the mini window's snapshot", async () => {
+      const t = await miniText(s);
+      return t.includes("Фокус · " + taskName) && t.includes("Пауза");
+    }, 15000);
+    // The deadline: the system notice, and the panel offers the break.
+    const notice = await waitFor("the deadline notice", async () => (await focusNotices())[0], 90000);
+    assert.equal(notice.body, "Фокус завершён · 01:00. " + taskName);
+    await waitFor("the ready panel", async () => (await text(s, ".focusPanel")).includes("Перерыв · 1 мин"), 15000);
+    await waitFor("the mini window's ready state", async () => (await miniText(s)).includes("Фокус завершён"), 15000);
+  });
+
+  it("plays a sample from the settings through the popup and ends a break with the banner's action", async () => {
+    await click(s, "Настройки", "aside");
+    await click(s, "Уведомления", "dialog");
+    await waitFor("the mode select", () => choose(s, "Показывать уведомления", "kest"), 10000);
+    await click(s, "Кестёнок", "dialog");
+    const before = home.trace().filter((l) => l === "dispatch kest-preview preview_visible").length;
+    await click(s, "Показать сейчас", "dialog");
+    const sample = await waitFor("the sample in the popup", async () => {
+      const t = await popupText(s);
+      return t.includes("Проверка") ? t : null;
+    }, 15000);
+    assert.ok(sample.includes("Через 10 с") && !sample.includes("Через час"), sample);
+    await waitFor("the sample reported shown", () =>
+      home.trace().filter((l) => l === "dispatch kest-preview preview_visible").length > before, 10000);
+    // Sending the sample applied the settings and closed the dialog.
+    await waitFor("the settings closed", async () => !(await s.driver.executeScript(`return !!document.querySelector("dialog[open]")`)), 10000);
+    await inWindow(s.driver, "kest-preview", `document.querySelector("button[aria-label=Закрыть]").click(); return true;`);
+
+    await click(s, "Перерыв · 1 мин");
+    await waitFor("the running break", async () => (await text(s, ".focusPanel")).includes("Время для себя"), 15000);
+    const banner = await waitFor("the focus banner", async () => {
+      const t = await popupText(s);
+      return t.includes("Возвращаемся?") ? t : null;
+    }, 90000);
+    assert.ok(banner.includes("Начать") && banner.includes("Позже") && banner.includes("Перерыв окончен · 01:00"), banner);
+    assert.equal((await focusNotices()).length, 1, "the popup spoke instead of a system notice");
+    assert.equal(await popupClick(s, "Позже"), true);
+    await waitFor("the timer gone", async () => (await text(s, ".focusPanel")).includes("Время работы"), 15000);
+  });
+
+  it("keeps a running timer paused across a restart and reports the finished session", async () => {
+    await click(s, "Начать", ".focusPanel");
+    await waitFor("the running timer", async () => (await text(s, ".focusPanel")).includes("Пауза"), 15000);
+    await pressClose(home);
+    const question = await waitFor("the exit dialog", () => text(s, "dialog[open]"), 15000);
+    assert.match(question, /Выйти из Sorvik\?/);
+    await click(s, "Оставить на паузе", "dialog");
+    await programEnded(home);
+    await s.close();
+    s = await open(home);
+    await waitFor("the paused timer", async () => (await text(s, ".focusPanel")).includes("На паузе"), 20000);
+    assert.ok((await text(s, ".focusPanel")).includes("Продолжить"));
+    await click(s, "Статистика", ".focusPanel");
+    const report = await waitFor("the report", () => text(s, ".focusReport"), 10000);
+    assert.ok(report.includes(taskName), report);
+    assert.match(report, /Сессий · 2/);
+    assert.match(report, /Сегодня · 1 мин · сессий 2/);
   });
 });
