@@ -1,20 +1,12 @@
 // The mascot: its figure, the pond scene behind the look editor, the editor and the welcome
 // dialog. A figure moves only while its page is shown.
-import { memo, useEffect, useRef, useState, useSyncExternalStore } from "react";
+import { memo, useEffect, useRef, useState } from "react";
+import { usePageShown } from "./pageShown.js";
 import { FACES, HATS, REACTIONS, SKINS, SKIN_NAMES, DEFAULT_LOOK, normalizeLook, petFeatures, petLabel, randomLook } from "../model/kest.js";
 import { Icon } from "./Icon.jsx";
 import "./kest.css";
 
 let figures = 0;
-
-function subscribeShown(change) {
-  document.addEventListener("visibilitychange", change);
-  return () => document.removeEventListener("visibilitychange", change);
-}
-const readShown = () => typeof document === "undefined" || document.visibilityState !== "hidden";
-
-// False while the page is hidden or its window minimised, so nothing animates then.
-export const usePageShown = () => useSyncExternalStore(subscribeShown, readShown, () => true);
 
 function Accessory({ hat }) {
   switch (hat) {

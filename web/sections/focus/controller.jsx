@@ -5,6 +5,7 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState } from "react";
 import { DayDialog } from "../../components/confirm.jsx";
 import { IconButton } from "../../components/Icon.jsx";
+import { usePageShown } from "../../components/pageShown.js";
 import {
   applyReview, focusBannerInfo, focusPhase, focusSnapshot, formatClock, isBreak, isRunning, isUnderReview, markReady, markReview,
   reviewMaximum, secondTickDelay, startTimer, stopTimer, timerAction, timerClockText, timerDeadline, timerStateText,
@@ -20,9 +21,11 @@ const errorText = (error) => (typeof error === "string" ? error : error?.message
 export const FINISH_FAILED = "Таймер завершён. Не удалось показать уведомление Linux.";
 
 // Re-renders each second while the timer runs, on the seconds of its segment; the current time.
+// A hidden page (a window in the tray, the hidden mini window) does not tick.
 export function useSecondTick(timer, clock = Date.now) {
   const [now, setNow] = useState(() => clock());
-  const running = isRunning(timer);
+  const shown = usePageShown();
+  const running = isRunning(timer) && shown;
   const since = timer?.since ?? 0;
   useEffect(() => {
     if (!running) return undefined;
