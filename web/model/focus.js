@@ -294,9 +294,6 @@ export function chooseFocus(personal, task) {
   return { ...personal, focus: task ?? null };
 }
 
-// The workspace with a new personal record.
-export const withPersonal = (workspace, personal) => (personal === workspace.personal ? workspace : { ...workspace, personal });
-
 // The focus page's list order: due today, overdue, due later, no due date (stable).
 export function focusGroup(task, today) {
   if (!task.due) return 3;

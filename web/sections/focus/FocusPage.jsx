@@ -2,7 +2,8 @@
 import { lazy, Suspense, useState } from "react";
 import { addDays, minuteDate } from "../../model/dates.js";
 import { taskList } from "../../model/board.js";
-import { chooseFocus, focusGroup, withPersonal } from "../../model/focus.js";
+import { chooseFocus, focusGroup } from "../../model/focus.js";
+import { setPersonal } from "../../model/changes.js";
 import { resolveTask, sameTask, taskRef } from "../../model/refs.js";
 import { dateContext, dayLabel } from "../../model/search.js";
 import { useFocus } from "./controller.jsx";
@@ -43,7 +44,7 @@ export default function FocusPage({ workspace, page, now, commit, open, go }) {
   const today = addDays(0, moment);
   const context = dateContext(moment);
   const chosen = resolveTask(workspace, personal.focus);
-  const choose = (ref) => commit(withPersonal(workspace, chooseFocus(personal, ref)), true);
+  const choose = (ref) => commit(setPersonal(workspace, chooseFocus(personal, ref)), true);
   const rows = taskList(workspace, true, { query }, moment)
     .filter((row) => !row.finished && !(chosen && sameTask(taskRef(workspace, row), personal.focus)))
     .map((row, i) => [focusGroup(row.task, today), i, row])
@@ -53,7 +54,7 @@ export default function FocusPage({ workspace, page, now, commit, open, go }) {
   return (
     <section className="page focusPage" data-page="focus" aria-label="Фокус">
       <Suspense fallback={<p className="loading">Открываю таймер…</p>}>
-        <FocusPanel workspace={workspace} update={(p) => commit(withPersonal(workspace, p), true)} />
+        <FocusPanel workspace={workspace} update={(p) => commit(setPersonal(workspace, p), true)} />
       </Suspense>
       {chosen ? (
         <div className="focusChosen">

@@ -13,6 +13,7 @@ import {
 import { notificationGate, soundsOf } from "../../model/alerts.js";
 import { alertsOf } from "../../model/look.js";
 import { resolveTask, sameTask } from "../../model/refs.js";
+import { setPersonal } from "../../model/changes.js";
 
 export const FocusContext = createContext({ act: () => {}, start: () => {}, mini: () => {}, open: () => {} });
 export const useFocus = () => useContext(FocusContext);
@@ -179,7 +180,7 @@ export function useFocusController({ workspace, store, openPage, notify, busy, f
     const personal = markReady(ws.personal, now);
     setPrompt((p) => (p === "exit" ? p : null));
     save(personal);
-    const next = { ...ws, personal };
+    const next = setPersonal(ws, personal);
     const gate = notificationGate(next, now);
     if (gate && inside) {
       const info = focusBannerInfo(next);
