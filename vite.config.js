@@ -1,11 +1,12 @@
 import { defineConfig } from "vite";
 import react from "@vitejs/plugin-react";
 import licences from "./tools/licences/licences.js";
+import identity from "./tools/identity/identity.js";
 
 export default defineConfig({
   root: "web",
   base: "./",
-  plugins: [react(), licences()],
+  plugins: [react(), licences(), identity()],
   build: {
     outDir: process.env.SORVIK_WEB_OUT || "../build/web-dist",
     emptyOutDir: true,
@@ -26,7 +27,7 @@ export default defineConfig({
   },
   test: {
     root: ".",
-    include: ["web/**/*.test.{js,jsx}", "tools/licences/*.test.js"],
+    include: ["web/**/*.test.{js,jsx}", "tools/*/*.test.js"],
     environment: "node",
     // A loaded machine must not turn a slow render into a failure.
     testTimeout: 30000,
