@@ -17,7 +17,9 @@ export function Banner({ sample, finish }) {
   const [leaving, setLeaving] = useState(false);
   const done = useRef(false);
   const finishRef = useRef(finish);
-  finishRef.current = finish;
+  useEffect(() => {
+    finishRef.current = finish;
+  });
   const clock = useRef({ left: BANNER_LIFETIME, started: 0, timer: 0, leave: 0 });
 
   const end = (result) => {

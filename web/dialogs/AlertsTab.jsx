@@ -1,6 +1,6 @@
 // The notification and sound settings: the mode, the sounds with their own file, hidden text,
 // quiet hours and the mascot's switches. Every change reports the whole new record.
-import { useRef, useState } from "react";
+import { useState } from "react";
 import {
   DEFAULT_SOUNDS, KINDS, MODES, decodeOwnSound, favoriteChoices, playDisabled, removeOwnSound, setKindTone, toggleFavorite, toneChoices,
   toneName, withOwnSound,

@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, test, vi } from "vitest";
-import { act, useState } from "react";
+import { act, useEffect, useState } from "react";
 import { AlertOptions, SoundSettings } from "./AlertsTab.jsx";
 import { BannerTestLab } from "./KestTab.jsx";
 import { byText, cleanup, click, render, settle } from "../components/testkit.jsx";
@@ -8,9 +8,12 @@ import { board, task, workspace } from "../model/testkit.js";
 
 afterEach(cleanup);
 
+const seen = { value: null };
 function Holder({ initial, commands, Part }) {
   const [value, setValue] = useState(initial);
-  Holder.value = value;
+  useEffect(() => {
+    seen.value = value;
+  });
   return <Part value={value} change={setValue} commands={commands} />;
 }
 
@@ -36,7 +39,7 @@ describe("the sound block", () => {
     const { container } = await render(<Holder initial={own} Part={SoundSettings} commands={{}} />);
     expect(container.textContent).toContain("Свой звук · лягушка.wav");
     await click(byText(container, "button", "Удалить звук"));
-    expect(Holder.value).toEqual({ base: "system", volume: 80, favorites: ["croak"] });
+    expect(seen.value).toEqual({ base: "system", volume: 80, favorites: ["croak"] });
     expect([...container.querySelectorAll("option")].some((o) => o.value === "custom")).toBe(false);
   });
 
@@ -67,8 +70,8 @@ describe("the sound block", () => {
     expect(container.querySelector("[role=alert]").textContent).toBe("Выберите аудиофайл до 5 МБ.");
     await choose({ name: "ква.wav", size: 2000, arrayBuffer: async () => new ArrayBuffer(1) });
     await settle();
-    expect(Holder.value).toMatchObject({ base: "custom", filename: "ква.wav" });
-    expect(atob(Holder.value.custom)).toHaveLength(200);
+    expect(seen.value).toMatchObject({ base: "custom", filename: "ква.wav" });
+    expect(atob(seen.value.custom)).toHaveLength(200);
   });
 });
 

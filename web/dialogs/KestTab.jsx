@@ -11,7 +11,8 @@ const errorText = (error) => (typeof error === "string" ? error : error?.message
 // Props: `workspace`, `look`, `options` (the alert options), `theme`, `commands` (previewSend),
 // `onSent`.
 export function BannerTestLab({ workspace, look, options, theme, commands, onSent }) {
-  const rows = taskList(workspace, true, null, Date.now()).filter((row) => !row.finished);
+  const [opened] = useState(() => Date.now());
+  const rows = taskList(workspace, true, null, opened).filter((row) => !row.finished);
   const [chosen, setChosen] = useState(0);
   const [error, setError] = useState("");
   const [busy, setBusy] = useState(false);

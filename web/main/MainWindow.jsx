@@ -18,7 +18,7 @@ import { windowActions } from "./windowActions.js";
 import { HeaderTools } from "./HeaderTools.jsx";
 import { FindBar, Notices, PageView } from "./WindowParts.jsx";
 import { FocusContext, LiveFocusBadge, useFocusController } from "../sections/focus/controller.jsx";
-import { FocusReadyBar, RingingBanner, useNoticeActions, useRinging } from "./notices.jsx";
+import { FocusReadyBar, RingingBanner, carryOut, useNoticeActions, useRinging } from "./notices.jsx";
 
 const DataPanel = lazy(() => import("../sections/data/DataPanel.jsx"));
 const Dialogs = lazy(() => import("../dialogs/Dialogs.jsx"));
@@ -113,10 +113,7 @@ export default function MainWindow({ initial, host }) {
     workspace, host, busy: ws.confirming, notify: setNotice, flush: () => flushBeforeExit(saver, recovery),
     store: (personal) => commit(setPersonal(workspaceRef.current, personal), true), openPage: () => go("focus"),
   });
-  const exitGuard = useRef(focus.requestExit);
-  exitGuard.current = focus.requestExit;
-  const allowExit = useCallback(() => exitGuard.current(), []);
-  useCloseGuard({ host, inside, saver, recovery, pageHooks, setNotice, allowExit });
+  useCloseGuard({ host, inside, saver, recovery, pageHooks, setNotice, allowExit: focus.requestExit });
   const focusFind = useCallback(() => setTimeout(() => findInput.current?.focus(), 0), []);
   useWindowKeys({
     blocked: !!panel || dataPanel, pageRef, pageHooks, ownFind: OWN_FIND,
@@ -151,34 +148,8 @@ export default function MainWindow({ initial, host }) {
     host, setError: setReminderError,
   });
   const ringing = useRinging(workspace, now, section, host);
-  // An answer from the reminder popup, once nothing is in its way.
-  const onNotice = (route) => {
-    if (route.focus) return focus.value.act(route.focus);
-    if (route.commit) return commit(route.commit);
-    if (route.task) {
-      go("board", route.task.board);
-      return setPanel({ kind: "task", item: route.task.task, col: route.task.task.col, boardIndex: route.task.board });
-    }
-    if (route.counter) {
-      go("counters");
-      return setPage((p) => ({ ...p, counter: route.counter, counterVisit: p.counterVisit + 1 }));
-    }
-    if (route.habit) {
-      go("habits");
-      return setPage((p) => ({ ...p, habit: route.habit, habitVisit: p.habitVisit + 1 }));
-    }
-    if (route.inbox) return go("inbox");
-    if (route.reminder) {
-      go("reminders");
-      return setPanel({ kind: "reminder", reminder: route.reminder });
-    }
-    if (route.go) {
-      go(route.go);
-      if (route.day) setPage((p) => ({ ...p, calendarDay: route.day }));
-    }
-    if (route.text) setNotice(route.text);
-  };
-  const notices = useNoticeActions({ host, ready: !ws.confirming && !dataPanel && !panel && !popup && !focus.prompt, workspace, act: onNotice, now });
+  const notices = useNoticeActions({ host, ready: !ws.confirming && !dataPanel && !panel && !popup && !focus.prompt, workspace, now,
+    act: (route) => carryOut(route, { focus: focus.value, commit, go, setPanel, setPage, setNotice }) });
   // After a restore or a storage switch the window starts over on the loaded workspace.
   const onLoad = (loaded, nextPortable) => {
     ws.replace(loaded);

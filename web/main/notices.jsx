@@ -39,18 +39,45 @@ export function useNoticeActions({ host, ready, workspace, act, now }) {
   return { clear: () => setQueue([]) };
 }
 
+// Carries out an answer's route (see noticeRoute) in the main window.
+export function carryOut(route, { focus, commit, go, setPanel, setPage, setNotice }) {
+  if (route.focus) return focus.act(route.focus);
+  if (route.commit) return commit(route.commit);
+  if (route.task) {
+    go("board", route.task.board);
+    return setPanel({ kind: "task", item: route.task.task, col: route.task.task.col, boardIndex: route.task.board });
+  }
+  if (route.counter) {
+    go("counters");
+    return setPage((p) => ({ ...p, counter: route.counter, counterVisit: p.counterVisit + 1 }));
+  }
+  if (route.habit) {
+    go("habits");
+    return setPage((p) => ({ ...p, habit: route.habit, habitVisit: p.habitVisit + 1 }));
+  }
+  if (route.inbox) return go("inbox");
+  if (route.reminder) {
+    go("reminders");
+    return setPanel({ kind: "reminder", reminder: route.reminder });
+  }
+  if (route.go) {
+    go(route.go);
+    if (route.day) setPage((p) => ({ ...p, calendarDay: route.day }));
+  }
+  if (route.text) setNotice(route.text);
+}
+
 export function useRinging(workspace, now, section, host) {
   const [dismissed, setDismissed] = useState("");
   const list = ringingReminders(workspace, host.now());
   const key = ringingKey(list);
   const onReminders = section === "reminders";
-  const keyRef = useRef(key);
-  keyRef.current = key;
-  const first = useRef(true);
-  useEffect(() => {
-    if (first.current) first.current = false;
-    else setDismissed(keyRef.current);
-  }, [onReminders]);
+  // Entering or leaving the reminders page dismisses what rings now.
+  const [wasOnReminders, setWasOnReminders] = useState(onReminders);
+  if (wasOnReminders !== onReminders) {
+    setWasOnReminders(onReminders);
+    setDismissed(key);
+  }
   const shown = !onReminders && key !== "" && key !== dismissed;
   return { list, key, shown, dismiss: () => setDismissed(key), forget: () => setDismissed("") };
 }

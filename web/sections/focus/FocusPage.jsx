@@ -40,7 +40,8 @@ export default function FocusPage({ workspace, page, now, commit, open, go }) {
   const personal = workspace.personal;
   const timer = personal.timer;
   const query = page?.filter?.query ?? "";
-  const moment = (typeof now === "string" ? minuteDate(now)?.getTime() : now) ?? Date.now();
+  // The page's minute; its day decides the groups.
+  const moment = (typeof now === "string" ? minuteDate(now)?.getTime() : now) ?? 0;
   const today = addDays(0, moment);
   const context = dateContext(moment);
   const chosen = resolveTask(workspace, personal.focus);

@@ -2,7 +2,7 @@
 // every button, notices a countdown's end (once per run and deadline), asks whether the computer
 // slept, mirrors the timer to the native side for the tray and the mini window, shows the
 // timer's dialogs and guards closing while a timer counts. Also the small timer widgets.
-import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState } from "react";
+import { createContext, useCallback, useContext, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { DayDialog } from "../../components/confirm.jsx";
 import { IconButton } from "../../components/Icon.jsx";
 import { usePageShown } from "../../components/pageShown.js";
@@ -93,6 +93,27 @@ export function DayClock({ workspace, clock }) {
 
 const resolves = (workspace, ref) => !!ref && !!resolveTask(workspace, ref);
 
+// The native side's words: the tray, the mini window and the tick thread.
+function useFocusEvents(host, inside, { mini, wake, openFocus, act, check, live }) {
+  useEffect(() => {
+    if (!inside) return undefined;
+    let active = true;
+    const offs = [];
+    const keep = (promise) => promise.then((off) => (active ? offs.push(off) : off()), () => {});
+    keep(host.listen("focus-command", ({ payload }) => {
+      if (payload === "mini") mini();
+      else if (payload === "wake") wake();
+      else if (payload === "open") openFocus();
+      else if (typeof payload === "string" && !live.current.prompt) act(payload);
+    }));
+    keep(host.listen("focus-due", () => check()));
+    return () => {
+      active = false;
+      offs.forEach((off) => off());
+    };
+  }, [inside, host, mini, wake, openFocus, act, check, live]);
+}
+
 // `store` saves a new personal record; `openPage` shows the focus page; `notify` shows a short
 // notice; `busy` while saving or another modal task runs; `flush` writes everything before exit.
 export function useFocusController({ workspace, store, openPage, notify, busy, flush, host }) {
@@ -107,13 +128,15 @@ export function useFocusController({ workspace, store, openPage, notify, busy, f
   const [exitError, setExitError] = useState("");
   const [wake, setWake] = useState(0);
   const handled = useRef("");
-  const live = useRef({});
-  live.current = { workspace, busy, closing, prompt, store, openPage, notify, flush };
+  const live = useRef({ workspace, busy, closing, prompt, store, openPage, notify, flush });
+  useLayoutEffect(() => {
+    live.current = { workspace, busy, closing, prompt, store, openPage, notify, flush };
+  });
 
   const personalNow = () => live.current.workspace.personal;
-  const save = (personal) => {
-    if (personal !== personalNow()) live.current.store(personal);
-  };
+  const save = useCallback((personal) => {
+    if (personal !== live.current.workspace.personal) live.current.store(personal);
+  }, []);
 
   const act = useCallback((action) => {
     const { busy: b, closing: c, workspace: ws } = live.current;
@@ -125,7 +148,7 @@ export function useFocusController({ workspace, store, openPage, notify, busy, f
     let personal = ws.personal;
     if ((action === "start" || action === "next") && personal.focus && !resolves(ws, personal.focus)) personal = { ...personal, focus: null };
     save(timerAction(personal, action, host.now()));
-  }, [host]);
+  }, [host, save]);
 
   const openFocus = useCallback(() => {
     setDeferred(null);
@@ -147,7 +170,7 @@ export function useFocusController({ workspace, store, openPage, notify, busy, f
     const base = timer ? stopTimer(personal, false, now) : personal;
     save(startTimer(base, task, now));
     if (open) live.current.openPage();
-  }, [host]);
+  }, [host, save]);
 
   const mini = useCallback(() => {
     commands.focusControl("show").catch((error) => live.current.notify(errorText(error)));
@@ -187,9 +210,7 @@ export function useFocusController({ workspace, store, openPage, notify, busy, f
       commands.focusFinished({ sound: gate.sound, banner: gate.banner, sounds: soundsOf(alertsOf(ws.design)), body: info.title + ". " + info.subtitle })
         .catch(() => live.current.notify(FINISH_FAILED));
     }
-    // Stable: reads the live state.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [inside, commands, host]);
+  }, [inside, commands, host, save]);
 
   const personal = workspace.personal;
   const timer = personal.timer;
@@ -215,24 +236,8 @@ export function useFocusController({ workspace, store, openPage, notify, busy, f
     commands.focusSync(p, s).catch(() => {});
   }, [inside, commands, mirror]);
 
-  // The native side's words: the tray, the mini window and the tick thread.
-  useEffect(() => {
-    if (!inside) return undefined;
-    let active = true;
-    const offs = [];
-    const keep = (promise) => promise.then((off) => (active ? offs.push(off) : off()), () => {});
-    keep(host.listen("focus-command", ({ payload }) => {
-      if (payload === "mini") mini();
-      else if (payload === "wake") setWake((n) => n + 1);
-      else if (payload === "open") openFocus();
-      else if (typeof payload === "string" && !live.current.prompt) act(payload);
-    }));
-    keep(host.listen("focus-due", () => check()));
-    return () => {
-      active = false;
-      offs.forEach((off) => off());
-    };
-  }, [inside, host, mini, openFocus, act, check]);
+  const bumpWake = useCallback(() => setWake((n) => n + 1), []);
+  useFocusEvents(host, inside, { mini, wake: bumpWake, openFocus, act, check, live });
 
   const requestExit = useCallback(() => {
     const { busy: b, closing: c, workspace: ws } = live.current;
@@ -261,15 +266,28 @@ export function useFocusController({ workspace, store, openPage, notify, busy, f
     if (!live.current.closing) setPrompt(null);
   };
 
-  let dialogs = null;
-  const now = host.now();
+  const dialogs = (
+    <FocusDialogs timer={timer} prompt={prompt} deferred={deferred} closing={closing} exitError={exitError} snapshot={snapshot} host={host}
+      dismiss={dismiss} leave={leave} defer={setDeferred} openFocus={openFocus}
+      change={(make) => {
+        setPrompt(null);
+        save(make(personalNow(), host.now()));
+      }}
+      credit={(seconds) => save(applyReview(personalNow(), seconds, host.now()))} />
+  );
+
+  const value = useMemo(() => ({ act, start, mini, open: openFocus, inside }), [act, start, mini, openFocus, inside]);
+  return { value, dialogs, requestExit, closing, prompt, deferred, snapshot };
+}
+
+// The dialog currently due: the review of a timer stopped by a sleep, the exit question, the
+// cancel question or the start of another task while one runs.
+function FocusDialogs({ timer, prompt, deferred, closing, exitError, snapshot, host, dismiss, leave, defer, openFocus, change, credit }) {
   if (isUnderReview(timer) && deferred !== timer.review) {
-    dialogs = (
-      <ReviewDialog key={timer.review} timer={timer} now={now} close={() => setDeferred(timer.review)}
-        credit={(seconds) => save(applyReview(personalNow(), seconds, host.now()))} />
-    );
-  } else if (prompt === "exit") {
-    dialogs = (
+    return <ReviewDialog key={timer.review} timer={timer} now={host.now()} close={() => defer(timer.review)} credit={credit} />;
+  }
+  if (prompt === "exit") {
+    return (
       <DayDialog title="Выйти из Sorvik?" close={dismiss} className="focusPrompt">
         <p>Таймер ещё работает. Можно сохранить фактическое время или продолжить после следующего запуска.</p>
         {exitError ? <p role="alert" className="danger">{exitError}</p> : null}
@@ -280,43 +298,38 @@ export function useFocusController({ workspace, store, openPage, notify, busy, f
         </div>
       </DayDialog>
     );
-  } else if (prompt === "cancel" && timer && !timer.ready) {
+  }
+  if (prompt === "cancel" && timer && !timer.ready) {
     const rest = isBreak(timer);
-    dialogs = (
+    return (
       <DayDialog title={rest ? "Отменить перерыв?" : "Отменить сессию?"} close={dismiss} className="focusPrompt">
         <p>{rest ? "Можно вернуться к работе позже." : "Время этой сессии, включая отрезки до пауз, будет исключено из отчёта. Задача останется без изменений."}</p>
         <div className="row actions">
           <button type="button" onClick={dismiss}>Назад</button>
-          <button type="button" className="primary" onClick={() => {
-            setPrompt(null);
-            save(timerAction(personalNow(), "cancel", host.now()));
-          }}>Отменить сессию</button>
+          <button type="button" className="primary" onClick={() => change((p, now) => timerAction(p, "cancel", now))}>Отменить сессию</button>
         </div>
       </DayDialog>
     );
-  } else if (prompt?.start && timer && !timer.ready) {
+  }
+  if (prompt?.start && timer && !timer.ready) {
     const pending = prompt.start;
-    dialogs = (
+    return (
       <DayDialog title="Уже идёт сессия" close={dismiss} className="focusPrompt">
         <p>{snapshot.title + " · " + timerStateText(timer) + ". Если начать новую сессию, отработанное время сохранится."}</p>
         <div className="row actions">
           <button type="button" onClick={() => {
-            setPrompt(null);
+            dismiss();
             openFocus();
           }}>К текущей</button>
           <button type="button" className="primary" onClick={() => {
-            setPrompt(null);
-            const t = host.now();
-            save(startTimer(stopTimer(personalNow(), false, t), pending, t));
-            live.current.openPage();
+            change((p, now) => startTimer(stopTimer(p, false, now), pending, now));
+            openFocus();
           }}>Завершить и начать новую</button>
         </div>
       </DayDialog>
     );
   }
-
-  const value = useMemo(() => ({ act, start, mini, open: openFocus, inside }), [act, start, mini, openFocus, inside]);
-  return { value, dialogs, requestExit, closing, prompt, deferred, snapshot };
+  return null;
 }
 
 function ReviewDialog({ timer, now, close, credit }) {
