@@ -5,9 +5,10 @@ import { DialogFrame } from "./DialogFrame.jsx";
 import { Icon, IconButton } from "./Icon.jsx";
 import "./calendarFeeds.css";
 import {
-  MEETING_TONES, OFFSET_CHOICES, SYNC_CHOICES, errorMessage, exampleTimes, feedRule, feedSync, feedUpdated, newFeedColor, providerName, ruleSummary,
+  OFFSET_CHOICES, SYNC_CHOICES, errorMessage, exampleTimes, feedRule, feedSync, feedUpdated, newFeedColor, providerName, ruleSummary,
   sortOffsets, syncChoiceText, syncText,
 } from "../model/calendars.js";
+import { TONES } from "../model/alerts.js";
 
 const GUIDES = {
   google: "В Google Календаре откройте «Настройки и общий доступ» → «Интеграция календаря». Скопируйте закрытый адрес в формате iCal.",
@@ -252,7 +253,7 @@ function RulesForm({ feeds, row, op, done }) {
           <label>Звук встречи
             <select value={tone} onChange={(event) => setTone(event.target.value)}>
               <option value="">Из настроек уведомлений</option>
-              {MEETING_TONES.filter(([id]) => id !== "custom" || feeds.customSound).map(([id, name]) => <option key={id} value={id}>{name}</option>)}
+              {TONES.filter(([id]) => id !== "custom" || feeds.customSound).map(([id, name]) => <option key={id} value={id}>{name}</option>)}
             </select>
           </label>
         </fieldset>

@@ -4,8 +4,9 @@ import { useState } from "react";
 import { Icon } from "./Icon.jsx";
 import { CARE_INTERVALS, CARE_TOPICS, DEFAULT_CARE, LAST_TOPIC, careSample } from "../model/care.js";
 import { errorMessage } from "../model/calendars.js";
-
-const DEFAULT_NAME = "Сорвик";
+import { normalizeLook } from "../model/kest.js";
+import { KestFigure } from "./Kest.jsx";
+import "./careSettings.css";
 
 export function CareSettings({ value, change, theme, alerts, kest, status, commands }) {
   const care = { ...DEFAULT_CARE, ...value };
@@ -29,7 +30,7 @@ export function CareSettings({ value, change, theme, alerts, kest, status, comma
     setError("");
     const { sounds: _s, ...options } = alerts ?? {};
     const prompt = { topic: shownTopic, at: Date.now(), variant: 0 };
-    Promise.resolve(commands?.previewSend?.(careSample({ look: kest ?? {}, theme, options, prompt, test: true }), false)).catch((e) => setError(errorMessage(e)));
+    Promise.resolve(commands?.previewSend?.(careSample({ look: normalizeLook(kest ?? null), theme, options, prompt, test: true }), false)).catch((e) => setError(errorMessage(e)));
   };
   const openSource = (url) => Promise.resolve(commands?.openNoteLink?.(url)).catch((e) => setError(errorMessage(e)));
   const counter = status?.counter;
@@ -37,7 +38,8 @@ export function CareSettings({ value, change, theme, alerts, kest, status, comma
     <section className="careSettings">
       <label className="check"><input type="checkbox" name="careEnabled" checked={care.enabled} onChange={(event) => set({ enabled: event.target.checked })} />Заботливые напоминания</label>
       <div className="careExample">
-        <small>{"Пример · " + (petShown ? kest?.name || DEFAULT_NAME : "Sorvik")}</small>
+        {petShown ? <KestFigure look={kest ?? null} reaction="rest" motion={alerts?.animation !== false} /> : null}
+        <small>{"Пример · " + (petShown ? normalizeLook(kest ?? null).name : "Sorvik")}</small>
         <b>{title}</b>
         <span>{text}</span>
         {care.water && care.walk ? <button type="button" onClick={() => setExample(shownTopic === "water" ? "walk" : "water")}>Другой пример</button> : null}

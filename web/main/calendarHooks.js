@@ -7,6 +7,8 @@ import { CalendarFeeds, buildNotice, errorMessage, meetingLink } from "../model/
 import {
   CARE_SAVE_FAILED, acknowledge, careDay, careOf, careSample, careStorageKey, careTick, newTicker, pauseDay, recordPrompt, resetTicker,
 } from "../model/care.js";
+import { soundsOf } from "../model/alerts.js";
+import { normalizeLook } from "../model/kest.js";
 import { parseFeed } from "../api/icalParse.js";
 import { anyDialogOpen } from "./windowHooks.js";
 
@@ -30,7 +32,6 @@ function useNativeEvent(host, name, handler) {
   }, [host, name]);
 }
 
-const soundsOf = (alerts) => alerts.sounds ?? { base: "system", volume: 80, favorites: ["croak", "drop", "bell"] };
 
 // The month on display: the my-day day on the "today" page, else the calendar's day.
 const shownDay = (page, today) => (page.section === "today" ? page.chosenDay || today : page.calendarDay || today);
@@ -67,7 +68,7 @@ export function useCalendarFeeds({ host, portable, workspace, page, now, setErro
       return;
     }
     const banner = alerts.mode === "kest" ? {
-      look: lookRef.current, theme: lookOf(designRef.current).theme, options: alerts, minute: nowMinute(current), event: null, count: 1,
+      look: normalizeLook(lookRef.current), theme: lookOf(designRef.current).theme, options: alerts, minute: nowMinute(current), event: null, count: 1,
       calendar: { ...notice.reference, title: notice.title, subtitle: notice.text, tone: notice.tone },
     } : null;
     await host.commands.calendarNotice({ banner, body: notice.body, sound: alerts.sound, sounds: soundsOf(alerts), tone: notice.tone });
@@ -84,29 +85,29 @@ export function useCalendarFeeds({ host, portable, workspace, page, now, setErro
   useNativeEvent(host, "calendar-tick", cycle);
   useEffect(cycle, [cycle, now, customSound, version]);
 
-  // Answers from the banner: a five-minute delay, joining the meeting, or its day in the calendar.
+  // The banner's five-minute delay; its other answers come through the window's notice queue.
   useNativeEvent(host, "kest-open", (action) => {
     const reference = action?.calendar;
-    if (!reference || typeof reference !== "object") return;
-    if (action.minutes === 5) {
-      if (!feeds.delay(reference)) setNotice("Встреча изменена или уже начинается.");
-      return;
-    }
+    if (!reference || typeof reference !== "object" || action.minutes !== 5) return;
+    if (!feeds.delay(reference)) setNotice("Встреча изменена или уже начинается.");
+  });
+  // Joining the meeting of a notice, or its day in the calendar.
+  const openMeeting = (reference, join) => {
     const found = feeds.find(reference);
     const link = found ? meetingLink(found.meeting) : "";
-    if (action.join && link) {
+    if (join && link) {
       host.commands.openNoteLink(link).catch((error) => setError(errorMessage(error)));
       return;
     }
     showDay(reference.day);
     if (!found) setNotice("Встреча уже изменена или удалена.");
-  });
+  };
 
   // The first inside notice still current, with its feed rule on and its meeting present.
   const current = host.now();
   const shown = insideNotices.find((n) => n.until > current && feeds.find(n.reference));
   const dismiss = (key) => setInsideNotices((list) => list.filter((n) => n.reference.key !== key));
-  return { feeds, version, insideNotice: shown ?? null, dismiss };
+  return { feeds, version, insideNotice: shown ?? null, dismiss, openMeeting };
 }
 
 function readCounter(key, now) {
@@ -184,7 +185,7 @@ export function useCareReminders({ host, portable, workspace, setError }) {
         store(recordPrompt(counterNow, { ...prompt, action: "shown" }));
       } else {
         const { sounds: _s, ...options } = a;
-        await host.commands.previewSend(careSample({ look: ws.personal?.kest ?? {}, theme: lookOf(ws.design).theme, options, prompt }), false);
+        await host.commands.previewSend(careSample({ look: normalizeLook(ws.personal?.kest ?? null), theme: lookOf(ws.design).theme, options, prompt }), false);
       }
     } catch (error) {
       if (generation.current === mine) setError(errorMessage(error));

@@ -2,6 +2,8 @@
 import { Icon, IconButton } from "../components/Icon.jsx";
 import { alertsOf } from "../model/look.js";
 import { promptLines } from "../model/care.js";
+import { KestFigure } from "../components/Kest.jsx";
+import "./calendarNotices.css";
 
 export function CalendarNotice({ calendar, design, go, setPage }) {
   const notice = calendar.insideNotice;
@@ -23,12 +25,14 @@ export function CalendarNotice({ calendar, design, go, setPage }) {
   );
 }
 
-export function CareNotice({ care }) {
+export function CareNotice({ care, workspace }) {
   const prompt = care.inside;
   if (!prompt) return null;
   const [title, text] = promptLines(prompt);
+  const alerts = alertsOf(workspace.design);
   return (
     <div className="row reminderBanner careInside" role="status">
+      {alerts.showPet ? <KestFigure look={workspace.personal?.kest ?? null} reaction="rest" motion={alerts.animation} /> : null}
       <div className="fill"><b>{title}</b> {text}</div>
       <button type="button" onClick={() => care.pause(true)}>До завтра</button>
       <IconButton name="close" label="Закрыть подсказку" action={care.close} />

@@ -8,12 +8,6 @@ export const FEED_COLORS = ["#608dff", "#ef7755", "#26bf94", "#9a83ff", "#eda333
 export const SYNC_CHOICES = [1, 5, 10, 15, 30, 60, 120, 0];
 export const OFFSET_CHOICES = [5, 10, 15, 30, 60];
 const DAY_MS = 86400000;
-// The notice tones and their names.
-export const MEETING_TONES = [
-  ["system", "Системный"], ["croak", "Кваканье"], ["double", "Двойное кваканье"], ["drop", "Капля воды"], ["pond", "Всплеск в пруду"],
-  ["bell", "Колокольчик"], ["bamboo", "Бамбук"], ["piano", "Пианино"], ["retro", "Ретро 8-bit"], ["custom", "Свой файл"],
-  ["random", "Случайный из избранных"], ["silent", "Без звука"],
-];
 
 export const defaultRules = () => ({ sync: 15, general: { enabled: true, offsets: [10], allDay: "" }, feeds: {} });
 

@@ -11,10 +11,12 @@ import { setDesign } from "../../model/changes.js";
 import { recurrenceName } from "../../model/recurrence.js";
 import { dateContext, dayLabel } from "../../model/search.js";
 import { chipColor, dismissReminder, isInboxReminder, nextOf, reminderGroups, snoozeReminder } from "../../model/planner.js";
+import { MODES, soundsOf } from "../../model/alerts.js";
+import { normalizeLook } from "../../model/kest.js";
 import { previewSend, testNotification } from "../../api/commands.js";
 import "./reminders.css";
 
-export const MODE_NAMES = { kest: "С кестёнком", windows: "Системные Linux", inside: "Только в Sorvik" };
+const MODE_NAMES = Object.fromEntries(MODES);
 const TEST_SENT = "Пробный баннер отправлен.";
 const SYSTEM_SENT = "Запрос передан Linux. Если баннер не появился, проверьте настройки уведомлений и режим «Не беспокоить».";
 
@@ -103,10 +105,10 @@ function AlertsPanel({ workspace, commit, open, inside }) {
     setStatus("");
     try {
       if (alerts.mode === "kest") {
-        await previewSend({ ...(workspace.personal?.kest ?? {}), options: alerts, theme: lookOf(design).theme, repeat: 10, title: "Проверка уведомлений", subtitle: "Так будет выглядеть напоминание" }, false);
+        await previewSend({ ...normalizeLook(workspace.personal?.kest ?? null), options: alerts, theme: lookOf(design).theme, repeat: 10, title: "Проверка уведомлений", subtitle: "Так будет выглядеть напоминание" }, false);
         setStatus(TEST_SENT);
       } else {
-        await testNotification(alerts.sound, alerts.sounds ?? { base: "system", volume: 80, favorites: ["croak", "drop", "bell"] });
+        await testNotification(alerts.sound, soundsOf(alerts));
         setStatus(SYSTEM_SENT);
       }
     } catch (error) {
@@ -124,7 +126,7 @@ function AlertsPanel({ workspace, commit, open, inside }) {
       </summary>
       <label>Показывать уведомления
         <select value={alerts.mode} onChange={(event) => setMode(event.target.value)}>
-          {Object.entries(MODE_NAMES).map(([id, name]) => <option key={id} value={id}>{name}</option>)}
+          {MODES.map(([id, name]) => <option key={id} value={id}>{name}</option>)}
         </select>
       </label>
       <label>Для новых сроков
