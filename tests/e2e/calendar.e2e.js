@@ -130,7 +130,11 @@ describe("calendars, reminders and care in the real program", () => {
 
   it("the reminder centre lists due reminders, snoozes one and removes another", async () => {
     const d = s.driver;
-    await press(d, "aside .navitem", "Напоминания");
+    // The entry carries the number of ringing reminders after its name.
+    await waitFor("the reminders entry", () => d.executeScript(`
+      const entry = [...document.querySelectorAll("aside .navitem")].find((b) => b.textContent.startsWith("Напоминания"));
+      entry?.click();
+      return !!entry;`));
     await waitText(d, ".reminderGroup h3", "Требуют внимания 1");
     await waitText(d, ".reminderGroup h3", "Предстоящие 1");
     await d.executeScript(`

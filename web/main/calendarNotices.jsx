@@ -1,9 +1,12 @@
 // The notices of the calendar feeds and the care reminders that stay inside the main window.
+import { Suspense, lazy } from "react";
 import { Icon, IconButton } from "../components/Icon.jsx";
 import { alertsOf } from "../model/look.js";
 import { promptLines } from "../model/care.js";
-import { KestFigure } from "../components/Kest.jsx";
 import "./calendarNotices.css";
+
+// The mascot comes with its own styles, loaded only when a prompt shows it.
+const KestFigure = lazy(() => import("../components/Kest.jsx").then((m) => ({ default: m.KestFigure })));
 
 export function CalendarNotice({ calendar, design, go, setPage }) {
   const notice = calendar.insideNotice;
@@ -32,7 +35,7 @@ export function CareNotice({ care, workspace }) {
   const alerts = alertsOf(workspace.design);
   return (
     <div className="row reminderBanner careInside" role="status">
-      {alerts.showPet ? <KestFigure look={workspace.personal?.kest ?? null} reaction="rest" motion={alerts.animation} /> : null}
+      {alerts.showPet ? <Suspense fallback={null}><KestFigure look={workspace.personal?.kest ?? null} reaction="rest" motion={alerts.animation} /></Suspense> : null}
       <div className="fill"><b>{title}</b> {text}</div>
       <button type="button" onClick={() => care.pause(true)}>До завтра</button>
       <IconButton name="close" label="Закрыть подсказку" action={care.close} />

@@ -1,10 +1,12 @@
 // The main window's calendar feeds and care reminders with what they add to the window: the
 // notices inside it and the settings' calendars row and care tab.
-import { createContext, useContext, useMemo } from "react";
+import { Suspense, createContext, lazy, useContext, useMemo } from "react";
 import { useCalendarFeeds, useCareReminders } from "./calendarHooks.js";
 import { CalendarNotice, CareNotice } from "./calendarNotices.jsx";
 import { CalendarButton } from "../components/CalendarFeeds.jsx";
-import { CareSettings } from "../components/CareSettings.jsx";
+
+// The care tab brings the mascot and its styles: loaded with the settings, not with the window.
+const CareSettings = lazy(() => import("../components/CareSettings.jsx").then((m) => ({ default: m.CareSettings })));
 
 const Live = createContext({ feeds: null, care: null, inside: false, commands: {} });
 
@@ -15,7 +17,7 @@ function CalendarsRow() {
 
 function CareTab(props) {
   const { care, commands } = useContext(Live);
-  return <CareSettings {...props} status={care} commands={commands} />;
+  return <Suspense fallback={null}><CareSettings {...props} status={care} commands={commands} /></Suspense>;
 }
 
 const EDITORS = { calendars: CalendarsRow, care: CareTab };
