@@ -50,7 +50,6 @@ export default [
     ["web/sections/analytics/Analytics.jsx", "max-lines-per-function"],
     ["web/sections/finance/FinanceEditor.jsx", "max-lines-per-function", "react-hooks/refs"],
     ["web/sections/finance/FinanceTransfer.jsx", "react-hooks/refs"],
-    ["web/sections/finance/FinanceView.jsx", "max-lines-per-function", "react-hooks/refs", "react-hooks/preserve-manual-memoization"],
     ["web/sections/diary/DiaryDialogs.jsx", "react-hooks/refs"],
     ["web/sections/diary/DiaryEditor.jsx", "max-lines-per-function", "react-hooks/refs"],
     ["web/sections/diary/DiaryJournal.jsx", "react-hooks/set-state-in-effect"],
