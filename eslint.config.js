@@ -51,12 +51,5 @@ export default [
     ["web/sections/diary/DiaryDialogs.jsx", "react-hooks/refs"],
     ["web/sections/diary/DiaryEditor.jsx", "max-lines-per-function", "react-hooks/refs"],
     ["web/sections/diary/DiaryJournal.jsx", "react-hooks/set-state-in-effect"],
-    [
-      "web/sections/diary/DiaryPage.jsx",
-      "max-lines-per-function",
-      "react-hooks/immutability",
-      "react-hooks/refs",
-      "react-hooks/set-state-in-effect",
-    ],
   ].map(([file, ...rules]) => ({ files: [file], rules: Object.fromEntries(rules.map((rule) => [rule, "off"])) })),
 ];
