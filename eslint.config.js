@@ -47,6 +47,5 @@ export default [
   ...[
     ["web/dialogs/Settings.jsx", "max-lines-per-function", "react-hooks/refs", "react-hooks/static-components"],
     ["web/main/MainWindow.jsx", "react-hooks/exhaustive-deps", "react-hooks/refs", "react-hooks/set-state-in-effect"],
-    ["web/sections/analytics/Analytics.jsx", "max-lines-per-function"],
   ].map(([file, ...rules]) => ({ files: [file], rules: Object.fromEntries(rules.map((rule) => [rule, "off"])) })),
 ];
