@@ -12,6 +12,7 @@ import { applyRulesAndRepeats, rulesNotice } from "../model/rules.js";
 import { recordHistory, startTracking } from "../model/history.js";
 import { autoPay } from "../model/financeRules.js";
 import { WorkspaceSaver, errorText, flushBeforeExit, guardedCall } from "./saver.js";
+import { useQuickInput } from "./quickInput.js";
 import { PAGE_TITLES, boardChanged, crossBoard, go as goPage, initialPage, isPersonalPage, openBoards, resetSearch } from "./navigation.js";
 import Sidebar from "./Sidebar.jsx";
 import { ContextMenu, menuPoint } from "./ContextMenu.jsx";
@@ -155,6 +156,8 @@ export default function MainWindow({ initial, host }) {
       setConfirming(false);
     }
   }, [saver]);
+
+  const quick = useQuickInput({ workspace, save, busy: dataPanel, host });
 
   const update = useCallback((next) => {
     workspaceRef.current = next;
@@ -402,7 +405,7 @@ export default function MainWindow({ initial, host }) {
   };
 
   const pageProps = {
-    workspace, commit, save, update, retry, go, now, page, setPage, showNote, open, recovery, portable,
+    workspace, commit, save, update, retry, go, now, page, setPage, showNote, open, recovery, portable, inside, quickShortcut: quick.shortcut, quickShow: actions.quickShow,
     status: inside ? status : undefined, storage: inside ? () => setDataPanel(true) : undefined, call: storageRequest,
   };
   let pageView;
@@ -489,6 +492,7 @@ export default function MainWindow({ initial, host }) {
               <button type="button" onClick={() => setDesign({ intro: "done" })}>Настроить позже</button>
             </div>
           ) : null}
+          {quick.conflict ? <div className="notice" role="alert">{quick.conflict}</div> : null}
           {reminderError ? (
             <div className="notice" role="alert">{reminderError}<button type="button" onClick={() => setReminderError("")}>Скрыть</button></div>
           ) : null}

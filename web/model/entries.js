@@ -47,6 +47,9 @@ export function stripImageLinks(text) {
 export const entryReminders = (reminders, id) =>
   (reminders ?? []).filter((r) => r.id === id || r.id.startsWith(id + "/later/"));
 
+// The workspace with new personal data; the same workspace when nothing changed.
+export const withPersonal = (workspace, personal) => (personal === workspace.personal ? workspace : { ...workspace, personal });
+
 const placeFirst = (list, entry) => [entry, ...(list ?? []).filter((e) => e.id !== entry.id)];
 
 export function saveEntry(personal, bucket, text, existing, now = Date.now()) {
@@ -239,3 +242,78 @@ export function wrapSelection(text, start, end, before, after, placeholder, line
   const next = source.slice(0, s) + body + after + source.slice(e);
   return { text: next, start: s + before.length, end: s + body.length };
 }
+
+const LINE_MARKS = /^\s*(?:#{1,6}\s+|>\s*|[-*+]\s+(?:\[[ xX]\]\s+)?|\d+[.)]\s+(?:\[[ xX]\]\s+)?)/;
+
+// The line under a note's title in the list.
+export function notePreview(note) {
+  const cut = stripImageLinks(note.text).slice(0, 512);
+  let lines = cut.split("\n");
+  if (!String(note.title ?? "").trim()) lines = lines.slice(1);
+  const text = lines.map((line) => line.replace(LINE_MARKS, "").replaceAll("**", "").trim()).filter(Boolean).join(" ");
+  return text || note.files?.[0]?.name || "Нет текста";
+}
+
+// The notes of a group (`recent`, `pinned`, `loose`, `trash` or a folder id) under a query,
+// newest first.
+export function notesOf(notes, group, query) {
+  const trash = group === "trash";
+  const inGroup = (notes ?? []).filter((n) => {
+    if (!!n.deleted !== trash) return false;
+    if (group === "pinned") return !!n.pinned;
+    if (group === "loose") return !n.folder;
+    if (group === "recent" || trash) return true;
+    return n.folder === group;
+  });
+  const found = searchEntries(inGroup, query, trash);
+  const when = (n) => n.deleted ?? n.updated ?? 0;
+  return found.sort((a, b) => when(b) - when(a));
+}
+
+// Counts of the live notes per group and folder, and of the trash.
+export function noteCounts(notes) {
+  const counts = { recent: 0, pinned: 0, loose: 0, trash: 0, folders: new Map() };
+  for (const n of notes ?? []) {
+    if (n.deleted) {
+      counts.trash += 1;
+      continue;
+    }
+    counts.recent += 1;
+    if (n.pinned) counts.pinned += 1;
+    if (!n.folder) counts.loose += 1;
+    else counts.folders.set(n.folder, (counts.folders.get(n.folder) ?? 0) + 1);
+  }
+  return counts;
+}
+
+// A changed note text; a blank text of a note with a derived title fixes the title as empty.
+export function noteTextChange(note, text) {
+  return !String(text).trim() && note.title === undefined ? { text, title: "" } : { text };
+}
+
+// A file gone from a note: its record and every picture reference to it.
+export function removeNoteFile(personal, noteId, fileId, time = Date.now()) {
+  const note = (personal.notes ?? []).find((n) => n.id === noteId);
+  if (!note) return personal;
+  return updateNote(personal, noteId, { files: (note.files ?? []).filter((f) => f.id !== fileId), text: dropPictureReferences(note.text, fileId) }, time);
+}
+
+// New files put into a note's text at an offset: picture references on their own lines.
+export function insertNoteFiles(personal, noteId, files, at, time = Date.now()) {
+  const note = (personal.notes ?? []).find((n) => n.id === noteId);
+  if (!note) return { personal, caret: at };
+  const text = String(note.text ?? "");
+  const offset = Math.max(0, Math.min(at ?? text.length, text.length));
+  const refs = files.filter((f) => f.thumb).map(pictureReference).join("\n");
+  const inserted = refs ? (offset ? "\n" : "") + refs + "\n" : "";
+  const next = updateNote(personal, noteId, { files: [...(note.files ?? []), ...files], text: text.slice(0, offset) + inserted + text.slice(offset) }, time);
+  return { personal: next, caret: offset + inserted.length };
+}
+
+export function removeNote(personal, id) {
+  const notes = personal.notes ?? [];
+  return notes.some((n) => n.id === id) ? { ...personal, notes: notes.filter((n) => n.id !== id) } : personal;
+}
+
+// A new note put first in the notes.
+export const addNote = (personal, note) => ({ ...personal, notes: [note, ...(personal.notes ?? [])] });

@@ -4,6 +4,7 @@ import {
   splitAtPictures, stripImageLinks, toggleNoteLink, updateNote, withoutPictures, wrapSelection,
 } from "./entries.js";
 import { deepFreeze } from "./testkit.js";
+import * as entriesModule from "./entries.js";
 
 const entries = [
   { id: "1", text: "Купить ёлку ![фото](attachment:ab-12)", files: [{ name: "чек.pdf" }] },
@@ -171,4 +172,62 @@ test.each([
   ["table after", ["", 0, 0, "\n| ", " | Статус |", "Название", false], ["\n| Название | Статус |", 3, 11]],
 ])("wrapSelection: %s", (_name, args, [text, start, end]) => {
   expect(wrapSelection(...args)).toEqual({ text, start, end });
+});
+
+describe("the notes list", () => {
+  test.each([
+    [{ title: "", text: "Заголовок\n## Раздел\n- [ ] пункт **важно**\n> цитата\n1. один" }, "Раздел пункт важно цитата один"],
+    [{ title: "Свой", text: "первая\n![a](attachment:x)\nвторая" }, "первая вторая"],
+    [{ title: "", text: "только строка", files: [{ name: "a.pdf" }] }, "a.pdf"],
+    [{ title: "", text: "" }, "Нет текста"],
+  ])("the preview of %j", (note, preview) => {
+    const { notePreview } = entriesModule;
+    expect(notePreview(note)).toBe(preview);
+  });
+
+  const notes = [
+    { id: "a", text: "один", updated: 1, folder: "f" },
+    { id: "b", text: "два", updated: 5, pinned: true },
+    { id: "c", text: "три", updated: 3, deleted: 9 },
+    { id: "d", text: "один два", updated: 4 },
+    { id: "e", text: "ещё", updated: 2, deleted: 4, folder: "f" },
+  ];
+  test.each([
+    ["recent", "", ["b", "d", "a"]],
+    ["pinned", "", ["b"]],
+    ["loose", "", ["b", "d"]],
+    ["f", "", ["a"]],
+    ["trash", "", ["c", "e"]],
+    ["trash", "ЕЩЕ", ["e"]],
+    ["recent", "один", ["d", "a"]],
+  ])("group %s with %j", (group, query, ids) => {
+    expect(entriesModule.notesOf(notes, group, query).map((n) => n.id)).toEqual(ids);
+  });
+
+  test("counts per group and folder", () => {
+    const counts = entriesModule.noteCounts(notes);
+    expect([counts.recent, counts.pinned, counts.loose, counts.trash, counts.folders.get("f")]).toEqual([3, 1, 2, 2, 1]);
+  });
+
+  test("clearing the text of a note with a derived title fixes an empty title", () => {
+    expect(entriesModule.noteTextChange({ text: "x" }, " ")).toEqual({ text: " ", title: "" });
+    expect(entriesModule.noteTextChange({ text: "x", title: "Имя" }, "")).toEqual({ text: "" });
+    expect(entriesModule.noteTextChange({ text: "x" }, "y")).toEqual({ text: "y" });
+  });
+
+  test("pictures inserted and removed", () => {
+    const pic = { id: "P-1", name: "сн[и]мок", thumb: "data:image/jpeg;base64,A" };
+    const doc = { id: "d", name: "a.pdf" };
+    const empty = deepFreeze({ notes: [{ id: "n", text: "", files: [] }] });
+    const start = entriesModule.insertNoteFiles(empty, "n", [pic], 0, 3);
+    expect(start.personal.notes[0].text).toBe("![сн_и_мок](attachment:P-1)\n");
+    expect(start.caret).toBe(start.personal.notes[0].text.length);
+    const middle = entriesModule.insertNoteFiles(deepFreeze({ notes: [{ id: "n", text: "ab", files: [] }] }), "n", [pic, doc], 1, 3).personal;
+    expect(middle.notes[0].text).toBe("a\n![сн_и_мок](attachment:P-1)\nb");
+    expect(middle.notes[0].files).toEqual([pic, doc]);
+    const removed = entriesModule.removeNoteFile(middle, "n", "P-1", 4).notes[0];
+    expect(removed.text).toBe("a\n\nb");
+    expect(removed.files).toEqual([doc]);
+    expect(splitAtPictures(middle.notes[0].text, middle.notes[0].files)).toHaveLength(2);
+  });
 });
