@@ -7,7 +7,8 @@
 // rectangles of its shape and input shape (none when the window is not found).
 // sorvik-xwin grab MODIFIERS KEYSYM: holds a key combination on the root window, as another
 // program would, until it is ended; prints "held" or "refused".
-// sorvik-xwin press MODIFIERS KEYSYM: types the combination as the keyboard would.
+// sorvik-xwin press MODIFIERS KEYSYM: types the combination as the keyboard would; prints when
+// the key went down (milliseconds since 1970).
 // sorvik-xwin window TITLE: another program's window, shown with the keyboard focus until it is
 // ended; prints "ready".
 // sorvik-xwin clip FILE MIME: holds the file on the clipboard as MIME, as a program that copied
@@ -118,6 +119,11 @@ int press(Display* d, const std::string& modifiers, const char* keysym) {
   const KeyCode key = XKeysymToKeycode(d, XStringToKeysym(keysym));
   for (KeyCode k : held) XTestFakeKeyEvent(d, k, True, CurrentTime);
   XTestFakeKeyEvent(d, key, True, CurrentTime);
+  XSync(d, False);
+  // When the key went down, in wall-clock milliseconds, for latency measurements.
+  const auto down =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
+  std::printf("%lld\n", static_cast<long long>(down.count()));
   XTestFakeKeyEvent(d, key, False, CurrentTime);
   for (auto it = held.rbegin(); it != held.rend(); ++it) XTestFakeKeyEvent(d, *it, False, CurrentTime);
   XSync(d, False);

@@ -75,6 +75,7 @@ export default function QuickWindow({ host }) {
   }, [host]);
 
   const onShow = useCallback(() => {
+    performance.mark?.("quick-shown");
     const s = state.current;
     if (!s.text && !s.drafts.length && !s.sending) {
       setTarget(NO_TARGET);
@@ -83,8 +84,10 @@ export default function QuickWindow({ host }) {
     }
     host.commands.quickMessage("context").catch((e) => setError(errorText(e)));
     field.current?.focus();
-    focusText();
-    performance.mark?.("quick-ready");
+    // The first frame with the field focused, for the latency measurements.
+    requestAnimationFrame(() => {
+      if (document.activeElement === field.current) performance.mark?.("quick-ready");
+    });
   }, [host]);
 
   useEffect(() => {

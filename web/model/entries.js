@@ -11,6 +11,18 @@ const PICTURE_PARTS = new RegExp(`!\\[([^\\]]*)\\]\\(attachment:(${ATTACHMENT_ID
 
 export const withoutPictures = (text) => String(text ?? "").replace(PICTURE, "").trim();
 
+// The searched text of an entry, kept per record: records are never changed in place, so a
+// changed entry is a new object with a text of its own.
+const haystacks = new WeakMap();
+function haystackOf(entry) {
+  let text = haystacks.get(entry);
+  if (text === undefined) {
+    text = normalizeText([entry.title ?? "", entry.text ?? "", ...(entry.files ?? []).map((f) => f.name)].join(" "));
+    haystacks.set(entry, text);
+  }
+  return text;
+}
+
 // Without query words every entry that is not deleted; otherwise those whose title, text and
 // file names hold every word.
 export function searchEntries(entries, query, includeDeleted = false) {
@@ -18,7 +30,7 @@ export function searchEntries(entries, query, includeDeleted = false) {
   return (entries ?? []).filter((entry) => {
     if (entry.deleted && !includeDeleted) return false;
     if (!words.length) return true;
-    const haystack = normalizeText([entry.title ?? "", entry.text ?? "", ...(entry.files ?? []).map((f) => f.name)].join(" "));
+    const haystack = haystackOf(entry);
     return words.every((word) => haystack.includes(word));
   });
 }
