@@ -1,10 +1,23 @@
 // Rendered Markdown with its clicks handed to the owner: pictures, check boxes and links never
-// act on their own.
-import { useMemo } from "react";
-import { renderMarkdown } from "../model/markdown.js";
+// act on their own. A long text shows its first part at once and the rest over the next frames.
+import { useEffect, useMemo, useState } from "react";
+import { markdownParts, renderMarkdown } from "../model/markdown.js";
+
+function Part({ text, line, files }) {
+  const html = useMemo(() => renderMarkdown(text, files, line), [text, files, line]);
+  // The HTML comes from the renderer, which shows raw HTML as text and admits only checked links.
+  return <div className="markdownPart" dangerouslySetInnerHTML={{ __html: html }} />;
+}
 
 export function Markdown({ text, files, onPicture, onCheck, onLink, className = "markdown" }) {
-  const html = useMemo(() => renderMarkdown(text, files), [text, files]);
+  const parts = useMemo(() => markdownParts(text), [text]);
+  const byId = useMemo(() => new Map((files ?? []).map((f) => [f.id, f])), [files]);
+  const [shown, setShown] = useState(1);
+  useEffect(() => {
+    if (shown >= parts.length) return undefined;
+    const id = setTimeout(() => setShown((n) => n + 1), 0);
+    return () => clearTimeout(id);
+  }, [shown, parts.length]);
   const onClick = (event) => {
     const target = event.target;
     const box = target.closest?.("input[type=checkbox][data-line]");
@@ -26,6 +39,9 @@ export function Markdown({ text, files, onPicture, onCheck, onLink, className = 
       if (href) onLink?.(href);
     }
   };
-  // The HTML comes from the renderer, which shows raw HTML as text and admits only checked links.
-  return <div className={className} onClick={onClick} dangerouslySetInnerHTML={{ __html: html }} />;
+  return (
+    <div className={className} onClick={onClick}>
+      {parts.slice(0, shown).map((part) => <Part key={part.line} text={part.text} line={part.line} files={byId} />)}
+    </div>
+  );
 }

@@ -24,7 +24,7 @@ function checkItems(state) {
     const mark = CHECK.exec(first.content);
     if (!mark) continue;
     first.type = "check_item";
-    first.meta = { line: item.map[0], done: mark[1] !== " " };
+    first.meta = { line: item.map[0] + (state.env?.lineOffset ?? 0), done: mark[1] !== " " };
     first.content = first.content.slice(mark[0].length);
   }
 }
@@ -57,10 +57,43 @@ function build() {
 
 let parser;
 
-export function renderMarkdown(text, files = []) {
+// `lineOffset`: the source line the text starts at, when it is a part of a longer text.
+export function renderMarkdown(text, files = [], lineOffset = 0) {
   parser ??= build();
-  const env = { files: new Map((files ?? []).map((f) => [f.id, f])) };
+  const env = { files: files instanceof Map ? files : new Map((files ?? []).map((f) => [f.id, f])), lineOffset };
   return parser.render(String(text ?? ""), env);
+}
+
+const FENCE = /^ {0,3}(`{3,}|~{3,})/;
+
+// A long text cut into parts of about `size` characters at blank lines that end a block (outside
+// fenced code, before a line that is not indented), each with the source line it starts at, so
+// that the parts render one after the other as the whole would.
+export function markdownParts(text, size = 16384) {
+  const source = String(text ?? "");
+  if (source.length <= size) return [{ line: 0, text: source }];
+  const lines = source.split("\n");
+  const parts = [];
+  let start = 0;
+  let length = 0;
+  let fence = null;
+  for (let i = 0; i < lines.length; i += 1) {
+    const line = lines[i];
+    const open = FENCE.exec(line);
+    if (open) {
+      if (!fence) fence = open[1][0];
+      else if (open[1][0] === fence) fence = null;
+    }
+    length += line.length + 1;
+    const next = lines[i + 1];
+    if (!fence && length >= size && line.trim() === "" && next !== undefined && next !== "" && !/^\s/.test(next)) {
+      parts.push({ line: start, text: lines.slice(start, i + 1).join("\n") });
+      start = i + 1;
+      length = 0;
+    }
+  }
+  parts.push({ line: start, text: lines.slice(start).join("\n") });
+  return parts;
 }
 
 export function toggleCheckLine(text, line) {

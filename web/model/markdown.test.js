@@ -84,3 +84,19 @@ test("a toggled line renders the other way", () => {
   const line = Number(/data-line="(\d+)"/.exec(renderMarkdown(text))[1]);
   expect(renderMarkdown(toggleCheckLine(text, line))).toContain('data-line="0" checked');
 });
+
+test("a long text in parts renders as the whole, check box lines included", async () => {
+  const { markdownParts } = await import("./markdown.js");
+  const blocks = [];
+  for (let i = 0; i < 400; i += 1) {
+    blocks.push(i % 4 === 0 ? "```\ncode " + i + "\n\n\nstill code\n```" : i % 4 === 1 ? `- [ ] пункт ${i}\n- [x] готово ${i}` : i % 4 === 2 ? `## Раздел ${i}` : `Абзац ${i}\n  продолжение`);
+  }
+  const text = blocks.join("\n\n");
+  const parts = markdownParts(text, 2000);
+  expect(parts.length).toBeGreaterThan(5);
+  expect(parts.map((p) => p.text).join("\n")).toBe(text);
+  const lines = text.split("\n");
+  for (const p of parts) expect(lines.slice(p.line, p.line + p.text.split("\n").length).join("\n")).toBe(p.text);
+  expect(parts.map((p) => renderMarkdown(p.text, [], p.line)).join("")).toBe(renderMarkdown(text));
+  expect(markdownParts("короткий")).toEqual([{ line: 0, text: "короткий" }]);
+});

@@ -8,6 +8,7 @@ import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
 import NotesPage from "../../../web/sections/notes/NotesPage.jsx";
 import { Markdown } from "../../../web/components/Markdown.jsx";
+import { markdownParts, renderMarkdown } from "../../../web/model/markdown.js";
 import { workspace } from "../../../web/model/testkit.js";
 
 const frame = () => new Promise((ok) => requestAnimationFrame(() => ok(performance.now())));
@@ -108,9 +109,28 @@ async function run() {
   const scan = (performance.now() - start) / 10;
   const text = bigNote();
   const markdown = await timed(() => <div className="noteDocument"><Markdown text={text} files={[]} className="markdown noteRendered" /></div>, 7, "markdown");
+  const host = document.getElementById("mk");
+  const all = [];
+  const count = markdownParts(text).length;
+  for (let r = 0; r < 5; r += 1) {
+    const root = createRoot(host);
+    await frame();
+    const t0 = performance.now();
+    flushSync(() => root.render(<div className="noteDocument"><Markdown text={text} files={[]} className="markdown noteRendered" /></div>));
+    while (host.querySelectorAll(".markdownPart").length < count) await new Promise((ok) => setTimeout(ok, 0));
+    await frame();
+    all.push(performance.now() - t0);
+    root.unmount();
+    await frame();
+  }
+  const markdownAll = median(all);
+  const source = [];
+  start = performance.now();
+  for (let r = 0; r < 5; r += 1) source.push(renderMarkdown(text).length);
+  const toHtml = (performance.now() - start) / 5;
   const escaped = await timed(() => <pre>{text}</pre>, 7, "escaped");
   start = performance.now();
-  return { splits, open, plain, search, scan, found, markdown, escaped, bytes: new TextEncoder().encode(text).length, took: performance.now() - start };
+  return { splits, open, plain, search, scan, found, markdown, markdownAll, toHtml, parts: count, escaped, bytes: new TextEncoder().encode(text).length, took: performance.now() - start };
 }
 
 window.benchResult = run().catch((error) => ({ error: String(error?.stack ?? error) }));
