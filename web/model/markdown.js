@@ -69,7 +69,7 @@ const FENCE = /^ {0,3}(`{3,}|~{3,})/;
 // A long text cut into parts of about `size` characters at blank lines that end a block (outside
 // fenced code, before a line that is not indented), each with the source line it starts at, so
 // that the parts render one after the other as the whole would.
-export function markdownParts(text, size = 16384) {
+export function markdownParts(text, size = 6144) {
   const source = String(text ?? "");
   if (source.length <= size) return [{ line: 0, text: source }];
   const lines = source.split("\n");

@@ -26,11 +26,12 @@ function sample(notes = 10000, folders = 200) {
   return { ...ws, personal: { ...ws.personal, notes: items, folders: list } };
 }
 
+const keep = () => {};
 function page(ws, query) {
   return (
     <div className="shell" style={{ height: "100vh" }}>
-      <NotesPage workspace={ws} page={{ note: "", noteVisit: 0, filter: { query } }} setPage={() => {}} update={() => {}} save={async () => {}}
-        status="saved" retry={() => {}} open={() => {}} />
+      <NotesPage workspace={ws} page={{ note: "", noteVisit: 0, filter: { query } }} setPage={keep} update={keep} save={keep}
+        status="saved" retry={keep} open={keep} />
     </div>
   );
 }

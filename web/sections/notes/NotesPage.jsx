@@ -1,5 +1,5 @@
 // The notes page: groups and nested folders, the list of the chosen group, and the open note.
-import { useEffect, useMemo, useRef, useState } from "react";
+import { memo, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { DayDialog } from "../../components/confirm.jsx";
 import { Icon, IconButton } from "../../components/Icon.jsx";
 import {
@@ -64,6 +64,44 @@ function FolderDialog({ personal, folder, close, saved }) {
   );
 }
 
+// The groups and folders; kept apart so that a search re-renders only the list.
+const NotesNav = memo(function NotesNav({ counts, tree, hidden, hasChildren, collapsed, group, hasFolders, create, chooseGroup, setFolderDialog, setCollapsed }) {
+  const groupButton = (id, name, icon, count) => (
+    <button key={id} type="button" className={"row noteGroup" + (group === id ? " on" : "")} aria-pressed={group === id} onClick={() => chooseGroup(id)}>
+      <Icon name={icon} /><span className="fill">{name}</span><span className="dim">{count}</span>
+    </button>
+  );
+  return (
+      <nav className="notesNav" aria-label="Папки заметок">
+        <button type="button" className="primary" onClick={create}><Icon name="plus" />Новая заметка</button>
+        {GROUPS.map(([id, name, icon]) => groupButton(id, name, icon, counts[id]))}
+        <div className="row notesFolders">
+          <span className="fill dim">Папки</span>
+          {hasFolders ? <IconButton name="plus" label="Новая папка" action={() => setFolderDialog({})} /> : null}
+        </div>
+        {tree.filter(({ folder: f }) => !hidden.has(f.id)).map(({ folder: f, level }) => (
+          <div key={f.id} className={"row noteFolder" + (group === f.id ? " on" : "")} style={{ paddingLeft: Math.min(level * 13, 55) + "px" }}>
+            {hasChildren.has(f.id) ? (
+              <IconButton name={collapsed.has(f.id) ? "right" : "down"} label={(collapsed.has(f.id) ? "Развернуть " : "Свернуть ") + f.name}
+                action={() => setCollapsed((old) => {
+                  const next = new Set(old);
+                  if (next.has(f.id)) next.delete(f.id);
+                  else next.add(f.id);
+                  return next;
+                })} />
+            ) : null}
+            <button type="button" className="row fill" aria-pressed={group === f.id} onClick={() => chooseGroup(f.id)}>
+              <Icon name="folder" /><span className="fill clip">{f.name}</span><span className="dim">{counts.folders.get(f.id) ?? 0}</span>
+            </button>
+            <IconButton name="edit" label={"Изменить папку · " + f.name} action={() => setFolderDialog({ folder: f })} />
+          </div>
+        ))}
+        {hasFolders ? null : <button type="button" onClick={() => setFolderDialog({})}><Icon name="folder" />Создать папку</button>}
+        {groupButton("trash", "Корзина", "trash", counts.trash)}
+      </nav>
+  );
+});
+
 export default function NotesPage({ workspace, page, setPage, update, save, status, retry, open, inside, clock = Date.now }) {
   const personal = workspace.personal;
   const notes = personal.notes ?? [];
@@ -88,11 +126,11 @@ export default function NotesPage({ workspace, page, setPage, update, save, stat
   const setPersonal = (next) => update(withPersonal(workspace, next));
   const select = (id) => setPage((p) => ({ ...p, note: id }));
   const clearSearch = () => setPage((p) => (p.filter?.query ? { ...p, filter: { ...p.filter, query: "" } } : p));
-  const chooseGroup = (next) => {
+  const chooseGroup = useCallback((next) => {
     setGroup(next);
     setShown(SLICE);
     setPage((p) => ({ ...p, note: "", filter: { ...p.filter, query: "" } }));
-  };
+  }, [setPage]);
   const counts = useMemo(() => noteCounts(notes), [notes]);
   const tree = useMemo(() => folderTree(folders), [folders]);
   const hidden = useMemo(() => {
@@ -112,6 +150,9 @@ export default function NotesPage({ workspace, page, setPage, update, save, stat
     setCreated(note.id);
     setPage((p) => ({ ...p, note: note.id, filter: { ...p.filter, query: "" } }));
   };
+  const latestCreate = useRef(create);
+  latestCreate.current = create;
+  const createNote = useCallback(() => latestCreate.current(), []);
   const heading = query ? "Результаты" : folder ? folder.name : group === "trash" ? "Корзина" : group === "pinned" ? "Закреплённые" : group === "loose" ? "Без папки" : "Все заметки";
   const emptyItem = query ? "Ничего не найдено" : group === "trash" ? "Корзина пуста" : "Здесь пока нет заметок";
 
@@ -131,41 +172,11 @@ export default function NotesPage({ workspace, page, setPage, update, save, stat
     );
   }
 
-  const groupButton = (id, name, icon, count) => (
-    <button key={id} type="button" className={"row noteGroup" + (group === id ? " on" : "")} aria-pressed={group === id} onClick={() => chooseGroup(id)}>
-      <Icon name={icon} /><span className="fill">{name}</span><span className="dim">{count}</span>
-    </button>
-  );
 
   return (
     <section className="page notesView" data-page="notes" aria-label="Заметки">
-      <nav className="notesNav" aria-label="Папки заметок">
-        <button type="button" className="primary" onClick={create}><Icon name="plus" />Новая заметка</button>
-        {GROUPS.map(([id, name, icon]) => groupButton(id, name, icon, counts[id]))}
-        <div className="row notesFolders">
-          <span className="fill dim">Папки</span>
-          {folders.length ? <IconButton name="plus" label="Новая папка" action={() => setFolderDialog({})} /> : null}
-        </div>
-        {tree.filter(({ folder: f }) => !hidden.has(f.id)).map(({ folder: f, level }) => (
-          <div key={f.id} className={"row noteFolder" + (group === f.id ? " on" : "")} style={{ paddingLeft: Math.min(level * 13, 55) + "px" }}>
-            {hasChildren.has(f.id) ? (
-              <IconButton name={collapsed.has(f.id) ? "right" : "down"} label={(collapsed.has(f.id) ? "Развернуть " : "Свернуть ") + f.name}
-                action={() => setCollapsed((old) => {
-                  const next = new Set(old);
-                  if (next.has(f.id)) next.delete(f.id);
-                  else next.add(f.id);
-                  return next;
-                })} />
-            ) : null}
-            <button type="button" className="row fill" aria-pressed={group === f.id} onClick={() => chooseGroup(f.id)}>
-              <Icon name="folder" /><span className="fill clip">{f.name}</span><span className="dim">{counts.folders.get(f.id) ?? 0}</span>
-            </button>
-            <IconButton name="edit" label={"Изменить папку · " + f.name} action={() => setFolderDialog({ folder: f })} />
-          </div>
-        ))}
-        {folders.length ? null : <button type="button" onClick={() => setFolderDialog({})}><Icon name="folder" />Создать папку</button>}
-        {groupButton("trash", "Корзина", "trash", counts.trash)}
-      </nav>
+      <NotesNav counts={counts} tree={tree} hidden={hidden} hasChildren={hasChildren} collapsed={collapsed} group={group}
+        hasFolders={folders.length > 0} create={createNote} chooseGroup={chooseGroup} setFolderDialog={setFolderDialog} setCollapsed={setCollapsed} />
       <div className="notesList">
         <h2 className="row"><span className="fill">{heading}</span><span className="dim">{list.length}</span></h2>
         {list.length ? list.slice(0, shown).map((note) => (
