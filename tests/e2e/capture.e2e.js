@@ -51,7 +51,7 @@ describe("capture in the real program", () => {
   it("registers the stored shortcut at start and opens the quick window over another program", async () => {
     await waitFor("the shortcut registered", () => home.trace().includes("dispatch main quick_config"), 20000);
     const other = start(xwin, ["window", OTHER], process.env);
-    const clip = start(xwin, ["clip", picture, "image/png"], process.env);
+    const clip = start(xwin, ["image", picture, "image/png"], process.env);
     // Both listened to at once: a line said before its listener is lost.
     const otherSaid = firstLine(other);
     const clipSaid = firstLine(clip);

@@ -48,7 +48,7 @@ describe("notes in the real program", () => {
       const t = document.querySelector("textarea[aria-label='Текст заметки']");
       set(t, t.value.replace("Пункт", "грунтовка") + "\\n\\n[магазин](https://example.com/kraska)");
       t.focus(); t.setSelectionRange(t.value.length, t.value.length);`);
-    const clip = start(xwin, ["clip", picture, "image/png"], process.env);
+    const clip = start(xwin, ["image", picture, "image/png"], process.env);
     try {
       assert.equal(await firstLine(clip), "ready");
       await d.executeScript(`document.querySelector("textarea[aria-label='Текст заметки']").dispatchEvent(new Event("paste", { bubbles: true }));`);

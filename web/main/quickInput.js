@@ -19,7 +19,7 @@ export function useQuickInput({ workspace, save, busy, host, uploads = client })
   const [conflict, setConflict] = useState("");
   const [saving, setSaving] = useState(false);
   const current = useRef({});
-  current.current = { workspace, busy, saving };
+  current.current = { workspace, busy, saving, save };
   const running = useRef(false);
 
   // Registered at start, so the shortcut works without opening the settings, and on each change.
@@ -44,13 +44,13 @@ export function useQuickInput({ workspace, save, busy, host, uploads = client })
     if (dialog) dialog.inert = true;
     setSaving(true);
     try {
-      await save(next);
+      await current.current.save(next);
     } finally {
       if (dialog) dialog.inert = !!wasInert;
       running.current = false;
       setSaving(false);
     }
-  }, [save]);
+  }, []);
 
   useEffect(() => {
     if (!inside) return undefined;

@@ -44,7 +44,7 @@ export function findCounter(count, index) {
   return index < 0 ? "Найдено · " + count : index + 1 + " / " + count;
 }
 
-export function NoteDocument({ workspace, note, update, save, status, retry, open, inside, justCreated, back, toRecent, clock = Date.now }) {
+export function NoteDocument({ workspace, note, update, save, status, retry, open, inside, justCreated, back, toRecent, registerFind, registerCloseGuard, clock = Date.now }) {
   const personal = workspace.personal;
   const trash = !!note.deleted;
   const [rendered, setRendered] = useState(() => !justCreated && uiOf(workspace.design).notePreview);
@@ -165,11 +165,24 @@ export function NoteDocument({ workspace, note, update, save, status, retry, ope
     setMatch(-1);
     setTimeout(() => findField.current?.focus(), 0);
   };
+  const latestFind = useRef(openFind);
+  latestFind.current = openFind;
   useEffect(() => {
-    const onFind = () => openFind();
+    const onFind = () => latestFind.current();
     window.addEventListener("find-in-note", onFind);
-    return () => window.removeEventListener("find-in-note", onFind);
-  });
+    // Ctrl+F in the main window opens this note's own find.
+    const stop = registerFind?.(() => {
+      onFind();
+      return true;
+    });
+    return () => {
+      window.removeEventListener("find-in-note", onFind);
+      stop?.();
+    };
+  }, [registerFind]);
+  // Pictures still being read hold the window open.
+  const reading = dialog === "reading";
+  useEffect(() => (reading ? registerCloseGuard?.(() => true) : undefined), [reading, registerCloseGuard]);
   const closeFind = () => {
     setFind(undefined);
     setMatch(-1);

@@ -102,7 +102,7 @@ const NotesNav = memo(function NotesNav({ counts, tree, hidden, hasChildren, col
   );
 });
 
-export default function NotesPage({ workspace, page, setPage, update, save, status, retry, open, inside, clock = Date.now }) {
+export default function NotesPage({ workspace, page, setPage, update, save, status, retry, open, inside, registerFind, registerCloseGuard, clock = Date.now }) {
   const personal = workspace.personal;
   const notes = personal.notes ?? [];
   const folders = personal.folders ?? [];
@@ -195,7 +195,7 @@ export default function NotesPage({ workspace, page, setPage, update, save, stat
       <div className="noteArea">
         {selected ? (
           <NoteDocument key={selected.id} workspace={workspace} note={selected} status={status} retry={retry} open={open} inside={inside}
-            save={save} justCreated={created === selected.id} clock={clock}
+            save={save} justCreated={created === selected.id} clock={clock} registerFind={registerFind} registerCloseGuard={registerCloseGuard}
             update={(next) => {
               setPersonal(next);
               clearSearch();
