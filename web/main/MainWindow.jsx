@@ -11,6 +11,7 @@ import { DIARY_FIRST, flushBeforeExit, guardedCall } from "./saver.js";
 import { boardChanged, crossBoard, escapePage, go as goPage, initialPage, openBoards, resetSearch } from "./navigation.js";
 import { createPageHooks } from "./pageHooks.js";
 import { useWorkspace } from "./useWorkspace.js";
+import { useQuickInput } from "./quickInput.js";
 import { useCloseGuard, useDailyJobs, useWindowKeys } from "./windowHooks.js";
 import Sidebar from "./Sidebar.jsx";
 import { ContextMenu } from "./ContextMenu.jsx";
@@ -105,6 +106,7 @@ export default function MainWindow({ initial, host }) {
     refreshNow();
   }, [recovery, refreshNow, makeCurrent]);
 
+  const quick = useQuickInput({ workspace, save: ws.save, busy: dataPanel, host });
   const storageRequest = useMemo(() => guardedCall(saver, recovery), [saver, recovery]);
   const hostNow = useCallback(() => host.now(), [host]);
   useDailyJobs({ workspace, today: now.slice(0, 10), quiet: !ws.confirming && !dataPanel && !panel, commit, write: ws.write,
@@ -167,6 +169,7 @@ export default function MainWindow({ initial, host }) {
 
   const pageProps = {
     workspace, commit, save: ws.save, update: ws.update, retry: ws.retry, go, now, page, setPage, showNote, open, recovery, portable,
+    inside, quickShortcut: quick.shortcut, quickShow: actions.quickShow,
     status: inside ? ws.status : undefined, storage: inside ? () => setDataPanel(true) : undefined, call: storageRequest,
     registerFind: pageHooks.registerFind, registerKeys: pageHooks.registerKeys, registerCloseGuard: pageHooks.registerCloseGuard,
   };
@@ -191,6 +194,7 @@ export default function MainWindow({ initial, host }) {
           diaryDraft={diaryDraft} go={go} saveError={ws.saveError} retry={ws.retry} notice={ws.notice} clearNotice={() => setNotice("")}
           ringing={ringing.shown ? <RingingBanner list={ringing.list} go={go} dismiss={ringing.dismiss} /> : null}
           focusBar={workspace.personal.timer?.ready && section !== "focus" ? <FocusReadyBar workspace={workspace} focus={focus.value} /> : null} />
+        {quick.conflict ? <div className="notices"><div className="notice" role="alert">{quick.conflict}</div></div> : null}
         {section === "search" || page.findOpen
           ? <FindBar page={page} setPage={setPage} boards={boards} current={workspace.current} chooseBoard={makeCurrent} inputRef={findInput} /> : null}
         {(section === "board" && boardOpen) || section === "search" || section === "calendar" ? (
