@@ -41,7 +41,7 @@ export default [
     languageOptions: { globals: { ...globals.node } },
     rules: { "max-lines-per-function": "off" },
   },
-  // TEMPORARY: findings in the files of the main window and settings dialog work, left to their
+  // TEMPORARY: findings in files that other work is still changing, left to their
   // authors. Each entry names exactly the rules that still fire there; remove an entry once its
   // file is clean.
   ...[
