@@ -35,7 +35,7 @@ export function CounterForm({ workspace, draft, close, save, now }) {
   const submit = (event) => {
     event.preventDefault();
     if (reading) return;
-    const problem = counterFormProblem(counter, settings, clock());
+    const problem = counterFormProblem(counter, settings, now);
     if (problem) return setError(problem);
     try {
       save(
