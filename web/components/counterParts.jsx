@@ -1,6 +1,6 @@
 // The counter pieces shared by the counters page and my day: the live clock, the progress bar
 // and the pinned-counters block.
-import { useEffect, useState } from "react";
+import { memo, useEffect, useState } from "react";
 import "./daily.css";
 import { Icon } from "./Icon.jsx";
 import { counterState, counterStyle, longDate, pinnedText, widgetMoment } from "../model/counters.js";
@@ -35,7 +35,7 @@ export function CounterProgress({ percent }) {
   );
 }
 
-export function PinnedCounters({ counters, day, now, open }) {
+export const PinnedCounters = memo(function PinnedCounters({ counters, day, now, open }) {
   const pinned = counters.filter((c) => c.pinned);
   const isToday = widgetMoment(day, now) === now;
   const live = useLiveNow(now, isToday && pinned.some((c) => c.unit === "clock"));
@@ -67,4 +67,4 @@ export function PinnedCounters({ counters, day, now, open }) {
       </button>
     </div>
   );
-}
+});

@@ -1,6 +1,6 @@
 // The habit pieces shared by the habits page and my day: the mark dialog, the quick mark and
 // the my-day habit widget.
-import { useState } from "react";
+import { memo, useState } from "react";
 import "./daily.css";
 import { DayDialog, confirmDiscard } from "./confirm.jsx";
 import {
@@ -161,7 +161,7 @@ export function QuickMark({ habit, date, mark, openDialog }) {
 }
 
 // My day's habits: one row per habit due on the day.
-export function HabitWidget({ habits, day, today, mark, openDialog, openPage }) {
+export const HabitWidget = memo(function HabitWidget({ habits, day, today, mark, openDialog, openPage }) {
   const due = habits.filter((h) => isDue(h, day));
   return (
     <div className="habitWidget">
@@ -185,4 +185,4 @@ export function HabitWidget({ habits, day, today, mark, openDialog, openPage }) 
       </button>
     </div>
   );
-}
+});

@@ -10,18 +10,33 @@ import { board, task, workspace } from "../../model/testkit.js";
 
 afterEach(cleanup);
 const TODAY = "2025-03-14";
-const sample = (personal = {}) => workspace([board({ id: "b1", name: "Дом", items: [
-  task({ id: "a", name: "Полить цветы", due: TODAY }),
-  task({ id: "b", name: "Купить хлеб", due: "2025-03-10" }),
-  task({ id: "c", name: "Позвонить маме" }),
-] })], { personal: { ...workspace([]).personal, ...personal } });
-const blockIds = (side) => [...document.querySelectorAll(`.dayColumn.${side} .dayBlock`)].map((b) => b.className.match(/day-(\w+)/)[1]);
+const sample = (personal = {}) =>
+  workspace(
+    [
+      board({
+        id: "b1",
+        name: "Дом",
+        items: [
+          task({ id: "a", name: "Полить цветы", due: TODAY }),
+          task({ id: "b", name: "Купить хлеб", due: "2025-03-10" }),
+          task({ id: "c", name: "Позвонить маме" }),
+        ],
+      }),
+    ],
+    { personal: { ...workspace([]).personal, ...personal } },
+  );
+const blockIds = (side) =>
+  [...document.querySelectorAll(`.dayColumn.${side} .dayBlock`)].map((b) => b.className.match(/day-(\w+)/)[1]);
 
 test("a suggestion goes into the plan, is finished into the done lane, and the heading counts it", async () => {
   const { state } = await mountPage(MyDay, sample());
   await settle();
   expect(document.querySelector(".dayWelcome h2").textContent).toBe("Что сделаем сегодня?");
-  expect([...document.querySelectorAll(".day-ideas h4")].map((h) => h.textContent)).toEqual(["Просрочено · 1", "Срок сегодня · 1", "Другие задачи · 1"]);
+  expect([...document.querySelectorAll(".day-ideas h4")].map((h) => h.textContent)).toEqual([
+    "Просрочено · 1",
+    "Срок сегодня · 1",
+    "Другие задачи · 1",
+  ]);
   await click(document.querySelector('.daySuggestion button[title="В мой день · Полить цветы"]'));
   expect(state.workspace.personal.days[TODAY]).toEqual([{ board: "b1", task: "a" }]);
   expect(document.querySelector(".dayWelcome h2").textContent).toBe("Выполнено 0 из 1");
@@ -33,7 +48,10 @@ test("a suggestion goes into the plan, is finished into the done lane, and the h
 
 test("the star marks up to three main tasks; a deleted task shows its removal row", async () => {
   const refs = ["a", "b", "c", "gone"].map((t) => ({ board: "b1", task: t }));
-  const { state } = await mountPage(MyDay, sample({ days: { [TODAY]: refs }, important: { [TODAY]: refs.slice(0, 2) } }));
+  const { state } = await mountPage(
+    MyDay,
+    sample({ days: { [TODAY]: refs }, important: { [TODAY]: refs.slice(0, 2) } }),
+  );
   await settle();
   expect(document.querySelector(".day-important .count").textContent).toBe("2 / 3");
   expect(byText(document, ".dayTask.gone span", "Задача скрыта или удалена")).not.toBeNull();
@@ -53,7 +71,11 @@ test("the layout editor hides a block and moves another with the arrow keys; app
   await click(editor.querySelector('[aria-label="Скрыть · Предложения"]'));
   const handle = editor.querySelector('[data-move-block="schedule"]');
   await act(async () => handle.dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowLeft", bubbles: true })));
-  await act(async () => editor.querySelector('[data-move-block="schedule"]').dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowUp", bubbles: true })));
+  await act(async () =>
+    editor
+      .querySelector('[data-move-block="schedule"]')
+      .dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowUp", bubbles: true })),
+  );
   expect(byText(editor, ".hiddenBlocks button", "Предложения")).not.toBeNull();
   await click(byText(editor, "button", "Применить"));
   expect(state.workspace.personal.layout.left).toEqual(["schedule", "plan", "important"]);
