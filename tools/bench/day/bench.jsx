@@ -96,6 +96,18 @@ async function run() {
   }
   void commitRef;
 
+  // The engine's floor: one button's text changed by hand in the same page, to the painted frame.
+  const bare = [];
+  const target = host.querySelector(".habitWidget .habitMark");
+  for (let i = 0; i < 20; i += 1) {
+    await frame();
+    const start = performance.now();
+    target.textContent = i % 2 ? "Отметить" : "Выполнено";
+    target.getBoundingClientRect();
+    await frame();
+    bare.push(performance.now() - start);
+  }
+
   // The reference: as many plain buttons as the page shows, first frame in the same page.
   const plain = [];
   for (let i = 0; i < 7; i += 1) {
@@ -112,6 +124,20 @@ async function run() {
     other.remove();
     await frame();
   }
+  // The same change on a page of one button, with my day unmounted.
+  root.unmount();
+  const lone = document.createElement("button");
+  lone.textContent = "Отметить";
+  document.body.append(lone);
+  const alone = [];
+  for (let i = 0; i < 20; i += 1) {
+    await frame();
+    const start = performance.now();
+    lone.textContent = i % 2 ? "Отметить" : "Выполнено";
+    lone.getBoundingClientRect();
+    await frame();
+    alone.push(performance.now() - start);
+  }
   const idle = [];
   for (let i = 0; i < 10; i += 1) {
     const start = performance.now();
@@ -121,7 +147,7 @@ async function run() {
   return {
     first: { median: median(first), worst: Math.max(...first), splits, rows },
     mark: { median: median(marks), worst: Math.max(...marks), over: marks.filter((m) => m > 16.7).length, count: marks.length, splits: markSplits },
-    plain: median(plain), idle: median(idle),
+    plain: median(plain), idle: median(idle), bare: median(bare), alone: median(alone),
   };
 }
 

@@ -91,66 +91,7 @@ export function CounterForm({ workspace, draft, close, save, now }) {
             С события
           </button>
         </div>
-        <div className="row pair">
-          <label className="field fill">
-            <span>Дата события</span>
-            <input
-              name="day"
-              type="date"
-              min="1900-01-01"
-              max={until ? "9998-12-31" : today}
-              value={counter.day}
-              onChange={(e) => e.target.value && setDay({ day: e.target.value })}
-            />
-          </label>
-          <label className="field fill">
-            <span>Время · по желанию</span>
-            <input name="time" type="time" value={counter.time} onChange={(e) => set({ time: e.target.value })} />
-          </label>
-        </div>
-        <div className="row pair">
-          <label className="field fill">
-            <span>Показывать</span>
-            <select name="unit" value={counter.unit} onChange={(e) => set({ unit: e.target.value })}>
-              {Object.entries(COUNTER_UNITS).map(([id, name]) => (
-                <option key={id} value={id}>
-                  {name}
-                </option>
-              ))}
-            </select>
-          </label>
-          <label className="field fill">
-            <span>Повтор</span>
-            <select name="repeat" value={counter.repeat} onChange={(e) => set({ repeat: e.target.value })}>
-              {Object.entries(COUNTER_REPEATS).map(([id, name]) => (
-                <option key={id} value={id}>
-                  {name}
-                </option>
-              ))}
-            </select>
-          </label>
-        </div>
-        {until && counter.day > today ? (
-          <label className="field">
-            <span>Начало шкалы прогресса</span>
-            <input
-              name="start"
-              type="date"
-              min="1900-01-01"
-              max={counter.day}
-              value={counter.start}
-              onChange={(e) => set({ start: e.target.value })}
-            />
-          </label>
-        ) : null}
-        {counter.repeat !== "once" ? (
-          <p className="note">
-            {(until
-              ? "После события начнётся новый отсчёт."
-              : "Отсчёт пойдёт с первой даты. Повтор отмечает годовщины или месяцы.") +
-              " Если такого числа нет, событие приходится на последний день месяца."}
-          </p>
-        ) : null}
+        <WhenFields counter={counter} set={set} setDay={setDay} today={today} until={until} />
         <label className="check">
           <input
             type="checkbox"
@@ -160,108 +101,15 @@ export function CounterForm({ workspace, draft, close, save, now }) {
           />
           В избранное и в «Мой день»
         </label>
-        <label className="check">
-          <input
-            type="checkbox"
-            name="alertDay"
-            checked={settings.day}
-            onChange={(e) => setSettings({ ...settings, day: e.target.checked })}
-          />
-          Поздравить в день события
-        </label>
-        <div className="row pair">
-          <label className="field fill">
-            <span>Напомнить заранее</span>
-            <select
-              name="lead"
-              value={settings.lead}
-              onChange={(e) => setSettings({ ...settings, lead: Number(e.target.value) })}
-            >
-              <option value={0}>Выключено</option>
-              {COUNTER_LEADS.map((n) => (
-                <option key={n} value={n}>
-                  {"За " + daysText(n)}
-                </option>
-              ))}
-            </select>
-          </label>
-          <label className="field fill">
-            <span>Время уведомлений</span>
-            <input
-              name="alertTime"
-              type="time"
-              required={alertsOn}
-              value={settings.time}
-              onChange={(e) => setSettings({ ...settings, time: e.target.value })}
-            />
-          </label>
-        </div>
-        <details className="looks">
-          <summary>Значок, цвет и обложка</summary>
-          <div className="row icons" role="group" aria-label="Значок">
-            {Object.entries(COUNTER_ICONS).map(([id, name]) => (
-              <button
-                key={id}
-                type="button"
-                className="ic"
-                aria-label={name}
-                title={name}
-                aria-pressed={counter.icon === id}
-                onClick={() => set({ icon: id })}
-              >
-                <Icon name={id} />
-              </button>
-            ))}
-          </div>
-          <div className="row colours" role="group" aria-label="Цвет">
-            {COUNTER_COLORS.map((c, i) => (
-              <button
-                key={c}
-                type="button"
-                className="colorDot"
-                style={{ "--hc": c }}
-                aria-label={COUNTER_COLOR_NAMES[i]}
-                title={COUNTER_COLOR_NAMES[i]}
-                aria-pressed={counter.color === c}
-                onClick={() => set({ color: c })}
-              />
-            ))}
-            <label className="check ownColour">
-              Свой цвет
-              <input type="color" value={counter.color} onChange={(e) => set({ color: e.target.value })} />
-            </label>
-          </div>
-          {counter.cover ? <img className="coverPreview" src={counter.cover} alt="Обложка" /> : null}
-          <div className="row">
-            <span className="dim">Обложка · до 20 МБ</span>
-            <button type="button" disabled={reading} onClick={() => fileInput.current?.click()}>
-              {reading ? "Загрузка…" : counter.cover ? "Заменить обложку" : "Выбрать изображение"}
-            </button>
-            {counter.cover ? (
-              <button
-                type="button"
-                onClick={() =>
-                  setCounter((c) => {
-                    const { cover: _, ...rest } = c;
-                    return rest;
-                  })
-                }
-              >
-                Удалить обложку
-              </button>
-            ) : null}
-            <input
-              ref={fileInput}
-              type="file"
-              hidden
-              accept="image/png,image/jpeg,image/webp,image/gif,image/bmp,image/avif"
-              onChange={(e) => {
-                chooseCover(e.target.files?.[0]);
-                e.target.value = "";
-              }}
-            />
-          </div>
-        </details>
+        <AlertFields settings={settings} setSettings={setSettings} alertsOn={alertsOn} />
+        <LooksFields
+          counter={counter}
+          set={set}
+          setCounter={setCounter}
+          reading={reading}
+          fileInput={fileInput}
+          chooseCover={chooseCover}
+        />
         <label className="field">
           <span>Заметка</span>
           <textarea
@@ -290,5 +138,186 @@ export function CounterForm({ workspace, draft, close, save, now }) {
         </div>
       </form>
     </DayDialog>
+  );
+}
+
+function LooksFields({ counter, set, setCounter, reading, fileInput, chooseCover }) {
+  return (
+    <details className="looks">
+      <summary>Значок, цвет и обложка</summary>
+      <div className="row icons" role="group" aria-label="Значок">
+        {Object.entries(COUNTER_ICONS).map(([id, name]) => (
+          <button
+            key={id}
+            type="button"
+            className="ic"
+            aria-label={name}
+            title={name}
+            aria-pressed={counter.icon === id}
+            onClick={() => set({ icon: id })}
+          >
+            <Icon name={id} />
+          </button>
+        ))}
+      </div>
+      <div className="row colours" role="group" aria-label="Цвет">
+        {COUNTER_COLORS.map((c, i) => (
+          <button
+            key={c}
+            type="button"
+            className="colorDot"
+            style={{ "--hc": c }}
+            aria-label={COUNTER_COLOR_NAMES[i]}
+            title={COUNTER_COLOR_NAMES[i]}
+            aria-pressed={counter.color === c}
+            onClick={() => set({ color: c })}
+          />
+        ))}
+        <label className="check ownColour">
+          Свой цвет
+          <input type="color" value={counter.color} onChange={(e) => set({ color: e.target.value })} />
+        </label>
+      </div>
+      {counter.cover ? <img className="coverPreview" src={counter.cover} alt="Обложка" /> : null}
+      <div className="row">
+        <span className="dim">Обложка · до 20 МБ</span>
+        <button type="button" disabled={reading} onClick={() => fileInput.current?.click()}>
+          {reading ? "Загрузка…" : counter.cover ? "Заменить обложку" : "Выбрать изображение"}
+        </button>
+        {counter.cover ? (
+          <button
+            type="button"
+            onClick={() =>
+              setCounter((c) => {
+                const { cover: _, ...rest } = c;
+                return rest;
+              })
+            }
+          >
+            Удалить обложку
+          </button>
+        ) : null}
+        <input
+          ref={fileInput}
+          type="file"
+          hidden
+          accept="image/png,image/jpeg,image/webp,image/gif,image/bmp,image/avif"
+          onChange={(e) => {
+            chooseCover(e.target.files?.[0]);
+            e.target.value = "";
+          }}
+        />
+      </div>
+    </details>
+  );
+}
+
+function AlertFields({ settings, setSettings, alertsOn }) {
+  return (
+    <>
+      <label className="check">
+        <input
+          type="checkbox"
+          name="alertDay"
+          checked={settings.day}
+          onChange={(e) => setSettings({ ...settings, day: e.target.checked })}
+        />
+        Поздравить в день события
+      </label>
+      <div className="row pair">
+        <label className="field fill">
+          <span>Напомнить заранее</span>
+          <select
+            name="lead"
+            value={settings.lead}
+            onChange={(e) => setSettings({ ...settings, lead: Number(e.target.value) })}
+          >
+            <option value={0}>Выключено</option>
+            {COUNTER_LEADS.map((n) => (
+              <option key={n} value={n}>
+                {"За " + daysText(n)}
+              </option>
+            ))}
+          </select>
+        </label>
+        <label className="field fill">
+          <span>Время уведомлений</span>
+          <input
+            name="alertTime"
+            type="time"
+            required={alertsOn}
+            value={settings.time}
+            onChange={(e) => setSettings({ ...settings, time: e.target.value })}
+          />
+        </label>
+      </div>
+    </>
+  );
+}
+
+function WhenFields({ counter, set, setDay, today, until }) {
+  return (
+    <>
+      <div className="row pair">
+        <label className="field fill">
+          <span>Дата события</span>
+          <input
+            name="day"
+            type="date"
+            min="1900-01-01"
+            max={until ? "9998-12-31" : today}
+            value={counter.day}
+            onChange={(e) => e.target.value && setDay({ day: e.target.value })}
+          />
+        </label>
+        <label className="field fill">
+          <span>Время · по желанию</span>
+          <input name="time" type="time" value={counter.time} onChange={(e) => set({ time: e.target.value })} />
+        </label>
+      </div>
+      <div className="row pair">
+        <label className="field fill">
+          <span>Показывать</span>
+          <select name="unit" value={counter.unit} onChange={(e) => set({ unit: e.target.value })}>
+            {Object.entries(COUNTER_UNITS).map(([id, name]) => (
+              <option key={id} value={id}>
+                {name}
+              </option>
+            ))}
+          </select>
+        </label>
+        <label className="field fill">
+          <span>Повтор</span>
+          <select name="repeat" value={counter.repeat} onChange={(e) => set({ repeat: e.target.value })}>
+            {Object.entries(COUNTER_REPEATS).map(([id, name]) => (
+              <option key={id} value={id}>
+                {name}
+              </option>
+            ))}
+          </select>
+        </label>
+      </div>
+      {until && counter.day > today ? (
+        <label className="field">
+          <span>Начало шкалы прогресса</span>
+          <input
+            name="start"
+            type="date"
+            min="1900-01-01"
+            max={counter.day}
+            value={counter.start}
+            onChange={(e) => set({ start: e.target.value })}
+          />
+        </label>
+      ) : null}
+      {counter.repeat !== "once" ? (
+        <p className="note">
+          {(until
+            ? "После события начнётся новый отсчёт."
+            : "Отсчёт пойдёт с первой даты. Повтор отмечает годовщины или месяцы.") +
+            " Если такого числа нет, событие приходится на последний день месяца."}
+        </p>
+      ) : null}
+    </>
   );
 }

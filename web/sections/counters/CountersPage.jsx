@@ -131,59 +131,17 @@ export default function CountersPage({ workspace, commit, now, page, setPage }) 
       </div>
       {rows.length ? (
         <div className="counterCards">
-          {rows.map(({ counter, state }) => {
-            const settings = counterReminderSettings(workspace, counter);
-            const alerts = alertText(settings);
-            return (
-              <article
-                key={counter.id}
-                className={"counterCard" + (state.celebrates ? " celebrates" : "")}
-                style={counterStyle(counter)}
-              >
-                {counter.cover ? <img className="cover" src={counter.cover} alt="" /> : null}
-                <div className="row cardHead">
-                  <Icon name={counter.icon} />
-                  <button type="button" className="fill counterName" onClick={() => edit(counter)}>
-                    {counter.name}
-                  </button>
-                  <IconButton
-                    name="star"
-                    className={counter.pinned ? "pinned" : ""}
-                    label={counter.pinned ? "Убрать из «Моего дня»" : "Закрепить в «Моём дне»"}
-                    aria-pressed={!!counter.pinned}
-                    action={() => commit(saveCounter(workspace, togglePinned(counter), null, clock()))}
-                  />
-                  <IconButton name="edit" label={"Изменить · " + counter.name} action={() => edit(counter)} />
-                </div>
-                <div className="face">
-                  <span className="heading">{state.heading}</span>
-                  <strong className="value">{state.value}</strong>
-                  <span className="dim">{targetText(counter, state)}</span>
-                </div>
-                {state.celebrates ? (
-                  <p className="greeting">
-                    {mascot && mascotName ? mascotName + " поздравляет!" : "Сегодня тот самый день!"}
-                  </p>
-                ) : null}
-                {counter.note ? <p className="note">{counter.note}</p> : null}
-                {state.progress !== null ? <CounterProgress percent={state.progress} /> : null}
-                {counter.repeat !== "once" || alerts ? (
-                  <div className="row cardFoot">
-                    {counter.repeat !== "once" ? <span>{COUNTER_REPEATS[counter.repeat]}</span> : null}
-                    {counter.repeat !== "once" && counter.mode === "since" ? (
-                      <span>{state.onDay ? "Сегодня" : longDate(state.day)}</span>
-                    ) : null}
-                    {alerts ? (
-                      <span>
-                        <Icon name="bell" />
-                        {alerts}
-                      </span>
-                    ) : null}
-                  </div>
-                ) : null}
-              </article>
-            );
-          })}
+          {rows.map(({ counter, state }) => (
+            <CounterCard
+              key={counter.id}
+              workspace={workspace}
+              counter={counter}
+              state={state}
+              edit={edit}
+              commit={commit}
+              mascotName={mascot ? mascotName : ""}
+            />
+          ))}
         </div>
       ) : (
         <div className="counterNone">
@@ -201,5 +159,53 @@ export default function CountersPage({ workspace, commit, now, page, setPage }) 
       )}
       {form}
     </section>
+  );
+}
+
+function CounterCard({ workspace, counter, state, edit, commit, mascotName }) {
+  const settings = counterReminderSettings(workspace, counter);
+  const alerts = alertText(settings);
+  return (
+    <article className={"counterCard" + (state.celebrates ? " celebrates" : "")} style={counterStyle(counter)}>
+      {counter.cover ? <img className="cover" src={counter.cover} alt="" /> : null}
+      <div className="row cardHead">
+        <Icon name={counter.icon} />
+        <button type="button" className="fill counterName" onClick={() => edit(counter)}>
+          {counter.name}
+        </button>
+        <IconButton
+          name="star"
+          className={counter.pinned ? "pinned" : ""}
+          label={counter.pinned ? "Убрать из «Моего дня»" : "Закрепить в «Моём дне»"}
+          aria-pressed={!!counter.pinned}
+          action={() => commit(saveCounter(workspace, togglePinned(counter), null, clock()))}
+        />
+        <IconButton name="edit" label={"Изменить · " + counter.name} action={() => edit(counter)} />
+      </div>
+      <div className="face">
+        <span className="heading">{state.heading}</span>
+        <strong className="value">{state.value}</strong>
+        <span className="dim">{targetText(counter, state)}</span>
+      </div>
+      {state.celebrates ? (
+        <p className="greeting">{mascotName ? mascotName + " поздравляет!" : "Сегодня тот самый день!"}</p>
+      ) : null}
+      {counter.note ? <p className="note">{counter.note}</p> : null}
+      {state.progress !== null ? <CounterProgress percent={state.progress} /> : null}
+      {counter.repeat !== "once" || alerts ? (
+        <div className="row cardFoot">
+          {counter.repeat !== "once" ? <span>{COUNTER_REPEATS[counter.repeat]}</span> : null}
+          {counter.repeat !== "once" && counter.mode === "since" ? (
+            <span>{state.onDay ? "Сегодня" : longDate(state.day)}</span>
+          ) : null}
+          {alerts ? (
+            <span>
+              <Icon name="bell" />
+              {alerts}
+            </span>
+          ) : null}
+        </div>
+      ) : null}
+    </article>
   );
 }

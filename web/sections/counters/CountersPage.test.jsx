@@ -8,11 +8,26 @@ import { mountPage, submit, typeInto } from "../daily.testkit.jsx";
 import { workspace } from "../../model/testkit.js";
 
 afterEach(cleanup);
-const withCounters = (counters, reminders = []) => workspace([], { reminders, personal: { ...workspace([]).personal, counters } });
+const withCounters = (counters, reminders = []) =>
+  workspace([], { reminders, personal: { ...workspace([]).personal, counters } });
 const form = () => document.querySelector("dialog.counterDialog form");
 const field = (name) => form().querySelector(`[name=${name}]`);
 const checkbox = (name) => form().querySelector(`[name=${name}]`);
-const counter = (fields) => ({ id: "c1", name: "Отпуск", note: "", day: "2099-07-01", time: "", mode: "until", unit: "days", repeat: "once", start: "", pinned: false, icon: "plane", color: "#649de6", ...fields });
+const counter = (fields) => ({
+  id: "c1",
+  name: "Отпуск",
+  note: "",
+  day: "2099-07-01",
+  time: "",
+  mode: "until",
+  unit: "days",
+  repeat: "once",
+  start: "",
+  pinned: false,
+  icon: "plane",
+  color: "#649de6",
+  ...fields,
+});
 
 test("a new counter with a day reminder and a lead reminder is committed with both", async () => {
   const { state } = await mountPage(CountersPage, withCounters([]));
@@ -37,7 +52,10 @@ test("a new counter with a day reminder and a lead reminder is committed with bo
 });
 
 test("pinning, the filters and the search; no match shows Показать все", async () => {
-  const list = [counter({ id: "a", name: "Ёлка", day: "2099-12-31" }), counter({ id: "b", name: "Поход", day: "2020-01-01", mode: "since" })];
+  const list = [
+    counter({ id: "a", name: "Ёлка", day: "2099-12-31" }),
+    counter({ id: "b", name: "Поход", day: "2020-01-01", mode: "since" }),
+  ];
   const { state } = await mountPage(CountersPage, withCounters(list));
   await settle();
   const names = () => [...document.querySelectorAll(".counterCard .counterName")].map((n) => n.textContent);
@@ -62,7 +80,9 @@ test("pinning, the filters and the search; no match shows Показать вс�
 });
 
 test("a count since in the future is refused; the form opened by the main window edits its counter", async () => {
-  const { state } = await mountPage(CountersPage, withCounters([counter({})]), { page: { counter: "c1", counterVisit: 1 } });
+  const { state } = await mountPage(CountersPage, withCounters([counter({})]), {
+    page: { counter: "c1", counterVisit: 1 },
+  });
   await settle();
   expect(form().closest("dialog").querySelector("h2").textContent).toBe("Настроить счётчик");
   await click(byText(form(), "button", "С события"));
@@ -77,5 +97,10 @@ test("a count since in the future is refused; the form opened by the main window
   await settle(1);
   await submit(form());
   expect(form()).toBeNull();
-  expect(state.workspace.personal.counters[0]).toMatchObject({ mode: "since", day: "2025-03-14", time: "09:59", start: "" });
+  expect(state.workspace.personal.counters[0]).toMatchObject({
+    mode: "since",
+    day: "2025-03-14",
+    time: "09:59",
+    start: "",
+  });
 });

@@ -119,115 +119,8 @@ export function HabitSettings({ workspace, habit, example, today, commit, close 
             ))}
           </datalist>
         </label>
-        {showsGoal(kind) ? (
-          <label className="field">
-            <span>{GOAL_LABELS[kind]}</span>
-            <input
-              name="goal"
-              type="number"
-              min={kind === "limit" || kind === "steps" ? 0 : 0.01}
-              max="99999999"
-              step={kind === "steps" ? 1 : 0.01}
-              required={kind !== "steps"}
-              placeholder={kind === "steps" ? "Без цели" : undefined}
-              value={form.goal}
-              onChange={(e) => set({ goal: e.target.value })}
-            />
-          </label>
-        ) : null}
-        {showsUnit(kind) ? (
-          <label className="field">
-            <span>Единица</span>
-            <input
-              name="unit"
-              required
-              readOnly={marked}
-              value={form.unit}
-              onChange={(e) => set({ unit: e.target.value })}
-            />
-          </label>
-        ) : null}
-        {NOTES[kind] ? <p className="note">{NOTES[kind]}</p> : null}
-        <fieldset className="colors">
-          <legend>Цвет</legend>
-          <div className="row">
-            {HABIT_COLORS.map((c) => (
-              <button
-                key={c}
-                type="button"
-                className="colorDot"
-                style={habitColorStyle(c)}
-                aria-label={HABIT_COLOR_NAMES[c]}
-                title={HABIT_COLOR_NAMES[c]}
-                aria-pressed={form.color === c}
-                onClick={() => set({ color: c })}
-              />
-            ))}
-          </div>
-        </fieldset>
-        <fieldset>
-          <legend>Расписание</legend>
-          <div className="row schedule">
-            {[
-              ["daily", "Каждый день"],
-              ["weekly", "По дням недели"],
-              ["interval", "С интервалом"],
-            ].map(([id, text]) => (
-              <label key={id} className="check">
-                <input
-                  type="radio"
-                  name="schedule"
-                  checked={form.schedule === id}
-                  onChange={() => set({ schedule: id })}
-                />
-                {text}
-              </label>
-            ))}
-          </div>
-          {form.schedule === "weekly" ? (
-            <div className="row weekdays">
-              {WEEK.map((w, i) => (
-                <button
-                  key={w}
-                  type="button"
-                  aria-pressed={form.days.includes(i)}
-                  onClick={() =>
-                    set({ days: form.days.includes(i) ? form.days.filter((d) => d !== i) : [...form.days, i] })
-                  }
-                >
-                  {w}
-                </button>
-              ))}
-            </div>
-          ) : null}
-          {form.schedule === "interval" ? (
-            <label className="field">
-              <span>Интервал в днях</span>
-              <input
-                name="step"
-                type="number"
-                min="2"
-                max="365"
-                step="1"
-                value={form.step}
-                onChange={(e) => set({ step: e.target.value })}
-              />
-            </label>
-          ) : null}
-          {habit ? null : (
-            <label className="field">
-              <span>Дата начала</span>
-              <input
-                name="start"
-                type="date"
-                min="1900-01-01"
-                max={today}
-                value={form.start}
-                onChange={(e) => set({ start: e.target.value })}
-              />
-            </label>
-          )}
-        </fieldset>
+        <GoalFields form={form} set={set} kind={kind} marked={marked} />
+        <ScheduleFields form={form} set={set} habit={habit} today={today} />
         <label className="check">
           <input
             type="checkbox"
@@ -262,5 +155,121 @@ export function HabitSettings({ workspace, habit, example, today, commit, close 
         </div>
       </form>
     </DayDialog>
+  );
+}
+
+function ScheduleFields({ form, set, habit, today }) {
+  return (
+    <fieldset>
+      <legend>Расписание</legend>
+      <div className="row schedule">
+        {[
+          ["daily", "Каждый день"],
+          ["weekly", "По дням недели"],
+          ["interval", "С интервалом"],
+        ].map(([id, text]) => (
+          <label key={id} className="check">
+            <input type="radio" name="schedule" checked={form.schedule === id} onChange={() => set({ schedule: id })} />
+            {text}
+          </label>
+        ))}
+      </div>
+      {form.schedule === "weekly" ? (
+        <div className="row weekdays">
+          {WEEK.map((w, i) => (
+            <button
+              key={w}
+              type="button"
+              aria-pressed={form.days.includes(i)}
+              onClick={() =>
+                set({ days: form.days.includes(i) ? form.days.filter((d) => d !== i) : [...form.days, i] })
+              }
+            >
+              {w}
+            </button>
+          ))}
+        </div>
+      ) : null}
+      {form.schedule === "interval" ? (
+        <label className="field">
+          <span>Интервал в днях</span>
+          <input
+            name="step"
+            type="number"
+            min="2"
+            max="365"
+            step="1"
+            value={form.step}
+            onChange={(e) => set({ step: e.target.value })}
+          />
+        </label>
+      ) : null}
+      {habit ? null : (
+        <label className="field">
+          <span>Дата начала</span>
+          <input
+            name="start"
+            type="date"
+            min="1900-01-01"
+            max={today}
+            value={form.start}
+            onChange={(e) => set({ start: e.target.value })}
+          />
+        </label>
+      )}
+    </fieldset>
+  );
+}
+
+function GoalFields({ form, set, kind, marked }) {
+  return (
+    <>
+      {showsGoal(kind) ? (
+        <label className="field">
+          <span>{GOAL_LABELS[kind]}</span>
+          <input
+            name="goal"
+            type="number"
+            min={kind === "limit" || kind === "steps" ? 0 : 0.01}
+            max="99999999"
+            step={kind === "steps" ? 1 : 0.01}
+            required={kind !== "steps"}
+            placeholder={kind === "steps" ? "Без цели" : undefined}
+            value={form.goal}
+            onChange={(e) => set({ goal: e.target.value })}
+          />
+        </label>
+      ) : null}
+      {showsUnit(kind) ? (
+        <label className="field">
+          <span>Единица</span>
+          <input
+            name="unit"
+            required
+            readOnly={marked}
+            value={form.unit}
+            onChange={(e) => set({ unit: e.target.value })}
+          />
+        </label>
+      ) : null}
+      {NOTES[kind] ? <p className="note">{NOTES[kind]}</p> : null}
+      <fieldset className="colors">
+        <legend>Цвет</legend>
+        <div className="row">
+          {HABIT_COLORS.map((c) => (
+            <button
+              key={c}
+              type="button"
+              className="colorDot"
+              style={habitColorStyle(c)}
+              aria-label={HABIT_COLOR_NAMES[c]}
+              title={HABIT_COLOR_NAMES[c]}
+              aria-pressed={form.color === c}
+              onClick={() => set({ color: c })}
+            />
+          ))}
+        </div>
+      </fieldset>
+    </>
   );
 }

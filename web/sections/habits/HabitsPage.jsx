@@ -101,35 +101,19 @@ export default function HabitsPage({ workspace, commit, now, page, setPage }) {
     );
   }
 
-  const reminder = (habit) => (openPause(habit) ? "На паузе" : habitReminderTime(workspace, habit));
   return (
     <section className="page habitsPage" aria-label="Привычки">
-      <div className="row habitTools">
-        <IconButton name="left" label="Предыдущая неделя" action={() => chooseDay(shiftDay(day, -7))} />
-        <strong>{longDate(day)}</strong>
-        <IconButton name="right" label="Следующая неделя" action={() => chooseDay(shiftDay(day, 7))} />
-        <button type="button" onClick={() => chooseDay(today)}>
-          Сегодня
-        </button>
-        {groups.length ? (
-          <select aria-label="Группа" value={group} onChange={(e) => setGroup(e.target.value)}>
-            <option value="">Все группы</option>
-            {groups.map((g) => (
-              <option key={g} value={g}>
-                {g}
-              </option>
-            ))}
-          </select>
-        ) : null}
-        <button type="button" aria-pressed={planned} onClick={() => setPlanned(!planned)}>
-          По плану
-        </button>
-        <span className="fill" />
-        <button type="button" className="primary" onClick={() => setSettings({ habit: null })}>
-          <Icon name="plus" />
-          Новая привычка
-        </button>
-      </div>
+      <HabitTools
+        day={day}
+        today={today}
+        chooseDay={chooseDay}
+        groups={groups}
+        group={group}
+        setGroup={setGroup}
+        planned={planned}
+        setPlanned={setPlanned}
+        create={() => setSettings({ habit: null })}
+      />
       <HabitWeek day={day} today={today} listed={listed} summary={summary} chooseDay={chooseDay} />
       {!listed.length ? (
         <div className="habitNone">
@@ -149,49 +133,23 @@ export default function HabitsPage({ workspace, commit, now, page, setPage }) {
       ) : (
         <div className="habitBody">
           <div className="habitList">
-            {listed.map((habit) => {
-              const plan = planFor(habit, day) ?? currentPlan(habit);
-              const due = isDue(habit, day);
-              const line = [habit.group, targetText(habit, plan), scheduleText(plan), reminder(habit)]
-                .filter(Boolean)
-                .join(" · ");
-              return (
-                <div
-                  key={habit.id}
-                  className={"row habitRow" + (current?.id === habit.id ? " chosen" : "")}
-                  style={habitColorStyle(habit.color)}
-                >
-                  <button
-                    type="button"
-                    className="habitName fill"
-                    title="Показать календарь и историю"
-                    onClick={() => {
-                      setChosen(habit.id);
-                      requestAnimationFrame(() => details.current?.scrollIntoView?.({ block: "nearest" }));
-                    }}
-                  >
-                    <Icon name={HABIT_KINDS[habit.kind].icon} />
-                    <span className="fill">
-                      <strong>{habit.name}</strong>
-                      <span className="dim">{line}</span>
-                    </span>
-                  </button>
-                  {due && day <= today ? (
-                    <QuickMark
-                      habit={habit}
-                      date={day}
-                      mark={(m) => mark(habit, day, m)}
-                      openDialog={() => setMarking({ id: habit.id, date: day })}
-                    />
-                  ) : (
-                    <span className="dim state">
-                      {due ? "Запланировано" : isPaused(habit, day) ? "Пауза" : "Вне плана"}
-                    </span>
-                  )}
-                  <IconButton name="gear" label={"Настроить · " + habit.name} action={() => setSettings({ habit })} />
-                </div>
-              );
-            })}
+            {listed.map((habit) => (
+              <HabitRow
+                key={habit.id}
+                workspace={workspace}
+                habit={habit}
+                day={day}
+                today={today}
+                chosen={current?.id === habit.id}
+                choose={() => {
+                  setChosen(habit.id);
+                  requestAnimationFrame(() => details.current?.scrollIntoView?.({ block: "nearest" }));
+                }}
+                mark={(m) => mark(habit, day, m)}
+                openDialog={() => setMarking({ id: habit.id, date: day })}
+                settings={() => setSettings({ habit })}
+              />
+            ))}
           </div>
           {current ? (
             <HabitDetails
@@ -392,6 +350,67 @@ function HabitWeek({ day, today, listed, summary, chooseDay }) {
           </button>
         ))}
       </div>
+    </div>
+  );
+}
+
+function HabitRow({ workspace, habit, day, today, chosen, choose, mark, openDialog, settings }) {
+  const plan = planFor(habit, day) ?? currentPlan(habit);
+  const due = isDue(habit, day);
+  const line = [
+    habit.group,
+    targetText(habit, plan),
+    scheduleText(plan),
+    openPause(habit) ? "На паузе" : habitReminderTime(workspace, habit),
+  ]
+    .filter(Boolean)
+    .join(" · ");
+  return (
+    <div className={"row habitRow" + (chosen ? " chosen" : "")} style={habitColorStyle(habit.color)}>
+      <button type="button" className="habitName fill" title="Показать календарь и историю" onClick={choose}>
+        <Icon name={HABIT_KINDS[habit.kind].icon} />
+        <span className="fill">
+          <strong>{habit.name}</strong>
+          <span className="dim">{line}</span>
+        </span>
+      </button>
+      {due && day <= today ? (
+        <QuickMark habit={habit} date={day} mark={mark} openDialog={openDialog} />
+      ) : (
+        <span className="dim state">{due ? "Запланировано" : isPaused(habit, day) ? "Пауза" : "Вне плана"}</span>
+      )}
+      <IconButton name="gear" label={"Настроить · " + habit.name} action={settings} />
+    </div>
+  );
+}
+
+function HabitTools({ day, today, chooseDay, groups, group, setGroup, planned, setPlanned, create }) {
+  return (
+    <div className="row habitTools">
+      <IconButton name="left" label="Предыдущая неделя" action={() => chooseDay(shiftDay(day, -7))} />
+      <strong>{longDate(day)}</strong>
+      <IconButton name="right" label="Следующая неделя" action={() => chooseDay(shiftDay(day, 7))} />
+      <button type="button" onClick={() => chooseDay(today)}>
+        Сегодня
+      </button>
+      {groups.length ? (
+        <select aria-label="Группа" value={group} onChange={(e) => setGroup(e.target.value)}>
+          <option value="">Все группы</option>
+          {groups.map((g) => (
+            <option key={g} value={g}>
+              {g}
+            </option>
+          ))}
+        </select>
+      ) : null}
+      <button type="button" aria-pressed={planned} onClick={() => setPlanned(!planned)}>
+        По плану
+      </button>
+      <span className="fill" />
+      <button type="button" className="primary" onClick={create}>
+        <Icon name="plus" />
+        Новая привычка
+      </button>
     </div>
   );
 }

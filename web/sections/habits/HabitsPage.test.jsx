@@ -13,7 +13,14 @@ const TODAY = "2025-03-14";
 const withHabits = (habits) => workspace([], { personal: { ...workspace([]).personal, habits } });
 const dialog = () => document.querySelector("dialog.habitSettings");
 const field = (name) => dialog().querySelector(`[name=${name}]`);
-const KIND_NAMES = { check: "Отметка", count: "Количество", minutes: "Длительность", limit: "Ограничение", avoid: "Отказ", steps: "Шаги" };
+const KIND_NAMES = {
+  check: "Отметка",
+  count: "Количество",
+  minutes: "Длительность",
+  limit: "Ограничение",
+  avoid: "Отказ",
+  steps: "Шаги",
+};
 
 describe("every kind through the settings dialog", () => {
   test.each(Object.keys(KIND_NAMES))("a %s habit is created, then edited", async (kind) => {
@@ -35,7 +42,9 @@ describe("every kind through the settings dialog", () => {
     typeInto(field("name"), "Другая " + kind);
     await submit(dialog().querySelector("form"));
     expect(dialog()).toBeNull();
-    expect(state.workspace.personal.habits.map((h) => [h.id, h.name, h.kind])).toEqual([[made.id, "Другая " + kind, kind]]);
+    expect(state.workspace.personal.habits.map((h) => [h.id, h.name, h.kind])).toEqual([
+      [made.id, "Другая " + kind, kind],
+    ]);
   });
 
   test("a count without a unit is refused in the dialog's alert line and nothing is committed", async () => {
@@ -57,11 +66,20 @@ test("the empty page's examples open the dialog pre-filled", async () => {
   await settle();
   expect(document.querySelector(".habitWelcome h2").textContent).toBe("Что хотите отслеживать?");
   await click(byText(document, ".habitExample strong", "Шаги").closest("button"));
-  expect([field("name").value, field("kind").value, field("goal").value, field("goal").placeholder]).toEqual(["Шаги", "steps", "", "Без цели"]);
+  expect([field("name").value, field("kind").value, field("goal").value, field("goal").placeholder]).toEqual([
+    "Шаги",
+    "steps",
+    "",
+    "Без цели",
+  ]);
 });
 
 test("a quick mark toggles a yes/no day, the streak follows, and a count opens the mark dialog", async () => {
-  const check = { ...newHabit("2025-03-10", "check", "Зарядка"), id: "c", log: { "2025-03-12": { skip: false, value: 1, note: "" }, "2025-03-13": { skip: false, value: 1, note: "" } } };
+  const check = {
+    ...newHabit("2025-03-10", "check", "Зарядка"),
+    id: "c",
+    log: { "2025-03-12": { skip: false, value: 1, note: "" }, "2025-03-13": { skip: false, value: 1, note: "" } },
+  };
   const count = { ...newHabit("2025-03-10", "count", "Вода", 6, "стаканов"), id: "w" };
   const { state } = await mountPage(HabitsPage, withHabits([check, count]));
   await settle();

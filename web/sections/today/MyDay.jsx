@@ -91,7 +91,7 @@ function DayHeader({ day, today, progress, days, chooseDay, openLayout }) {
 
 // The main list or the rest of the plan; rows are dragged only within their own list.
 const PlanList = memo(function PlanList({
-  workspace,
+  boards,
   list,
   main,
   byId,
@@ -123,7 +123,7 @@ const PlanList = memo(function PlanList({
     return (
       <PlanEntry
         key={entry.board + "/" + entry.task}
-        boardName={row ? workspace.boards[row.board].name : ""}
+        boardName={row ? boards[row.board].name : ""}
         entry={entry}
         row={row}
         main={main}
@@ -256,7 +256,7 @@ function DayColumns({
   const isToday = day === today;
   const picker = (main) => () => setDialog({ kind: "picker", main });
   const listProps = {
-    workspace,
+    boards: workspace.boards,
     byId,
     mainCount: model.main.length,
     timer: personal.timer,
