@@ -65,7 +65,7 @@ export default function CountersPage({ workspace, commit, now, page, setPage }) 
 
   if (!counters.length) {
     return (
-      <section className="page countersPage" aria-label="Счётчики">
+      <section className="page countersPage" data-page="counters" aria-label="Счётчики">
         <div className="counterWelcome">
           <h2>Что будем отсчитывать?</h2>
           <p className="dim">Выберите событие или создайте своё.</p>
@@ -107,7 +107,7 @@ export default function CountersPage({ workspace, commit, now, page, setPage }) 
   const mascot = design.kest !== false && workspace.personal.kest !== undefined;
   const mascotName = workspace.personal.kest?.name;
   return (
-    <section className="page countersPage" aria-label="Счётчики">
+    <section className="page countersPage" data-page="counters" aria-label="Счётчики">
       <div className="row counterTools">
         <div className="row filters" role="group" aria-label="Фильтр событий">
           {COUNTER_FILTERS.map((name, i) => (

@@ -81,7 +81,7 @@ export default function HabitsPage({ workspace, commit, now, page, setPage }) {
 
   if (!habits.length) {
     return (
-      <section className="page habitsPage" aria-label="Привычки">
+      <section className="page habitsPage" data-page="habits" aria-label="Привычки">
         <HabitWelcome open={(example) => setSettings({ habit: null, example })} />
         {settings ? (
           <HabitSettings
@@ -102,7 +102,7 @@ export default function HabitsPage({ workspace, commit, now, page, setPage }) {
   }
 
   return (
-    <section className="page habitsPage" aria-label="Привычки">
+    <section className="page habitsPage" data-page="habits" aria-label="Привычки">
       <HabitTools
         day={day}
         today={today}

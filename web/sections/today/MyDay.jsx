@@ -441,7 +441,7 @@ export default function MyDay({ workspace, commit, go, now, page, setPage, open 
   const markHabit = dialog?.kind === "mark" ? (personal.habits ?? []).find((h) => h.id === dialog.id) : null;
   const close = () => setDialog(null);
   return (
-    <section className="page myDay" aria-label="Мой день">
+    <section className="page myDay" data-page="today" aria-label="Мой день">
       <DayHeader
         day={day}
         today={today}
