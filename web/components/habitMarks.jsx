@@ -111,11 +111,9 @@ export function MarkDialog({ habit, date, save, close }) {
             Пропустить
           </button>
           <span className="fill" />
-          {yesNo ? null : (
-            <button type="submit" className="primary" disabled={submit.disabled}>
-              {submit.label}
-            </button>
-          )}
+          <button type="submit" className="primary" disabled={submit.disabled}>
+            {submit.label}
+          </button>
         </div>
       </form>
     </DayDialog>

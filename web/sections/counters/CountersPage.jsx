@@ -4,6 +4,7 @@ import { useMemo, useState } from "react";
 import { Icon, IconButton } from "../../components/Icon.jsx";
 import { CounterProgress, useLiveNow } from "../../components/counterParts.jsx";
 import { minuteDate } from "../../model/dates.js";
+import { alertsOf } from "../../model/look.js";
 import {
   COUNTER_FILTERS,
   COUNTER_REPEATS,
@@ -58,7 +59,6 @@ export default function CountersPage({ workspace, commit, now, page, setPage }) 
     setFilter(0);
     clearQuery();
   };
-  const design = workspace.design;
   const form = editing ? (
     <CounterForm workspace={workspace} draft={editing} close={() => setEditing(null)} save={saved} now={moment} />
   ) : null;
@@ -104,8 +104,8 @@ export default function CountersPage({ workspace, commit, now, page, setPage }) 
       .filter(({ counter, state }) => counterFilter(filter, counter, state) && counterMatches(counter, state, query)),
     sort,
   );
-  const mascot = design.kest !== false && workspace.personal.kest !== undefined;
-  const mascotName = workspace.personal.kest?.name;
+  // The mascot's name greets on the day while the mascot is shown; an empty name is "Сорвик".
+  const mascotName = alertsOf(workspace.design).showPet ? workspace.personal.kest?.name?.trim() || "Сорвик" : "";
   return (
     <section className="page countersPage" data-page="counters" aria-label="Счётчики">
       <div className="row counterTools">
@@ -139,7 +139,7 @@ export default function CountersPage({ workspace, commit, now, page, setPage }) 
               state={state}
               edit={edit}
               commit={commit}
-              mascotName={mascot ? mascotName : ""}
+              mascotName={mascotName}
             />
           ))}
         </div>
