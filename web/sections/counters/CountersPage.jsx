@@ -3,6 +3,7 @@
 import { useMemo, useState } from "react";
 import { Icon, IconButton } from "../../components/Icon.jsx";
 import { CounterProgress, useLiveNow } from "../../components/counterParts.jsx";
+import { KestFigure } from "../../components/Kest.jsx";
 import { minuteDate } from "../../model/dates.js";
 import { alertsOf } from "../../model/look.js";
 import {
@@ -105,7 +106,9 @@ export default function CountersPage({ workspace, commit, now, page, setPage }) 
     sort,
   );
   // The mascot's name greets on the day while the mascot is shown; an empty name is "Сорвик".
-  const mascotName = alertsOf(workspace.design).showPet ? workspace.personal.kest?.name?.trim() || "Сорвик" : "";
+  const alerts = alertsOf(workspace.design);
+  const mascotName = alerts.showPet ? workspace.personal.kest?.name?.trim() || "Сорвик" : "";
+  const mascot = alerts.showPet ? { look: workspace.personal.kest, motion: alerts.animation } : null;
   return (
     <section className="page countersPage" data-page="counters" aria-label="Счётчики">
       <div className="row counterTools">
@@ -140,6 +143,7 @@ export default function CountersPage({ workspace, commit, now, page, setPage }) 
               edit={edit}
               commit={commit}
               mascotName={mascotName}
+              mascot={mascot}
             />
           ))}
         </div>
@@ -162,7 +166,7 @@ export default function CountersPage({ workspace, commit, now, page, setPage }) 
   );
 }
 
-function CounterCard({ workspace, counter, state, edit, commit, mascotName }) {
+function CounterCard({ workspace, counter, state, edit, commit, mascotName, mascot }) {
   const settings = counterReminderSettings(workspace, counter);
   const alerts = alertText(settings);
   return (
@@ -188,7 +192,10 @@ function CounterCard({ workspace, counter, state, edit, commit, mascotName }) {
         <span className="dim">{targetText(counter, state)}</span>
       </div>
       {state.celebrates ? (
-        <p className="greeting">{mascotName ? mascotName + " поздравляет!" : "Сегодня тот самый день!"}</p>
+        <div className="row celebration">
+          {mascot ? <KestFigure look={mascot.look} reaction="happy" motion={mascot.motion} /> : null}
+          <p className="greeting">{mascotName ? mascotName + " поздравляет!" : "Сегодня тот самый день!"}</p>
+        </div>
       ) : null}
       {counter.note ? <p className="note">{counter.note}</p> : null}
       {state.progress !== null ? <CounterProgress percent={state.progress} /> : null}

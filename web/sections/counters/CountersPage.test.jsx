@@ -104,3 +104,17 @@ test("a count since in the future is refused; the form opened by the main window
     start: "",
   });
 });
+
+test.each([
+  ["the mascot shown, named", { kest: { name: "Пушок" } }, true, "Пушок поздравляет!"],
+  ["the mascot shown, unnamed", { kest: null }, true, "Сорвик поздравляет!"],
+  ["the mascot hidden", { kest: { name: "Пушок" } }, false, "Сегодня тот самый день!"],
+])("on the event day with %s the card greets", async (_, personal, showPet, greeting) => {
+  const ws = withCounters([counter({ day: "2025-03-14" })]);
+  const shown = { ...ws, personal: { ...ws.personal, ...personal }, design: { ...ws.design, alerts: { showPet } } };
+  await mountPage(CountersPage, shown);
+  await settle();
+  expect(document.querySelector(".counterCard .greeting").textContent).toBe(greeting);
+  expect(!!document.querySelector(".counterCard .celebration svg.pet")).toBe(showPet);
+  expect(document.querySelector(".counterCard .value").textContent).toBe("Сегодня");
+});

@@ -6,7 +6,10 @@ import { PinnedCounters } from "../../components/counterParts.jsx";
 import { HabitWidget, MarkDialog } from "../../components/habitMarks.jsx";
 import { quickShow } from "../../api/commands.js";
 import { insideShell } from "../../api/window.js";
-import { setPersonal, startTaskFocus } from "../../model/changes.js";
+import { setPersonal } from "../../model/changes.js";
+import { KestFigure, PondScene } from "../../components/Kest.jsx";
+import { alertsOf } from "../../model/look.js";
+import { DayClock, useFocus } from "../focus/controller.jsx";
 import { addDays, minuteDate, shiftDay } from "../../model/dates.js";
 import {
   allTasksByKey,
@@ -28,7 +31,7 @@ import {
   toggleImportant,
   weekDays,
 } from "../../model/day.js";
-import { clockText, focusReport } from "../../model/focus.js";
+import { focusReport } from "../../model/focus.js";
 import { markAndReschedule } from "../../model/habits.js";
 import { taskKey, taskRef } from "../../model/refs.js";
 import { dateContext } from "../../model/search.js";
@@ -40,10 +43,18 @@ import "./today.css";
 const SHORT = ["Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"];
 const clock = () => Date.now();
 
-function DayHeader({ day, today, progress, days, chooseDay, openLayout }) {
+function DayHeader({ day, today, progress, days, chooseDay, openLayout, mascot, openMascot }) {
   const isToday = day === today;
   return (
     <header className="dayWelcome">
+      <div className="dayPond">
+        <PondScene />
+        {mascot ? (
+          <button type="button" className="dayKest" aria-label="Мой кестёнок" title="Мой кестёнок" onClick={openMascot}>
+            <KestFigure look={mascot.look} reaction={mascot.reaction} motion={mascot.motion} alive />
+          </button>
+        ) : null}
+      </div>
       <div className="row dayNav">
         <IconButton name="left" label="Предыдущий день" action={() => chooseDay(shiftDay(day, -1))} />
         <strong className="dayName">{dayTitle(day, today)}</strong>
@@ -311,7 +322,7 @@ function DayColumns({
         }}
       />
     ),
-    timer: () => <p className="dayClock">{personal.timer ? clockText(personal.timer, moment) : "Таймер не запущен"}</p>,
+    timer: () => <DayClock workspace={workspace} />,
     counters: () => <PinnedCounters counters={personal.counters ?? []} day={day} now={moment} open={actions.counter} />,
     habits: () => (
       <HabitWidget
@@ -375,7 +386,7 @@ function DayColumns({
 }
 
 // The page's handlers, stable while the day stays: they read the latest workspace when they run.
-function useDayActions({ latest, commit, day, today, go, setPage, setDialog }) {
+function useDayActions({ latest, commit, day, today, go, setPage, setDialog, focus }) {
   return useMemo(() => {
     const change = (fn) => commit(setPersonal(latest.current, fn(latest.current.personal)));
     const hasTimer = () =>
@@ -388,10 +399,8 @@ function useDayActions({ latest, commit, day, today, go, setPage, setDialog }) {
       else if (name === "star") change((p) => toggleImportant(p, day, ref));
       else if (name === "tomorrow") change((p) => moveToTomorrow(p, day, ref));
       else if (name === "openFocus") go("focus");
-      else if (name === "focus") {
-        commit(startTaskFocus(ws, ref, clock()));
-        if (!hasTimer()) go("focus");
-      } else if (name === "finish") {
+      else if (name === "focus") focus.start(ref, !hasTimer());
+      else if (name === "finish") {
         const lanes = doneLanes(ws, ref);
         if (lanes.length === 1) commit(finishFromDay(ws, ref, lanes[0].index));
         else setDialog({ kind: "finish", ref, lanes });
@@ -408,7 +417,7 @@ function useDayActions({ latest, commit, day, today, go, setPage, setDialog }) {
         if (id) setPage((p) => ({ ...p, counter: id, counterVisit: p.counterVisit + 1 }));
       },
     };
-  }, [latest, commit, day, today, go, setPage, setDialog]);
+  }, [latest, commit, day, today, go, setPage, setDialog, focus]);
 }
 
 export default function MyDay({ workspace, commit, go, now, page, setPage, open }) {
@@ -434,9 +443,18 @@ export default function MyDay({ workspace, commit, go, now, page, setPage, open 
   const layout = layoutOf(personal);
   const query = page.filter?.query ?? "";
 
-  const actions = useDayActions({ latest, commit, day, today, go, setPage, setDialog });
+  const focus = useFocus();
+  const actions = useDayActions({ latest, commit, day, today, go, setPage, setDialog, focus });
 
   const focusMinutes = focusReport(personal, day, moment).minutes;
+  const alerts = alertsOf(workspace.design);
+  const mascot = alerts.showPet
+    ? {
+        look: personal.kest,
+        motion: alerts.animation,
+        reaction: progress.percent === 100 ? "happy" : personal.timer ? "focus" : undefined,
+      }
+    : null;
   const chooseDay = (next) => setPage((p) => ({ ...p, chosenDay: next === today ? "" : next }));
   const markHabit = dialog?.kind === "mark" ? (personal.habits ?? []).find((h) => h.id === dialog.id) : null;
   const close = () => setDialog(null);
@@ -449,6 +467,8 @@ export default function MyDay({ workspace, commit, go, now, page, setPage, open 
         days={personal.days}
         chooseDay={chooseDay}
         openLayout={() => setDialog({ kind: "layout" })}
+        mascot={mascot}
+        openMascot={() => open({ kind: "settings", tab: "kest" })}
       />
       {query.trim() ? (
         <SearchResults
