@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "platform/core/data_folder.hpp"
 #include "platform/core/open_folder.hpp"
@@ -38,6 +40,13 @@ Outcome sorted(const Result<T>& r) {
   return json::write_sorted(*r);
 }
 
+// Freeing a large workspace takes milliseconds of the answer's way back; another thread does it.
+void free_later(Workspace&& ws) {
+  try {
+    std::thread([gone = std::move(ws)] {}).detach();
+  } catch (const std::system_error&) {}
+}
+
 const WipingBuffer* ptr(const std::optional<WipingBuffer>& p) { return p ? &*p : nullptr; }
 
 // The store of the slot, opened when the slot is empty.
@@ -63,7 +72,10 @@ struct Run {
     auto ws = storage::load_store(s);
     if (!ws) return sorvik::unexpected(ws.error());
     close_to_tray_switch() = ws->has_value() && (*ws)->design.closeToTray;
-    return ws->has_value() ? json::write_sorted(**ws) : null_text();
+    if (!ws->has_value()) return null_text();
+    std::string text = json::write_sorted(**ws);
+    free_later(std::move(**ws));
+    return text;
   }
   Outcome operator()(request::OpenFolder&) {
     if (!services.open_folder) return null_text();
