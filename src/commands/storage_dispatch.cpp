@@ -1,5 +1,6 @@
 #include "commands/storage_dispatch.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <mutex>
 #include <system_error>
@@ -172,7 +173,13 @@ Result<std::string> handle_storage_request(std::string_view label, storage::Stor
   Outcome outcome = failure(kRestartSorvik);
   {
     std::lock_guard hold(slot.lock);
-    if (!slot.poisoned) {
+    slot.asked = true;
+    auto early = std::find_if(slot.early.begin(), slot.early.end(), [&](const auto& e) { return e.first == tag; });
+    if (early != slot.early.end()) {
+      outcome = std::move(early->second);
+      slot.early.erase(early);
+    } else if (!slot.poisoned) {
+      slot.early.clear();
       try {
         auto s = slot_store(slot, services);
         if (!s) outcome = sorvik::unexpected(s.error());
@@ -189,6 +196,23 @@ Result<std::string> handle_storage_request(std::string_view label, storage::Stor
   const bool startup = tag == 0 || tag == 1 || tag == 4;
   if (!outcome && startup && services.show_main) services.show_main();
   return outcome;
+}
+
+void preload_storage(storage::StoreSlot& slot, const StorageServices& services) {
+  std::lock_guard hold(slot.lock);
+  if (slot.asked || slot.poisoned || slot.store) return;
+  try {
+    // A store that cannot be opened is left to the first request, which tries again and says why.
+    auto s = slot_store(slot, services);
+    if (!s) return;
+    StorageRequest info = request::Info{};
+    slot.early.emplace_back(info.index(), std::visit(Run{slot, **s, services}, info));
+    StorageRequest load = request::Load{};
+    slot.early.emplace_back(load.index(), std::visit(Run{slot, **s, services}, load));
+  } catch (...) {
+    slot.early.clear();
+    slot.poisoned = true;
+  }
 }
 
 }  // namespace sorvik::commands

@@ -14,7 +14,7 @@ const TaskCover = lazy(() => import("../components/Cover.jsx"));
 
 const DRAG_START = 5;
 // A big board shows its first cards of every lane at once and the rest a frame later, in steps.
-const FIRST_CARDS = 60;
+const FIRST_CARDS = 15;
 const MORE_CARDS = 150;
 const EDGE = 25;
 const STEP = 15;
@@ -153,20 +153,35 @@ export default function BoardView({ now, covers, menu, b, f, open, change, clear
 
   const lanesDrag = useReorderDrag("column", (from, to) => latest.current.change(moveLane(latest.current.b, from, to)));
 
-  // The drop lane and insertion card are marked on the elements themselves, so a new target
-  // costs a class change, not a render of 2,000 cards.
+  // The drop target is one overlay element moved with a transform: a new target repaints the
+  // marker, not the lane with its cards. A bar at the slot; the whole lane when it is sorted.
+  const markerRef = useRef(null);
   const markTarget = useCallback((previous, next) => {
-    const root = boardRef.current;
-    if (!root) return;
+    const marker = markerRef.current;
+    if (!marker) return;
+    const d = drag.current;
+    const lane = next && d?.layout?.lanes.find((l) => l.col === next.col);
+    if (!lane) {
+      marker.hidden = true;
+      delete marker.dataset.target;
+      return;
+    }
+    const { frame, layout } = d;
+    const left = lane.left - frame.left + layout.scrollX;
     const sortedNow = !!latest.current.f?.sort;
-    if (previous) {
-      root.querySelector(`[data-col="${previous.col}"]`)?.classList.remove("over");
-      if (previous.before) root.querySelector(`[data-task="${previous.before}"]`)?.classList.remove("before");
+    let top = lane.top;
+    let height = lane.bottom - lane.top;
+    if (!sortedNow) {
+      const slot = next.before ? lane.ids.indexOf(next.before) : -1;
+      top = (slot >= 0 ? lane.tops[slot] : lane.end) - 5;
+      height = 3;
     }
-    if (next) {
-      root.querySelector(`[data-col="${next.col}"]`)?.classList.add("over");
-      if (next.before && !sortedNow) root.querySelector(`[data-task="${next.before}"]`)?.classList.add("before");
-    }
+    marker.dataset.target = String(next.col);
+    marker.classList.toggle("whole", sortedNow);
+    marker.style.width = lane.right - lane.left + "px";
+    marker.style.height = height + "px";
+    marker.style.transform = `translate(${left}px, ${top - frame.top + layout.scrollY}px)`;
+    marker.hidden = false;
   }, []);
 
   const endDrag = useCallback(() => {
@@ -358,6 +373,7 @@ export default function BoardView({ now, covers, menu, b, f, open, change, clear
             </section>
           );
         })}
+        <div className="dropMarker" ref={markerRef} aria-hidden="true" hidden />
       </div>
       <Ghost control={ghostControl} ghostRef={ghostRef} covers={covers} dueLabels={dueLabels} b={b} />
       {lanesDrag.ghost}

@@ -118,7 +118,8 @@ void BM_backup_floor(benchmark::State& state) {
   }
 }
 
-// The procedure of the request with bare calls: no records, no checks, no validation.
+// The procedure of the request with bare calls: each load is SQLite's own checks of the file and
+// the rows read as texts; no records, no validation, no comparison of records.
 void bare_backup(benchmark::State& state, Folder& f, const WipingBuffer* password) {
   fs::path target = f.store->backups() / "bare.sqlite3", temp = f.store->backups() / "bare.sqlite3.tmp";
   fs::create_directories(f.store->backups());
@@ -137,6 +138,10 @@ void bare_backup(benchmark::State& state, Folder& f, const WipingBuffer* passwor
     } else if (password) {
       (void)source->key(key.view());
     }
+    auto checked = [](sqlite::Connection& c) {
+      return c.exec("PRAGMA quick_check; PRAGMA foreign_key_check;").has_value();
+    };
+    if (!checked(*source)) return fail("checks");
     bench::Rows reference = bench::read_rows(*source);
     if (password) key = source->derived_key();
     if (auto made = platform::create_new_file(temp); !made) return fail(made.error());
@@ -145,13 +150,13 @@ void bare_backup(benchmark::State& state, Folder& f, const WipingBuffer* passwor
       if (!copy) return fail(copy.error());
       if (auto done = sqlite::online_backup(*source, *copy, 128, std::chrono::milliseconds(2)); !done)
         return fail(done.error());
-      if (bench::read_rows(*copy) != reference) return fail("copy differs");
+      if (!checked(*copy) || bench::read_rows(*copy) != reference) return fail("copy differs");
     } else {
       if (auto copied = platform::copy_over_file(f.store->database(), temp); !copied) return fail(copied.error());
       auto copy = sqlite::Connection::open(temp.string(), sqlite::Access::read_only);
       if (!copy) return fail(copy.error());
       (void)copy->key(key.view());
-      if (bench::read_rows(*copy) != reference) return fail("copy differs");
+      if (!checked(*copy) || bench::read_rows(*copy) != reference) return fail("copy differs");
     }
     (void)platform::sync_file(temp);
     fs::rename(temp, target);
