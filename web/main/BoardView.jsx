@@ -18,6 +18,9 @@ const FIRST_CARDS = 15;
 const MORE_CARDS = 150;
 const EDGE = 25;
 const STEP = 15;
+// Set once the first board with its cards has reached the screen, for the start-up measurements.
+let boardPainted = false;
+
 const STAGE_TONES = { todo: "var(--cyan)", doing: "var(--key-text, var(--key))", done: "var(--green)" };
 const DUE_CLASSES = { late: "red", today: "gold" };
 
@@ -139,6 +142,16 @@ export default function BoardView({ now, covers, menu, b, f, open, change, clear
       clearTimeout(id);
     };
   }, [longest, limit]);
+
+  useEffect(() => {
+    if (boardPainted || typeof requestAnimationFrame !== "function") return undefined;
+    // The callback runs before the frame is drawn; the timer after it.
+    const raf = requestAnimationFrame(() => setTimeout(() => {
+      boardPainted = true;
+      performance.mark?.("board-painted");
+    }, 0));
+    return () => cancelAnimationFrame(raf);
+  }, []);
 
   const live = b.cols.map((lane, i) => ({ lane, i })).filter(({ lane }) => !lane.bin);
   const liveCount = live.length;
