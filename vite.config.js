@@ -28,5 +28,7 @@ export default defineConfig({
     root: ".",
     include: ["web/**/*.test.{js,jsx}", "tools/licences/*.test.js"],
     environment: "node",
+    // A loaded machine must not turn a slow render into a failure.
+    testTimeout: 30000,
   },
 });

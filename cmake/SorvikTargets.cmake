@@ -51,3 +51,10 @@ function(sorvik_fuzzers)
     target_link_libraries(${n} PRIVATE ${ARGN})
   endforeach()
 endfunction()
+
+# Test sources that start the local HTTPS server find its script by this path; __FILE__ would
+# not do, since a compiler cache may hand out paths relative to the build folder.
+function(sorvik_https_test_server)
+  set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTIES COMPILE_DEFINITIONS
+    SORVIK_HTTPS_TEST_SERVER="${CMAKE_SOURCE_DIR}/src/platform/core/https_test_server.py")
+endfunction()

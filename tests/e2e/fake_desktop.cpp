@@ -58,6 +58,7 @@ const char* kControlXml = R"XML(<node>
     <method name="Menu"><arg type="s" direction="in"/><arg type="s" direction="out"/></method>
     <method name="Click"><arg type="s" direction="in"/><arg type="i" direction="in"/></method>
     <method name="Activate"><arg type="s" direction="in"/></method>
+    <method name="SecondaryActivate"><arg type="s" direction="in"/></method>
     <method name="InvokeAction"><arg type="u" direction="in"/><arg type="s" direction="in"/></method>
   </interface>
 </node>)XML";
@@ -255,9 +256,9 @@ void method_call(GDBusConnection*, const gchar* sender, const gchar*, const gcha
     g_dbus_method_invocation_return_dbus_error(invocation, "local.sorvik.FakeDesktop.NoItem", item);
     return;
   }
-  if (m == "Activate") {
+  if (m == "Activate" || m == "SecondaryActivate") {
     GVariant* r =
-        call(name, path, "org.kde.StatusNotifierItem", "Activate", g_variant_new("(ii)", 0, 0), nullptr, &error);
+        call(name, path, "org.kde.StatusNotifierItem", m.c_str(), g_variant_new("(ii)", 0, 0), nullptr, &error);
     if (r) g_variant_unref(r);
   } else {
     std::string menu = menu_path(name, path, &error);
@@ -312,7 +313,7 @@ void export_object(const char* xml, const char* path) {
 int client(int argc, char** argv) {
   std::string method = argv[2];
   GVariant* args = nullptr;
-  if (method == "Menu" || method == "Activate") {
+  if (method == "Menu" || method == "Activate" || method == "SecondaryActivate") {
     if (argc < 4) return 2;
     args = g_variant_new("(s)", argv[3]);
   } else if (method == "Click") {

@@ -131,6 +131,21 @@ describe("the tray", () => {
     assert.equal(await s.driver.executeScript("return window.__locks"), 1);
   });
 
+  it("brings a hidden main window back on a click on the icon itself", async () => {
+    for (const click of ["Activate", "SecondaryActivate"]) {
+      const answer = await s.driver.executeAsyncScript(`
+        const done = arguments[arguments.length - 1];
+        ${LISTEN}
+        call("hide_to_tray", {}).then(done, (e) => done(String(e)));`);
+      assert.deepEqual(answer, { status: 200, text: "null" });
+      await waitFor("the hidden page", async () =>
+        (await s.driver.executeScript("return document.visibilityState")) === "hidden");
+      await control(click, item);
+      await waitFor("the shown page after " + click, async () =>
+        (await s.driver.executeScript("return document.visibilityState")) === "visible");
+    }
+  });
+
   it("announces a passed focus deadline once", async () => {
     await s.driver.executeAsyncScript(`
       const done = arguments[arguments.length - 1];

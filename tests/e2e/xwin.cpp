@@ -10,6 +10,10 @@
 // sorvik-xwin press MODIFIERS KEYSYM: types the combination as the keyboard would.
 // sorvik-xwin window TITLE: another program's window, shown with the keyboard focus until it is
 // ended; prints "ready".
+// sorvik-xwin iconify TITLE: minimises the window as a window manager would (there is none under
+// Xvfb): marks it iconic and unmaps it.
+// sorvik-xwin clip PATH: owns the clipboard with PATH as a copied file until it is ended; prints
+// "ready".
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -165,16 +169,76 @@ int grab(Display* d, const std::string& modifiers, const char* keysym) {
   }
 }
 
+int iconify(Display* d, const std::string& title) {
+  Window w = find(d, DefaultRootWindow(d), title);
+  if (!w) {
+    std::fprintf(stderr, "sorvik-xwin: no window %s\n", title.c_str());
+    return 1;
+  }
+  // WM_STATE: IconicState (3), no icon window.
+  const long state[2] = {3, 0};
+  Atom wm_state = XInternAtom(d, "WM_STATE", False);
+  XChangeProperty(d, w, wm_state, wm_state, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(state), 2);
+  XUnmapWindow(d, w);
+  XSync(d, False);
+  XCloseDisplay(d);
+  return 0;
+}
+
+int clip(Display* d, const char* path) {
+  Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+  Atom targets = XInternAtom(d, "TARGETS", False);
+  Atom uris = XInternAtom(d, "text/uri-list", False);
+  const std::string list = std::string("file://") + path + "\r\n";
+  XSetSelectionOwner(d, clipboard, w, CurrentTime);
+  XSync(d, False);
+  if (XGetSelectionOwner(d, clipboard) != w) {
+    std::fprintf(stderr, "sorvik-xwin: clipboard not taken\n");
+    return 1;
+  }
+  std::puts("ready");
+  std::fflush(stdout);
+  for (;;) {
+    XEvent e;
+    XNextEvent(d, &e);
+    if (e.type != SelectionRequest) continue;
+    const XSelectionRequestEvent& r = e.xselectionrequest;
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.requestor = r.requestor;
+    reply.selection = r.selection;
+    reply.target = r.target;
+    reply.time = r.time;
+    reply.property = r.property == None ? r.target : r.property;
+    if (r.target == targets) {
+      const Atom offered[2] = {targets, uris};
+      XChangeProperty(d, r.requestor, reply.property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(offered), 2);
+    } else if (r.target == uris) {
+      XChangeProperty(d, r.requestor, reply.property, uris, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
+    } else {
+      reply.property = None;
+    }
+    XSendEvent(d, r.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+    XFlush(d);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 3 && (std::strcmp(argv[1], "info") == 0 || std::strcmp(argv[1], "grab") == 0 ||
-                    std::strcmp(argv[1], "press") == 0 || std::strcmp(argv[1], "window") == 0)) {
+                    std::strcmp(argv[1], "press") == 0 || std::strcmp(argv[1], "window") == 0 ||
+                    std::strcmp(argv[1], "iconify") == 0 || std::strcmp(argv[1], "clip") == 0)) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
       std::fprintf(stderr, "sorvik-xwin: no display\n");
       return 1;
     }
+    if (std::strcmp(argv[1], "iconify") == 0) return iconify(d, argv[2]);
+    if (std::strcmp(argv[1], "clip") == 0) return clip(d, argv[2]);
     if (argv[1][0] == 'i') return info(d, argv[2]);
     if (argv[1][0] == 'w') return other_window(d, argv[2]);
     if (argc < 4) return 2;

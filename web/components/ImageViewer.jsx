@@ -1,26 +1,17 @@
 // The full-window viewer of a picture attachment. The loading and the download come from the
 // caller (the storage client), so the viewer holds no storage of its own.
-import { useEffect, useId, useRef, useState } from "react";
+import { useEffect, useId, useState } from "react";
 import { IconButton } from "./Icon.jsx";
+import { useModalDialog } from "./useModalDialog.js";
 
 export function ImageViewer({ attachment, local, close, check, preview, download, formatSize }) {
-  const ref = useRef(null);
+  const ref = useModalDialog(close);
   const titleId = useId();
   const [source, setSource] = useState("");
   const [message, setMessage] = useState("");
   const [natural, setNatural] = useState(null);
   const [actual, setActual] = useState(false);
   const [failed, setFailed] = useState(false);
-  useEffect(() => {
-    const dialog = ref.current;
-    if (dialog && !dialog.open) dialog.showModal?.();
-    const onCancel = (event) => {
-      event.preventDefault();
-      close();
-    };
-    dialog?.addEventListener("cancel", onCancel);
-    return () => dialog?.removeEventListener("cancel", onCancel);
-  }, [close]);
   useEffect(() => {
     let live = true;
     preview(attachment, local).then(

@@ -1,6 +1,9 @@
 // The confirmation question, the Escape rule of dialogs and the standard dialog shell.
 import { useEffect, useId, useRef, useState } from "react";
-import { IconButton } from "./Icon.jsx";
+import { DialogFrame } from "./DialogFrame.jsx";
+import { escapeCloses, useModalDialog } from "./useModalDialog.js";
+
+export { escapeCloses };
 
 const DANGEROUS = new Set(["Удалить", "Не сохранять", "Выйти", "Убрать", "Заменить"]);
 
@@ -16,17 +19,6 @@ export function confirmAction(message, action = "Удалить") {
 
 export const confirmDiscard = () => confirmAction("Закрыть без сохранения изменений?", "Не сохранять");
 
-// Escape, not already handled, not composing and not on an open drop-down: stop it here and
-// close, unless the key repeats.
-export function escapeCloses(event, close) {
-  if (event.key !== "Escape" || event.defaultPrevented || event.isComposing || event.nativeEvent?.isComposing) return;
-  const target = event.target;
-  if (target?.tagName === "SELECT" && target.matches?.(":open")) return;
-  event.preventDefault();
-  event.stopPropagation();
-  if (!event.repeat) close();
-}
-
 function lastOpenDialog() {
   const open = document.querySelectorAll("dialog[open]");
   return open.length ? open[open.length - 1] : null;
@@ -34,8 +26,8 @@ function lastOpenDialog() {
 
 export function ConfirmHost() {
   const [question, setQuestion] = useState(null);
-  const ref = useRef(null);
   const current = useRef(null);
+  const ref = useModalDialog(() => answer(false), { open: !!question });
   const headingId = useId();
 
   useEffect(() => {
@@ -60,14 +52,9 @@ export function ConfirmHost() {
       current.current?.resolve(false);
       current.current = null;
     };
-  }, []);
+  }, [ref]);
 
-  useEffect(() => {
-    const dialog = ref.current;
-    if (question && dialog && !dialog.open) dialog.showModal?.();
-  }, [question]);
-
-  const answer = (yes) => {
+  function answer(yes) {
     const q = current.current;
     if (!q) return;
     current.current = null;
@@ -75,18 +62,7 @@ export function ConfirmHost() {
     ref.current?.close?.();
     const ownerOpen = !q.owner || (q.owner.isConnected && q.owner.open);
     q.resolve(yes && ownerOpen);
-  };
-
-  useEffect(() => {
-    const dialog = ref.current;
-    if (!dialog) return undefined;
-    const onCancel = (event) => {
-      event.preventDefault();
-      answer(false);
-    };
-    dialog.addEventListener("cancel", onCancel);
-    return () => dialog.removeEventListener("cancel", onCancel);
-  });
+  }
 
   if (!question) return null;
   const info = question.action === "Понятно";
@@ -107,36 +83,11 @@ export function ConfirmHost() {
   );
 }
 
+// The plain frame of the day and settings dialogs.
 export function DayDialog({ title, close, unsaved = false, children, className = "" }) {
-  const ref = useRef(null);
-  const titleId = useId();
-  useEffect(() => {
-    const dialog = ref.current;
-    if (dialog && !dialog.open) dialog.showModal?.();
-  }, []);
-  useEffect(() => {
-    const dialog = ref.current;
-    if (!dialog) return undefined;
-    const onCancel = (event) => {
-      event.preventDefault();
-      close();
-    };
-    dialog.addEventListener("cancel", onCancel);
-    return () => dialog.removeEventListener("cancel", onCancel);
-  }, [close]);
   return (
-    <dialog
-      ref={ref}
-      className={`popup dayDialog${className ? " " + className : ""}`}
-      aria-labelledby={titleId}
-      data-unsaved={unsaved ? "" : undefined}
-      onKeyDown={(event) => escapeCloses(event, close)}
-    >
-      <div className="row dialogHead">
-        <h2 id={titleId}>{title}</h2>
-        <IconButton name="close" label="Закрыть" action={close} />
-      </div>
+    <DialogFrame title={title} close={close} unsaved={unsaved} className={`popup dayDialog${className ? " " + className : ""}`}>
       {children}
-    </dialog>
+    </DialogFrame>
   );
 }

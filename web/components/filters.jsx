@@ -1,8 +1,8 @@
 // The screens around the one filter: the condition row, the sort control, the filter dialog and
 // the saved view dialog.
-import { useEffect, useId, useRef, useState } from "react";
+import { useState } from "react";
 import { Icon, IconButton } from "./Icon.jsx";
-import { escapeCloses } from "./confirm.jsx";
+import { DialogFrame } from "./DialogFrame.jsx";
 import { DateField } from "./pickers.jsx";
 import { newId } from "../model/ids.js";
 import { taskDetails } from "../model/records.js";
@@ -40,37 +40,10 @@ export function SortControl({ filter, mode, set }) {
 }
 
 export function QueryDialog({ title, close, submit, children }) {
-  const ref = useRef(null);
-  const titleId = useId();
-  useEffect(() => {
-    const dialog = ref.current;
-    if (dialog && !dialog.open) dialog.showModal?.();
-  }, []);
-  useEffect(() => {
-    const dialog = ref.current;
-    const onCancel = (event) => {
-      event.preventDefault();
-      close();
-    };
-    dialog?.addEventListener("cancel", onCancel);
-    return () => dialog?.removeEventListener("cancel", onCancel);
-  }, [close]);
-  const onClick = (event) => {
-    if (event.target !== ref.current) return;
-    const r = ref.current.getBoundingClientRect();
-    const inside = event.clientX >= r.left && event.clientX <= r.right && event.clientY >= r.top && event.clientY <= r.bottom;
-    if (!inside || (!r.width && !r.height)) close();
-  };
   return (
-    <dialog ref={ref} className="popup queryDialog" aria-labelledby={titleId} onKeyDown={(event) => escapeCloses(event, close)} onClick={onClick}>
-      <form onSubmit={(event) => { event.preventDefault(); submit(); }}>
-        <div className="row dialogHead">
-          <h2 id={titleId}>{title}</h2>
-          <IconButton name="close" label="Закрыть" action={close} />
-        </div>
-        {children}
-      </form>
-    </dialog>
+    <DialogFrame className="popup queryDialog" title={title} close={close} outside onSubmit={(event) => { event.preventDefault(); submit(); }}>
+      {children}
+    </DialogFrame>
   );
 }
 

@@ -2,6 +2,7 @@
 import { useEffect, useId, useLayoutEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { Icon, IconButton } from "./Icon.jsx";
+import { clickedOutside, useModalDialog } from "./useModalDialog.js";
 import { WEEKDAY_SHORT, addDays, dayParts, dayText, monthGrid, shortDay } from "../model/dates.js";
 import { MAX_DAY, MIN_DAY, padPart, pickerPlacement, stepTime, typedPart, wheelSteps } from "./pickerMath.js";
 
@@ -132,22 +133,12 @@ export function ClockPicker({ value, choose }) {
 }
 
 export function PickerDialog({ type, value, min = MIN_DAY, max = MAX_DAY, required, anchor, report, close, now = Date.now() }) {
-  const ref = useRef(null);
+  const ref = useModalDialog(close);
   const titleId = useId();
   const today = addDays(0, now);
   const [day, setDay] = useState(() => (type === "time" ? "" : value ? value.slice(0, 10) : clampDay(today, min, max)));
   const [time, setTime] = useState(() => (type === "time" ? value || "09:00" : type === "datetime-local" && value ? value.slice(11, 16) : "09:00"));
   const [onClock, setOnClock] = useState(type === "time");
-  useEffect(() => {
-    const dialog = ref.current;
-    if (dialog && !dialog.open) dialog.showModal?.();
-    const onCancel = (event) => {
-      event.preventDefault();
-      close();
-    };
-    dialog?.addEventListener("cancel", onCancel);
-    return () => dialog?.removeEventListener("cancel", onCancel);
-  }, [close]);
   useLayoutEffect(() => {
     const place = () => {
       const dialog = ref.current;
@@ -186,11 +177,7 @@ export function PickerDialog({ type, value, min = MIN_DAY, max = MAX_DAY, requir
         }
         event.stopPropagation();
       }}
-      onClick={(event) => {
-        if (event.target !== ref.current) return;
-        const r = ref.current.getBoundingClientRect();
-        if (event.clientX < r.left || event.clientX > r.right || event.clientY < r.top || event.clientY > r.bottom) close();
-      }}>
+      onClick={(event) => { if (clickedOutside(event, ref.current)) close(); }}>
       <div className="row dialogHead">
         <h2 id={titleId}>{onClock ? "Время" : "Дата"}</h2>
         {onClock && type === "datetime-local" ? <button type="button" onClick={() => setOnClock(false)}>{shortDay(day, true)}</button> : null}

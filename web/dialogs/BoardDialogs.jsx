@@ -3,6 +3,7 @@ import { useState } from "react";
 import { ColorField, ColorPicker } from "../components/ColorPicker.jsx";
 import { Icon } from "../components/Icon.jsx";
 import { insertLane, replaceBoard, updateLane } from "../model/board.js";
+import { addBoard, restoreBoard as restoredBoard, restoreLane as restoredLane, restoreTask as restoredTask, setBoardFields } from "../model/changes.js";
 import { BOARD_SYMBOLS, boardSymbol } from "../model/look.js";
 import { STAGE_NAMES, makeBoard, makeColumn } from "../model/records.js";
 import { FormDialog } from "./FormDialog.jsx";
@@ -18,7 +19,7 @@ export function RemoveDialog({ panel, workspace, commit, close }) {
   const name = panel.board ? board.name : lane.name;
   const count = panel.board ? liveTasks(board) : liveTasks(board, panel.index);
   const submit = () => {
-    if (panel.board) commit(replaceBoard(workspace, panel.index, { ...board, bin: panel.bin }));
+    if (panel.board) commit(setBoardFields(workspace, panel.index, { bin: panel.bin }));
     else commit(replaceBoard(workspace, workspace.current, updateLane(board, panel.index, { bin: panel.bin })));
   };
   return (
@@ -42,21 +43,9 @@ export function BinDialog({ panel, workspace, commit, close, clearFilter }) {
     clearFilter?.();
     close();
   };
-  const restoreBoard = (index) => {
-    const { bin: _, ...rest } = workspace.boards[index];
-    done({ ...workspace, boards: workspace.boards.map((b, i) => (i === index ? rest : b)), current: index });
-  };
-  const restoreLane = (index) => {
-    const lane = current.cols[index];
-    const { bin: _, ...rest } = lane;
-    const cols = current.cols.map((l, i) => (i === index ? { ...rest, collapsed: false } : l));
-    done(replaceBoard(workspace, workspace.current, { ...current, cols }));
-  };
-  const restoreTask = (task) => {
-    const { bin: _, ...rest } = task;
-    const board = updateLane({ ...current, items: current.items.map((t) => (t === task ? rest : t)) }, task.col, { collapsed: false });
-    done(replaceBoard(workspace, workspace.current, board));
-  };
+  const restoreBoard = (index) => done(restoredBoard(workspace, index));
+  const restoreLane = (index) => done(replaceBoard(workspace, workspace.current, restoredLane(current, index)));
+  const restoreTask = (task) => done(replaceBoard(workspace, workspace.current, restoredTask(current, task.id)));
   const back = (action) => <button type="button" onClick={action}><Icon name="undo" />Вернуть</button>;
   return (
     <FormDialog kind={bin} title={title} close={close}>
@@ -109,10 +98,10 @@ export function BoardSettings({ panel, workspace, commit, close, open, clearFilt
     const fields = { name, symbol: record.symbol || symbol, fav: record.fav, color: record.color ?? "" };
     if (isNew) {
       const made = { ...makeBoard(name, fields.symbol), ...fields };
-      commit({ ...workspace, boards: [...workspace.boards, made], current: workspace.boards.length });
+      commit(addBoard(workspace, made));
       clearFilter?.();
     } else {
-      commit(replaceBoard(workspace, panel.index ?? workspace.current, { ...board, ...fields }));
+      commit(setBoardFields(workspace, panel.index ?? workspace.current, fields));
     }
     return true;
   };
@@ -125,7 +114,7 @@ export function BoardSettings({ panel, workspace, commit, close, open, clearFilt
       </label>
       <fieldset className="symbols">
         <legend>Значок</legend>
-        <span className="chosenSymbol" style={{ color: color || "var(--key)" }}><Icon name={symbol} />{symbolName}</span>
+        <span className="chosenSymbol" style={{ color: color || "var(--accent-text)" }}><Icon name={symbol} />{symbolName}</span>
         <div className="symbolGrid" onChange={(event) => event.target.name === "symbol" && setSymbol(event.target.value)}>
           {BOARD_SYMBOLS.map(([id, name]) => (
             <label key={id} title={name}>

@@ -1,6 +1,7 @@
 // The dialog router of the main window: one dialog per panel kind. A dialog asks for another by
 // handing a new descriptor to `open` and changes the workspace only through `commit`.
 import { DayDialog } from "../components/confirm.jsx";
+import { saveViews } from "../model/changes.js";
 import { filterRecord, saveView } from "../model/search.js";
 import { FilterDialog, SavedViewDialog } from "../components/filters.jsx";
 import { BinDialog, BoardSettings, LaneSettings, RemoveDialog } from "./BoardDialogs.jsx";
@@ -34,7 +35,7 @@ export default function Dialogs(props) {
       const source = panel.view
         ? { filter: panel.view.filter, board: panel.view.board, mode: panel.view.mode }
         : { filter: filterRecord(filter), board: allBoards ? -1 : workspace.current, mode };
-      const write = (list) => commit({ ...workspace, design: { ...workspace.design, views: list } }, true);
+      const write = (list) => commit(saveViews(workspace, list), true);
       return (
         <SavedViewDialog workspace={workspace} source={source} view={existing} close={close}
           save={(view) => { write(saveView(views, view)); setViewInUse?.(view.id); close(); }}

@@ -2,6 +2,7 @@
 import { useState } from "react";
 import { Icon, IconButton } from "../components/Icon.jsx";
 import { firstOpenLane } from "../model/board.js";
+import { addBoard, setDesign as withDesign } from "../model/changes.js";
 import { addDays } from "../model/dates.js";
 import { PRIORITY_NAMES, STAGE_NAMES, taskDetails } from "../model/records.js";
 import {
@@ -12,7 +13,6 @@ import { FormDialog } from "./FormDialog.jsx";
 const SEP = "   /   ";
 const templatesOf = (workspace) => workspace.design.templates ?? [];
 const rulesOf = (workspace) => workspace.design.rules ?? [];
-const withDesign = (workspace, fields) => ({ ...workspace, design: { ...workspace.design, ...fields } });
 const liveBoards = (workspace) => workspace.boards.map((b, index) => ({ b, index })).filter(({ b }) => !b.bin);
 
 export function templateSummary(template) {
@@ -160,7 +160,7 @@ export function UseTemplateDialog({ panel, workspace, commit, open, close, clear
     const name = String(record.name ?? "").trim();
     if (!name) return false;
     const made = boardFromTemplate(template, name, day || today);
-    commit({ ...workspace, boards: [...workspace.boards, made], current: workspace.boards.length });
+    commit(addBoard(workspace, made));
     clearFilter?.();
     return true;
   };

@@ -1,7 +1,6 @@
 // The generic form dialog of the board dialogs: heading, close button, body, and a submit row.
-import { useEffect, useId, useRef, useState } from "react";
-import { IconButton } from "../components/Icon.jsx";
-import { escapeCloses } from "../components/confirm.jsx";
+import { useEffect, useRef, useState } from "react";
+import { DialogFrame } from "../components/DialogFrame.jsx";
 
 // The named fields of a form as one record: check boxes as booleans, the rest as texts.
 export function formRecord(form) {
@@ -16,31 +15,16 @@ export function formRecord(form) {
   return record;
 }
 
-export function outsideBox(event, dialog) {
-  if (event.target !== dialog) return false;
-  const r = dialog.getBoundingClientRect();
-  if (!r.width && !r.height) return true;
-  return event.clientX < r.left || event.clientX > r.right || event.clientY < r.top || event.clientY > r.bottom;
-}
-
 export function FormDialog({ kind, title, close, submit, submitText = "Сохранить", extra = null, disabled = false, children }) {
-  const ref = useRef(null);
-  const titleId = useId();
   const [busy, setBusy] = useState(false);
   const busyRef = useRef(false);
+  const live = useRef(true);
+  useEffect(() => () => {
+    live.current = false;
+  }, []);
   const closeIfIdle = () => {
     if (!busyRef.current) close();
   };
-  useEffect(() => {
-    const dialog = ref.current;
-    if (dialog && !dialog.open) dialog.showModal?.();
-    const onCancel = (event) => {
-      event.preventDefault();
-      if (!busyRef.current) close();
-    };
-    dialog?.addEventListener("cancel", onCancel);
-    return () => dialog?.removeEventListener("cancel", onCancel);
-  }, [close]);
   const onSubmit = async (event) => {
     event.preventDefault();
     if (!submit || busyRef.current) return;
@@ -51,28 +35,20 @@ export function FormDialog({ kind, title, close, submit, submitText = "Сохр�
       if (result !== false) close();
     } finally {
       busyRef.current = false;
-      if (ref.current?.isConnected) setBusy(false);
+      if (live.current) setBusy(false);
     }
   };
   return (
-    <dialog ref={ref} className={"popup panel-" + kind} aria-labelledby={titleId}
-      onKeyDown={(event) => escapeCloses(event, closeIfIdle)}
-      onClick={(event) => { if (outsideBox(event, ref.current)) closeIfIdle(); }}>
-      <form onSubmit={onSubmit}>
-        <div className="row dialogHead">
-          <h2 id={titleId}>{title}</h2>
-          <IconButton name="close" label="Закрыть" action={closeIfIdle} />
+    <DialogFrame className={"popup panel-" + kind} title={title} close={closeIfIdle} outside onSubmit={onSubmit}>
+      {children}
+      {submit ? (
+        <div className="row actions">
+          {extra}
+          <span className="fill" />
+          <button type="button" onClick={closeIfIdle}>Отмена</button>
+          <button type="submit" className="primary" disabled={busy || disabled}>{submitText}</button>
         </div>
-        {children}
-        {submit ? (
-          <div className="row actions">
-            {extra}
-            <span className="fill" />
-            <button type="button" onClick={closeIfIdle}>Отмена</button>
-            <button type="submit" className="primary" disabled={busy || disabled}>{submitText}</button>
-          </div>
-        ) : null}
-      </form>
-    </dialog>
+      ) : null}
+    </DialogFrame>
   );
 }

@@ -1,20 +1,63 @@
 // The editor of a stand-alone reminder: name, first moment, recurrence and a preview.
-import { useEffect, useId, useMemo, useRef, useState } from "react";
+import { useId, useMemo, useState } from "react";
 import { Icon, IconButton } from "../components/Icon.jsx";
 import { confirmAction, confirmDiscard } from "../components/confirm.jsx";
+import { useModalDialog } from "../components/useModalDialog.js";
 import { ClockPicker, DayPicker } from "../components/pickers.jsx";
 import { WEEKDAY_SHORT, addDays, shortDay, weekdayOf } from "../model/dates.js";
+import { removeReminder, saveReminder } from "../model/changes.js";
 import { newId } from "../model/ids.js";
 import { postponeRecord } from "../model/due.js";
 import { recurrenceName } from "../model/recurrence.js";
 import { REPEAT_MODES, draftProblem, draftRecurrence, firstMoment, previewMoments, startDraft } from "../model/reminderDraft.js";
+
+// The repeat choice of a reminder, with its fields and a preview of the next moments.
+function RepeatPanel({ draft, set, picker, setPicker, chooseMode, rule, problem, first, short }) {
+  return (
+    <div className="repeatPanel">
+      <span>Повторять</span>
+      <div className="row segmented">
+        {Object.entries(REPEAT_MODES).map(([mode, name]) => (
+          <button key={mode} type="button" aria-pressed={draft.mode === mode} onClick={() => chooseMode(mode)}>{name}</button>
+        ))}
+      </div>
+      {draft.mode === "daily" ? (
+        <div className="row">
+          <span>Раз в</span>
+          <input type="number" aria-label="Интервал в днях" min={1} max={365} required value={draft.step} onChange={(e) => set({ step: e.target.value })} />
+          <span>{draft.step === "1" ? "день" : "дн."}</span>
+        </div>
+      ) : null}
+      {draft.mode === "weekly" ? (
+        <div className="row weekdays">
+          {WEEKDAY_SHORT.map((name, i) => (
+            <button key={name} type="button" aria-pressed={draft.weekdays.includes(i)}
+              onClick={() => set({ weekdays: draft.weekdays.includes(i) ? draft.weekdays.filter((d) => d !== i) : [...draft.weekdays, i].sort() })}>{name}</button>
+          ))}
+          <button type="button" onClick={() => set({ weekdays: [0, 1, 2, 3, 4] })}>По будням</button>
+          <button type="button" onClick={() => set({ weekdays: [5, 6] })}>По выходным</button>
+        </div>
+      ) : null}
+      {draft.mode === "monthly" && Number(draft.day.slice(8)) > 28 ? <p className="dim">В коротком месяце напомним в его последний день.</p> : null}
+      {draft.mode === "dates" && picker !== "start" ? <button type="button" onClick={() => setPicker("start")}>Выбрать даты в календаре</button> : null}
+      {draft.mode !== "once" && draft.mode !== "dates" ? (
+        <button type="button" onClick={() => setPicker(picker === "end" ? "" : "end")}>
+          {draft.until ? "До " + shortDay(draft.until, true) + " включительно" : "Без даты окончания"}
+        </button>
+      ) : null}
+      {rule && !problem ? (
+        <p className="preview"><strong>{recurrenceName(rule)}</strong>{" · " + previewMoments(first, rule).map((m) => short(m.slice(0, 10))).join("  ·  ") + " в " + first.slice(11)}</p>
+      ) : null}
+    </div>
+  );
+}
 
 export function ReminderEditor({ reminder, seed, now, inside = false, close, save, remove }) {
   const start = useMemo(() => startDraft(reminder, seed, now), []); // eslint-disable-line react-hooks/exhaustive-deps
   const [draft, setDraft] = useState(start);
   const [picker, setPicker] = useState("");
   const [submitError, setSubmitError] = useState("");
-  const ref = useRef(null);
+  const ref = useModalDialog(() => requestClose());
   const titleId = useId();
   const today = addDays(0, now);
   const thisYear = today.slice(0, 4);
@@ -27,27 +70,15 @@ export function ReminderEditor({ reminder, seed, now, inside = false, close, sav
   const first = firstMoment(draft);
   const problem = draftProblem(draft, now);
   const rule = draftRecurrence(draft, reminder?.repeat, start.day);
-  const requestClose = async () => {
+  async function requestClose() {
     if (picker) {
       setPicker("");
       return;
     }
     if (changed && !(await confirmDiscard())) return;
     close();
-  };
-  useEffect(() => {
-    const dialog = ref.current;
-    if (dialog && !dialog.open) dialog.showModal?.();
-  }, []);
-  useEffect(() => {
-    const dialog = ref.current;
-    const onCancel = (event) => {
-      event.preventDefault();
-      requestClose();
-    };
-    dialog?.addEventListener("cancel", onCancel);
-    return () => dialog?.removeEventListener("cancel", onCancel);
-  });
+  }
+
 
   const chooseMode = (mode) => {
     const fields = { mode };
@@ -141,41 +172,7 @@ export function ReminderEditor({ reminder, seed, now, inside = false, close, sav
             <button type="button" onClick={() => quick(addDays(1, now) + "T09:00")}>Завтра в 09:00</button>
           </div>
         ) : null}
-        <div className="repeatPanel">
-          <span>Повторять</span>
-          <div className="row segmented">
-            {Object.entries(REPEAT_MODES).map(([mode, name]) => (
-              <button key={mode} type="button" aria-pressed={draft.mode === mode} onClick={() => chooseMode(mode)}>{name}</button>
-            ))}
-          </div>
-          {draft.mode === "daily" ? (
-            <div className="row">
-              <span>Раз в</span>
-              <input type="number" aria-label="Интервал в днях" min={1} max={365} required value={draft.step} onChange={(e) => set({ step: e.target.value })} />
-              <span>{draft.step === "1" ? "день" : "дн."}</span>
-            </div>
-          ) : null}
-          {draft.mode === "weekly" ? (
-            <div className="row weekdays">
-              {WEEKDAY_SHORT.map((name, i) => (
-                <button key={name} type="button" aria-pressed={draft.weekdays.includes(i)}
-                  onClick={() => set({ weekdays: draft.weekdays.includes(i) ? draft.weekdays.filter((d) => d !== i) : [...draft.weekdays, i].sort() })}>{name}</button>
-              ))}
-              <button type="button" onClick={() => set({ weekdays: [0, 1, 2, 3, 4] })}>По будням</button>
-              <button type="button" onClick={() => set({ weekdays: [5, 6] })}>По выходным</button>
-            </div>
-          ) : null}
-          {draft.mode === "monthly" && Number(draft.day.slice(8)) > 28 ? <p className="dim">В коротком месяце напомним в его последний день.</p> : null}
-          {draft.mode === "dates" && picker !== "start" ? <button type="button" onClick={() => setPicker("start")}>Выбрать даты в календаре</button> : null}
-          {draft.mode !== "once" && draft.mode !== "dates" ? (
-            <button type="button" onClick={() => setPicker(picker === "end" ? "" : "end")}>
-              {draft.until ? "До " + shortDay(draft.until, true) + " включительно" : "Без даты окончания"}
-            </button>
-          ) : null}
-          {rule && !problem ? (
-            <p className="preview"><strong>{recurrenceName(rule)}</strong>{" · " + previewMoments(first, rule).map((m) => short(m.slice(0, 10))).join("  ·  ") + " в " + first.slice(11)}</p>
-          ) : null}
-        </div>
+        <RepeatPanel draft={draft} set={set} picker={picker} setPicker={setPicker} chooseMode={chooseMode} rule={rule} problem={problem} first={first} short={short} />
         <p className="error" role="alert">{errorLine}</p>
         {inside ? <p className="dim">Напоминание появится только в Sorvik.</p> : null}
         <div className="row actions">
@@ -192,18 +189,16 @@ export function ReminderEditor({ reminder, seed, now, inside = false, close, sav
 }
 
 export function ReminderPanel({ panel, workspace, commit, close, setFilter, now = Date.now() }) {
-  const reminders = workspace.reminders ?? [];
   const reminder = panel.item ?? panel.reminder ?? null;
   const inside = workspace.design.alerts?.mode === "inside";
   const save = (next) => {
     setFilter?.(null);
-    const list = reminders.some((r) => r.id === next.id) ? reminders.map((r) => (r.id === next.id ? next : r)) : [...reminders, next];
-    commit({ ...workspace, reminders: list });
+    commit(saveReminder(workspace, next));
     close();
   };
   const remove = () => {
     setFilter?.(null);
-    commit({ ...workspace, reminders: reminders.filter((r) => r.id !== reminder.id) });
+    commit(removeReminder(workspace, reminder.id));
     close();
   };
   return <ReminderEditor reminder={reminder} seed={panel.seed} now={now} inside={inside} close={close} save={save} remove={remove} />;

@@ -3,9 +3,10 @@
 // earlier steps are rolled back when a later one is refused, so the workspace never records
 // something the system refused.
 import { useEffect, useRef, useState } from "react";
+import { settingsWorkspace } from "../model/changes.js";
 import { DayDialog } from "../components/confirm.jsx";
 import { Icon } from "../components/Icon.jsx";
-import { ACCENTS, ACCENT_NAMES, THEMES, alertsOf, isLightTheme, lookOf, uiOf } from "../model/look.js";
+import { ACCENTS, ACCENT_NAMES, THEMES, alertsOf, lookOf, uiOf } from "../model/look.js";
 import { REMINDER_OFFSETS } from "../model/due.js";
 import { version } from "../model/version.js";
 import "./settings.css";
@@ -121,36 +122,7 @@ export function initialForm(workspace) {
   };
 }
 
-// The workspace the applied form makes.
-export function settingsWorkspace(workspace, form, inside) {
-  const design = workspace.design;
-  const next = {
-    ...design,
-    ui: {
-      grid: form.grid === "off" || form.grid === "lines" ? form.grid : "dots",
-      paper: form.paper, noteSize: Number(form.noteSize), notePreview: form.notePreview, reduceMotion: form.reduceMotion, weekends: form.weekends,
-    },
-    defaultReminder: Number(form.defaultReminder),
-    alerts: form.alerts,
-    notifications: form.alerts.mode !== "inside",
-    intro: "done",
-    cardWidth: form.cardWidth,
-    theme: form.theme,
-    key: form.key,
-    light: isLightTheme(form.theme),
-    compact: form.compact,
-    covers: form.covers,
-  };
-  if (inside) {
-    next.shortcut = form.shortcut;
-    next.screenshot = { shortcut: form.shotShortcut, delay: Number(form.shotDelay), mode: form.shotMode };
-    next.care = form.care;
-    next.closeToTray = form.closeToTray;
-  }
-  const personal = { ...workspace.personal, start: form.start };
-  if (inside) personal.kest = form.kest;
-  return { ...workspace, personal, design: next };
-}
+export { settingsWorkspace };
 
 function Check({ label, checked, onChange, disabled }) {
   return (

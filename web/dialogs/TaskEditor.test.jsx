@@ -59,6 +59,21 @@ describe("a new task", () => {
     expect(e.spy.ws.boards[0].items).toHaveLength(0);
   });
 
+  test("a fault of the repeat opens the folded reminder section and leaves the focus where it was", async () => {
+    const e = await edit(withDefault(board()), { kind: "task", col: 0, day: "2030-03-04" });
+    await input(field(e.c, "Название"), "Полить цветы");
+    await input(field(e.c, "Повторять"), "day");
+    await input(field(e.c, "Интервал, дн."), "0");
+    await click(byText(e.c, "button", "Напоминание и повтор"));
+    expect(byText(e.c, "button", "Напоминание и повтор").getAttribute("aria-expanded")).toBe("false");
+    const before = document.activeElement;
+    await click(e.button("Создать"));
+    expect(e.alert()).toBe("Выберите интервал от 1 до 365.");
+    expect(byText(e.c, "button", "Напоминание и повтор").getAttribute("aria-expanded")).toBe("true");
+    expect(document.activeElement).toBe(before);
+    expect(e.spy.ws.boards[0].items).toHaveLength(0);
+  });
+
   test("starts with the filter's label and priority, and an empty checklist named Чек-лист", async () => {
     const e = await edit(withDefault(board()), { kind: "task", col: 1 }, { ...FILTER, tag: "Работа", level: "3" });
     expect(field(e.c, "Приоритет").value).toBe("3");

@@ -1,6 +1,7 @@
 // The theme gallery: the seven themes as miniatures of the window, then the accents.
 import { useState } from "react";
 import { Icon } from "../components/Icon.jsx";
+import { chooseTheme } from "../model/changes.js";
 import { ACCENTS, ACCENT_NAMES, THEMES, lookOf } from "../model/look.js";
 import { FormDialog } from "./FormDialog.jsx";
 
@@ -35,8 +36,7 @@ export function ThemeGallery({ workspace, commit, close, preview }) {
     close();
   };
   const submit = () => {
-    const light = THEMES.find((t) => t.id === theme)?.light === true;
-    commit({ ...workspace, design: { ...workspace.design, theme, key, light } }, true);
+    commit(chooseTheme(workspace, theme, key), true);
   };
   return (
     <FormDialog kind="themes" title="Галерея тем" close={done} submit={submit} submitText="Применить">

@@ -4,6 +4,7 @@ import { Icon } from "../components/Icon.jsx";
 import {
   boardStepTarget, collapseAll, duplicateBoard, duplicateLane, duplicateTask, laneStepTarget, moveBoard, moveLane, replaceBoard, updateLane,
 } from "../model/board.js";
+import { addBoard, binTask, toggleFavourite } from "../model/changes.js";
 import { SORT_NAMES } from "../model/search.js";
 
 const SEPARATOR = { separator: true };
@@ -38,7 +39,7 @@ function menuOf(popup, workspace, open, commit) {
       };
     case "task": {
       const item = popup.item;
-      const bin = (value) => commit(withBoard(workspace, current, { ...b, items: b.items.map((t) => (t.id === item.id ? { ...t, bin: value } : t)) }));
+      const bin = (value) => commit(withBoard(workspace, current, binTask(b, item.id, value)));
       return {
         heading: item.name,
         items: [
@@ -61,11 +62,11 @@ function menuOf(popup, workspace, open, commit) {
         heading: board.name,
         items: [
           { label: "Настройки доски", icon: "gear", run: () => open({ kind: "board", index: i }) },
-          { label: board.fav ? "Убрать из избранного" : "В избранное", icon: "star", run: () => commit(withBoard(workspace, i, { ...board, fav: !board.fav })) },
+          { label: board.fav ? "Убрать из избранного" : "В избранное", icon: "star", run: () => commit(toggleFavourite(workspace, i)) },
           ...(i === current ? [{ label: "Добавить колонку", icon: "plus", run: () => open({ kind: "column" }) }] : []),
           { label: "Сохранить как шаблон", icon: "template", run: () => open({ kind: "makeTemplate", index: i }) },
           { label: "Правила автоматизации", icon: "bolt", run: () => open({ kind: "rules", index: i }) },
-          { label: "Дублировать доску", icon: "copy", run: () => commit({ ...workspace, boards: [...workspace.boards, duplicateBoard(board)], current: workspace.boards.length }) },
+          { label: "Дублировать доску", icon: "copy", run: () => commit(addBoard(workspace, duplicateBoard(board))) },
           { label: allFolded ? "Развернуть все колонки" : "Свернуть все колонки", icon: allFolded ? "expand" : "fold",
             run: () => commit(withBoard(workspace, i, collapseAll(board, !allFolded))) },
           SEPARATOR,

@@ -104,3 +104,38 @@ test("the settings dialog opens the data panel, and a restore closes both", asyn
   expect(view.container.querySelector("dialog.settings")).toBeNull();
   expect(view.container.querySelector(".dataPanel")).toBeNull();
 });
+
+test("a page's registered find, keys and close guard come before the window's own", async () => {
+  const h = host();
+  let onClose = null;
+  h.onCloseRequested = vi.fn(async (handler) => {
+    onClose = handler;
+    return () => {};
+  });
+  const view = await render(<MainWindow initial={{ workspace: start(), warning: "", portable: false, imported: false }} host={h} />);
+  await until(() => seen.board);
+  const ctrlF = () => step(() => window.dispatchEvent(new KeyboardEvent("keydown", { key: "f", code: "KeyF", ctrlKey: true, cancelable: true })));
+  const find = vi.fn(() => true);
+  const offFind = seen.board.registerFind(find);
+  await ctrlF();
+  expect(find).toHaveBeenCalledTimes(1);
+  expect(view.container.querySelector(".row.find")).toBeNull();
+  offFind();
+  const keys = vi.fn((event) => event.code === "KeyF");
+  const offKeys = seen.board.registerKeys(keys);
+  await ctrlF();
+  expect(keys).toHaveBeenCalledTimes(1);
+  expect(view.container.querySelector(".row.find")).toBeNull();
+  offKeys();
+  await ctrlF();
+  expect(view.container.querySelector(".row.find")).not.toBeNull();
+
+  const offGuard = seen.board.registerCloseGuard(() => true);
+  const held = { preventDefault: vi.fn() };
+  await step(() => onClose(held));
+  expect(held.preventDefault).toHaveBeenCalled();
+  offGuard();
+  const free = { preventDefault: vi.fn() };
+  await step(() => onClose(free));
+  expect(free.preventDefault).not.toHaveBeenCalled();
+});

@@ -76,3 +76,27 @@ export function boardChanged(previous, next) {
 
 export const openBoards = (workspace) =>
   workspace.boards.map((board, index) => ({ board, index })).filter(({ board }) => !board.bin);
+
+// Escape without a dialog: the narrow menu closes first, then the search page returns to where
+// it was opened from, then the find bar closes with its query.
+export function escapePage(page) {
+  if (page.menuOpen) return { ...page, menuOpen: false };
+  if (page.section === "search") return go(page, page.searchReturn);
+  if (page.findOpen) return { ...page, findOpen: false, filter: { ...page.filter, query: "" } };
+  return page;
+}
+
+// The page a saved view opens: its mode with its filter; a view of all boards also widens the
+// scope of its mode (and a calendar of all boards opens on today).
+export function viewPage(page, view, today) {
+  const mode = view.mode ?? "board";
+  const next = go(page, mode);
+  const all = view.board === -1;
+  const flags = all
+    ? { allSearch: mode === "search" ? true : next.allSearch, allCalendar: mode === "calendar" ? true : next.allCalendar, allAnalytics: mode === "analytics" ? true : next.allAnalytics }
+    : {};
+  return {
+    ...next, ...flags, calendarDay: mode === "calendar" && all ? today : next.calendarDay,
+    filter: view.filter ?? next.filter, findOpen: !!view.filter?.query, viewInUse: view.id,
+  };
+}

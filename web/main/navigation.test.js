@@ -1,5 +1,5 @@
 import { expect, test } from "vitest";
-import { boardChanged, crossBoard, go, initialPage } from "./navigation.js";
+import { boardChanged, crossBoard, escapePage, go, initialPage, viewPage } from "./navigation.js";
 
 const NOW = new Date(2025, 2, 14, 12).getTime();
 const ws = (start) => ({ personal: { start }, boards: [] });
@@ -46,4 +46,29 @@ test.each([
   const before = { current: c1, boards: shared };
   const after = { current: c2, boards: b2.map((b, i) => (JSON.stringify(b) === JSON.stringify(shared[i]) ? shared[i] : b)) };
   expect(boardChanged(before, after)).toBe(expected);
+});
+
+test.each([
+  ["closes the narrow menu first", { menuOpen: true, findOpen: true }, { menuOpen: false, findOpen: true, query: "x" }],
+  ["closes the find bar and its query", { findOpen: true }, { findOpen: false, query: "" }],
+  ["leaves a quiet page alone", {}, { findOpen: false, query: "x" }],
+])("Escape %s", (_, fields, expected) => {
+  const page = { ...initialPage(ws("board"), NOW), filter: { query: "x", tag: "", level: "" }, ...fields };
+  const next = escapePage(page);
+  expect({ menuOpen: next.menuOpen, findOpen: next.findOpen, query: next.filter.query }).toMatchObject(expected);
+  if (!Object.keys(fields).length) expect(next).toBe(page);
+});
+
+test("Escape on the search page returns to the page it was opened from", () => {
+  const search = go(go(initialPage(ws("board"), NOW), "notes"), "search");
+  expect(escapePage(search).section).toBe("notes");
+});
+
+test.each([
+  ["a calendar of all boards", { id: "v1", board: -1, mode: "calendar", filter: { query: "отчёт" } }, { section: "calendar", allCalendar: true, calendarDay: "2025-04-01", findOpen: true }],
+  ["a board view", { id: "v2", board: 0, filter: { query: "" } }, { section: "board", calendarDay: "2025-03-14", findOpen: false }],
+])("a saved view opens %s", (_, view, expected) => {
+  const page = { ...initialPage(ws("board"), NOW), allCalendar: false };
+  const next = viewPage(page, view, "2025-04-01");
+  expect(next).toMatchObject({ ...expected, viewInUse: view.id, filter: view.filter });
 });

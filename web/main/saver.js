@@ -195,5 +195,5 @@ export function guardedCall(saver, recovery) {
 // Everything pending written, then no diary data left unwritten.
 export async function flushBeforeExit(saver, recovery) {
   await saver.flushOnClose();
-  if (recovery.writing || recovery.current) throw new Error(DIARY_FIRST);
+  if (recovery.writing || recovery.current || recovery.editing) throw new Error(DIARY_FIRST);
 }

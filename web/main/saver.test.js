@@ -211,6 +211,10 @@ describe("confirmed saves and actions", () => {
     await expect(call({ type: "info" })).resolves.toBe(null);
     await expect(flushBeforeExit(saver, recovery)).rejects.toThrow("Сначала сохраните черновик в дневнике.");
     recovery.current = undefined;
+    // Unsaved text in the diary's editor holds the exit the same way.
+    recovery.editing = true;
+    await expect(flushBeforeExit(saver, recovery)).rejects.toThrow("Сначала сохраните черновик в дневнике.");
+    recovery.editing = false;
     await expect(flushBeforeExit(saver, recovery)).resolves.toBeUndefined();
     expect(storage.types()).toEqual(["info"]);
   });

@@ -196,6 +196,31 @@ describe("the main window", () => {
     expect(c.querySelector(".row.find")).toBeNull();
   });
 
+  test("unsaved text in the diary's editor holds the user in the section and the window open", async () => {
+    const host = fakeHost();
+    const view = await openMain(stored(), host);
+    const c = view.container;
+    const nav = (label) => [...c.querySelectorAll(".personalNav .navitem")].find((b) => b.textContent.startsWith(label));
+    await click(byText(c, ".areaSwitch button", "Личное"));
+    await click(nav("Дневник"));
+    const gate = await until(() => c.querySelector("form.gateForm"), "the diary's gate");
+    await act(async () => gate.dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })));
+    await until(() => byText(c, "button", "Новая запись"), "the open diary");
+    await click(byText(c, "button", "Новая запись"));
+    const area = await until(() => c.querySelector("dialog.diaryEditor textarea"), "the editor");
+    await act(async () => {
+      Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, "value").set.call(area, "ещё не сохранено");
+      area.dispatchEvent(new Event("input", { bubbles: true }));
+    });
+    await click(nav("Заметки"));
+    await settle();
+    expect(c.querySelector(".row.top h1").textContent).toBe("Дневник");
+    expect(c.querySelector(".notice.success").textContent).toContain("Сначала сохраните черновик в дневнике.");
+    const closing = { preventDefault: vi.fn() };
+    await act(async () => host.closers[host.closers.length - 1](closing));
+    expect(closing.preventDefault).toHaveBeenCalled();
+  });
+
   test("a hidden sidebar on a wide window shows the compact tools away from the board", async () => {
     const ws = stored();
     const view = await openMain({ ...ws, design: { ...ws.design, hidden: true } });

@@ -28,7 +28,7 @@ class HttpsTestServer {
   HttpsTestServer() {
     std::string t = (std::filesystem::temp_directory_path() / "sorvik-https-XXXXXX").string();
     folder_ = ::mkdtemp(t.data());
-    std::string script = (std::filesystem::path(__FILE__).parent_path() / "https_test_server.py").string();
+    std::string script = SORVIK_HTTPS_TEST_SERVER;
     int out[2], in[2];
     if (::pipe(out) != 0 || ::pipe(in) != 0) return;
     posix_spawn_file_actions_t actions;

@@ -6,6 +6,9 @@
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
 
+#include <atomic>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -80,6 +83,43 @@ bool tray_manager_present() {
   return XGetSelectionOwner(x, gdk_x11_get_xatom_by_name_for_display(display, selection.c_str())) != None;
 }
 
+// The indicator library answers a click on the item itself with UnknownMethod. Calls to
+// Activate and SecondaryActivate on its objects are taken off the bus before it sees them and
+// answered here; the click itself is handled on the main loop.
+struct ClickSink {
+  std::atomic<bool> alive{true};
+  std::function<void()> activated;
+};
+
+bool is_item_click(GDBusMessage* m) {
+  if (g_dbus_message_get_message_type(m) != G_DBUS_MESSAGE_TYPE_METHOD_CALL) return false;
+  const char* iface = g_dbus_message_get_interface(m);
+  const char* member = g_dbus_message_get_member(m);
+  const char* path = g_dbus_message_get_path(m);
+  if (!iface || !member || !path || std::strcmp(iface, "org.kde.StatusNotifierItem") != 0) return false;
+  if (std::strcmp(member, "Activate") != 0 && std::strcmp(member, "SecondaryActivate") != 0) return false;
+  return g_str_has_prefix(path, "/org/ayatana/NotificationItem/");
+}
+
+GDBusMessage* click_filter(GDBusConnection* bus, GDBusMessage* m, gboolean incoming, gpointer data) {
+  if (!incoming || !is_item_click(m)) return m;
+  GDBusMessage* reply = g_dbus_message_new_method_reply(m);
+  g_dbus_connection_send_message(bus, reply, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, nullptr);
+  g_object_unref(reply);
+  g_object_unref(m);
+  // The filter runs on the bus's own thread.
+  auto* held = new std::shared_ptr<ClickSink>(*static_cast<std::shared_ptr<ClickSink>*>(data));
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT,
+      +[](gpointer p) {
+        auto& sink = *static_cast<std::shared_ptr<ClickSink>*>(p);
+        if (sink->alive && sink->activated) sink->activated();
+        return G_SOURCE_REMOVE;
+      },
+      held, +[](gpointer p) { delete static_cast<std::shared_ptr<ClickSink>*>(p); });
+  return nullptr;
+}
+
 }  // namespace
 
 struct Tray::Parts {
@@ -89,6 +129,9 @@ struct Tray::Parts {
   GtkWidget* indicator_menu = nullptr;
   std::optional<std::uint8_t> menu_phase;
   GtkStatusIcon* status = nullptr;
+  GDBusConnection* click_bus = nullptr;
+  guint click_filter_id = 0;
+  std::shared_ptr<ClickSink> clicks;
 
   std::uint8_t phase() const { return handlers.phase ? handlers.phase() : 0; }
 
@@ -153,7 +196,32 @@ struct Tray::Parts {
     gtk_menu_popup_at_pointer(GTK_MENU(menu), nullptr);
   }
 
+  void watch_clicks() {
+    if (click_filter_id) return;
+    click_bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!click_bus) return;
+    clicks = std::make_shared<ClickSink>();
+    clicks->activated = [this] {
+      if (handlers.activated) handlers.activated();
+    };
+    click_filter_id = g_dbus_connection_add_filter(
+        click_bus, click_filter, new std::shared_ptr<ClickSink>(clicks),
+        +[](gpointer p) { delete static_cast<std::shared_ptr<ClickSink>*>(p); });
+  }
+
+  void unwatch_clicks() {
+    if (clicks) clicks->alive = false;
+    clicks.reset();
+    if (click_bus) {
+      if (click_filter_id) g_dbus_connection_remove_filter(click_bus, click_filter_id);
+      g_object_unref(click_bus);
+    }
+    click_bus = nullptr;
+    click_filter_id = 0;
+  }
+
   void make_indicator() {
+    watch_clicks();
     indicator = app_indicator_new("sorvik", icon.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
     app_indicator_set_title(indicator, kTrayTip);
     set_indicator_menu();
@@ -171,6 +239,7 @@ struct Tray::Parts {
   }
 
   void remove() {
+    unwatch_clicks();
     if (indicator) {
       app_indicator_set_status(indicator, APP_INDICATOR_STATUS_PASSIVE);
       g_object_unref(indicator);

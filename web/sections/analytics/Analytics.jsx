@@ -2,6 +2,7 @@
 // a drill-down list and the two downloads.
 import { useMemo, useRef, useState } from "react";
 import { Icon } from "../../components/Icon.jsx";
+import { setCurrent } from "../../model/changes.js";
 import { filterChips } from "../../model/search.js";
 import { minuteDate, shiftDay } from "../../model/dates.js";
 import { PRIORITY_NAMES } from "../../model/records.js";
@@ -205,7 +206,7 @@ export default function AnalyticsPage({ workspace, page, setPage, now, open, com
     if (index < 0) setPage((p) => ({ ...p, allAnalytics: true }));
     else {
       setPage((p) => ({ ...p, allAnalytics: false }));
-      if (workspace.current !== index) commit({ ...workspace, current: index }, true);
+      if (workspace.current !== index) commit(setCurrent(workspace, index), true);
     }
   };
   return <Analytics workspace={workspace} all={page.allAnalytics} filter={page.filter} now={moment} scope={scope} open={open} />;

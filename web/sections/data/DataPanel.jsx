@@ -3,6 +3,7 @@
 // `call`; the panel shows the replies and the errors.
 import { useCallback, useEffect, useId, useRef, useState } from "react";
 import { Icon, IconButton } from "../../components/Icon.jsx";
+import { useModalDialog } from "../../components/useModalDialog.js";
 import { insideShell, listen as shellListen } from "../../api/window.js";
 import StoragePasswordForm, { PASSWORD_SUCCESS, PASSWORD_TITLES } from "./StoragePasswordForm.jsx";
 import StorageSwitch, { switchTitle } from "./StorageSwitch.jsx";
@@ -206,6 +207,34 @@ function MainScreen({ info, recovery, run, openSwitch, openForm, choose }) {
   );
 }
 
+// The screen the panel shows: a copy's password, the storage switch, a restore to confirm, or
+// the main screen.
+function Screen({ info, askCopy, confirm, recovery, back, run, inspectCopy, restore, openSwitch, openForm }) {
+  if (askCopy) return <CopyQuestion key={askCopy.name} entry={askCopy} back={back} check={inspectCopy} />;
+  if (confirm === "switch") return <StorageSwitch info={info} run={run} back={back} />;
+  if (confirm) return <RestoreConfirm copy={confirm} info={info} recovery={recovery} back={back} restore={() => restore(confirm)} />;
+  return <MainScreen info={info} recovery={recovery} run={run} choose={(entry) => inspectCopy(entry)} openSwitch={openSwitch} openForm={openForm} />;
+}
+
+function panelTitle({ recovery, info, form, askCopy, confirm }) {
+  if (info && form) return PASSWORD_TITLES[form];
+  if (info && askCopy) return "Пароль резервной копии";
+  if (info && confirm === "switch") return switchTitle(info.portable);
+  if (info && confirm) return "Восстановить данные из копии?";
+  return recovery ? "Восстановление данных" : "Данные и копии";
+}
+
+// The storage at work; while copies are re-encrypted, how many are done.
+function Working({ progress }) {
+  if (!progress) return <p className="working" role="status">Работа с хранилищем…</p>;
+  return (
+    <div className="copyRotation" role="status">
+      <p>{progress[0] === progress[1] ? "Завершаем смену пароля…" : "Проверено копий — " + progress[0] + " из " + progress[1]}</p>
+      <progress aria-label="Обработка копий" value={progress[0]} max={progress[1] || 1} />
+    </div>
+  );
+}
+
 export default function DataPanel({ call, onClose, onLoad, recovery = false, inside = insideShell, listen = shellListen }) {
   const [busy, setBusy] = useState(true);
   const [error, setError] = useState("");
@@ -219,7 +248,6 @@ export default function DataPanel({ call, onClose, onLoad, recovery = false, ins
   const infoRef = useRef(null);
   // The copy password that opened the inspected copy; never rendered.
   const copyPassword = useRef(undefined);
-  const dialog = useRef(null);
   const titleId = useId();
 
   const setBusyBoth = (value) => {
@@ -231,13 +259,6 @@ export default function DataPanel({ call, onClose, onLoad, recovery = false, ins
     setInfo(value);
   };
 
-  useEffect(() => {
-    const element = dialog.current;
-    if (element && !element.open) element.showModal?.();
-    return () => {
-      if (element?.open) element.close?.();
-    };
-  }, []);
 
   useEffect(() => {
     let alive = true;
@@ -280,17 +301,8 @@ export default function DataPanel({ call, onClose, onLoad, recovery = false, ins
     }
     onClose?.();
   }, [confirm, askCopy, form, onClose]);
+  const dialog = useModalDialog(back, { closeOnUnmount: true });
 
-  useEffect(() => {
-    const element = dialog.current;
-    if (!element) return undefined;
-    const onCancel = (event) => {
-      event.preventDefault();
-      back();
-    };
-    element.addEventListener("cancel", onCancel);
-    return () => element.removeEventListener("cancel", onCancel);
-  }, [back]);
 
   const run = async (request) => {
     const current = infoRef.current;
@@ -351,26 +363,11 @@ export default function DataPanel({ call, onClose, onLoad, recovery = false, ins
     run(request);
   };
 
-  let title = recovery ? "Восстановление данных" : "Данные и копии";
-  if (info) {
-    if (form) title = PASSWORD_TITLES[form];
-    else if (askCopy) title = "Пароль резервной копии";
-    else if (confirm === "switch") title = switchTitle(info.portable);
-    else if (confirm) title = "Восстановить данные из копии?";
-  }
-
-  let screen = null;
-  if (info && !form) {
-    if (askCopy) screen = <CopyQuestion key={askCopy.name} entry={askCopy} back={back} check={inspectCopy} />;
-    else if (confirm === "switch") screen = <StorageSwitch info={info} run={run} back={back} />;
-    else if (confirm) screen = <RestoreConfirm copy={confirm} info={info} recovery={recovery} back={back} restore={() => restore(confirm)} />;
-    else {
-      screen = (
-        <MainScreen info={info} recovery={recovery} run={run} choose={(entry) => inspectCopy(entry)}
-          openSwitch={() => !busyRef.current && setConfirm("switch")} openForm={(mode) => !busyRef.current && setForm(mode)} />
-      );
-    }
-  }
+  const title = panelTitle({ recovery, info, form, askCopy, confirm });
+  const screen = info && !form ? (
+    <Screen info={info} askCopy={askCopy} confirm={confirm} recovery={recovery} back={back} run={run} inspectCopy={inspectCopy}
+      restore={restore} openSwitch={() => !busyRef.current && setConfirm("switch")} openForm={(mode) => !busyRef.current && setForm(mode)} />
+  ) : null;
 
   return (
     <dialog ref={dialog} className="popup data" aria-label="Данные и копии" aria-describedby={titleId}>
@@ -380,14 +377,7 @@ export default function DataPanel({ call, onClose, onLoad, recovery = false, ins
       </div>
       {error ? <p role="alert" className="notice">{error}</p> : null}
       {success ? <p role="status" className="success">{success}</p> : null}
-      {busy ? (
-        progress ? (
-          <div className="copyRotation" role="status">
-            <p>{progress[0] === progress[1] ? "Завершаем смену пароля…" : "Проверено копий — " + progress[0] + " из " + progress[1]}</p>
-            <progress aria-label="Обработка копий" value={progress[0]} max={progress[1] || 1} />
-          </div>
-        ) : <p className="working" role="status">Работа с хранилищем…</p>
-      ) : null}
+      {busy ? <Working progress={progress} /> : null}
       {info && form ? (
         <div hidden={busy}>
           <StoragePasswordForm key={form} mode={form} backups={info.backups ?? []} submit={run} cancel={back} />

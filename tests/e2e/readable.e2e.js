@@ -1,0 +1,176 @@
+// Every page of the main window, the menus and dialogs it opens without data it lacks, and every
+// helper window's page, in a dark and a light theme at two window sizes: no text under the AA
+// contrast ratio, no control without a name, no control whose content spills out of it or that
+// overlaps another control.
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+import { By } from "selenium-webdriver";
+import { inWindow, makeHome, session, waitFor } from "./lib.js";
+import { AXE, CHECK, describeFaults, readableFaults } from "./readable.js";
+
+const SIZES = [
+  [1240, 820],
+  [1920, 1080],
+];
+const THEMES = ["dark", "light"];
+const HELPERS = ["quick", "focus-mini", "kest-preview"];
+
+const stored = (driver) =>
+  driver.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    fetch("ipc://localhost/storage", { method: "POST", headers: { "Content-Type": "application/json" },
+      body: JSON.stringify({ request: { type: "load" } }) }).then((r) => r.json()).then(done, (e) => done({ thrown: String(e) }));`);
+
+async function useTheme(driver, theme) {
+  const loaded = await stored(driver);
+  const workspace = loaded.workspace ?? loaded;
+  workspace.design = { ...workspace.design, theme };
+  const answer = await driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     fetch("ipc://localhost/storage", { method: "POST", headers: { "Content-Type": "application/json" },
+       body: JSON.stringify({ request: { type: "save", workspace: arguments[0] } }) }).then((r) => r.status).then(done, (e) => done(String(e)));`,
+    workspace,
+  );
+  assert.equal(answer, 200);
+  await driver.navigate().refresh();
+  await shellReady(driver);
+}
+
+async function shellReady(driver) {
+  await waitFor("the main window", () => driver.executeScript(`return !!document.querySelector("#mk .shell aside")`), 30000);
+}
+
+// Lets the page settle: lazy views commit, fonts load, transitions end.
+async function settle(driver) {
+  await driver.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(() => done(true), 250))));`);
+  await waitFor("no loading frame", async () => !(await driver.executeScript(`return !!document.querySelector("#mk p.loading")`)), 10000)
+    .catch(() => {});
+}
+
+// A right click as the page sees it, in the middle of the first element the selector finds.
+const rightClick = (driver, selector) =>
+  driver.executeScript(
+    `const el = document.querySelector(arguments[0]);
+     if (!el) return false;
+     const r = el.getBoundingClientRect();
+     el.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: r.left + r.width / 2, clientY: r.top + r.height / 2, button: 2 }));
+     return true;`,
+    selector,
+  );
+
+const click = (driver, selector, text) =>
+  driver.executeScript(
+    `const el = [...document.querySelectorAll(arguments[0])].find((e) => !arguments[1] || e.textContent.trim() === arguments[1]);
+     if (!el) return false;
+     el.click();
+     return true;`,
+    selector,
+    text ?? "",
+  );
+
+async function closeDialogs(driver) {
+  await driver.executeScript(`for (const d of document.querySelectorAll("dialog[open]")) d.dispatchEvent(new Event("cancel", { cancelable: true }));`);
+  await driver.executeScript(`document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));`);
+  await settle(driver);
+}
+
+// The places to look at, each opened from the page as it is now.
+async function places(driver) {
+  const out = [];
+  const areas = await driver.executeScript(`return [...document.querySelectorAll("#mk .areaSwitch button")].map((b) => b.textContent.trim())`);
+  for (const area of areas) {
+    await click(driver, "#mk .areaSwitch button", area);
+    await settle(driver);
+    const entries = await driver.executeScript(
+      `return [...document.querySelectorAll("#mk aside button.navitem")].map((b) => b.textContent.trim()).filter((t) => t && t !== "Новая доска")`,
+    );
+    for (const entry of entries) out.push({ area, entry });
+  }
+  return out;
+}
+
+async function openPlace(driver, { area, entry }) {
+  await click(driver, "#mk .areaSwitch button", area);
+  await settle(driver);
+  await click(driver, "#mk aside button.navitem", entry);
+  await settle(driver);
+}
+
+describe("every page stays readable", () => {
+  let home;
+  let s;
+  const faults = [];
+  const seen = new Set();
+  const note = (where, list) => {
+    seen.add(where.split(" ").slice(2).join(" "));
+    const text = describeFaults(where, list);
+    if (text) faults.push(text);
+  };
+  before(async () => {
+    home = makeHome();
+    s = await session(home);
+    await shellReady(s.driver);
+  });
+  after(async () => {
+    await s?.close();
+    home?.remove();
+  });
+
+  for (const [width, height] of SIZES)
+    for (const theme of THEMES)
+      it(`${theme} at ${width}×${height}`, async () => {
+        const d = s.driver;
+        await d.manage().window().setRect({ width, height });
+        await useTheme(d, theme);
+        const where = (what) => `${theme} ${width}×${height} ${what}`;
+        for (const place of await places(d)) {
+          await openPlace(d, place);
+          note(where(`${place.area} › ${place.entry}`), await readableFaults(d));
+          await closeDialogs(d);
+        }
+        // The board, its card and lane menus and the dialogs its header opens.
+        await click(d, "#mk .areaSwitch button", "Канбан");
+        await settle(d);
+        assert.ok(await click(d, "#mk aside .boardRow:not(.viewRow) button.fill"), "a board in the sidebar");
+        await waitFor("the board's cards", async () => (await d.findElements(By.css("#mk .card"))).length > 0, 15000);
+        await settle(d);
+        note(where("board"), await readableFaults(d));
+        assert.ok(await rightClick(d, "#mk aside .boardRow:not(.viewRow)"), "a board row");
+        await settle(d);
+        note(where("board menu"), await readableFaults(d, "#mk .contextMenu"));
+        await closeDialogs(d);
+        for (const [label, selector] of [
+          ["card menu", "#mk .card"],
+          ["lane menu", "#mk section.lane .laneHead"],
+        ]) {
+          assert.ok(await rightClick(d, selector), selector);
+          await settle(d);
+          note(where(label), await readableFaults(d, "#mk .contextMenu"));
+          await closeDialogs(d);
+        }
+        for (const [label, selector] of [
+          ["new board", "#mk aside button.navitem"],
+        ]) {
+          const opened = label === "new board" ? await click(d, selector, "Новая доска") : await click(d, selector);
+          if (!opened) continue;
+          await settle(d);
+          if (await d.executeScript(`return !!document.querySelector("dialog[open]")`)) note(where(label), await readableFaults(d));
+          await closeDialogs(d);
+        }
+        for (const label of HELPERS) {
+          const list = await inWindow(
+            d,
+            label,
+            `${AXE}; ${CHECK}; return await readableCheck(null);`,
+          ).catch((e) => [{ kind: "error", what: label, detail: String(e) }]);
+          note(where(`window ${label}`), list);
+        }
+      });
+
+  it("found nothing", () => {
+    for (const place of ["board", "board menu", "card menu", "lane menu", "new board", ...HELPERS.map((h) => `window ${h}`)]) assert.ok(seen.has(place), place);
+    assert.equal(faults.join("\n"), "");
+  });
+});

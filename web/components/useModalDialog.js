@@ -1,0 +1,49 @@
+// The one set-up of a modal <dialog>: shown with showModal once it is in the page, and its
+// cancel (Escape, or a cancel sent by the close guard) turned into the caller's close.
+import { useEffect, useRef } from "react";
+
+// `onCancel` runs instead of the browser closing the dialog by itself. `open` false keeps a
+// rendered dialog shut (a host that shows it only while asked); `closeOnUnmount` closes it
+// when the component goes, for a dialog that outlives its content in the page.
+export function useModalDialog(onCancel, { open = true, closeOnUnmount = false } = {}) {
+  const ref = useRef(null);
+  useEffect(() => {
+    const dialog = ref.current;
+    if (open && dialog && !dialog.open) dialog.showModal?.();
+    if (!closeOnUnmount) return undefined;
+    return () => {
+      if (dialog?.open) dialog.close?.();
+    };
+  }, [open, closeOnUnmount]);
+  useEffect(() => {
+    const dialog = ref.current;
+    if (!dialog || !onCancel) return undefined;
+    const listener = (event) => {
+      event.preventDefault();
+      onCancel(event);
+    };
+    dialog.addEventListener("cancel", listener);
+    return () => dialog.removeEventListener("cancel", listener);
+  }, [onCancel, open]);
+  return ref;
+}
+
+// A click on the backdrop: the target is the dialog itself and the point is outside its box
+// (a box of no size, as in a page without layout, counts as outside).
+export function clickedOutside(event, dialog) {
+  if (!dialog || event.target !== dialog) return false;
+  const r = dialog.getBoundingClientRect();
+  if (!r.width && !r.height) return true;
+  return event.clientX < r.left || event.clientX > r.right || event.clientY < r.top || event.clientY > r.bottom;
+}
+
+// Escape, not already handled, not composing and not on an open drop-down: stop it here and
+// close, unless the key repeats.
+export function escapeCloses(event, close) {
+  if (event.key !== "Escape" || event.defaultPrevented || event.isComposing || event.nativeEvent?.isComposing) return;
+  const target = event.target;
+  if (target?.tagName === "SELECT" && target.matches?.(":open")) return;
+  event.preventDefault();
+  event.stopPropagation();
+  if (!event.repeat) close();
+}

@@ -1,0 +1,101 @@
+// @vitest-environment happy-dom
+import { afterEach, describe, expect, test, vi } from "vitest";
+import { act } from "react";
+import { DialogFrame } from "./DialogFrame.jsx";
+import { clickedOutside, useModalDialog } from "./useModalDialog.js";
+import { byText, cleanup, click, render } from "./testkit.jsx";
+
+afterEach(cleanup);
+
+function Probe({ onCancel, open, closeOnUnmount }) {
+  const ref = useModalDialog(onCancel, { open, closeOnUnmount });
+  return <dialog ref={ref} className="probe"><p>в диалоге</p></dialog>;
+}
+
+const cancel = (dialog) => {
+  const event = new Event("cancel", { cancelable: true });
+  dialog.dispatchEvent(event);
+  return event;
+};
+
+describe("useModalDialog", () => {
+  test("shows the dialog modally and turns a cancel into the caller's close", async () => {
+    const onCancel = vi.fn();
+    const { container } = await render(<Probe onCancel={onCancel} />);
+    const dialog = container.querySelector("dialog.probe");
+    expect(dialog.open).toBe(true);
+    const event = await act(async () => cancel(dialog));
+    expect(event.defaultPrevented).toBe(true);
+    expect(onCancel).toHaveBeenCalledTimes(1);
+  });
+
+  test("the latest close runs after a re-render, and a shut host opens only when asked", async () => {
+    const first = vi.fn();
+    const second = vi.fn();
+    const { container, rerender } = await render(<Probe onCancel={first} open={false} />);
+    const dialog = container.querySelector("dialog.probe");
+    expect(dialog.open).toBe(false);
+    await rerender(<Probe onCancel={second} open />);
+    expect(dialog.open).toBe(true);
+    await act(async () => cancel(dialog));
+    expect(first).not.toHaveBeenCalled();
+    expect(second).toHaveBeenCalledTimes(1);
+  });
+
+  test.each([
+    [true, false],
+    [false, true],
+  ])("closeOnUnmount %s leaves the dialog open %s after unmount", async (closeOnUnmount, stillOpen) => {
+    const { container, unmount } = await render(<Probe onCancel={() => {}} closeOnUnmount={closeOnUnmount} />);
+    const dialog = container.querySelector("dialog.probe");
+    await unmount();
+    expect(dialog.open).toBe(stillOpen);
+  });
+});
+
+describe("clickedOutside", () => {
+  const dialog = document.createElement("dialog");
+  const box = (rect) => ({ getBoundingClientRect: () => rect });
+  const inner = document.createElement("p");
+  test.each([
+    ["left of the box", { target: dialog, clientX: 5, clientY: 50 }, { left: 10, right: 100, top: 10, bottom: 100, width: 90, height: 90 }, true],
+    ["below the box", { target: dialog, clientX: 50, clientY: 150 }, { left: 10, right: 100, top: 10, bottom: 100, width: 90, height: 90 }, true],
+    ["inside the box", { target: dialog, clientX: 50, clientY: 50 }, { left: 10, right: 100, top: 10, bottom: 100, width: 90, height: 90 }, false],
+    ["a box of no size", { target: dialog, clientX: 0, clientY: 0 }, { left: 0, right: 0, top: 0, bottom: 0, width: 0, height: 0 }, true],
+    ["on a child", { target: inner, clientX: 5, clientY: 5 }, { left: 10, right: 100, top: 10, bottom: 100, width: 90, height: 90 }, false],
+  ])("a click %s", (_, event, rect, outside) => {
+    Object.assign(dialog, box(rect));
+    expect(clickedOutside(event, dialog)).toBe(outside);
+  });
+});
+
+describe("DialogFrame", () => {
+  test("Escape, the close button and a cancel close it; a backdrop click only when asked", async () => {
+    const close = vi.fn();
+    const { container, rerender } = await render(<DialogFrame title="Окно" close={close}><p>тело</p></DialogFrame>);
+    const dialog = container.querySelector("dialog");
+    expect(dialog.querySelector("h2").textContent).toBe("Окно");
+    expect(dialog.getAttribute("aria-labelledby")).toBe(dialog.querySelector("h2").id);
+    await act(async () => dialog.querySelector("p").dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })));
+    await click(dialog.querySelector("button[aria-label='Закрыть']"));
+    await act(async () => cancel(dialog));
+    expect(close).toHaveBeenCalledTimes(3);
+    await click(dialog);
+    expect(close).toHaveBeenCalledTimes(3);
+    await rerender(<DialogFrame title="Окно" close={close} outside unsaved><p>тело</p></DialogFrame>);
+    expect(dialog.hasAttribute("data-unsaved")).toBe(true);
+    await click(dialog);
+    expect(close).toHaveBeenCalledTimes(4);
+  });
+
+  test("with onSubmit the body is a form that submits", async () => {
+    const onSubmit = vi.fn((event) => event.preventDefault());
+    const { container } = await render(
+      <DialogFrame title="Форма" close={() => {}} onSubmit={onSubmit}><button type="submit">Сохранить</button></DialogFrame>,
+    );
+    const form = container.querySelector("dialog > form");
+    expect(form.querySelector("h2").textContent).toBe("Форма");
+    await act(async () => form.requestSubmit(byText(form, "button", "Сохранить")));
+    expect(onSubmit).toHaveBeenCalledTimes(1);
+  });
+});

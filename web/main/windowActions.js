@@ -1,0 +1,61 @@
+// What the main window's parts can ask of it: open a dialog or a menu, open a note or a saved
+// view, change the filter, and the actions of the sidebar.
+import { addDays } from "../model/dates.js";
+import { counterOfReminder } from "../model/counters.js";
+import { moveBoard } from "../model/board.js";
+import { filterRecord } from "../model/search.js";
+import { errorText } from "./saver.js";
+import { resetSearch, viewPage } from "./navigation.js";
+import { menuPoint } from "./ContextMenu.jsx";
+
+export function windowActions(w) {
+  const { workspace, page, setPage, go, setPanel, popup, setPopup, closeMenu, host } = w;
+  const open = (descriptor) => {
+    const counter = descriptor.kind === "reminder" && descriptor.reminder?.id ? counterOfReminder(workspace, descriptor.reminder.id) : null;
+    if (counter) {
+      go("counters");
+      setPage((p) => ({ ...p, counter: counter.id, counterVisit: p.counterVisit + 1 }));
+      return;
+    }
+    closeMenu();
+    setPanel(descriptor);
+  };
+  const showNote = (id) => {
+    setPanel(null);
+    go("notes");
+    setPage((p) => ({ ...p, note: id, noteVisit: p.noteVisit + 1 }));
+  };
+  const openView = (view) => {
+    if (view.board !== -1 && workspace.boards[view.board]?.bin) {
+      w.setNotice("Доска скрыта. Верните её из архива или корзины, чтобы открыть представление.");
+      closeMenu();
+      return;
+    }
+    setPage((p) => viewPage(p, view, addDays(0, host.now())));
+    if (view.board !== -1) w.makeCurrent(view.board);
+  };
+  const openMenu = (event, target) => {
+    event?.preventDefault?.();
+    setPopup({ ...target, ...menuPoint(event, target.trigger) });
+  };
+  const setFilter = (next) => setPage((p) => (next ? { ...p, filter: filterRecord(next) } : resetSearch(p)));
+  const openViewMenu = (event) => {
+    if (popup?.kind === "view") return setPopup(null);
+    openMenu(null, {
+      kind: "view", trigger: event.currentTarget, sort: page.filter.sort ?? "", saveLabel: page.viewInUse ? "Обновить представление" : "Сохранить представление",
+      setSort: (sort) => setFilter({ ...page.filter, sort }), save: () => open({ kind: "view", save: true }),
+    });
+  };
+  const actions = {
+    go, openPanel: open, toggleMenu: w.toggleMenu, openView, closeMenu,
+    editView: (view) => open({ kind: "view", view }),
+    foldGroup: (key) => (key === "views" ? setPage((p) => ({ ...p, viewsFolded: !p.viewsFolded })) : w.setDesign({ [key]: !workspace.design[key] })),
+    moveBoard: (from, to) => w.commit(moveBoard(w.workspaceRef.current, from, to)),
+    openContext: (target, event) => {
+      if (target.kind === "board") openMenu(event, { kind: "board", i: target.index });
+    },
+    quickShow: () => host.commands.quickShow().catch(() => {}),
+    hideToTray: () => host.commands.hideToTray().catch((error) => w.setError(errorText(error))),
+  };
+  return { open, showNote, openView, openMenu, setFilter, openViewMenu, actions };
+}

@@ -1,0 +1,99 @@
+// The main window's effects that run beside its pages: the day's jobs, the close guard and the
+// window keys.
+import { useEffect } from "react";
+import { confirmAction } from "../components/confirm.jsx";
+import { dayJobs } from "../model/commit.js";
+import { DIARY_FIRST, errorText, flushBeforeExit } from "./saver.js";
+
+const CLOSE_QUESTION = "Последние изменения не сохранены. Закрыть Sorvik и потерять их?";
+const DRAFT_FIRST = "Откройте дневник и сохраните черновик перед выходом.";
+
+export const anyDialogOpen = () => !!document.querySelector("dialog[open]");
+
+// Send a cancel to an open confirmation or unsaved dialog; true when there was one.
+function cancelDialog() {
+  const dialog = document.querySelector("dialog.confirmation[open], dialog[data-unsaved][open]");
+  if (!dialog) return false;
+  dialog.dispatchEvent(new Event("cancel", { cancelable: true }));
+  return true;
+}
+
+// Bills paid by themselves and calendar repeats caught up, whenever the day turns or the
+// workspace changes while the window is quiet (no panel, no confirmed save).
+export function useDailyJobs({ workspace, today, quiet, commit, write, now, setNotice, setError }) {
+  useEffect(() => {
+    if (!quiet) return;
+    const result = dayJobs(workspace, today, now(), { payBills: !anyDialogOpen() });
+    if (result.error) setError(errorText(result.error));
+    if (result.workspace === workspace) return;
+    if (result.commit) commit(result.workspace, true);
+    else write(result.workspace, "save");
+    if (result.notice) setNotice(result.notice);
+  }, [workspace, today, quiet, commit, write, now, setNotice, setError]);
+}
+
+// Holds the window while the diary's draft is unwritten, a dialog would lose its changes or a
+// page holds it; otherwise writes what is pending and asks before losing it.
+export function useCloseGuard({ host, inside, saver, recovery, pageHooks, setNotice }) {
+  useEffect(() => {
+    if (!inside) return undefined;
+    let stop = null;
+    let active = true;
+    const held = () => pageHooks.holdsClose() || !!document.querySelector("[data-reading-image]");
+    host.onCloseRequested(async (event) => {
+      if (recovery.writing || recovery.current) {
+        event.preventDefault();
+        if (!recovery.writing) setNotice(DRAFT_FIRST);
+        return;
+      }
+      if (recovery.editing) {
+        event.preventDefault();
+        setNotice(DIARY_FIRST);
+        return;
+      }
+      if (cancelDialog() || held()) {
+        event.preventDefault();
+        return;
+      }
+      try {
+        await flushBeforeExit(saver, recovery);
+        if (cancelDialog()) event.preventDefault();
+      } catch {
+        if (recovery.current || cancelDialog()) {
+          event.preventDefault();
+          return;
+        }
+        if (!(await confirmAction(CLOSE_QUESTION, "Выйти"))) event.preventDefault();
+      }
+    }).then((off) => {
+      if (active) stop = off;
+      else off();
+    }, () => {});
+    return () => {
+      active = false;
+      stop?.();
+    };
+  }, [host, inside, saver, recovery, pageHooks, setNotice]);
+}
+
+// Ctrl+K opens the search of all sections and Ctrl+F the find bar, unless the page takes Ctrl+F
+// for its own find; Escape closes the menu, the search page or the find bar. `keys` gets the
+// event first and answers true when it handled it.
+export function useWindowKeys({ blocked, pageRef, pageHooks, ownFind, openFind, openSearch, escape }) {
+  useEffect(() => {
+    const onKey = (event) => {
+      if (blocked || anyDialogOpen()) return;
+      if (pageHooks.keys(event)) return;
+      const section = pageRef.current.section;
+      if ((event.ctrlKey || event.metaKey) && (event.code === "KeyK" || event.code === "KeyF")) {
+        event.preventDefault();
+        if (event.code === "KeyK") openSearch();
+        else if (!pageHooks.find(event) && !ownFind.has(section)) openFind();
+        return;
+      }
+      if (event.key === "Escape") escape();
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [blocked, pageRef, pageHooks, ownFind, openFind, openSearch, escape]);
+}
