@@ -215,6 +215,7 @@ const browserHome = home();
 const paints = { sorvik: [], minibrowser: [] };
 const boards = { sorvik: [], minibrowser: [] };
 const unblank = { sorvik: [], minibrowser: [] };
+const breakdown = [];
 const starts = { sorvik: stamped(sorvik, big.root), minibrowser: stamped(minibrowser, browserHome.root) };
 const saveRuns = [];
 for (let round = 0; round <= rounds; round += 1) {
@@ -230,6 +231,13 @@ for (let round = 0; round <= rounds; round += 1) {
         : at + await s.driver.executeScript("return performance.timeOrigin");
       const shown = await watch.done;
       const started = starts[name].started();
+      if (name === "sorvik") {
+        // Where the time goes: process start to the page's start, then the page's own marks.
+        const page = await s.driver.executeScript(`
+          return { origin: performance.timeOrigin,
+            domReady: Math.round(performance.getEntriesByType("navigation")[0]?.domContentLoadedEventEnd ?? 0) };`);
+        if (round > 0) breakdown.push({ page: page.origin - started, ...page, painted: at, board: board - page.origin });
+      }
       if (round > 0) { // the first round warms up
         paints[name].push(at);
         boards[name].push(board - started);
@@ -275,3 +283,7 @@ if (unblank.sorvik.length)
   console.log(`process start -> screen no longer blank (X server, xwd polling every ~30 ms): sorvik median ` +
     `${median(unblank.sorvik).toFixed(0)} ms (spread ${spread(unblank.sorvik)}), ${(median(unblank.sorvik) - median(boards.sorvik)).toFixed(0)} ms after its board's frame`);
 console.log("  (MiniBrowser's figures include the WebDriver's request to open the page)");
+const mid = (f) => median(breakdown.map(f)).toFixed(0);
+console.log(`  sorvik, medians: process start -> page start ${mid((b) => b.page)} ms; then, from the page's start: ` +
+  `DOM ready ${mid((b) => b.domReady)}, ` +
+  `main window painted ${mid((b) => b.painted)}, board's cards ${mid((b) => b.board)} ms`);
