@@ -131,7 +131,8 @@ R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v) {
     for (;;) {
       SORVIK_TRY(task, tasks->step());
       if (!*task) break;
-      Task t;
+      // Filled in place: a task is a few dozen strings, and moving each one in costs a pass.
+      Task& t = b.items.emplace_back();
       SORVIK_TRY(id, tasks->get_text(0));
       SORVIK_TRY(lane, tasks->get_u32(1));
       SORVIK_TRY(tname, tasks->get_text(2));
@@ -158,7 +159,6 @@ R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v) {
       t.art = std::move(*art);
       t.steps = std::move(*steps);
       t.bin = std::move(*tbin);
-      b.items.push_back(std::move(t));
     }
     out.push_back(std::move(b));
   }
