@@ -2,6 +2,7 @@
 // planning, preferences.
 import { Icon, IconButton } from "../components/Icon.jsx";
 import { SECTIONS, boardSymbol } from "../model/look.js";
+import { shortVersion } from "../model/version.js";
 import { openBoards } from "./navigation.js";
 import { useReorderDrag } from "./reorder.jsx";
 
@@ -62,7 +63,7 @@ export default function Sidebar({ workspace, page, inside, actions, focusBadge }
     <aside>
       <div className="row brand">
         <img src="/sorvik.svg" width="28" alt="" />
-        <span className="fill">Sorvik <span className="version">1.2</span></span>
+        <span className="fill">Sorvik <span className="version">{shortVersion}</span></span>
         {inside ? <IconButton name="bolt" label="Быстрый ввод" action={quickShow} /> : null}
         {inside ? <IconButton name="tray" label="Свернуть в трей" action={hideToTray} /> : null}
         <IconButton name="panel" label="Свернуть меню" action={toggleMenu} />

@@ -6,6 +6,7 @@ import { setCurrent } from "../../model/changes.js";
 import { filterChips } from "../../model/search.js";
 import { minuteDate, shiftDay } from "../../model/dates.js";
 import { PRIORITY_NAMES } from "../../model/records.js";
+import { useNow } from "../../components/useNow.js";
 import {
   CATEGORY_NAMES, dayMonth, dueCategory, fullDay, inCategory, percentOf, reportFileName, statisticsCsv, statisticsHtml, taskStatistics,
 } from "../../model/stats.js";
@@ -201,7 +202,8 @@ export function Analytics({ workspace, all, filter, now, scope, open }) {
 }
 
 export default function AnalyticsPage({ workspace, page, setPage, now, open, commit }) {
-  const moment = minuteDate(now)?.getTime() ?? Date.now();
+  const shown = useNow();
+  const moment = minuteDate(now)?.getTime() ?? shown;
   const scope = (index) => {
     if (index < 0) setPage((p) => ({ ...p, allAnalytics: true }));
     else {
