@@ -196,8 +196,12 @@ TEST_F(Dispatcher, ThePreloadAnswersTheFirstInfoAndLoadOnceAsTheyWouldBe) {
     for (const std::string& r : c.requests) {
       auto answer = send(r);
       ASSERT_TRUE(answer) << r;
-      if (r.find("info") != std::string::npos) EXPECT_EQ(*answer, info);
-      if (r.find("load") != std::string::npos) EXPECT_EQ(*answer, workspace);
+      if (r.find("info") != std::string::npos) {
+        EXPECT_EQ(*answer, info);
+      }
+      if (r.find("load") != std::string::npos) {
+        EXPECT_EQ(*answer, workspace);
+      }
     }
     EXPECT_TRUE(slot.early.empty());
     preload_storage(slot, services);

@@ -244,10 +244,10 @@ Result<Connection> Connection::open_reader() const {
   return c;
 }
 
-bool Connection::caches_whole_file() const {
-  if (db_ == nullptr) return false;
+double Connection::cached_share() const {
+  if (db_ == nullptr) return 0;
   int used = 0, highest = 0;
-  if (sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) != SQLITE_OK) return false;
+  if (sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) != SQLITE_OK) return 0;
   sqlite3_stmt* st = nullptr;
   std::int64_t pages = 0, size = 0;
   if (sqlite3_prepare_v2(db_, "SELECT page_count, page_size FROM pragma_page_count, pragma_page_size", -1, &st,
@@ -257,8 +257,7 @@ bool Connection::caches_whole_file() const {
     size = sqlite3_column_int64(st, 1);
   }
   sqlite3_finalize(st);
-  // A cached page costs its bytes and a little bookkeeping; nine tenths of the file is "whole".
-  return pages > 0 && static_cast<std::int64_t>(used) >= pages * size * 9 / 10;
+  return pages > 0 && size > 0 ? static_cast<double>(used) / static_cast<double>(pages * size) : 0;
 }
 
 Result<void> Connection::busy_timeout(int ms) {

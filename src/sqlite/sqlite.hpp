@@ -133,8 +133,8 @@ class Connection {
   // A second read-only connection to the file of "main", keyed as this one is. Fails for a
   // database without a file.
   Result<Connection> open_reader() const;
-  // The page cache of this connection holds (nearly) every page of "main".
-  bool caches_whole_file() const;
+  // The share of the file of "main" that this connection's page cache holds, 0 to about 1.
+  double cached_share() const;
   Result<void> busy_timeout(int ms);
 
   // A batch of statements separated by semicolons.

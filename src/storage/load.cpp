@@ -194,10 +194,11 @@ R<Workspace> read_workspace(sqlite::Connection& c, std::int64_t version) {
 
 // The checks read every page of the file: a second connection runs them while this one reads
 // the rows. Inside a transaction only this connection sees what was written, so they run here;
-// and when this connection's cache already holds the file, the checks cost less here than
-// reading (and decrypting) every page again on another connection.
+// and once this connection's cache holds a good part of the file (a kept connection, a copy
+// just written through it), the checks cost less here than reading and decrypting every page
+// again on another connection.
 std::optional<sqlite::Connection> checking_connection(const sqlite::Connection& c) {
-  if (c.in_transaction() || c.failing_operations() || c.caches_whole_file()) return std::nullopt;
+  if (c.in_transaction() || c.failing_operations() || c.cached_share() > 0.1) return std::nullopt;
   auto reader = c.open_reader();
   if (!reader) return std::nullopt;
   if (!reader->busy_timeout(5000) ||
