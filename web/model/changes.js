@@ -4,6 +4,7 @@ import { replaceBoard, updateLane } from "./board.js";
 import { setPlanned } from "./day.js";
 import { markReview, startTimer } from "./focus.js";
 import { isLightTheme } from "./look.js";
+import { normalizeLook } from "./kest.js";
 
 // The current board is part of the workspace; switching to a missing board changes nothing.
 export function setCurrent(workspace, index) {
@@ -22,6 +23,12 @@ export function setDesign(workspace, fields) {
 
 export function setPersonal(workspace, personal) {
   return personal === workspace.personal ? workspace : { ...workspace, personal };
+}
+
+// The end of the first meeting with the mascot: its chosen look, or null when put off, and the
+// welcome never shown again.
+export function finishWelcome(workspace, look) {
+  return setDesign(setPersonal(workspace, { ...workspace.personal, kest: look ? normalizeLook(look) : null }), { intro: "done" });
 }
 
 // Board fields (name, symbol, colour, favourite, bin) of the board at `index`.
@@ -149,6 +156,6 @@ export function settingsWorkspace(workspace, form, inside) {
     next.closeToTray = form.closeToTray;
   }
   const personal = { ...workspace.personal, start: form.start };
-  if (inside) personal.kest = form.kest;
+  if (inside) personal.kest = form.kest ? normalizeLook(form.kest) : form.kest;
   return { ...workspace, personal, design: next };
 }

@@ -2,6 +2,7 @@
 // a drill-down list and the two downloads.
 import { useMemo, useRef, useState } from "react";
 import { Icon } from "../../components/Icon.jsx";
+import { FocusReport } from "../../components/FocusReport.jsx";
 import { setCurrent } from "../../model/changes.js";
 import { filterChips } from "../../model/search.js";
 import { minuteDate, shiftDay } from "../../model/dates.js";
@@ -87,6 +88,7 @@ export function Analytics({ workspace, all, filter, now, scope, open }) {
         <button type="button" className="primary" title="Скачать отчёт с графиками для просмотра и печати"
           onClick={() => offerDownload(statisticsHtml(stats, description), "text/html;charset=utf-8", reportFileName(today, all, "html"))}>Отчёт HTML</button>
       </div>
+      <FocusReport workspace={workspace} all={all} />
       <div className="row tiles">
         {["all", "doing", "done", "late"].map((key) => (
           <button key={key} type="button" className={"tile " + key} onClick={() => choose(key)}>
