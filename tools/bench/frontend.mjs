@@ -53,6 +53,8 @@ function bigWorkspace(now) {
   ws.boards[0] = { ...board, items };
   ws.current = 0;
   ws.personal = { ...ws.personal, start: "board" };
+  // A user who has met the mascot already: no welcome over the board.
+  ws.design = { ...ws.design, intro: "done" };
   return ws;
 }
 
