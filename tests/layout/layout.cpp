@@ -57,12 +57,13 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& web_table() 
       {"model", {}},
       {"styles", {}},
       {"public", {}},
-      // Pages and the page's services start workers by their script's address.
+      // The page's services start a worker by its address too.
       {"api", {"shell", "model", "workers"}},
       {"components", {"model"}},
       // The main window hosts the pages and the shared dialogs.
       {"main", {"model", "api", "components", "sections", "dialogs"}},
       {"dialogs", {"model", "api", "components"}},
+      // A page starts the worker that does its long work (by its address, never importing it).
       {"sections", {"model", "api", "components", "workers"}},
       {"shot", {"model", "api", "components"}},
       {"workers", {"model", "api", "components"}},

@@ -104,6 +104,8 @@ TEST(WebArrows, Table) {
       {"web/workers/export.js", "web/model/finance.js", true},
       {"web/api/icalParse.js", "web/workers/ical.worker.js", true},
       {"web/model/icalMonth.js", "web/workers/ical.worker.js", false},
+      {"web/sections/finance/Import.jsx", "web/workers/finance.worker.js", true},
+      {"web/workers/finance.worker.js", "web/sections/finance/Import.jsx", false},
       {"web/main.jsx", "web/main/App.jsx", true},
       {"web/shell.test.js", "web/shell.js", true},
       {"web/components/Card.jsx", "web/styles/main.css", true},

@@ -5,12 +5,14 @@ import { ConfirmHost } from "../components/confirm.jsx";
 import { FilterBar } from "../components/filters.jsx";
 import { nowMinute } from "../model/dates.js";
 import { lookOf, uiOf, isLightTheme } from "../model/look.js";
-import { setCurrent, setDesign as withDesign, setPersonal } from "../model/changes.js";
+import { finishWelcome, setCurrent, setDesign as withDesign, setPersonal } from "../model/changes.js";
+import { WelcomeDialog } from "../components/Kest.jsx";
 import { replaceBoard } from "../model/board.js";
 import { DIARY_FIRST, flushBeforeExit, guardedCall } from "./saver.js";
 import { boardChanged, crossBoard, escapePage, go as goPage, initialPage, openBoards, resetSearch } from "./navigation.js";
 import { createPageHooks } from "./pageHooks.js";
 import { useWorkspace } from "./useWorkspace.js";
+import { useQuickInput } from "./quickInput.js";
 import { useCloseGuard, useDailyJobs, useWindowKeys } from "./windowHooks.js";
 import Sidebar from "./Sidebar.jsx";
 import { ContextMenu } from "./ContextMenu.jsx";
@@ -106,6 +108,7 @@ export default function MainWindow({ initial, host }) {
     refreshNow();
   }, [recovery, refreshNow, makeCurrent]);
 
+  const quick = useQuickInput({ workspace, save: ws.save, busy: dataPanel, host });
   const storageRequest = useMemo(() => guardedCall(saver, recovery), [saver, recovery]);
   const hostNow = useCallback(() => host.now(), [host]);
   useDailyJobs({ workspace, today: now.slice(0, 10), quiet: !ws.confirming && !dataPanel && !panel, commit, write: ws.write,
@@ -132,7 +135,6 @@ export default function MainWindow({ initial, host }) {
   useEffect(() => setPage((p) => (p.menuOpen ? { ...p, menuOpen: false } : p)), [narrow]);
 
   const calendarParts = useCalendarParts({ host, portable, workspace, page, now, setError: setReminderError, setNotice, go, setPage });
-  const calendar = calendarParts.calendar;
 
   const design = workspace.design;
   const look = previewLook ?? lookOf(design);
@@ -153,7 +155,7 @@ export default function MainWindow({ initial, host }) {
   });
   const ringing = useRinging(workspace, now, section, host);
   const notices = useNoticeActions({ host, ready: !ws.confirming && !dataPanel && !panel && !popup && !focus.prompt, workspace, now,
-    act: (route) => carryOut(route, { focus: focus.value, commit, go, setPanel, setPage, setNotice, openMeeting: calendar.openMeeting }) });
+    act: (route) => carryOut(route, { focus: focus.value, commit, go, setPanel, setPage, setNotice, openMeeting: calendarParts.calendar.openMeeting }) });
   // After a restore or a storage switch the window starts over on the loaded workspace.
   const onLoad = (loaded, nextPortable) => {
     ws.replace(loaded);
@@ -171,8 +173,8 @@ export default function MainWindow({ initial, host }) {
 
   const pageProps = {
     workspace, commit, save: ws.save, update: ws.update, retry: ws.retry, go, now, page, setPage, showNote, open, recovery, portable,
+    inside, quickShortcut: quick.shortcut, quickShow: actions.quickShow, feeds: calendarParts.calendar.feeds,
     status: inside ? ws.status : undefined, storage: inside ? () => setDataPanel(true) : undefined, call: storageRequest,
-    feeds: calendar.feeds, inside,
     registerFind: pageHooks.registerFind, registerKeys: pageHooks.registerKeys, registerCloseGuard: pageHooks.registerCloseGuard,
   };
   const boardProps = {
@@ -197,6 +199,7 @@ export default function MainWindow({ initial, host }) {
           ringing={ringing.shown ? <RingingBanner list={ringing.list} go={go} dismiss={ringing.dismiss} /> : null}
           focusBar={workspace.personal.timer?.ready && section !== "focus" ? <FocusReadyBar workspace={workspace} focus={focus.value} /> : null}
           extra={calendarParts.notices} />
+        {quick.conflict ? <div className="notices"><div className="notice" role="alert">{quick.conflict}</div></div> : null}
         {section === "search" || page.findOpen
           ? <FindBar page={page} setPage={setPage} boards={boards} current={workspace.current} chooseBoard={makeCurrent} inputRef={findInput} /> : null}
         {(section === "board" && boardOpen) || section === "search" || section === "calendar" ? (
@@ -209,6 +212,7 @@ export default function MainWindow({ initial, host }) {
         filter={page.filter} setFilter={setFilter} mode={mode} allBoards={allBoards} viewInUse={page.viewInUse}
         setViewInUse={(id) => setPage((p) => ({ ...p, viewInUse: id }))} now={host.now()} previewLook={setPreviewLook} inside={inside} openNote={showNote}
         commands={host.commands} openData={() => setDataPanel(true)} editors={calendarParts.editors} /></Suspense>) : null}
+      {design.intro === "new" ? <WelcomeDialog save={(look) => commit(finishWelcome(workspace, look), true)} /> : null}
       {popup ? <ContextMenu popup={popup} workspace={workspace} open={open} commit={commit} dismiss={() => setPopup(null)} /> : null}
       {dataPanel ? (
         <Suspense fallback={null}>

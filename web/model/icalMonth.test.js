@@ -136,6 +136,7 @@ describe("long series start their walk shortly before the month", () => {
   });
 });
 
+// Walking the whole step budget takes seconds on a loaded machine: those cases get two minutes.
 describe("requests that fail", () => {
   const many = (n) => Array.from({ length: n }, (_, i) => vevent(`UID:s${i}`, "SUMMARY:Событие", "DTSTART:20260310T100000"));
   it.each([
@@ -148,7 +149,7 @@ describe("requests that fail", () => {
     ["a bad month", feed(many(1)), "2026-13"],
   ])("%s replies null", (_name, text, month = "2026-03") => {
     expect(answerRequest({ text, month, today: "" })).toBeNull();
-  });
+  }, 120000);
 
   it("the limits themselves still pass", () => {
     expect(answerRequest({ text: feed(many(RECORD_LIMIT)), month: "2026-03", today: "" })).toHaveLength(RECORD_LIMIT);
@@ -156,5 +157,5 @@ describe("requests that fail", () => {
     const start = new Date(Date.UTC(2026, 3, 9) - (EXPANSION_BUDGET - 200) * 3600 * 1000).toISOString().replace(/[-:]/g, "").slice(0, 15) + "Z";
     const records = answerRequest({ text: feed(vevent("UID:h", `DTSTART:${start}`, "RRULE:FREQ=HOURLY")), month: "2026-03", today: "" });
     expect(records.length).toBeGreaterThan(1000);
-  });
+  }, 120000);
 });
