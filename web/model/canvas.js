@@ -335,8 +335,8 @@ export const pictureScale = (width, height) => Math.min(1, PICTURE_SIDE / Math.m
 
 // The item's size: fitting 440 × 340, never enlarged.
 export function placedSize(width, height) {
-  const k = Math.min(1, 440 / width, 340 / height);
-  return { w: width * k, h: height * k };
+  if (width <= 440 && height <= 340) return { w: width, h: height };
+  return 440 / width <= 340 / height ? { w: 440, h: (height * 440) / width } : { w: (width * 340) / height, h: 340 };
 }
 
 // The export: the file name of a sheet and the drawn area with its scale.

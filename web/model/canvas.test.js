@@ -194,6 +194,7 @@ describe("pictures", () => {
     [4096, 1024, 0.5, { w: 440, h: 110 }],
     [300, 200, 1, { w: 300, h: 200 }],
     [1000, 1000, 1, { w: 340, h: 340 }],
+    [800, 400, 1, { w: 440, h: 220 }],
   ])("%s × %s: scale %s, placed %o", (w, h, scale, size) => {
     expect(pictureScale(w, h)).toBe(scale);
     expect(placedSize(w, h)).toEqual(size);
