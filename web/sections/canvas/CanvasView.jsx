@@ -20,7 +20,7 @@ import {
   removeSheet, renameSheet, replaceItem, resizeItem, searchItems, setColor, setFinish, sheetsOf, toBack, toFront, toggleGroup, toolLabel,
   undoStep, usesFinish, withGroups,
 } from "../../model/canvas.js";
-import { drawExport, drawScene, measureText } from "./draw.js";
+import { createLayer, drawExport, drawView, measureText } from "./draw.js";
 import { CARD_TYPE, CardsPanel, NameDialog, RemoveDialog, TextDialog } from "./CanvasDialogs.jsx";
 import "./canvas.css";
 
@@ -113,6 +113,11 @@ export default function CanvasView(props) {
   const images = useRef(new Map());
   const frameRequest = useRef(0);
   const scene = useRef({});
+  const layer = useRef(null);
+  layer.current ??= createLayer();
+  const rough = useRef(false);
+  const roughTimer = useRef(0);
+  const version = useRef(0);
 
   const items = sheet.items;
   const shown = preview ?? items;
@@ -133,7 +138,9 @@ export default function CanvasView(props) {
       canvas.height = h;
     }
     const dark = !canvas.closest(".light");
-    drawScene(canvas.getContext("2d"), { ...s, camera: cameraRef.current, ratio, dark });
+    const d = drag.current;
+    drawView(canvas.getContext("2d"), { ...s, camera: cameraRef.current, ratio, dark, rough: rough.current, version: version.current,
+      live: d?.live, liveKey: d?.liveKey }, layer.current);
   }, []);
   const requestDraw = useCallback(() => {
     if (!frameRequest.current) frameRequest.current = requestAnimationFrame(draw);
@@ -142,9 +149,13 @@ export default function CanvasView(props) {
     let image = images.current.get(data);
     if (!image) {
       image = new Image();
-      image.onload = requestDraw;
+      image.onload = () => {
+        version.current += 1;
+        requestDraw();
+      };
       image.onerror = () => {
         image.failed = true;
+        version.current += 1;
         requestDraw();
       };
       image.src = data;
@@ -154,7 +165,7 @@ export default function CanvasView(props) {
   }, [requestDraw]);
 
   scene.current = {
-    items: shown, width: size.width, height: size.height, grid: ui.grid, paper: ui.paper, selection: selected, frame, workspace, images: picture,
+    items: shown, still: items, width: size.width, height: size.height, grid: ui.grid, paper: ui.paper, selection: selected, frame, workspace, images: picture,
   };
   useLayoutEffect(() => requestDraw());
   useEffect(() => () => cancelAnimationFrame(frameRequest.current), []);
@@ -328,7 +339,7 @@ export default function CanvasView(props) {
     const p = toCanvas(cam, dx, dy);
     const base = { pointer: event.pointerId, sx: event.clientX, sy: event.clientY, start: p };
     const begin = (state) => {
-      drag.current = { ...base, ...state };
+      drag.current = { ...base, id: newId(), ...state };
       canvas.setPointerCapture?.(event.pointerId);
       setDragging(true);
     };
@@ -376,6 +387,7 @@ export default function CanvasView(props) {
     d.now = p;
     if (d.kind === "move") {
       if (!d.moved && Math.hypot(event.clientX - d.sx, event.clientY - d.sy) < 2) return;
+      if (!d.moved) follow(d, list, d.ids);
       d.moved = true;
       setPreview(moveItems(list, d.ids, p.x - d.start.x, p.y - d.start.y));
     } else if (d.kind === "frame") {
@@ -384,11 +396,22 @@ export default function CanvasView(props) {
       if (Math.hypot(event.clientX - d.last.x, event.clientY - d.last.y) < 1) return;
       d.last = { x: event.clientX, y: event.clientY };
       d.points.push(p);
-      setPreview([...list, penItem(d.points, "preview")]);
+      if (!d.live) follow(d, list, []);
+      setPreview([...list, penItem(d.points, d.id)]);
     } else {
+      if (!d.live) follow(d, list, d.item ? [d.item.id] : []);
       const made = madeBy(d, list);
       if (made) setPreview(routeConnectors(d.kind === "resize" || d.kind === "end" ? replaceItem(list, made) : [...list, made]));
     }
+  };
+
+  // The items a drag redraws each frame over the still layer: the moving ones, the one being
+  // made, and the connectors attached to any of them.
+  const follow = (d, list, ids) => {
+    const live = new Set([...ids, d.id]);
+    for (const i of list) if ((i.content?.kind === "line" || i.content?.kind === "arrow") && (live.has(i.content.from) || live.has(i.content.to))) live.add(i.id);
+    d.live = live;
+    d.liveKey = [...live].join(",");
   };
 
   const penItem = (points, id = newId()) => {
@@ -406,14 +429,14 @@ export default function CanvasView(props) {
       const w = Math.abs(p.x - d.start.x);
       const h = Math.abs(p.y - d.start.y);
       const fields = { color, ...(finish ? { finish } : {}) };
-      if (w < 10 || h < 10) return { ...newItem(tool, d.start.x, d.start.y, { text: "" }, fields), id: d.id ??= newId() };
-      return { id: d.id ??= newId(), x: Math.min(p.x, d.start.x), y: Math.min(p.y, d.start.y), w, h, ...fields, content: { kind: tool, text: "" } };
+      if (w < 10 || h < 10) return { ...newItem(tool, d.start.x, d.start.y, { text: "" }, fields), id: d.id };
+      return { id: d.id, x: Math.min(p.x, d.start.x), y: Math.min(p.y, d.start.y), w, h, ...fields, content: { kind: tool, text: "" } };
     }
     if (d.kind === "connector") {
       let to = targetAt(list, p)?.id ?? null;
       if (to && to === d.from) to = null;
       const content = { kind: tool, ...(d.from ? { from: d.from } : {}), ...(to ? { to } : {}) };
-      return { id: d.id ??= newId(), x: d.start.x, y: d.start.y, w: p.x - d.start.x, h: p.y - d.start.y, color, content };
+      return { id: d.id, x: d.start.x, y: d.start.y, w: p.x - d.start.x, h: p.y - d.start.y, color, content };
     }
     if (d.kind === "resize") return grow(resizeItem(d.item, p.x - d.item.x, p.y - d.item.y));
     if (d.kind === "end") {
@@ -478,11 +501,19 @@ export default function CanvasView(props) {
     const onWheel = (event) => {
       event.preventDefault();
       const { dx, dy } = pointOf(event);
+      // While the wheel turns the drawn layer is scaled; it is drawn again once it stops.
+      rough.current = true;
+      clearTimeout(roughTimer.current);
+      roughTimer.current = setTimeout(() => {
+        rough.current = false;
+        requestDraw();
+      }, 150);
       setCamera(zoomAt(cameraRef.current, wheelFactor(event.deltaY), dx, dy));
     };
     canvas.addEventListener("wheel", onWheel, { passive: false });
     return () => canvas.removeEventListener("wheel", onWheel);
-  }, [setCamera]);
+  }, [setCamera, requestDraw]);
+  useEffect(() => () => clearTimeout(roughTimer.current), []);
 
   const fitAll = () => setCamera(fitCamera(currentSheet(latest.current).items, size.width, size.height));
   const zoomBy = (factor) => setCamera(zoomAt(cameraRef.current, factor));

@@ -6,15 +6,23 @@ import { cardText } from "../../model/canvas.js";
 const FAMILY = "'Segoe UI', 'Noto Sans', 'DejaVu Sans', sans-serif";
 const fontOf = (size, bold) => `${bold ? 600 : 400} ${size}px ${FAMILY}`;
 
+// Screen pixels per canvas unit of the frame being drawn: text too small to read is drawn as
+// faint bars and hairline borders are left out, which keeps a whole board of items cheap to draw
+// when zoomed far out.
+let pixels = 1;
+const READABLE = 4;
+
 // Wrapped lines, kept by font, width and text: panning and zooming redraw without measuring.
 const wrapped = new Map();
 function linesOf(ctx, text, width, size, bold) {
-  const key = size + (bold ? "b" : "r") + "|" + Math.round(width) + "|" + text;
+  // Text drawn as bars is wrapped by an estimate instead of measured.
+  const rough = size * pixels < READABLE;
+  const key = (rough ? "~" : "") + size + (bold ? "b" : "r") + "|" + Math.round(width) + "|" + text;
   let lines = wrapped.get(key);
   if (!lines) {
     if (wrapped.size > 20000) wrapped.clear();
     ctx.font = fontOf(size, bold);
-    lines = wrapText(text, width, (t) => ctx.measureText(t).width);
+    lines = wrapText(text, width, rough ? (t) => t.length * size * 0.52 : (t) => ctx.measureText(t).width);
     wrapped.set(key, lines);
   }
   return lines;
@@ -31,6 +39,16 @@ export function measureText(text, size, bold = true) {
 function drawLines(ctx, lines, x, y, size, room, width, center = false) {
   const step = size * LINE_HEIGHT;
   const count = Math.max(0, Math.floor(room / step));
+  if (size * pixels < READABLE) {
+    const shown = lines.slice(0, count);
+    ctx.globalAlpha = 0.4;
+    shown.forEach((line, i) => {
+      const w = Math.min(width, line.length * size * 0.52);
+      if (w > 0) ctx.fillRect(center ? x + (width - w) / 2 : x, y + i * step + size * 0.2, w, size * 0.6);
+    });
+    ctx.globalAlpha = 1;
+    return shown.length;
+  }
   const shown = cutLines(lines, count, width, (t) => ctx.measureText(t).width);
   shown.forEach((line, i) => ctx.fillText(line, center ? x + width / 2 : x, y + i * step));
   return shown.length;
@@ -128,7 +146,7 @@ function drawSticky(ctx, item, colors, text) {
   if (head.length === 1 && 59 + tail.length * 15 * LINE_HEIGHT <= item.h - 10) {
     ctx.fillStyle = colors.text;
     ctx.font = fontOf(18, true);
-    ctx.fillText(head[0], item.x + 16, item.y + 30);
+    drawLines(ctx, head, item.x + 16, item.y + 30, 18, 18 * LINE_HEIGHT, inner);
     ctx.fillStyle = colors.secondary;
     ctx.font = fontOf(15, false);
     drawLines(ctx, tail, item.x + 16, item.y + 59, 15, item.h - 59, inner);
@@ -143,9 +161,12 @@ function drawBody(ctx, item, colors, workspace, dark) {
   const kind = item.content.kind;
   const card = kind === "link" || kind === "note" || kind === "task";
   ctx.save();
-  ctx.shadowColor = dark ? "#07091250" : "#28385c1b";
-  ctx.shadowBlur = 15;
-  ctx.shadowOffsetY = 5;
+  // Shadows are given in device pixels: scaled here so that they belong to the item.
+  if (15 * pixels >= 1.5) {
+    ctx.shadowColor = dark ? "#07091250" : "#28385c1b";
+    ctx.shadowBlur = 15 * pixels;
+    ctx.shadowOffsetY = 5 * pixels;
+  }
   ctx.fillStyle = colors.fill;
   if (kind === "oval") {
     ctx.beginPath();
@@ -156,8 +177,10 @@ function drawBody(ctx, item, colors, workspace, dark) {
   ctx.fill();
   ctx.restore();
   ctx.lineWidth = item.finish === "outline" ? 2 : 1;
-  ctx.strokeStyle = item.finish === "outline" ? colors.line : colors.line + (card || kind === "sticky" ? "55" : "aa");
-  ctx.stroke();
+  if (ctx.lineWidth * pixels >= 0.3) {
+    ctx.strokeStyle = item.finish === "outline" ? colors.line : colors.line + (card || kind === "sticky" ? "55" : "aa");
+    ctx.stroke();
+  }
 
   const shown = cardText(item, workspace);
   if (card) {
@@ -185,9 +208,21 @@ function drawBody(ctx, item, colors, workspace, dark) {
   }
 }
 
+const palettes = new Map();
+function colorsOf(color, finish, dark) {
+  const key = color + "|" + (finish ?? "") + "|" + dark;
+  let colors = palettes.get(key);
+  if (!colors) {
+    if (palettes.size > 4096) palettes.clear();
+    colors = itemColors(color, finish, dark);
+    palettes.set(key, colors);
+  }
+  return colors;
+}
+
 export function drawItem(ctx, item, { dark, paper, workspace, images }) {
   const kind = item.content?.kind;
-  const colors = itemColors(item.color, item.finish, kind === "sticky" && paper ? false : dark);
+  const colors = colorsOf(item.color, item.finish, kind === "sticky" && paper ? false : dark);
   if (kind === "line" || kind === "arrow") return drawConnector(ctx, item, colors);
   if (kind === "pen") return drawPen(ctx, item, colors);
   if (kind === "image") return drawPicture(ctx, item, images);
@@ -270,6 +305,7 @@ export function drawScene(ctx, scene) {
   ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
   drawGrid(ctx, camera, width, height, grid, dark);
   const z = camera.zoom * ratio;
+  pixels = z;
   ctx.setTransform(z, 0, 0, z, ratio * (width / 2 - camera.x * camera.zoom), ratio * (height / 2 - camera.y * camera.zoom));
   ctx.textBaseline = "top";
   ctx.textAlign = "left";
@@ -282,11 +318,74 @@ export function drawScene(ctx, scene) {
   }
 }
 
+// The view through a layer: the items that stay still are drawn once into an offscreen canvas
+// that covers the view and half a view around it; panning copies it, zooming (while
+// `scene.rough`) scales it, and only the items in `scene.live` (those being dragged and the
+// connectors that follow them) are drawn again each frame. `scene.still` is the list the layer
+// is drawn from; `scene.version` changes when pictures arrive.
+export const createLayer = () => ({ canvas: null, state: null });
+
+export function drawView(ctx, scene, layer) {
+  const { camera, width, height, ratio = 1 } = scene;
+  const live = scene.live ?? EMPTY;
+  const key = [scene.still, scene.liveKey ?? "", scene.dark, scene.grid, scene.paper, scene.workspace, scene.version, width, height, ratio];
+  const state = layer.state;
+  const same = state && key.every((part, i) => part === state.key[i]);
+  const inside = (cam) => {
+    if (cam.zoom !== state.zoom) return false;
+    const halfW = width / 2 / cam.zoom;
+    const halfH = height / 2 / cam.zoom;
+    return cam.x - halfW >= state.x0 && cam.x + halfW <= state.x1 && cam.y - halfH >= state.y0 && cam.y + halfH <= state.y1;
+  };
+  const usable = same && (state.zoom === camera.zoom ? inside(camera) : scene.rough);
+  if (!usable) {
+    layer.canvas ??= document.createElement("canvas");
+    const w = width * 1.5;
+    const h = height * 1.5;
+    layer.canvas.width = Math.round(w * ratio);
+    layer.canvas.height = Math.round(h * ratio);
+    const still = live.size ? scene.still.filter((i) => !live.has(i.id)) : scene.still;
+    drawScene(layer.canvas.getContext("2d"), { ...scene, items: still, selection: null, frame: null, width: w, height: h });
+    const halfW = w / 2 / camera.zoom;
+    const halfH = h / 2 / camera.zoom;
+    layer.state = { key, zoom: camera.zoom, x: camera.x, y: camera.y, x0: camera.x - halfW, x1: camera.x + halfW, y0: camera.y - halfH, y1: camera.y + halfH };
+  }
+  const base = layer.state;
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.clearRect(0, 0, ctx.canvas.width, ctx.canvas.height);
+  // The part of the layer under the view, copied (or scaled) onto it: only the view's pixels move.
+  const k = camera.zoom / base.zoom;
+  const unit = ratio * base.zoom;
+  const sx = (camera.x - width / 2 / camera.zoom - base.x0) * unit;
+  const sy = (camera.y - height / 2 / camera.zoom - base.y0) * unit;
+  const sw = (width * ratio) / k;
+  const sh = (height * ratio) / k;
+  const x0 = Math.max(0, sx);
+  const y0 = Math.max(0, sy);
+  const x1 = Math.min(layer.canvas.width, sx + sw);
+  const y1 = Math.min(layer.canvas.height, sy + sh);
+  if (x1 > x0 && y1 > y0) ctx.drawImage(layer.canvas, x0, y0, x1 - x0, y1 - y0, (x0 - sx) * k, (y0 - sy) * k, (x1 - x0) * k, (y1 - y0) * k);
+  const z = camera.zoom * ratio;
+  pixels = z;
+  ctx.setTransform(z, 0, 0, z, ratio * (width / 2 - camera.x * camera.zoom), ratio * (height / 2 - camera.y * camera.zoom));
+  ctx.textBaseline = "top";
+  ctx.textAlign = "left";
+  if (live.size) for (const item of scene.items) if (live.has(item.id) && visibleIn(item, camera, width, height)) drawItem(ctx, item, scene);
+  if (scene.selection?.size) drawSelection(ctx, scene.items, scene.selection, camera, scene.dark);
+  if (scene.frame) {
+    const f = scene.frame;
+    ctx.fillStyle = "#a48bfd23";
+    ctx.fillRect(Math.min(f.x0, f.x1), Math.min(f.y0, f.y1), Math.abs(f.x1 - f.x0), Math.abs(f.y1 - f.y0));
+  }
+}
+const EMPTY = new Set();
+
 // The export: every item in the light theme on "#fafafd" over the given area and scale.
 export function drawExport(ctx, items, area, scene) {
   ctx.setTransform(1, 0, 0, 1, 0, 0);
   ctx.fillStyle = "#fafafd";
   ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
+  pixels = area.scale;
   ctx.setTransform(area.scale, 0, 0, area.scale, -area.x * area.scale, -area.y * area.scale);
   ctx.textBaseline = "top";
   ctx.textAlign = "left";
