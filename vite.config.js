@@ -1,11 +1,14 @@
 import { defineConfig } from "vite";
 import react from "@vitejs/plugin-react";
 import licences from "./tools/licences/licences.js";
+import identity from "./tools/identity/identity.js";
 
 export default defineConfig({
   root: "web",
   base: "./",
-  plugins: [react(), licences()],
+  plugins: [react(), licences(), identity()],
+  // The finance worker is started as a module worker.
+  worker: { format: "es" },
   build: {
     outDir: process.env.SORVIK_WEB_OUT || "../build/web-dist",
     emptyOutDir: true,
@@ -26,7 +29,7 @@ export default defineConfig({
   },
   test: {
     root: ".",
-    include: ["web/**/*.test.{js,jsx}", "tools/licences/*.test.js"],
+    include: ["web/**/*.test.{js,jsx}", "tools/*/*.test.js"],
     environment: "node",
     // A loaded machine must not turn a slow render into a failure.
     testTimeout: 30000,

@@ -1,6 +1,15 @@
 # Shared compile settings and the helpers every source folder uses.
 
 set(SORVIK_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# Only the project's own targets carry these; SQLCipher is built without them.
+if(SORVIK_WERROR)
+  list(APPEND SORVIK_WARNINGS -Werror)
+endif()
+# GCC's flow analysis under the sanitizers reports uninitialised reads that are not there (inside
+# std::expected's move); the plain build keeps the warning.
+if(SORVIK_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND SORVIK_WARNINGS -Wno-maybe-uninitialized)
+endif()
 
 if(SORVIK_FUZZ)
   # Coverage for libFuzzer in every library the fuzzers link.
@@ -46,6 +55,7 @@ function(sorvik_fuzzers)
     string(REGEX REPLACE "_fuzz$" "" base ${n})
     set(n fuzz_${base})
     add_executable(${n} ${f})
+    target_compile_options(${n} PRIVATE ${SORVIK_WARNINGS})
     set_target_properties(${n} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
     target_link_options(${n} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(${n} PRIVATE ${ARGN})

@@ -9,6 +9,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E env SORVIK_WEB_OUT=${SORVIK_WEB_DIST} ${NPX} --no-install vite build --logLevel warn
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
   DEPENDS ${SORVIK_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/vite.config.js ${CMAKE_SOURCE_DIR}/package.json
-    ${CMAKE_SOURCE_DIR}/tools/licences/licences.js
+    ${CMAKE_SOURCE_DIR}/tools/licences/licences.js ${CMAKE_SOURCE_DIR}/tools/identity/identity.js
+    ${CMAKE_SOURCE_DIR}/src/host/labels.json
   COMMENT "Building the front-end")
 add_custom_target(web ALL DEPENDS ${SORVIK_WEB_DIST}/index.html)

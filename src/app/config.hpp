@@ -13,13 +13,15 @@
 #include "base/result.hpp"
 
 #include "app/assets.hpp"
+#include "sorvik/identity.hpp"
 
 namespace sorvik::app {
 
 struct Identity {
   std::string_view product = "Sorvik";
-  std::string_view version = "1.2.0";
-  int version_major = 1, version_minor = 2, version_patch = 0;
+  std::string_view version = identity::kVersion;
+  int version_major = identity::kVersionMajor, version_minor = identity::kVersionMinor,
+      version_patch = identity::kVersionPatch;
   std::string_view identifier = "local.sorvik.desktop";
   std::string_view package = "Sorvik";
   std::string_view description = "Sorvik — задачи, заметки и фокус";
@@ -32,7 +34,7 @@ struct Rgba {
 };
 
 struct WindowConfig {
-  std::string label = "main";
+  std::string label{identity::kMainLabel};
   bool create = true;  // built by the shell at start-up
   std::string page = "index.html";
   std::string title = "Sorvik";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace sorvik::app {
@@ -56,7 +57,10 @@ TEST(Config, OneMainWindowAsConfigured) {
   EXPECT_EQ(w.background.g, 0x12);
   EXPECT_EQ(w.background.b, 0x16);
   EXPECT_EQ(context->identity.identifier, "local.sorvik.desktop");
-  EXPECT_EQ(context->identity.version, "1.2.0");
+  // The version's parts agree with its text (all come from package.json).
+  const Identity& id = context->identity;
+  EXPECT_EQ(id.version, std::to_string(id.version_major) + "." + std::to_string(id.version_minor) + "." +
+                            std::to_string(id.version_patch));
   EXPECT_EQ(context->csp.rfind("default-src 'self';", 0), 0u);
 }
 

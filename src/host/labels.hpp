@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "sorvik/identity.hpp"
+
 namespace sorvik::host {
 
 enum class WindowKind : std::uint8_t { main, focus_mini, kest_preview, quick, shot };
@@ -20,11 +22,11 @@ constexpr WindowKinds kinds_of(WindowKind first, K... rest) {
 
 // The kind of window a label names; none for a label that is no window of ours.
 constexpr std::optional<WindowKind> window_kind(std::string_view label) {
-  if (label == "main") return WindowKind::main;
-  if (label == "focus-mini") return WindowKind::focus_mini;
-  if (label == "kest-preview") return WindowKind::kest_preview;
-  if (label == "quick") return WindowKind::quick;
-  if (label.starts_with("shot-")) return WindowKind::shot;
+  if (label == identity::kMainLabel) return WindowKind::main;
+  if (label == identity::kFocusMiniLabel) return WindowKind::focus_mini;
+  if (label == identity::kPreviewLabel) return WindowKind::kest_preview;
+  if (label == identity::kQuickLabel) return WindowKind::quick;
+  if (label.starts_with(identity::kShotLabelPrefix)) return WindowKind::shot;
   return std::nullopt;
 }
 

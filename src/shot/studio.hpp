@@ -18,6 +18,7 @@
 #include "shot/capture.hpp"
 #include "shot/frame.hpp"
 #include "shot/shortcut.hpp"
+#include "sorvik/identity.hpp"
 
 namespace sorvik::shot {
 
@@ -69,7 +70,7 @@ class Studio {
   // The main window went: no more spares; the caller destroys every shot window.
   void disarm();
 
-  std::string next_label() { return "shot-" + std::to_string(counter_.fetch_add(1)); }
+  std::string next_label() { return std::string(identity::kShotLabelPrefix) + std::to_string(counter_.fetch_add(1)); }
 
   // The shortcut in force; only the event-loop thread touches it.
   ShotShortcut shortcut;

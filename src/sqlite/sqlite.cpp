@@ -259,6 +259,20 @@ bool Connection::in_transaction() const { return db_ && sqlite3_get_autocommit(d
 std::string Connection::error_text() const { return db_ ? sqlite3_errmsg(db_) : "нет соединения с базой"; }
 int Connection::error_code() const { return db_ ? sqlite3_extended_errcode(db_) : SQLITE_MISUSE; }
 bool Connection::not_a_database() const { return db_ && (sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_NOTADB; }
+bool Connection::system_failure() const {
+  if (!db_) return false;
+  switch (sqlite3_extended_errcode(db_) & 0xFF) {
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_FULL:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_PERM: return true;
+    default: return false;
+  }
+}
 
 Result<std::pair<std::string, std::optional<std::string>>> first_text_pair(Statement& st) {
   st.reset();

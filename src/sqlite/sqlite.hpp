@@ -142,6 +142,9 @@ class Connection {
   int error_code() const;
   // The last error said the file is not a database (or not one this key opens).
   bool not_a_database() const;
+  // The last error came from the files or the system (read-only, I/O, no space, locked, no
+  // memory, no access), not from what the file holds.
+  bool system_failure() const;
 
   // Tests only: the n-th database operation from now (prepare, step or batch, counted from 1)
   // fails as if SQLite had refused it. 0 switches it off. Rollbacks are never failed.

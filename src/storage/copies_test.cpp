@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/core/files.hpp"
 #include "storage/backups.hpp"
 #include "storage/copy_names.hpp"
@@ -104,6 +106,56 @@ TEST_F(Copies, RestoreAfterTheDatabaseWentMissing) {
       moved = true;
     }
   EXPECT_TRUE(moved);
+}
+
+TEST(CopiesOfADamagedDatabase, APlainFileWithADamagedStartIsRestoredOverAProtectedOneIsNot) {
+  const WipingBuffer secret = pw("0123456789");
+  struct Row {
+    bool protect;
+    std::size_t byte;  // where one bit is flipped
+  };
+  for (const Row& r : {Row{false, 0}, Row{false, 15}, Row{true, 3}}) {
+    SCOPED_TRACE(std::string(r.protect ? "protected" : "plain") + ", byte " + std::to_string(r.byte));
+    Folders f;
+    std::string copy;
+    {
+      Store s = f.open();
+      ASSERT_TRUE(*load_store(s) == std::nullopt);
+      ASSERT_TRUE(initialize_store(s, workspace("old")).has_value());
+      copy = make_copy(s, "manual", 1700000000000)->filename().string();
+      ASSERT_TRUE(save_store(s, workspace("new")).has_value());
+      if (r.protect) {
+        ASSERT_TRUE(change_protection(s, nullptr, &secret).has_value());
+      }
+    }
+    std::string bytes = *platform::read_file(f.database());
+    bytes[r.byte] = static_cast<char>(bytes[r.byte] ^ 0x04);
+    {
+      std::ofstream out(f.database(), std::ios::binary | std::ios::trunc);
+      out << bytes;
+    }
+    Store s = f.open();
+    EXPECT_EQ(*probe_database_file(f.database()), r.protect);
+    if (r.protect) {
+      EXPECT_EQ(load_store(s).error(), texts::need_password);
+      EXPECT_EQ(restore_copy(s, copy, nullptr).error(), texts::unlock_first);
+      EXPECT_EQ(*platform::read_file(f.database()), bytes) << "left as it was";
+      continue;
+    }
+    EXPECT_EQ(load_store(s).error(), "file is not a database");
+    EXPECT_EQ(unlock_store(s, secret).error(), texts::not_protected);
+    auto ws = restore_copy(s, copy, nullptr);
+    ASSERT_TRUE(ws.has_value()) << ws.error();
+    EXPECT_EQ(task_of(*ws), "old");
+    EXPECT_EQ(task_of(**load_store(s)), "old");
+    int recovery = 0;
+    for (auto& e : fs::directory_iterator(f.default_folder))
+      if (e.path().filename().string().starts_with("recovery-")) {
+        ++recovery;
+        EXPECT_EQ(*platform::read_file(e.path() / "sorvik.sqlite3"), bytes) << "the damaged file is kept";
+      }
+    EXPECT_EQ(recovery, 1);
+  }
 }
 
 TEST_F(Copies, AProtectedCopyOpensWithTheStorePassword) {

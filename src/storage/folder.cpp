@@ -9,6 +9,7 @@
 #include "platform/core/files.hpp"
 #include "platform/core/os_error.hpp"
 #include "records/utf8.hpp"
+#include "storage/copy_names.hpp"
 
 namespace sorvik::storage {
 
@@ -124,11 +125,18 @@ Result<bool> probe_database_file(const fs::path& path) {
   if (!info) return sorvik::unexpected(info.error());
   if (info->kind == FileKind::missing) return false;
   if (info->kind != FileKind::file) return failure(texts::odd_database);
-  auto head = platform::read_head(path, 16);
+  auto head = platform::read_head(path, 24);
   if (!head) return sorvik::unexpected(head.error());
   if (head->size() < 16) return false;
   static constexpr char header[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
-  return *head != std::string_view(header, 16);
+  if (head->starts_with(std::string_view(header, 16))) return false;
+  // A plain file whose first bytes were damaged still has the fixed fields behind them (format
+  // versions 1 or 2, then the payload fractions 64, 32, 32); in an encrypted file they are
+  // ciphertext. Taking it for encrypted would ask for a password that cannot exist.
+  if (head->size() < 24) return true;
+  auto at = [&](std::size_t i) { return static_cast<unsigned char>((*head)[i]); };
+  auto version = [](unsigned char v) { return v == 1 || v == 2; };
+  return !(version(at(18)) && version(at(19)) && at(21) == 64 && at(22) == 32 && at(23) == 32);
 }
 
 Result<bool> has_side_files(const fs::path& active_folder) {
@@ -148,6 +156,51 @@ Result<void> check_backups_folder(const fs::path& path) {
   if (info->kind == FileKind::missing) return sorvik::unexpected(platform::os_error_text(ENOENT));
   if (info->kind != FileKind::folder) return failure(texts::folder_unavailable);
   return {};
+}
+
+bool is_placement_leftover(std::string_view name) {
+  for (std::string_view suffix : names::side_suffixes) {
+    if (name.ends_with(suffix)) {
+      name.remove_suffix(suffix.size());
+      break;
+    }
+  }
+  if (!name.ends_with(".tmp")) return false;
+  name.remove_suffix(4);
+  // "<stem>.<pid>.<ms>": two runs of digits behind the stem of a copy name.
+  for (int run = 0; run < 2; ++run) {
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot + 1 == name.size()) return false;
+    for (char c : name.substr(dot + 1))
+      if (c < '0' || c > '9') return false;
+    name = name.substr(0, dot);
+  }
+  return parse_copy_name(std::string(name) + ".sqlite3").has_value();
+}
+
+void tidy_storage_folder(const fs::path& active_folder) {
+  // Modes are tightened where the file system allows it; a folder on a medium without modes
+  // must still open.
+  (void)platform::close_folder(active_folder);
+  for (std::string_view suffix :
+       {std::string_view(), names::side_suffixes[0], names::side_suffixes[1], names::side_suffixes[2]}) {
+    fs::path file = active_folder / (std::string(names::database) + std::string(suffix));
+    auto info = platform::examine(file);
+    if (info && info->kind == FileKind::file) (void)platform::close_file(file);
+  }
+  fs::path backups = active_folder / names::backups;
+  auto info = platform::examine(backups);
+  if (!info || info->kind != FileKind::folder) return;
+  (void)platform::close_folder(backups);
+  auto listed = platform::list_folder(backups);
+  if (!listed) return;
+  for (const platform::FolderEntry& e : *listed) {
+    if (e.info.kind != FileKind::file) continue;
+    // Placements run under the store's lock, which this store now holds: whatever matches was
+    // left by one that was cut off.
+    if (is_placement_leftover(e.name)) (void)platform::remove_file(backups / e.name);
+    else if (parse_copy_name(e.name)) (void)platform::close_file(backups / e.name);
+  }
 }
 
 fs::path temporary_name(const fs::path& target, std::uint64_t ms) {

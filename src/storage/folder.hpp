@@ -78,6 +78,15 @@ Result<void> place_file_atomically(const std::filesystem::path& target, const Fi
 // The same with the millisecond count of the temporary name given.
 Result<void> place_file_atomically(const std::filesystem::path& target, const FillStep& fill, std::uint64_t ms);
 
+// Whether a name in "backups" is what a cut-off placement of a copy left: the copy's temporary
+// name, or a side file SQLite made beside it.
+bool is_placement_leftover(std::string_view name);
+
+// Run when a store takes the folder: brings the folder and "backups" to mode 0700 and the
+// database, its side files and the copies to 0600, and removes the leftovers of cut-off copy
+// placements. Nothing else is touched; what cannot be changed is left as it is.
+void tidy_storage_folder(const std::filesystem::path& active_folder);
+
 // "<name> — <error>": an error about one file of several.
 std::string about_file(std::string_view name, std::string_view error);
 

@@ -134,6 +134,13 @@ TEST(Probe, TellsPlainFromEncrypted) {
       {header + "rest of the page", false},
       {std::string(16, 'x'), true},
       {std::string("SQLite format 3\1", 16) + "more", true},
+      // The first 16 bytes damaged: the fields behind them tell a plain file (page size, format
+      // versions, reserved bytes, payload fractions).
+      {std::string("SQLite formit 3\0", 16) + std::string("\x10\x00\x01\x01\x00\x40\x20\x20", 8), false},
+      {std::string(16, '\xff') + std::string("\x10\x00\x02\x02\x0c\x40\x20\x20", 8) + "page", false},
+      {std::string(16, '\xff') + std::string("\x10\x00\x03\x01\x00\x40\x20\x20", 8), true},
+      {std::string(16, '\xff') + std::string("\x10\x00\x01\x01\x00\x41\x20\x20", 8), true},
+      {std::string(16, '\xff') + std::string("\x10\x00\x01\x01\x00\x40\x20", 7), true},
   };
   for (const Case& c : cases) {
     write(t / "db", c.bytes);
@@ -164,6 +171,60 @@ TEST(BackupsFolder, OnlyAPlainFolderPasses) {
   EXPECT_EQ(check_backups_folder(t / "link").error(), texts::folder_unavailable);
   write(t / "file", "");
   EXPECT_EQ(check_backups_folder(t / "file").error(), texts::folder_unavailable);
+}
+
+mode_t mode_of(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+  return st.st_mode & 07777;
+}
+
+TEST(StorageFolder, TakingItRemovesCutOffPlacementsAndTightensModes) {
+  TempFolder t;
+  const fs::path backups = t / "backups";
+  ASSERT_EQ(::mkdir(backups.c_str(), 0700), 0);
+  const fs::path copy = backups / "sorvik-manual-1700000000000.sqlite3";
+  const std::string placing = temporary_name(backups / "sorvik-auto-1700000000001.sqlite3", 1700000000002).string();
+  const std::vector<fs::path> leftovers = {placing, placing + "-journal", temporary_name(copy, 7).string() + "-wal"};
+  const std::vector<std::string> others = {
+      "notes.txt",
+      "sorvik-weekly-1700000000000.1.2.tmp",      // a kind no copy has
+      "sorvik-manual-1700000000000.x.2.tmp",      // not a process id
+      "sorvik-manual-1700000000000.1.2.tmp-old",  // not a side file
+      "sorvik-manual-170000000000.1.2.tmp",       // twelve digits
+      "sorvik.1.2.tmp",                           // the database's own pattern, not a copy's
+      "sorvik-manual-1700000000000.sqlite3-journal",
+  };
+  for (const fs::path& p : leftovers) write(p, "cut off");
+  for (const std::string& n : others) write(backups / n, "kept");
+  write(copy, "copy");
+  write(t / "sorvik.sqlite3", "database");
+  write(t / "sorvik.sqlite3-journal", "journal");
+  write(t / "elsewhere.tmp", "not in backups");
+  const std::string folder_like = temporary_name(copy, 8).string();
+  ASSERT_EQ(::mkdir(folder_like.c_str(), 0755), 0);
+  const std::string link_like = temporary_name(copy, 9).string();
+  ASSERT_EQ(::symlink("notes.txt", link_like.c_str()), 0);
+  for (auto [p, m] : {std::pair{t.path(), 0755},
+                      {backups, 0777},
+                      {copy, 0666},
+                      {t / "sorvik.sqlite3", 0644},
+                      {t / "sorvik.sqlite3-journal", 0664},
+                      {backups / "notes.txt", 0644}})
+    ASSERT_EQ(::chmod(p.c_str(), static_cast<mode_t>(m)), 0) << p;
+
+  tidy_storage_folder(t.path());
+
+  for (const fs::path& p : leftovers) EXPECT_FALSE(fs::exists(p)) << p;
+  for (const std::string& n : others) EXPECT_EQ(*platform::read_file(backups / n), "kept") << n;
+  EXPECT_TRUE(fs::is_directory(folder_like));
+  EXPECT_TRUE(fs::is_symlink(link_like));
+  EXPECT_TRUE(fs::exists(t / "elsewhere.tmp"));
+  EXPECT_EQ(*platform::read_file(copy), "copy");
+  for (const fs::path& p : {t.path(), backups}) EXPECT_EQ(mode_of(p), 0700u) << p;
+  for (const fs::path& p : {copy, t / "sorvik.sqlite3", t / "sorvik.sqlite3-journal"})
+    EXPECT_EQ(mode_of(p), 0600u) << p;
+  EXPECT_EQ(mode_of(backups / "notes.txt"), 0644u) << "not the store's";
 }
 
 TEST(AtomicPlacement, TemporaryNameReplacesTheExtension) {

@@ -34,7 +34,13 @@ Result<sqlite::Connection> open_workspace_db(const std::string& path, bool writa
     passphrase.wipe();
     if (!keyed) return sorvik::unexpected(keyed.error());
     auto probe = c->prepare("SELECT count(*) FROM sqlite_master");
-    if (!probe || !probe->step_row()) return sorvik::unexpected(std::string(kWrongPassword));
+    Result<void> read = probe ? probe->step_row() : sorvik::unexpected(probe.error());
+    if (!read) {
+      // A file that cannot be read or rolled back (read-only, I/O, no space) says nothing about
+      // the password.
+      if (c->system_failure()) return sorvik::unexpected(read.error());
+      return sorvik::unexpected(std::string(kWrongPassword));
+    }
   }
   if (auto r = c->exec("PRAGMA temp_store=MEMORY;PRAGMA foreign_keys=ON;PRAGMA trusted_schema=OFF;PRAGMA "
                        "synchronous=FULL;");

@@ -88,12 +88,76 @@ TEST_F(Open, PasswordsThatDoNotOpenTheFileGiveOneMessage) {
   ASSERT_TRUE(right) << right.error();
   EXPECT_EQ(*check_application_id(*right), 22);
 
+  // A keyed file cut short or damaged inside its first page: the same message, not an I/O one.
+  const std::string whole = read_file(path);
+  for (std::size_t cut : {std::size_t{16}, std::size_t{100}, std::size_t{4100}, std::size_t{0}}) {
+    SCOPED_TRACE(cut);
+    std::string bytes = cut ? whole.substr(0, cut) : whole;
+    if (!cut) bytes[2000] = static_cast<char>(bytes[2000] ^ 1);
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << bytes;
+    }
+    auto damaged = open_workspace_db(path, false, &test_password());
+    ASSERT_FALSE(damaged);
+    EXPECT_EQ(damaged.error(), "Неверный пароль или файл повреждён.");
+  }
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << whole;
+  }
+
   // A keyed file without a password opens, and the first read says it is not a database.
   auto none = open_workspace_db(path, false, nullptr);
   ASSERT_TRUE(none) << none.error();
   auto v = check_application_id(*none);
   ASSERT_FALSE(v);
   EXPECT_EQ(v.error(), "file is not a database");
+}
+
+TEST_F(Open, AHotJournalIsRolledBackByAWritableOpenAndNeverTakenForAWrongPassword) {
+  const WipingBuffer wrong("неправильный пароль");
+  struct Row {
+    const char* what;
+    const WipingBuffer* key;  // the file's
+    const WipingBuffer* given;
+    bool writable;
+    std::string_view error;  // empty: opens on the last committed data
+  };
+  const Row rows[] = {
+      {"protected, read-only", &test_password(), &test_password(), false, "attempt to write a readonly database"},
+      {"protected, wrong password", &test_password(), &wrong, true, "Неверный пароль или файл повреждён."},
+      {"protected, writable", &test_password(), &test_password(), true, ""},
+      {"plain, writable", nullptr, nullptr, true, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::filesystem::remove(path);
+    create(fixture_workspace(), r.key).close();
+    std::string name;
+    {
+      auto before = open_workspace_db(path, false, r.key);
+      ASSERT_TRUE(before) << before.error();
+      name = text(*before, "SELECT name FROM tasks LIMIT 1");
+    }
+    leave_hot_journal(path, r.key);
+    {
+      auto c = open_workspace_db(path, r.writable, r.given);
+      if (!r.error.empty()) {
+        ASSERT_FALSE(c);
+        EXPECT_EQ(c.error(), r.error);
+      } else {
+        ASSERT_TRUE(c) << c.error();
+        EXPECT_FALSE(std::filesystem::exists(path + "-journal")) << "rolled back on the first read";
+      }
+    }
+    // Whatever the attempt, the right writable open finds the last committed data.
+    auto c = open_workspace_db(path, true, r.key);
+    ASSERT_TRUE(c) << c.error();
+    EXPECT_EQ(text(*c, "SELECT name FROM tasks LIMIT 1"), name);
+    EXPECT_EQ(integer(*c, "SELECT count(*) FROM attachments WHERE id='hot'"), 0);
+    EXPECT_EQ(text(*c, "PRAGMA quick_check"), "ok");
+  }
 }
 
 TEST_F(Open, PassphraseIsThePrefixAndThePassword) {

@@ -40,7 +40,9 @@ struct Rotation : ::testing::Test {
     Store o = other.open();
     ASSERT_TRUE(*load_store(o) == std::nullopt);
     ASSERT_TRUE(initialize_store(o, workspace("foreign")).has_value());
-    if (p != nullptr) ASSERT_TRUE(change_protection(o, nullptr, p).has_value());
+    if (p != nullptr) {
+      ASSERT_TRUE(change_protection(o, nullptr, p).has_value());
+    }
     fs::copy_file(other.database(), f.backups() / name);
   }
   // Every listed copy and the database open with `p`.

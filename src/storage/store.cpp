@@ -48,6 +48,7 @@ Result<Store> open_store(const fs::path& default_folder, const fs::path& program
   auto lock = platform::FileLock::acquire(active / names::lock);
   if (!lock) return failure(texts::busy);
   if (auto recovered = finish_rekey(active); !recovered) return sorvik::unexpected(recovered.error());
+  tidy_storage_folder(active);
   Store s{std::move(*lock), default_folder, program_folder, active, portable};
   return s;
 }
@@ -163,6 +164,14 @@ Result<void> unlock_store(Store& s, const WipingBuffer& password) {
   auto encrypted = probe_database_file(s.database());
   if (!encrypted) return sorvik::unexpected(encrypted.error());
   if (!*encrypted) return failure(texts::not_protected);
+  // A write cut off by a crash leaves its journal, and only a writable connection may roll it
+  // back; a read-only one would be refused for good. The store's lock keeps others out meanwhile.
+  auto journal = platform::path_exists(s.active_folder / (std::string(names::database) + "-journal"));
+  if (!journal) return sorvik::unexpected(journal.error());
+  if (*journal) {
+    auto c = open_workspace_db(s.database().string(), true, &password);
+    if (!c) return sorvik::unexpected(c.error());
+  }
   {
     auto c = open_workspace_db(s.database().string(), false, &password);
     if (!c) return sorvik::unexpected(c.error());

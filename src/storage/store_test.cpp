@@ -1,6 +1,7 @@
 #include "storage/store.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/core/files.hpp"
 #include "storage/backups.hpp"
@@ -9,6 +10,7 @@
 #include "storage/open.hpp"
 #include "storage/protection.hpp"
 #include "storage/store_testing.hpp"
+#include "storage/testing.hpp"
 
 namespace sorvik::storage {
 namespace {
@@ -112,6 +114,61 @@ TEST(StoreLifecycle, UnlockAndLoadAProtectedDatabase) {
   EXPECT_EQ(unlock_store(s, secret).error(), texts::already_open);
   ASSERT_TRUE(save_store(s, workspace("saved")).has_value());
   EXPECT_EQ(task_of(**load_store(s)), "saved");
+}
+
+TEST(StoreLifecycle, AWriteCutOffByACrashNeitherLocksTheOwnerOutNorLeavesItsHalf) {
+  const WipingBuffer secret = pw("десятьбукв");
+  for (const WipingBuffer* key : {&secret, static_cast<const WipingBuffer*>(nullptr)}) {
+    SCOPED_TRACE(key ? "protected" : "plain");
+    Folders f;
+    {
+      Store s = f.open();
+      ASSERT_TRUE(*load_store(s) == std::nullopt);
+      ASSERT_TRUE(initialize_store(s, workspace("confirmed")).has_value());
+      if (key) {
+        ASSERT_TRUE(change_protection(s, nullptr, key).has_value());
+      }
+    }
+    leave_hot_journal(f.database().string(), key);
+    Store s = f.open();
+    if (key) {
+      EXPECT_EQ(load_store(s).error(), texts::need_password);
+      EXPECT_EQ(unlock_store(s, pw("неверный пароль")).error(), kWrongPassword);
+      auto unlocked = unlock_store(s, *key);
+      ASSERT_TRUE(unlocked.has_value()) << unlocked.error();
+      EXPECT_FALSE(fs::exists(f.default_folder / "sorvik.sqlite3-journal")) << "rolled back by the unlock";
+    }
+    auto ws = load_store(s);
+    ASSERT_TRUE(ws && ws->has_value()) << (ws ? "" : ws.error());
+    EXPECT_FALSE(fs::exists(f.default_folder / "sorvik.sqlite3-journal"));
+    EXPECT_EQ(task_of(**ws), "confirmed");
+    ASSERT_TRUE(backup_store(s, "manual").has_value()) << "no journal is left to hold the copy up";
+  }
+}
+
+TEST(StoreLifecycle, OpeningClosesLooseModesAndClearsCutOffCopies) {
+  Folders f;
+  fs::path copy;
+  {
+    Store s = f.open();
+    ASSERT_TRUE(*load_store(s) == std::nullopt);
+    ASSERT_TRUE(initialize_store(s, workspace("x")).has_value());
+    copy = *make_copy(s, "manual", 1700000000000);
+  }
+  const fs::path cut = temporary_name(f.backups() / "sorvik-auto-1700000000001.sqlite3", 1700000000002);
+  for (const fs::path& p : {cut, fs::path(cut.string() + "-journal")}) ASSERT_TRUE(platform::create_new_file(p));
+  for (auto [p, m] : {std::pair{f.default_folder, 0755}, {f.backups(), 0777}, {f.database(), 0644}, {copy, 0666}})
+    ASSERT_EQ(::chmod(p.c_str(), static_cast<mode_t>(m)), 0) << p;
+  Store s = f.open();
+  auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+  EXPECT_EQ(mode(f.default_folder), fs::perms::owner_all);
+  EXPECT_EQ(mode(f.backups()), fs::perms::owner_all);
+  EXPECT_EQ(mode(f.database()), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(mode(copy), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_FALSE(fs::exists(cut));
+  EXPECT_FALSE(fs::exists(cut.string() + "-journal"));
+  EXPECT_EQ(list_copies(f.default_folder)->size(), 1u);
+  EXPECT_EQ(task_of(**load_store(s)), "x");
 }
 
 TEST(StoreLifecycle, UnlockRefusesAPlainDatabase) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -72,6 +73,28 @@ class Folder : public ::testing::Test {
   std::filesystem::path dir;
   std::string path;
 };
+
+// Leaves the file as a process killed in the middle of a write does: the database partly
+// overwritten and its rollback journal beside it, with nobody holding a lock (a hot journal).
+inline void leave_hot_journal(const std::string& path, const WipingBuffer* password) {
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    auto c = open_workspace_db(path, true, password);
+    if (!c) ::_exit(2);
+    // A small page cache spills the changes into the file long before any commit.
+    bool written = c->exec(
+                        "PRAGMA cache_size=10;BEGIN IMMEDIATE;UPDATE tasks SET name='наполовину';"
+                        "INSERT INTO attachments VALUES('hot', randomblob(300000));")
+                       .has_value();
+    ::_exit(written ? 0 : 3);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_TRUE(std::filesystem::exists(path + "-journal"));
+  ASSERT_GT(std::filesystem::file_size(path), 300000u) << "the change reached the file";
+}
 
 inline std::int64_t integer(sqlite::Connection& c, std::string_view sql) {
   auto st = c.prepare(sql);

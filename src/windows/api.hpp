@@ -13,6 +13,7 @@
 
 #include "base/result.hpp"
 #include "records/json.hpp"
+#include "sorvik/identity.hpp"
 
 namespace sorvik::host {
 class Shell;
@@ -21,10 +22,10 @@ class ManagedStates;
 
 namespace sorvik::windows {
 
-inline constexpr std::string_view kMain = "main";
-inline constexpr std::string_view kFocusMini = "focus-mini";
-inline constexpr std::string_view kQuick = "quick";
-inline constexpr std::string_view kPreview = "kest-preview";
+inline constexpr std::string_view kMain = identity::kMainLabel;
+inline constexpr std::string_view kFocusMini = identity::kFocusMiniLabel;
+inline constexpr std::string_view kQuick = identity::kQuickLabel;
+inline constexpr std::string_view kPreview = identity::kPreviewLabel;
 
 inline constexpr std::string_view kNoAccess = "Нет доступа";
 inline constexpr std::string_view kNoMainWindow = "Нет главного окна";

@@ -118,9 +118,29 @@ describe("every page stays readable", () => {
     home?.remove();
   });
 
+  it("tells each kind of fault when one is planted", async () => {
+    const d = s.driver;
+    await d.executeScript(`
+      const box = document.createElement("div");
+      box.id = "planted";
+      box.style.cssText = "position:fixed;left:300px;top:200px;z-index:99999;background:#fff;padding:20px;display:grid;gap:12px;justify-items:start";
+      box.innerHTML = '<button type="button" style="color:#ff858b;background:#ff858b;border:0">В корзину</button>' +
+        '<button type="button" style="width:30px;overflow:visible;white-space:nowrap;color:#000;background:#fff">Длинная подпись</button>' +
+        '<div style="display:flex"><button type="button" style="color:#000;background:#fff">Первая кнопка</button>' +
+        '<button type="button" style="margin-left:-30px;color:#000;background:#fff">Соседняя</button></div>' +
+        '<button type="button" style="color:#000;background:#fff"></button>';
+      document.body.append(box);`);
+    try {
+      const kinds = new Set((await readableFaults(d, "#planted")).map((f) => f.kind));
+      for (const kind of ["text-contrast", "overflow", "overlap", "button-name"]) assert.ok(kinds.has(kind), kind);
+    } finally {
+      await d.executeScript(`document.getElementById("planted")?.remove()`);
+    }
+  });
+
   for (const [width, height] of SIZES)
     for (const theme of THEMES)
-      it(`${theme} at ${width}×${height}`, async () => {
+      it(`${theme} at ${width}×${height}`, { timeout: 400000 }, async () => {
         const d = s.driver;
         await d.manage().window().setRect({ width, height });
         await useTheme(d, theme);

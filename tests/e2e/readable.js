@@ -60,7 +60,7 @@ const readableCheck = async (scope) => {
   // axe leaves text of its background's own colour undecided; a control's text against the
   // first solid background behind it is decided here.
   const rgb = (text) => {
-    const m = text.match(/^rgba?\(([^)]+)\)$/) || text.match(/^color\(srgb ([^)]+)\)$/);
+    const m = text.match(/^rgba?\\(([^)]+)\\)$/) || text.match(/^color\\(srgb ([^)]+)\\)$/);
     if (!m) return null;
     const parts = m[1].split(/[ ,/]+/).filter(Boolean).map(Number);
     const scale = text.startsWith("color(") ? 255 : 1;

@@ -60,7 +60,7 @@ function sqlcipherText(modules) {
   if (!existsSync(path)) fail(`missing ${path}`);
   const source = readFileSync(path, "utf8");
   const cipher = source.match(/\/\*\n\*\* SQLCipher\n[\s\S]*?\*\//);
-  const blessing = source.match(/\*\* The author disclaims copyright to this source code\.[\s\S]*?\*\*    May you share freely, never taking more than you give\./);
+  const blessing = source.match(/\*\* The author disclaims copyright to this source code\.[\s\S]*?\*\* {4}May you share freely, never taking more than you give\./);
   if (!cipher || !blessing) fail("the SQLCipher licence was not found in the amalgamation");
   const version = source.match(/version ([0-9.]*[0-9])\.\s+By combining/);
   const plain = (block) => block.split("\n").map((line) => line.replace(/^\/?\*\*? ?|\*\/$/g, "")).join("\n").trim();

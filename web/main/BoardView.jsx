@@ -1,6 +1,6 @@
 // The Kanban page: the lanes of the current board, their cards, folding, drag and drop of cards
 // and lanes. Every change goes back to the main frame as a new board.
-import { lazy, memo, startTransition, Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { lazy, memo, startTransition, Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { minuteDate } from "../model/dates.js";
 import { Icon } from "../components/Icon.jsx";
 import { laneContents, moveLane, moveTask, updateLane } from "../model/board.js";
@@ -88,9 +88,14 @@ const Card = memo(function Card({ task, finished, dueLabel, dueState, covers, ev
 
 // The floating copy of the dragged card, rendered on its own so that a drag never renders the
 // board; while the target stays, only its translation changes.
-function Ghost({ control, ghostRef, covers, dueLabels, b }) {
+function Ghost({ controlRef, ghostRef, covers, dueLabels, b }) {
   const [dragging, setDragging] = useState(null);
-  control.current = setDragging;
+  useLayoutEffect(() => {
+    controlRef.current = setDragging;
+    return () => {
+      controlRef.current = null;
+    };
+  }, [controlRef]);
   if (!dragging) return null;
   return (
     <div ref={ghostRef} className="card ghost" aria-hidden="true" style={{
@@ -103,62 +108,19 @@ function Ghost({ control, ghostRef, covers, dueLabels, b }) {
   );
 }
 
-export default function BoardView({ now, covers, menu, b, f, open, change, clear }) {
-  const boardRef = useRef(null);
-  const ghostRef = useRef(null);
+// Dragging a card: the pointer's path, the drop target marked on the elements, the floating
+// copy and the move at the drop. Nothing here renders the board while the pointer moves.
+function useCardDrag(boardRef, ghostRef, ghostControlRef, latestRef) {
   const drag = useRef(null);
   const swallowClick = useRef(false);
-  const ghostControl = useRef(null);
-  const setDragging = (value) => ghostControl.current?.(value);
-  const latest = useRef({ b, f, change, open, menu });
-  latest.current = { b, f, change, open, menu };
-
-  const moment = typeof now === "number" ? now : minuteDate(now)?.getTime() ?? Date.now();
-  // Lane contents follow the time only while a deadline filter is set.
-  const timeKey = f?.deadline ? moment : 0;
-  const lanes = useMemo(() => laneContents(b, f, moment),
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-    [b, f, timeKey]);
-  const context = useMemo(() => dateContext(moment), [moment]);
-  const dueLabels = useMemo(() => {
-    const labels = new Map();
-    for (const list of lanes) for (const task of list) if (task.due && !labels.has(task.due)) labels.set(task.due, dayLabel(task.due, context));
-    return labels;
-  }, [lanes, context]);
-
-  const [limit, setLimit] = useState(FIRST_CARDS);
-  const longest = lanes.reduce((n, list) => Math.max(n, list.length), 0);
-  useEffect(() => {
-    if (longest <= limit) return undefined;
-    // After the frame that shows what is there, never before it.
-    let id = 0;
-    const more = () => { id = setTimeout(() => startTransition(() => setLimit((n) => n + MORE_CARDS)), 0); };
-    const raf = typeof requestAnimationFrame === "function" ? requestAnimationFrame(more) : (more(), 0);
-    return () => {
-      if (raf) cancelAnimationFrame(raf);
-      clearTimeout(id);
-    };
-  }, [longest, limit]);
-
-  const live = b.cols.map((lane, i) => ({ lane, i })).filter(({ lane }) => !lane.bin);
-  const liveCount = live.length;
-  const seen = useRef(null);
-  useEffect(() => {
-    const before = seen.current;
-    seen.current = { count: liveCount, lanes: new Set(live.map(({ lane }) => lane)) };
-    if (!before || liveCount <= before.count) return;
-    const fresh = live.find(({ lane }) => !before.lanes.has(lane));
-    if (fresh) boardRef.current?.querySelector(`[data-col="${fresh.i}"]`)?.scrollIntoView?.({ block: "nearest", inline: "nearest" });
-  });
-
-  const lanesDrag = useReorderDrag("column", (from, to) => latest.current.change(moveLane(latest.current.b, from, to)));
+  const setDragging = (value) => ghostControlRef.current?.(value);
 
   // The drop lane and insertion card are marked on the elements themselves, so a new target
   // costs a class change, not a render of 2,000 cards.
   const markTarget = useCallback((previous, next) => {
     const root = boardRef.current;
     if (!root) return;
-    const sortedNow = !!latest.current.f?.sort;
+    const sortedNow = !!latestRef.current.f?.sort;
     if (previous) {
       root.querySelector(`[data-col="${previous.col}"]`)?.classList.remove("over");
       if (previous.before) root.querySelector(`[data-task="${previous.before}"]`)?.classList.remove("before");
@@ -167,7 +129,7 @@ export default function BoardView({ now, covers, menu, b, f, open, change, clear
       root.querySelector(`[data-col="${next.col}"]`)?.classList.add("over");
       if (next.before && !sortedNow) root.querySelector(`[data-task="${next.before}"]`)?.classList.add("before");
     }
-  }, []);
+  }, [boardRef, latestRef]);
 
   const endDrag = useCallback(() => {
     const d = drag.current;
@@ -177,8 +139,8 @@ export default function BoardView({ now, covers, menu, b, f, open, change, clear
     if (d.target) markTarget(d.target, null);
     d.capture?.classList.remove("drag");
     d.stopListening?.();
-    ghostControl.current?.(null);
-  }, [markTarget]);
+    ghostControlRef.current?.(null);
+  }, [markTarget, ghostControlRef]);
 
   useEffect(() => endDrag, [endDrag]);
 
@@ -249,7 +211,7 @@ export default function BoardView({ now, covers, menu, b, f, open, change, clear
     if (d.moving) {
       swallowClick.current = true;
       const t = targetAt(d, event.clientX, event.clientY);
-      const { b: board, f: filter } = latest.current;
+      const { b: board, f: filter } = latestRef.current;
       if (t) {
         let next = board;
         if (filter?.sort) {
@@ -257,7 +219,7 @@ export default function BoardView({ now, covers, menu, b, f, open, change, clear
         } else {
           next = moveTask(board, d.task.id, t.col, t.before);
         }
-        if (next !== board) latest.current.change(next);
+        if (next !== board) latestRef.current.change(next);
       }
     }
     endDrag();
@@ -281,14 +243,120 @@ export default function BoardView({ now, covers, menu, b, f, open, change, clear
         return;
       }
       swallowClick.current = false;
-      latest.current.open({ kind: "task", item: task, col: task.col });
+      latestRef.current.open({ kind: "task", item: task, col: task.col });
     },
     menu: (event, task) => {
       event.preventDefault();
       event.stopPropagation();
-      latest.current.menu(event, { kind: "task", item: task });
+      latestRef.current.menu(event, { kind: "task", item: task });
     },
-  }), []);
+  }), [latestRef]);
+
+  return { drag, endDrag, onMove, onUp, events };
+}
+
+// One lane, open or folded, with its visible cards.
+function Lane({ lane, i, list, limit, lanesDrag, menu, laneMenu, fold, open, cards }) {
+  const { covers, events, dueLabels, moment, context } = cards;
+      const name = "«" + lane.name + "»";
+    const tone = lane.color || STAGE_TONES[lane.stage] || STAGE_TONES.doing;
+    const classes = "lane" + (lane.collapsed ? " folded" : "") + (lane.color ? " painted" : "") + lanesDrag.mark(i);
+    const finished = lane.stage === "done";
+    const menuButton = (
+      <button type="button" className="ic" aria-label={"Меню колонки " + name} title={"Меню колонки " + name}
+        onClick={(event) => menu(event, { kind: "column", i })}><Icon name="dots" /></button>
+    );
+    if (lane.collapsed) {
+      return (
+        <section key={i} className={classes} data-col={i} style={{ "--tone": tone }} onContextMenu={(event) => laneMenu(event, i)}>
+          <div className="foldBar">
+            <button type="button" className="ic" aria-label={"Развернуть " + name} title={"Развернуть " + name} onClick={() => fold(i, false)}>
+              <Icon name="expand" />
+            </button>
+            <span className="count">{list.length}</span>
+            <button type="button" className="laneName" {...lanesDrag.handles(i, lane.name)} onClick={() => fold(i, false)}>{lane.name}</button>
+            {menuButton}
+          </div>
+        </section>
+      );
+    }
+    return (
+      <section key={i} className={classes} data-col={i} style={{ "--tone": tone }} onContextMenu={(event) => laneMenu(event, i)}>
+        <div className="row laneHead" {...lanesDrag.handles(i, lane.name)}>
+          <button type="button" className="ic stage" aria-label={"Свернуть " + name} title={"Свернуть " + name} onClick={() => fold(i, true)}>
+            <Icon name={lane.stage} /><Icon name="fold" />
+          </button>
+          <h3 className="fill laneName" onDoubleClick={() => open({ kind: "column", index: i })}>{lane.name}</h3>
+          <span className="count">{list.length}</span>
+          <button type="button" className="ic" aria-label={"Добавить задачу в " + name} title={"Добавить задачу в " + name}
+            onClick={() => open({ kind: "task", col: i })}><Icon name="plus" /></button>
+          {menuButton}
+        </div>
+        <div className="cards">
+          {(list.length > limit ? list.slice(0, limit) : list).map((task) => (
+            <Card key={task.id} task={task} finished={finished} covers={covers} events={events}
+              dueLabel={task.due ? dueLabels.get(task.due) : ""}
+              dueState={task.due ? deadlineClass(task, finished, moment, context) : ""} />
+          ))}
+        </div>
+        <button type="button" className="addTask" onClick={() => open({ kind: "task", col: i })}><Icon name="plus" />Добавить задачу</button>
+      </section>
+    );
+}
+
+export default function BoardView({ now, covers, menu, b, f, open, change, clear }) {
+  const boardRef = useRef(null);
+  const ghostRef = useRef(null);
+  const ghostControlRef = useRef(null);
+  const latestRef = useRef({ b, f, change, open, menu });
+  // Handlers made once read the latest props through this.
+  useLayoutEffect(() => {
+    latestRef.current = { b, f, change, open, menu };
+  });
+
+  // A page given no time counts from when it was first shown.
+  const [shown] = useState(Date.now);
+  const moment = typeof now === "number" ? now : minuteDate(now)?.getTime() ?? shown;
+  // Lane contents follow the time only while a deadline filter is set.
+  const timeKey = f?.deadline ? moment : 0;
+  const lanes = useMemo(() => laneContents(b, f, moment),
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [b, f, timeKey]);
+  const context = useMemo(() => dateContext(moment), [moment]);
+  const dueLabels = useMemo(() => {
+    const labels = new Map();
+    for (const list of lanes) for (const task of list) if (task.due && !labels.has(task.due)) labels.set(task.due, dayLabel(task.due, context));
+    return labels;
+  }, [lanes, context]);
+
+  const [limit, setLimit] = useState(FIRST_CARDS);
+  const longest = lanes.reduce((n, list) => Math.max(n, list.length), 0);
+  useEffect(() => {
+    if (longest <= limit) return undefined;
+    // After the frame that shows what is there, never before it.
+    let id = 0;
+    const more = () => { id = setTimeout(() => startTransition(() => setLimit((n) => n + MORE_CARDS)), 0); };
+    const raf = typeof requestAnimationFrame === "function" ? requestAnimationFrame(more) : (more(), 0);
+    return () => {
+      if (raf) cancelAnimationFrame(raf);
+      clearTimeout(id);
+    };
+  }, [longest, limit]);
+
+  const live = b.cols.map((lane, i) => ({ lane, i })).filter(({ lane }) => !lane.bin);
+  const liveCount = live.length;
+  const seen = useRef(null);
+  useEffect(() => {
+    const before = seen.current;
+    seen.current = { count: liveCount, lanes: new Set(live.map(({ lane }) => lane)) };
+    if (!before || liveCount <= before.count) return;
+    const fresh = live.find(({ lane }) => !before.lanes.has(lane));
+    if (fresh) boardRef.current?.querySelector(`[data-col="${fresh.i}"]`)?.scrollIntoView?.({ block: "nearest", inline: "nearest" });
+  });
+
+  const lanesDrag = useReorderDrag("column", (from, to) => latestRef.current.change(moveLane(latestRef.current.b, from, to)));
+
+  const { drag, endDrag, onMove, onUp, events } = useCardDrag(boardRef, ghostRef, ghostControlRef, latestRef);
 
   const anyShown = lanes.some((list) => list.length > 0);
   const filtered = !!f?.query?.trim() || filterCount(f) > 0;
@@ -300,6 +368,7 @@ export default function BoardView({ now, covers, menu, b, f, open, change, clear
     menu(event, { kind: "column", i });
   };
   const fold = (i, collapsed) => change(updateLane(b, i, { collapsed }));
+  const cards = { covers, events, dueLabels, moment, context };
 
   return (
     <div className="boardPage" onPointerMove={onMove} onPointerUp={onUp} onPointerCancel={endDrag}
@@ -311,55 +380,12 @@ export default function BoardView({ now, covers, menu, b, f, open, change, clear
         </div>
       ) : null}
       <div className="board" ref={boardRef} style={{ gridTemplateColumns: columns }}>
-        {live.map(({ lane, i }) => {
-          const list = lanes[i];
-          const name = "«" + lane.name + "»";
-          const tone = lane.color || STAGE_TONES[lane.stage] || STAGE_TONES.doing;
-          const classes = "lane" + (lane.collapsed ? " folded" : "") + (lane.color ? " painted" : "") + lanesDrag.mark(i);
-          const finished = lane.stage === "done";
-          const menuButton = (
-            <button type="button" className="ic" aria-label={"Меню колонки " + name} title={"Меню колонки " + name}
-              onClick={(event) => menu(event, { kind: "column", i })}><Icon name="dots" /></button>
-          );
-          if (lane.collapsed) {
-            return (
-              <section key={i} className={classes} data-col={i} style={{ "--tone": tone }} onContextMenu={(event) => laneMenu(event, i)}>
-                <div className="foldBar">
-                  <button type="button" className="ic" aria-label={"Развернуть " + name} title={"Развернуть " + name} onClick={() => fold(i, false)}>
-                    <Icon name="expand" />
-                  </button>
-                  <span className="count">{list.length}</span>
-                  <button type="button" className="laneName" {...lanesDrag.handles(i, lane.name)} onClick={() => fold(i, false)}>{lane.name}</button>
-                  {menuButton}
-                </div>
-              </section>
-            );
-          }
-          return (
-            <section key={i} className={classes} data-col={i} style={{ "--tone": tone }} onContextMenu={(event) => laneMenu(event, i)}>
-              <div className="row laneHead" {...lanesDrag.handles(i, lane.name)}>
-                <button type="button" className="ic stage" aria-label={"Свернуть " + name} title={"Свернуть " + name} onClick={() => fold(i, true)}>
-                  <Icon name={lane.stage} /><Icon name="fold" />
-                </button>
-                <h3 className="fill laneName" onDoubleClick={() => open({ kind: "column", index: i })}>{lane.name}</h3>
-                <span className="count">{list.length}</span>
-                <button type="button" className="ic" aria-label={"Добавить задачу в " + name} title={"Добавить задачу в " + name}
-                  onClick={() => open({ kind: "task", col: i })}><Icon name="plus" /></button>
-                {menuButton}
-              </div>
-              <div className="cards">
-                {(list.length > limit ? list.slice(0, limit) : list).map((task) => (
-                  <Card key={task.id} task={task} finished={finished} covers={covers} events={events}
-                    dueLabel={task.due ? dueLabels.get(task.due) : ""}
-                    dueState={task.due ? deadlineClass(task, finished, moment, context) : ""} />
-                ))}
-              </div>
-              <button type="button" className="addTask" onClick={() => open({ kind: "task", col: i })}><Icon name="plus" />Добавить задачу</button>
-            </section>
-          );
-        })}
+        {live.map(({ lane, i }) => (
+          <Lane key={i} lane={lane} i={i} list={lanes[i]} limit={limit} lanesDrag={lanesDrag} menu={menu}
+            laneMenu={laneMenu} fold={fold} open={open} cards={cards} />
+        ))}
       </div>
-      <Ghost control={ghostControl} ghostRef={ghostRef} covers={covers} dueLabels={dueLabels} b={b} />
+      <Ghost controlRef={ghostControlRef} ghostRef={ghostRef} covers={covers} dueLabels={dueLabels} b={b} />
       {lanesDrag.ghost}
     </div>
   );

@@ -12,7 +12,9 @@ export const LOCKED = "Введите пароль хранилища.";
 export const PREVIEW_WARNING = "Предпросмотр без сохранения. Хранилище доступно в приложении Sorvik.";
 
 export default function LaunchScreen({ host, readLegacy = readLegacyCopy }) {
-  const [initial, setInitial] = useState(null);
+  // Outside the shell the demo workspace is there from the first render.
+  const [initial, setInitial] = useState(() =>
+    host.inside ? null : { workspace: demoWorkspace(host.now()), warning: PREVIEW_WARNING, portable: false, imported: false });
   const [error, setError] = useState("");
   const [backups, setBackups] = useState(false);
   const [locked, setLocked] = useState(false);
@@ -20,30 +22,29 @@ export default function LaunchScreen({ host, readLegacy = readLegacyCopy }) {
   const busyRef = useRef(false);
   const alive = useRef(true);
 
-  const attempt = useCallback(async () => {
-    setError("");
-    if (!host.inside) {
-      setInitial({ workspace: demoWorkspace(host.now()), warning: PREVIEW_WARNING, portable: false, imported: false });
-      return;
-    }
-    try {
-      const loaded = await loadInitialWorkspace(host.call, readLegacy, host.now());
+  // The answer arrives later; an unmounted screen ignores it.
+  const load = useCallback(() => loadInitialWorkspace(host.call, readLegacy, host.now()).then(
+    (loaded) => {
       if (alive.current) setInitial(loaded);
-    } catch (failure) {
+    },
+    (failure) => {
       if (!alive.current) return;
       const text = errorText(failure);
       if (text === LOCKED) setLocked(true);
       else setError(text);
-    }
-  }, [host, readLegacy]);
+    }), [host, readLegacy]);
+  const attempt = useCallback(() => {
+    setError("");
+    return load();
+  }, [load]);
 
   useEffect(() => {
     alive.current = true;
-    attempt();
+    if (host.inside) load();
     return () => {
       alive.current = false;
     };
-  }, [attempt]);
+  }, [host, load]);
 
   const unlock = async (event) => {
     event.preventDefault();

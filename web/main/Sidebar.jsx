@@ -2,6 +2,7 @@
 // planning, preferences.
 import { Icon, IconButton } from "../components/Icon.jsx";
 import { SECTIONS, boardSymbol } from "../model/look.js";
+import { shortVersion } from "../model/version.js";
 import { openBoards } from "./navigation.js";
 import { useReorderDrag } from "./reorder.jsx";
 
@@ -17,7 +18,7 @@ function NavItem({ icon, label, active, onClick, children, className = "" }) {
   );
 }
 
-export default function Sidebar({ workspace, page, inside, actions, focusBadge }) {
+export default function Sidebar({ workspace, page, inside, actions, focusBadge, ringing = 0 }) {
   const { go, openPanel, toggleMenu, closeMenu, openView, editView, foldGroup, openContext, quickShow, hideToTray } = actions;
   const design = workspace.design;
   const boards = openBoards(workspace);
@@ -62,7 +63,7 @@ export default function Sidebar({ workspace, page, inside, actions, focusBadge }
     <aside>
       <div className="row brand">
         <img src="/sorvik.svg" width="28" alt="" />
-        <span className="fill">Sorvik <span className="version">1.2</span></span>
+        <span className="fill">Sorvik <span className="version">{shortVersion}</span></span>
         {inside ? <IconButton name="bolt" label="Быстрый ввод" action={quickShow} /> : null}
         {inside ? <IconButton name="tray" label="Свернуть в трей" action={hideToTray} /> : null}
         <IconButton name="panel" label="Свернуть меню" action={toggleMenu} />
@@ -132,7 +133,9 @@ export default function Sidebar({ workspace, page, inside, actions, focusBadge }
       </div>
       <nav className="sharedNav" aria-label="Планирование">
         <NavItem icon="calendar" label="Календарь" active={page.section === "calendar"} onClick={() => go("calendar")} />
-        <NavItem icon="bell" label="Напоминания" active={page.section === "reminders"} onClick={() => go("reminders")} />
+        <NavItem icon="bell" label="Напоминания" active={page.section === "reminders"} onClick={() => go("reminders")}>
+          {ringing ? <span className="count ringing">{ringing}</span> : null}
+        </NavItem>
       </nav>
       <div className="row preferences">
         <NavItem icon="gear" label="Настройки" onClick={() => openPanel({ kind: "settings" })} />

@@ -1,5 +1,5 @@
 // Reordering lanes or boards by dragging their heads.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 
 const THRESHOLD = 6;
 const EDGE = 35;
@@ -37,7 +37,10 @@ export function useReorderDrag(kind, move) {
   const state = useRef(null);
   const swallow = useRef(false);
   const moveRef = useRef(move);
-  moveRef.current = move;
+  // The latest callback, for handlers that outlive the render that made them.
+  useLayoutEffect(() => {
+    moveRef.current = move;
+  });
 
   const cancel = useCallback(() => {
     state.current = null;

@@ -4,14 +4,15 @@ import { lazy, Suspense } from "react";
 import { createRoot } from "react-dom/client";
 import LaunchScreen from "./LaunchScreen.jsx";
 import FocusMiniWindow from "./FocusMiniWindow.jsx";
+import { labels } from "virtual:sorvik-identity";
 
 const PreviewWindow = lazy(() => import("./PreviewWindow.jsx"));
 const QuickWindow = lazy(() => import("./QuickWindow.jsx"));
 
 export function chooseRoot(inside, label) {
-  if (inside && label === "focus-mini") return "focus-mini";
-  if (inside && label === "kest-preview") return "kest-preview";
-  if (inside && label === "quick") return "quick";
+  if (inside && label === labels.focusMini) return "focus-mini";
+  if (inside && label === labels.preview) return "kest-preview";
+  if (inside && label === labels.quick) return "quick";
   return "launch";
 }
 

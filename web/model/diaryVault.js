@@ -160,11 +160,11 @@ const importDataKey = (raw, extractable) =>
   subtle().importKey("raw", raw, { name: "AES-GCM" }, extractable, ["encrypt", "decrypt"]);
 
 // A fresh data key: extractable only while its raw bytes are taken for wrapping or storing.
-async function makeDataKey(use) {
+async function makeDataKey(withRaw) {
   const temporary = await subtle().generateKey({ name: "AES-GCM", length: 256 }, true, ["encrypt", "decrypt"]);
   const raw = new Uint8Array(await subtle().exportKey("raw", temporary));
   try {
-    const kept = await use(raw);
+    const kept = await withRaw(raw);
     return { key: await importDataKey(raw, false), kept };
   } finally {
     raw.fill(0);

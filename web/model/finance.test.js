@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import {
-  amountText, balance, categoryPath, defaultFinance, financeDayText, financeMonth, inCategory, isFinanceDay, moneyText,
+  amountText, balance, categoryPath, financeDayText, financeMonth, inCategory, isFinanceDay, moneyText,
   parseAmount, periodSummary, planProgress, reservedOn, shiftMonths, upsert,
 } from "./finance.js";
 import { deepFreeze, financeSample } from "./testkit.js";

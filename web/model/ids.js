@@ -6,7 +6,7 @@ export function newId() {
 }
 
 // Replaces the identifier source; the fixture builder uses it to make reproducible files.
-export function useIdSource(next) {
+export function setIdSource(next) {
   const previous = source;
   source = next ?? (() => globalThis.crypto.randomUUID());
   return previous;

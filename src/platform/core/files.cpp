@@ -103,6 +103,18 @@ Result<void> close_folder(const fs::path& path) {
   return {};
 }
 
+Result<void> close_file(const fs::path& path) {
+  // Non-blocking, so that a pipe put in the file's place does not hold the open up.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return os_failure();
+  FileHandle h(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return os_failure();
+  if (!S_ISREG(st.st_mode)) return os_failure(EINVAL);
+  if ((st.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0) return os_failure();
+  return {};
+}
+
 Result<FileHandle> create_new_file(const fs::path& path) {
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return os_failure();

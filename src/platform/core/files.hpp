@@ -55,6 +55,8 @@ Result<void> make_folders(const std::filesystem::path& path);
 Result<void> make_folder(const std::filesystem::path& path);
 // Gives an existing folder (not a link) mode 0700 when it has another.
 Result<void> close_folder(const std::filesystem::path& path);
+// Gives an existing regular file (not a link) mode 0600 when it has another.
+Result<void> close_file(const std::filesystem::path& path);
 
 // Creates a new empty file, mode 0600, refusing any existing name (links included).
 Result<FileHandle> create_new_file(const std::filesystem::path& path);

@@ -59,6 +59,29 @@ TEST(Files, ExistingNamesAndLinksAreRefused) {
   EXPECT_EQ(make_folders(t / "f" / "x").error(), "Not a directory (os error 20)");
 }
 
+TEST(Files, LooseModesAreClosedWithoutFollowingLinks) {
+  TempFolder t;
+  ASSERT_TRUE(create_new_file(t / "f").has_value());
+  ASSERT_TRUE(make_folder(t / "d").has_value());
+  for (mode_t loose : {mode_t{0644}, mode_t{0666}, mode_t{0604}, mode_t{04600}, mode_t{0600}}) {
+    ASSERT_EQ(::chmod((t / "f").c_str(), loose), 0);
+    ASSERT_TRUE(close_file(t / "f").has_value()) << loose;
+    EXPECT_EQ(mode_of(t / "f"), 0600u) << loose;
+    ASSERT_EQ(::chmod((t / "d").c_str(), loose | 0700), 0);
+    ASSERT_TRUE(close_folder(t / "d").has_value()) << loose;
+    EXPECT_EQ(mode_of(t / "d"), 0700u) << loose;
+  }
+  ASSERT_EQ(::chmod((t / "f").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("f", (t / "link").c_str()), 0);
+  EXPECT_FALSE(close_file(t / "link").has_value());
+  EXPECT_FALSE(close_folder(t / "link").has_value());
+  EXPECT_EQ(mode_of(t / "f"), 0644u) << "a link's target is left alone";
+  EXPECT_EQ(close_file(t / "d").error(), "Invalid argument (os error 22)");
+  ASSERT_EQ(::mkfifo((t / "pipe").c_str(), 0644), 0);
+  EXPECT_EQ(close_file(t / "pipe").error(), "Invalid argument (os error 22)") << "refused without waiting";
+  EXPECT_FALSE(close_file(t / "missing").has_value());
+}
+
 TEST(Files, ExamineDoesNotFollowLinks) {
   TempFolder t;
   auto f = create_new_file(t / "f");

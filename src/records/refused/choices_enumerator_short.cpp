@@ -6,9 +6,15 @@
 
 namespace probe {
 enum class Mood { calm, busy, away };
-struct A { std::string a; };
-struct B { std::string b; };
-struct C { std::string c; };
+struct A {
+  std::string a;
+};
+struct B {
+  std::string b;
+};
+struct C {
+  std::string c;
+};
 using Shape = std::variant<A, B, C>;
 }  // namespace probe
 
@@ -28,6 +34,4 @@ template <>
 inline constexpr auto sorvik::json::tagged<probe::Shape> =
     sorvik::json::Tagged<probe::Shape, 3>{"Shape", "kind", {"a", "b", "c"}};
 
-std::string use() {
-  return sorvik::json::write_text(probe::Shape(probe::C{"x"}));
-}
+std::string use() { return sorvik::json::write_text(probe::Shape(probe::C{"x"})); }

@@ -6,9 +6,15 @@
 
 namespace probe {
 enum class Mood { calm, busy, away };
-struct A { std::string a; };
-struct B { std::string b; };
-struct C { std::string c; };
+struct A {
+  std::string a;
+};
+struct B {
+  std::string b;
+};
+struct C {
+  std::string c;
+};
 using Shape = std::variant<A, B, C>;
 }  // namespace probe
 

@@ -110,7 +110,9 @@ export function SearchResults({ workspace, filter, allBoards, now, open, openBoa
 }
 
 export default function SearchPage({ workspace, page, setPage, now, open, go, showNote }) {
-  const moment = minuteDate(now)?.getTime() ?? Date.now();
+  // A page given no time counts from when it was first shown.
+  const [shown] = useState(Date.now);
+  const moment = minuteDate(now)?.getTime() ?? shown;
   const filter = page.filter;
   return (
     <section className="page searchPage" data-page="search" aria-label="Поиск">

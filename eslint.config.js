@@ -1,0 +1,65 @@
+// Lint for the front-end and the Node tools. `npm run lint`; tools/test runs it.
+import js from "@eslint/js";
+import react from "eslint-plugin-react";
+import reactHooks from "eslint-plugin-react-hooks";
+import globals from "globals";
+
+export default [
+  { ignores: ["build*/**", "node_modules/**", "dist/**"] },
+  js.configs.recommended,
+  reactHooks.configs.flat.recommended,
+  {
+    files: ["web/**/*.{js,jsx}", "tools/**/*.{js,mjs}", "tests/**/*.js", "*.js"],
+    languageOptions: {
+      ecmaVersion: "latest",
+      sourceType: "module",
+      parserOptions: { ecmaFeatures: { jsx: true } },
+      globals: { ...globals.browser },
+    },
+    plugins: { react },
+    settings: { react: { version: "19" } },
+    rules: {
+      // JSX use of a name counts as a use.
+      "react/jsx-uses-vars": "error",
+      "react/jsx-uses-react": "error",
+      // `const { key: _, ...rest } = record` is how a key is removed.
+      "no-unused-vars": [
+        "error",
+        { argsIgnorePattern: "^_", varsIgnorePattern: "^_", ignoreRestSiblings: true, caughtErrors: "none" },
+      ],
+      "max-lines-per-function": ["error", { max: 150, skipBlankLines: true, skipComments: true }],
+    },
+  },
+  {
+    // Node: the tools, the build configuration, the end-to-end tests and the fixture builder.
+    files: ["tools/**/*.{js,mjs}", "tests/**/*.js", "*.js", "web/model/fixtures/*.js"],
+    languageOptions: { globals: { ...globals.node } },
+  },
+  {
+    // Tests are tables and scripted sessions; a long test body is a list, not a function to split.
+    files: ["**/*.test.{js,jsx}", "tests/**/*.js"],
+    languageOptions: { globals: { ...globals.node } },
+    rules: { "max-lines-per-function": "off" },
+  },
+  // TEMPORARY: findings in the files of the main window, dialog and diary work, left to their
+  // authors. Each entry names exactly the rules that still fire there; remove an entry once its
+  // file is clean.
+  ...[
+    ["web/dialogs/Settings.jsx", "max-lines-per-function", "react-hooks/refs", "react-hooks/static-components"],
+    ["web/main/MainWindow.jsx", "react-hooks/exhaustive-deps", "react-hooks/refs", "react-hooks/set-state-in-effect"],
+    ["web/sections/analytics/Analytics.jsx", "max-lines-per-function"],
+    ["web/sections/finance/FinanceEditor.jsx", "max-lines-per-function", "react-hooks/refs"],
+    ["web/sections/finance/FinanceTransfer.jsx", "react-hooks/refs"],
+    ["web/sections/finance/FinanceView.jsx", "max-lines-per-function", "react-hooks/refs", "react-hooks/preserve-manual-memoization"],
+    ["web/sections/diary/DiaryDialogs.jsx", "react-hooks/refs"],
+    ["web/sections/diary/DiaryEditor.jsx", "max-lines-per-function", "react-hooks/refs"],
+    ["web/sections/diary/DiaryJournal.jsx", "react-hooks/set-state-in-effect"],
+    [
+      "web/sections/diary/DiaryPage.jsx",
+      "max-lines-per-function",
+      "react-hooks/immutability",
+      "react-hooks/refs",
+      "react-hooks/set-state-in-effect",
+    ],
+  ].map(([file, ...rules]) => ({ files: [file], rules: Object.fromEntries(rules.map((rule) => [rule, "off"])) })),
+];
