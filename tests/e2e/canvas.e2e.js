@@ -32,12 +32,18 @@ function flatPng(width, height, [r, g, b]) {
     return out;
   };
   const raw = Buffer.alloc(height * (width * 3 + 1));
-  for (let y = 0; y < height; y += 1) for (let x = 0; x < width; x += 1) raw.set([r, g, b], y * (width * 3 + 1) + 1 + x * 3);
+  for (let y = 0; y < height; y += 1)
+    for (let x = 0; x < width; x += 1) raw.set([r, g, b], y * (width * 3 + 1) + 1 + x * 3);
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
   header.set([8, 2, 0, 0, 0], 8);
-  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk("IHDR", header), chunk("IDAT", deflateSync(raw)), chunk("IEND", Buffer.alloc(0))]);
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk("IHDR", header),
+    chunk("IDAT", deflateSync(raw)),
+    chunk("IEND", Buffer.alloc(0)),
+  ]);
 }
 
 // The pixels of an 8-bit RGB or RGBA PNG without interlacing.
@@ -72,39 +78,70 @@ function readPng(bytes) {
       const b = y ? out[(y - 1) * stride + x] : 0;
       const c = x >= channels && y ? out[(y - 1) * stride + x - channels] : 0;
       const p = a + b - c;
-      const paeth = Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a : Math.abs(p - b) <= Math.abs(p - c) ? b : c;
+      const paeth =
+        Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c)
+          ? a
+          : Math.abs(p - b) <= Math.abs(p - c)
+            ? b
+            : c;
       out[y * stride + x] = (v + [0, a, b, (a + b) >> 1, paeth][filter]) & 255;
     }
   }
-  return { width, height, pixel: (x, y) => [...out.subarray(y * stride + x * channels, y * stride + x * channels + 3)] };
+  return {
+    width,
+    height,
+    pixel: (x, y) => [...out.subarray(y * stride + x * channels, y * stride + x * channels + 3)],
+  };
 }
 
 const hex = (rgb) => "#" + rgb.map((v) => v.toString(16).padStart(2, "0")).join("");
 const near = (a, b, slack = 3) => a.every((v, i) => Math.abs(v - b[i]) <= slack);
 const rgbOf = (text) => [1, 3, 5].map((i) => parseInt(text.slice(i, i + 2), 16));
 
-const press = (driver, selector, text) => waitFor(`${selector} «${text}»`, () => driver.executeScript(
-  `const el = [...document.querySelectorAll(arguments[0])].find((e) => (e.textContent.trim() === arguments[1] || e.getAttribute("aria-label") === arguments[1]) && !e.disabled);
+const press = (driver, selector, text) =>
+  waitFor(
+    `${selector} «${text}»`,
+    () =>
+      driver.executeScript(
+        `const el = [...document.querySelectorAll(arguments[0])].find((e) => (e.textContent.trim() === arguments[1] || e.getAttribute("aria-label") === arguments[1]) && !e.disabled);
    if (!el) return false;
    el.click();
-   return true;`, selector, text), 20000);
-const one = (driver, selector, timeout = 20000) => waitFor(selector, async () => (await driver.findElements(By.css(selector)))[0] ?? false, timeout);
-const stored = (driver) => driver.executeAsyncScript(`
+   return true;`,
+        selector,
+        text,
+      ),
+    20000,
+  );
+const one = (driver, selector, timeout = 20000) =>
+  waitFor(selector, async () => (await driver.findElements(By.css(selector)))[0] ?? false, timeout);
+const stored = (driver) =>
+  driver.executeAsyncScript(`
   const done = arguments[arguments.length - 1];
   fetch("ipc://localhost/storage", { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify({ request: { type: "load" } }) })
     .then((r) => r.json()).then((body) => done((body.workspace ?? body).personal?.canvases ?? null), (e) => done(String(e)));`);
-const storedWhen = (driver, what, check) => waitFor(what, async () => {
-  const canvases = await stored(driver);
-  return Array.isArray(canvases) && check(canvases) ? canvases : false;
-}, 20000);
+const storedWhen = (driver, what, check) =>
+  waitFor(
+    what,
+    async () => {
+      const canvases = await stored(driver);
+      return Array.isArray(canvases) && check(canvases) ? canvases : false;
+    },
+    20000,
+  );
 
 async function openCanvas(driver) {
-  await waitFor("the main window", async () => driver.executeScript(`return !!document.querySelector("#mk .shell aside")`), 30000);
+  await waitFor(
+    "the main window",
+    async () => driver.executeScript(`return !!document.querySelector("#mk .shell aside")`),
+    30000,
+  );
   await press(driver, ".areaSwitch button", "Личное");
-  await waitFor("the canvas entry", () => driver.executeScript(`
+  await waitFor("the canvas entry", () =>
+    driver.executeScript(`
     const nav = [...document.querySelectorAll(".personalNav .navitem")].find((b) => b.textContent.startsWith("Холст"));
     nav?.click();
-    return !!nav;`));
+    return !!nav;`),
+  );
   return one(driver, ".freeCanvas canvas", 30000);
 }
 
@@ -113,9 +150,14 @@ async function click(driver, canvas, x, y) {
   await driver.actions().move({ origin: canvas, x, y }).press().release().perform();
 }
 async function dragOn(driver, canvas, from, to) {
-  await driver.actions().move({ origin: canvas, x: from[0], y: from[1] }).press()
+  await driver
+    .actions()
+    .move({ origin: canvas, x: from[0], y: from[1] })
+    .press()
     .move({ origin: canvas, x: Math.round((from[0] + to[0]) / 2), y: Math.round((from[1] + to[1]) / 2), duration: 100 })
-    .move({ origin: canvas, x: to[0], y: to[1], duration: 100 }).release().perform();
+    .move({ origin: canvas, x: to[0], y: to[1], duration: 100 })
+    .release()
+    .perform();
 }
 async function tool(driver, label) {
   await press(driver, ".canvasTools button", label);
@@ -126,9 +168,13 @@ async function writeDialog(driver, fields, submit = "Готово") {
     await field.sendKeys(text);
   }
   await press(driver, "dialog.canvasForm button", submit);
-  await waitFor("the dialog to close", async () => (await driver.findElements(By.css("dialog.canvasForm"))).length === 0);
+  await waitFor(
+    "the dialog to close",
+    async () => (await driver.findElements(By.css("dialog.canvasForm"))).length === 0,
+  );
 }
-const label = (driver) => driver.executeScript(`return document.querySelector(".freeCanvas canvas").getAttribute("aria-label")`);
+const label = (driver) =>
+  driver.executeScript(`return document.querySelector(".freeCanvas canvas").getAttribute("aria-label")`);
 
 describe("the canvas in the real program", () => {
   let home;
@@ -149,7 +195,11 @@ describe("the canvas in the real program", () => {
   it("makes a sticky, a shape, an arrow, two pictures and a link; moves, undoes, redoes, zooms and exports", async () => {
     const d = s.driver;
     const canvas = await openCanvas(d);
-    await waitFor("the intro", async () => (await d.executeScript(`return document.querySelector(".canvasIntro h2")?.textContent`)) === "С чего начнём?");
+    await waitFor(
+      "the intro",
+      async () =>
+        (await d.executeScript(`return document.querySelector(".canvasIntro h2")?.textContent`)) === "С чего начнём?",
+    );
 
     await tool(d, "Стикер");
     await click(d, canvas, -220, -120);
@@ -165,17 +215,29 @@ describe("the canvas in the real program", () => {
     assert.deepEqual([rect.content, rect.w, rect.h], [{ kind: "rect", text: "" }, 194, 118]);
     assert.deepEqual(arrow.content, { kind: "arrow", from: sticky.id, to: rect.id });
     // Its ends lie on the borders: the sticky's right side and the rectangle's left side.
-    assert.ok(Math.abs(arrow.x - (sticky.x + sticky.w)) < 0.01 && Math.abs(arrow.x + arrow.w - rect.x) < 0.01, JSON.stringify(arrow));
+    assert.ok(
+      Math.abs(arrow.x - (sticky.x + sticky.w)) < 0.01 && Math.abs(arrow.x + arrow.w - rect.x) < 0.01,
+      JSON.stringify(arrow),
+    );
 
     // A picture from the system clipboard, pasted onto the page.
-    const owner = spawn(xwin, ["clip", join(home.root, "vstavka.png")], { env: home.env, stdio: ["ignore", "pipe", "ignore"] });
+    const owner = spawn(xwin, ["clip", join(home.root, "vstavka.png")], {
+      env: home.env,
+      stdio: ["ignore", "pipe", "ignore"],
+    });
     let said = "";
     owner.stdout.on("data", (data) => (said += data));
     try {
       await waitFor("the clipboard owner", () => said.includes("ready"));
-      await d.executeScript(`document.body.dispatchEvent(new ClipboardEvent("paste", { bubbles: true, cancelable: true }))`);
+      await d.executeScript(
+        `document.body.dispatchEvent(new ClipboardEvent("paste", { bubbles: true, cancelable: true }))`,
+      );
       await storedWhen(d, "the pasted picture", (c) => c[0].items.length === 4).catch(async (e) => {
-        throw new Error(e.message + " " + await d.executeScript(`return document.querySelector(".canvasMessage")?.textContent ?? "no message"`));
+        throw new Error(
+          e.message +
+            " " +
+            (await d.executeScript(`return document.querySelector(".canvasMessage")?.textContent ?? "no message"`)),
+        );
       });
     } finally {
       await stop(owner);
@@ -194,13 +256,21 @@ describe("the canvas in the real program", () => {
     await url.sendKeys("ftp://example.org");
     await press(d, "dialog.canvasForm button", "Готово");
     // Refused in the dialog's alert line; a web address is taken normalised.
-    await waitFor("the refusal", async () =>
-      (await d.executeScript(`return document.querySelector("dialog.canvasForm .message")?.textContent`)) === "Нужна ссылка с http:// или https://.");
+    await waitFor(
+      "the refusal",
+      async () =>
+        (await d.executeScript(`return document.querySelector("dialog.canvasForm .message")?.textContent`)) ===
+        "Нужна ссылка с http:// или https://.",
+    );
     await url.clear();
     await url.sendKeys("https://Example.org/путь");
     await press(d, "dialog.canvasForm button", "Готово");
     canvases = await storedWhen(d, "the link", (c) => c[0].items.length === 6);
-    assert.deepEqual(canvases[0].items[5].content, { kind: "link", text: "", url: "https://example.org/%D0%BF%D1%83%D1%82%D1%8C" });
+    assert.deepEqual(canvases[0].items[5].content, {
+      kind: "link",
+      text: "",
+      url: "https://example.org/%D0%BF%D1%83%D1%82%D1%8C",
+    });
     assert.equal(await label(d), "Мой холст · Объектов 6");
 
     // The sticky moved right by 100 pixels; the arrow follows it. Undone and redone.
@@ -210,24 +280,42 @@ describe("the canvas in the real program", () => {
     const movedArrow = canvases[0].items[2];
     assert.ok(Math.abs(movedArrow.x - (sticky.x + 100 + sticky.w)) < 0.01, JSON.stringify(movedArrow));
     await d.actions().keyDown("\uE009").sendKeys("z").keyUp("\uE009").perform();
-    await storedWhen(d, "the undo", (c) => Math.abs(c[0].items[0].x - sticky.x) < 0.01 && Math.abs(c[0].items[2].x - arrow.x) < 0.01);
+    await storedWhen(
+      d,
+      "the undo",
+      (c) => Math.abs(c[0].items[0].x - sticky.x) < 0.01 && Math.abs(c[0].items[2].x - arrow.x) < 0.01,
+    );
     await d.actions().keyDown("\uE009").sendKeys("y").keyUp("\uE009").perform();
     await storedWhen(d, "the redo", (c) => Math.abs(c[0].items[0].x - (sticky.x + 100)) < 0.01);
 
     // Zoomed in twice, then everything fitted into the view; the camera is saved.
     await press(d, ".canvasFooter button", "Увеличить");
     await press(d, ".canvasFooter button", "Увеличить");
-    await waitFor("144 %", async () => (await d.executeScript(`return document.querySelector(".canvasFooter button[aria-label='Масштаб 100 %']").textContent`)) === "144 %");
+    await waitFor(
+      "144 %",
+      async () =>
+        (await d.executeScript(
+          `return document.querySelector(".canvasFooter button[aria-label='Масштаб 100 %']").textContent`,
+        )) === "144 %",
+    );
     await press(d, ".canvasFooter button", "Показать весь холст");
-    const view = await d.executeScript(`const c = document.querySelector(".freeCanvas canvas"); return [c.clientWidth, c.clientHeight];`);
+    const view = await d.executeScript(
+      `const c = document.querySelector(".freeCanvas canvas"); return [c.clientWidth, c.clientHeight];`,
+    );
     canvases = await storedWhen(d, "the fitted camera", (c) => c[0].camera.zoom !== 1.44 && c[0].camera.zoom !== 1);
     const { camera, items } = canvases[0];
     assert.ok(camera.zoom <= 1.25, JSON.stringify(camera));
     for (const item of items) {
-      for (const [x, y] of [[item.x, item.y], [item.x + item.w, item.y + item.h]]) {
+      for (const [x, y] of [
+        [item.x, item.y],
+        [item.x + item.w, item.y + item.h],
+      ]) {
         const sx = (x - camera.x) * camera.zoom + view[0] / 2;
         const sy = (y - camera.y) * camera.zoom + view[1] / 2;
-        assert.ok(sx >= 109 && sx <= view[0] - 109 && sy >= 109 && sy <= view[1] - 109, `${item.content.kind} at ${sx}, ${sy} in ${view}`);
+        assert.ok(
+          sx >= 109 && sx <= view[0] - 109 && sy >= 109 && sy <= view[1] - 109,
+          `${item.content.kind} at ${sx}, ${sy} in ${view}`,
+        );
       }
     }
     kept = { camera, items };
@@ -235,11 +323,27 @@ describe("the canvas in the real program", () => {
     // The export through the save dialog: its size and known colours at known places.
     const start = home.trace().length;
     await press(d, ".canvasHeader button", "PNG");
-    const asked = await waitFor("the save dialog", () => home.trace().slice(start).find((l) => l.startsWith("download asks ")), 20000);
+    const asked = await waitFor(
+      "the save dialog",
+      () =>
+        home
+          .trace()
+          .slice(start)
+          .find((l) => l.startsWith("download asks ")),
+      20000,
+    );
     assert.match(asked, /Мой холст\.png$/);
     const pressed = await run(xwin, ["key", "Сохранить файл", "Return", "15000"], home.env, 20000);
     assert.equal(pressed.code, 0, pressed.stderr);
-    const done = await waitFor("the saved export", () => home.trace().slice(start).find((l) => l.startsWith("download finished ") || l.startsWith("download failed ")), 20000);
+    const done = await waitFor(
+      "the saved export",
+      () =>
+        home
+          .trace()
+          .slice(start)
+          .find((l) => l.startsWith("download finished ") || l.startsWith("download failed ")),
+      20000,
+    );
     assert.match(done, /^download finished file:/);
     const png = readPng(readFileSync(fileURLToPath(done.slice("download finished ".length))));
     const x0 = Math.min(...items.map((i) => Math.min(i.x, i.x + i.w))) - 80;
@@ -266,7 +370,9 @@ describe("the canvas in the real program", () => {
     const canvases = await stored(d);
     assert.deepEqual(canvases[0].camera, kept.camera);
     assert.deepEqual(canvases[0].items, kept.items);
-    const shown = await d.executeScript(`return document.querySelector(".canvasFooter button[aria-label='Масштаб 100 %']").textContent`);
+    const shown = await d.executeScript(
+      `return document.querySelector(".canvasFooter button[aria-label='Масштаб 100 %']").textContent`,
+    );
     assert.equal(shown, Math.round(kept.camera.zoom * 100) + " %");
   });
 });

@@ -12,17 +12,37 @@ export const UNDO_LIMIT = 50;
 export const SHEET_NAME_LIMIT = 100;
 
 export const TOOLS = [
-  ["cursor", "Выделение"], ["move", "Перемещение холста"], ["sticky", "Стикер"], ["text", "Текст"], ["pen", "Карандаш"],
-  ["rect", "Прямоугольник"], ["oval", "Эллипс"], ["arrow", "Стрелка"], ["line", "Линия"], ["link", "Веб-ссылка"],
+  ["cursor", "Выделение"],
+  ["move", "Перемещение холста"],
+  ["sticky", "Стикер"],
+  ["text", "Текст"],
+  ["pen", "Карандаш"],
+  ["rect", "Прямоугольник"],
+  ["oval", "Эллипс"],
+  ["arrow", "Стрелка"],
+  ["line", "Линия"],
+  ["link", "Веб-ссылка"],
 ];
 export const toolLabel = (tool) => TOOLS.find(([id]) => id === tool)?.[1] ?? "Подпись";
-export const FINISHES = [["", "Пастель"], ["solid", "Яркая"], ["outline", "Контур"]];
+export const FINISHES = [
+  ["", "Пастель"],
+  ["solid", "Яркая"],
+  ["outline", "Контур"],
+];
 const FINISHED_KINDS = new Set(["rect", "oval", "sticky", "note", "task", "link"]);
 export const usesFinish = (kind) => FINISHED_KINDS.has(kind);
 const TEXT_KINDS = new Set(["sticky", "text", "rect", "oval", "link"]);
 export const hasText = (item) => TEXT_KINDS.has(item.content?.kind);
 
-export const NEW_SIZES = { sticky: [208, 164], text: [270, 108], link: [270, 108], rect: [194, 118], oval: [194, 118], task: [252, 124], note: [252, 124] };
+export const NEW_SIZES = {
+  sticky: [208, 164],
+  text: [270, 108],
+  link: [270, 108],
+  rect: [194, 118],
+  oval: [194, 118],
+  task: [252, 124],
+  note: [252, 124],
+};
 
 // Sheets: the first stored one is shown; without any an unsaved "Мой холст".
 export const sheetsOf = (workspace) => workspace.personal?.canvases ?? [];
@@ -58,8 +78,14 @@ export function sheetNameProblem(name) {
 
 export function addSheet(workspace, name, camera) {
   const sheets = sheetsOf(workspace);
-  const kept = sheets.length && camera && sheets[0].camera !== camera ? [{ ...sheets[0], camera }, ...sheets.slice(1)] : sheets;
-  const sheet = { id: newId(), name: String(name).trim().slice(0, SHEET_NAME_LIMIT), camera: DEFAULT_CAMERA, items: [] };
+  const kept =
+    sheets.length && camera && sheets[0].camera !== camera ? [{ ...sheets[0], camera }, ...sheets.slice(1)] : sheets;
+  const sheet = {
+    id: newId(),
+    name: String(name).trim().slice(0, SHEET_NAME_LIMIT),
+    camera: DEFAULT_CAMERA,
+    items: [],
+  };
   return withSheets(workspace, [sheet, ...kept]);
 }
 
@@ -71,11 +97,16 @@ export function renameSheet(workspace, name) {
 export function removeSheet(workspace, id) {
   const sheets = sheetsOf(workspace);
   if (!sheets.some((s) => s.id === id)) return workspace;
-  return withSheets(workspace, sheets.filter((s) => s.id !== id));
+  return withSheets(
+    workspace,
+    sheets.filter((s) => s.id !== id),
+  );
 }
 
 export const removeQuestion = (sheet) =>
-  "Удалить «" + sheet.name + "» и все объекты с этого холста? Задачи и заметки сохранятся. Отменить удаление холста нельзя.";
+  "Удалить «" +
+  sheet.name +
+  "» и все объекты с этого холста? Задачи и заметки сохранятся. Отменить удаление холста нельзя.";
 
 // Items.
 export function newItem(kind, x, y, content = {}, fields = {}) {
@@ -110,24 +141,29 @@ export function frameSelection(items, frame) {
     const b = itemBox(item);
     return b.x0 >= x0 && b.x1 <= x1 && b.y0 >= y0 && b.y1 <= y1;
   });
-  return withGroups(items, inside.map((i) => i.id));
+  return withGroups(
+    items,
+    inside.map((i) => i.id),
+  );
 }
 
 // The selection moved by (dx, dy); a moved connector keeps only attachments to items that move with it.
 export function moveItems(items, ids, dx, dy) {
   if (!dx && !dy) return items;
   const moving = new Set(ids);
-  return routeConnectors(items.map((item) => {
-    if (!moving.has(item.id)) return item;
-    let { content } = item;
-    if (isConnector(item)) {
-      const kept = { ...content };
-      if (kept.from && !moving.has(kept.from)) delete kept.from;
-      if (kept.to && !moving.has(kept.to)) delete kept.to;
-      content = kept;
-    }
-    return { ...item, x: item.x + dx, y: item.y + dy, content };
-  }));
+  return routeConnectors(
+    items.map((item) => {
+      if (!moving.has(item.id)) return item;
+      let { content } = item;
+      if (isConnector(item)) {
+        const kept = { ...content };
+        if (kept.from && !moving.has(kept.from)) delete kept.from;
+        if (kept.to && !moving.has(kept.to)) delete kept.to;
+        content = kept;
+      }
+      return { ...item, x: item.x + dx, y: item.y + dy, content };
+    }),
+  );
 }
 
 export function removeItems(items, ids) {
@@ -161,7 +197,8 @@ export function moveEnd(item, end, point, targetId) {
   const key = end === "start" ? "from" : "to";
   if (targetId) content[key] = targetId;
   else delete content[key];
-  if (end === "start") return { ...item, x: point.x, y: point.y, w: item.x + item.w - point.x, h: item.y + item.h - point.y, content };
+  if (end === "start")
+    return { ...item, x: point.x, y: point.y, w: item.x + item.w - point.x, h: item.y + item.h - point.y, content };
   return { ...item, w: point.x - item.x, h: point.y - item.y, content };
 }
 
@@ -193,7 +230,9 @@ export function toBack(items, ids) {
 // A colour (index or own hexadecimal text) for the selection; pictures keep theirs.
 export function setColor(items, ids, color) {
   const chosen = new Set(ids);
-  return items.map((item) => (chosen.has(item.id) && item.content?.kind !== "image" && item.color !== color ? { ...item, color } : item));
+  return items.map((item) =>
+    chosen.has(item.id) && item.content?.kind !== "image" && item.color !== color ? { ...item, color } : item,
+  );
 }
 
 // A finish ("" = pastel) for the selected items that use one.
@@ -221,7 +260,10 @@ export function undoStep(history, current) {
 
 export function redoStep(history, current) {
   if (!history.redo.length) return null;
-  return { items: history.redo.at(-1), history: { undo: [...history.undo, current].slice(-UNDO_LIMIT), redo: history.redo.slice(0, -1) } };
+  return {
+    items: history.redo.at(-1),
+    history: { undo: [...history.undo, current].slice(-UNDO_LIMIT), redo: history.redo.slice(0, -1) },
+  };
 }
 
 // What a card shows: {label, text, missing}.
@@ -231,16 +273,25 @@ export function cardText(item, workspace) {
     const found = resolveTask(workspace, content.ref);
     if (!found) return { label: "Задача", text: "Задача недоступна", missing: true };
     const board = workspace.boards[found.board];
-    return { label: (found.finished ? "✓ " : "") + board.name + "  ·  " + board.cols[found.task.col].name, text: found.task.name, missing: false };
+    return {
+      label: (found.finished ? "✓ " : "") + board.name + "  ·  " + board.cols[found.task.col].name,
+      text: found.task.name,
+      missing: false,
+    };
   }
   if (content.kind === "note") {
     const note = (workspace.personal?.notes ?? []).find((n) => n.id === content.id && !n.deleted);
     if (!note) return { label: "Заметка", text: "Заметка недоступна", missing: true };
     const title = entryTitle(note);
     const excerpt = noteExcerpt(note);
-    return { label: "Заметка", text: String(note.title ?? "").trim() && excerpt ? title + "\n" + excerpt : title, missing: false };
+    return {
+      label: "Заметка",
+      text: String(note.title ?? "").trim() && excerpt ? title + "\n" + excerpt : title,
+      missing: false,
+    };
   }
-  if (content.kind === "link") return { label: addressHost(content.url), text: content.text || content.url, missing: false };
+  if (content.kind === "link")
+    return { label: addressHost(content.url), text: content.text || content.url, missing: false };
   return { label: "", text: content.text ?? "", missing: false };
 }
 
@@ -263,7 +314,9 @@ export function taskCards(workspace) {
 }
 
 export function noteCards(workspace) {
-  return (workspace.personal?.notes ?? []).filter((n) => !n.deleted).map((n) => ({ id: n.id, title: entryTitle(n), subtitle: noteExcerpt(n) }));
+  return (workspace.personal?.notes ?? [])
+    .filter((n) => !n.deleted)
+    .map((n) => ({ id: n.id, title: entryTitle(n), subtitle: noteExcerpt(n) }));
 }
 
 export function filterCards(cards, query) {
@@ -313,20 +366,23 @@ export const PICTURE_PIXELS = 24000000;
 export const PICTURE_TYPE_TEXT = "Выберите изображение PNG, JPEG, WebP, GIF, BMP или AVIF до 20 МБ.";
 export const PICTURE_SIZE_TEXT = "Для холста нужно изображение до 24 Мп с читаемыми размерами.";
 export const PICTURE_SHRINK_TEXT = "Не удалось уменьшить изображение.";
-export const PICTURE_FAILED = "Не удалось вставить изображение. Выберите файл до 20 МБ в формате PNG, JPEG, GIF, BMP, AVIF или WebP.";
+export const PICTURE_FAILED =
+  "Не удалось вставить изображение. Выберите файл до 20 МБ в формате PNG, JPEG, GIF, BMP, AVIF или WebP.";
 export const PICTURE_BUSY = "Добавляю изображение…";
 export const PICTURE_SIDE = 2048;
 export const PICTURE_DATA = 2000000;
 
 // The problem of a file before it is read ("" when it may be read).
 export function pictureFileProblem(file) {
-  if (!PICTURE_TYPES.includes(String(file?.type ?? "").toLowerCase()) || !(file.size <= PICTURE_BYTES)) return PICTURE_TYPE_TEXT;
+  if (!PICTURE_TYPES.includes(String(file?.type ?? "").toLowerCase()) || !(file.size <= PICTURE_BYTES))
+    return PICTURE_TYPE_TEXT;
   return "";
 }
 
 // The problem of the dimensions its header shows (null when unreadable).
 export function pictureSizeProblem(size) {
-  if (!size || !(size.width > 0) || !(size.height > 0) || size.width * size.height > PICTURE_PIXELS) return PICTURE_SIZE_TEXT;
+  if (!size || !(size.width > 0) || !(size.height > 0) || size.width * size.height > PICTURE_PIXELS)
+    return PICTURE_SIZE_TEXT;
   return "";
 }
 
@@ -341,7 +397,9 @@ export function placedSize(width, height) {
 
 // The export: the file name of a sheet and the drawn area with its scale.
 export function exportName(name) {
-  const safe = String(name ?? "").replace(/[\\/:*?"<>|]/g, "_").trim();
+  const safe = String(name ?? "")
+    .replace(/[\\/:*?"<>|]/g, "_")
+    .trim();
   return (safe || "Холст") + ".png";
 }
 
@@ -350,12 +408,24 @@ export function exportArea(items) {
   let box = itemBox(items[0]);
   for (const item of items) {
     const b = itemBox(item);
-    box = { x0: Math.min(box.x0, b.x0), y0: Math.min(box.y0, b.y0), x1: Math.max(box.x1, b.x1), y1: Math.max(box.y1, b.y1) };
+    box = {
+      x0: Math.min(box.x0, b.x0),
+      y0: Math.min(box.y0, b.y0),
+      x1: Math.max(box.x1, b.x1),
+      y1: Math.max(box.y1, b.y1),
+    };
   }
   const x = box.x0 - 80;
   const y = box.y0 - 80;
   const width = box.x1 - box.x0 + 160;
   const height = box.y1 - box.y0 + 160;
   const scale = Math.min(2, 8192 / width, 8192 / height, Math.sqrt(24e6 / (width * height)));
-  return { x, y, width, height, scale, pixels: { width: Math.max(1, Math.round(width * scale)), height: Math.max(1, Math.round(height * scale)) } };
+  return {
+    x,
+    y,
+    width,
+    height,
+    scale,
+    pixels: { width: Math.max(1, Math.round(width * scale)), height: Math.max(1, Math.round(height * scale)) },
+  };
 }

@@ -1,18 +1,56 @@
 import { describe, expect, it } from "vitest";
 import {
-  PICTURE_SIZE_TEXT, PICTURE_TYPE_TEXT, UNDO_LIMIT, addSheet, cardText, chooseSheet, clickSelection, currentSheet, emptyHistory,
-  exportArea, exportName, frameSelection, pastedContent, pictureFileProblem, pictureScale, pictureSizeProblem, placedSize, putSheet,
-  recordStep, redoStep, removeSheet, resizeItem, searchItems, setColor, setFinish, textContent, toggleGroup, undoStep,
+  PICTURE_SIZE_TEXT,
+  PICTURE_TYPE_TEXT,
+  UNDO_LIMIT,
+  addSheet,
+  cardText,
+  chooseSheet,
+  clickSelection,
+  currentSheet,
+  emptyHistory,
+  exportArea,
+  exportName,
+  frameSelection,
+  pastedContent,
+  pictureFileProblem,
+  pictureScale,
+  pictureSizeProblem,
+  placedSize,
+  putSheet,
+  recordStep,
+  redoStep,
+  removeSheet,
+  resizeItem,
+  searchItems,
+  setColor,
+  setFinish,
+  textContent,
+  toggleGroup,
+  undoStep,
 } from "./canvas.js";
 import { webAddress } from "./links.js";
 
-const item = (id, kind, x, y, w, h, extra = {}) => ({ id, x, y, w, h, color: 0, content: { kind, text: "", ...extra.content }, ...extra.fields });
+const item = (id, kind, x, y, w, h, extra = {}) => ({
+  id,
+  x,
+  y,
+  w,
+  h,
+  color: 0,
+  content: { kind, text: "", ...extra.content },
+  ...extra.fields,
+});
 const workspace = (canvases) => ({ boards: [], personal: { notes: [], ...(canvases ? { canvases } : {}) } });
 
 describe("web addresses", () => {
   it.each([
     ["a plain https address", "https://example.org", "https://example.org/"],
-    ["http with a Russian host and path", "  HTTP://Пример.рф/путь?q=1 ", "http://xn--e1afmkfd.xn--p1ai/%D0%BF%D1%83%D1%82%D1%8C?q=1"],
+    [
+      "http with a Russian host and path",
+      "  HTTP://Пример.рф/путь?q=1 ",
+      "http://xn--e1afmkfd.xn--p1ai/%D0%BF%D1%83%D1%82%D1%8C?q=1",
+    ],
     ["ftp", "ftp://example.org/file", ""],
     ["no host", "https://", ""],
     ["mailto", "mailto:a@b.c", ""],
@@ -31,30 +69,78 @@ describe("the text dialog's check", () => {
     ["rect", "", "", { content: { kind: "rect", text: "" } }],
     ["sticky", "я ".repeat(2050), "", { content: { kind: "sticky", text: "я ".repeat(2000) } }],
     ["link", "", "ftp://example.org", { error: "Нужна ссылка с http:// или https://." }],
-    ["link", " Справка ", "https://example.org/docs", { content: { kind: "link", text: "Справка", url: "https://example.org/docs" } }],
+    [
+      "link",
+      " Справка ",
+      "https://example.org/docs",
+      { content: { kind: "link", text: "Справка", url: "https://example.org/docs" } },
+    ],
   ])("%s «%.20s» «%s»", (kind, text, address, result) => expect(textContent(kind, text, address)).toEqual(result));
 
   it("a pasted address becomes a link card labelled with its host; other text a sticky", () => {
     const link = pastedContent("https://пример.рф/a");
     expect(link).toEqual({ kind: "link", text: "", url: "https://xn--e1afmkfd.xn--p1ai/a" });
-    expect(cardText({ content: link }, workspace())).toEqual({ label: "xn--e1afmkfd.xn--p1ai", text: link.url, missing: false });
+    expect(cardText({ content: link }, workspace())).toEqual({
+      label: "xn--e1afmkfd.xn--p1ai",
+      text: link.url,
+      missing: false,
+    });
     expect(pastedContent("ftp://x.org")).toEqual({ kind: "sticky", text: "ftp://x.org" });
   });
 });
 
 describe("card texts", () => {
   const ws = {
-    boards: [{ id: "b", name: "Работа", cols: [{ name: "Готово", stage: "done" }, { name: "Идеи", stage: "todo" }], items: [{ id: "t", name: "Отчёт", col: 0 }, { id: "u", name: "Черновик", col: 1 }] }],
-    personal: { notes: [{ id: "n", title: "План", text: "Первый пункт\nвторой" }, { id: "m", text: "Без заголовка" }, { id: "d", title: "Старое", text: "", deleted: true }] },
+    boards: [
+      {
+        id: "b",
+        name: "Работа",
+        cols: [
+          { name: "Готово", stage: "done" },
+          { name: "Идеи", stage: "todo" },
+        ],
+        items: [
+          { id: "t", name: "Отчёт", col: 0 },
+          { id: "u", name: "Черновик", col: 1 },
+        ],
+      },
+    ],
+    personal: {
+      notes: [
+        { id: "n", title: "План", text: "Первый пункт\nвторой" },
+        { id: "m", text: "Без заголовка" },
+        { id: "d", title: "Старое", text: "", deleted: true },
+      ],
+    },
   };
   it.each([
-    ["a finished task", { kind: "task", ref: { board: "b", task: "t" } }, { label: "✓ Работа  ·  Готово", text: "Отчёт", missing: false }],
-    ["an open task", { kind: "task", ref: { board: "b", task: "u" } }, { label: "Работа  ·  Идеи", text: "Черновик", missing: false }],
-    ["a missing task", { kind: "task", ref: { board: "b", task: "zz" } }, { label: "Задача", text: "Задача недоступна", missing: true }],
-    ["a note with a title", { kind: "note", id: "n" }, { label: "Заметка", text: "План\nПервый пункт второй", missing: false }],
+    [
+      "a finished task",
+      { kind: "task", ref: { board: "b", task: "t" } },
+      { label: "✓ Работа  ·  Готово", text: "Отчёт", missing: false },
+    ],
+    [
+      "an open task",
+      { kind: "task", ref: { board: "b", task: "u" } },
+      { label: "Работа  ·  Идеи", text: "Черновик", missing: false },
+    ],
+    [
+      "a missing task",
+      { kind: "task", ref: { board: "b", task: "zz" } },
+      { label: "Задача", text: "Задача недоступна", missing: true },
+    ],
+    [
+      "a note with a title",
+      { kind: "note", id: "n" },
+      { label: "Заметка", text: "План\nПервый пункт второй", missing: false },
+    ],
     ["a note without a title", { kind: "note", id: "m" }, { label: "Заметка", text: "Без заголовка", missing: false }],
     ["a deleted note", { kind: "note", id: "d" }, { label: "Заметка", text: "Заметка недоступна", missing: true }],
-    ["a link with a caption", { kind: "link", text: "Док", url: "https://ex.org/a" }, { label: "ex.org", text: "Док", missing: false }],
+    [
+      "a link with a caption",
+      { kind: "link", text: "Док", url: "https://ex.org/a" },
+      { label: "ex.org", text: "Док", missing: false },
+    ],
     ["a shape", { kind: "oval", text: "Круг" }, { label: "", text: "Круг", missing: false }],
     ["a picture", { kind: "image", data: "data:" }, { label: "", text: "", missing: false }],
   ])("%s", (_, content, card) => expect(cardText({ content }, ws)).toEqual(card));
@@ -210,8 +296,16 @@ describe("export", () => {
   ])("%s is saved as %s", (name, file) => expect(exportName(name)).toBe(file));
 
   it.each([
-    ["a small area at twice the size", [item("a", "rect", 0, 0, 100, 50)], { x: -80, y: -80, width: 260, height: 210, scale: 2 }],
+    [
+      "a small area at twice the size",
+      [item("a", "rect", 0, 0, 100, 50)],
+      { x: -80, y: -80, width: 260, height: 210, scale: 2 },
+    ],
     ["a wide area within 8192 pixels", [item("a", "rect", 0, 0, 16224, 10)], { width: 16384, scale: 0.5 }],
-    ["a big area within 24 megapixels", [item("a", "rect", 0, 0, 5840, 5840)], { width: 6000, scale: Math.sqrt(24e6 / 36e6) }],
+    [
+      "a big area within 24 megapixels",
+      [item("a", "rect", 0, 0, 5840, 5840)],
+      { width: 6000, scale: Math.sqrt(24e6 / 36e6) },
+    ],
   ])("%s", (_, items, area) => expect(exportArea(items)).toMatchObject(area));
 });

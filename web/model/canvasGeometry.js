@@ -25,7 +25,12 @@ export function itemsBox(items) {
   let box = itemBox(items[0]);
   for (const item of items.slice(1)) {
     const b = itemBox(item);
-    box = { x0: Math.min(box.x0, b.x0), y0: Math.min(box.y0, b.y0), x1: Math.max(box.x1, b.x1), y1: Math.max(box.y1, b.y1) };
+    box = {
+      x0: Math.min(box.x0, b.x0),
+      y0: Math.min(box.y0, b.y0),
+      x1: Math.max(box.x1, b.x1),
+      y1: Math.max(box.y1, b.y1),
+    };
   }
   return box;
 }
@@ -52,7 +57,8 @@ export function hitsItem(item, point, zoom = 1) {
   if (kind === "pen") {
     const points = (item.content.points ?? []).map((p) => ({ x: item.x + p.x, y: item.y + p.y }));
     if (points.length === 1) return Math.hypot(point.x - points[0].x, point.y - points[0].y) <= near;
-    for (let i = 1; i < points.length; i += 1) if (segmentDistance(point, points[i - 1], points[i]) <= near) return true;
+    for (let i = 1; i < points.length; i += 1)
+      if (segmentDistance(point, points[i - 1], points[i]) <= near) return true;
     return false;
   }
   if (kind === "oval") {
@@ -174,7 +180,9 @@ export function visibleIn(item, camera, width, height, pad = 24) {
 // that is broken between characters. `measure(text)` gives a text's width.
 export function wrapText(text, width, measure) {
   const lines = [];
-  for (const paragraph of String(text ?? "").slice(0, TEXT_LIMIT).split("\n")) {
+  for (const paragraph of String(text ?? "")
+    .slice(0, TEXT_LIMIT)
+    .split("\n")) {
     let line = "";
     for (const word of paragraph.split(" ")) {
       const joined = line ? line + " " + word : word;
@@ -224,8 +232,18 @@ export function grownHeight(item, measure) {
 
 // Colours: hexadecimal texts, mixed per channel and weighed by their sRGB relative luminance.
 export const CANVAS_COLORS = [
-  ["#ffcb5c", "Жёлтый"], ["#5fddae", "Мятный"], ["#70baff", "Голубой"], ["#b19aff", "Сиреневый"], ["#fa92c6", "Розовый"], ["#a4afc2", "Серый"],
-  ["#ff994e", "Мандарин"], ["#ff7874", "Коралл"], ["#b7d963", "Лайм"], ["#4cd1da", "Бирюза"], ["#8292ff", "Индиго"], ["#d884ef", "Орхидея"],
+  ["#ffcb5c", "Жёлтый"],
+  ["#5fddae", "Мятный"],
+  ["#70baff", "Голубой"],
+  ["#b19aff", "Сиреневый"],
+  ["#fa92c6", "Розовый"],
+  ["#a4afc2", "Серый"],
+  ["#ff994e", "Мандарин"],
+  ["#ff7874", "Коралл"],
+  ["#b7d963", "Лайм"],
+  ["#4cd1da", "Бирюза"],
+  ["#8292ff", "Индиго"],
+  ["#d884ef", "Орхидея"],
 ];
 const HEX = /^#[0-9a-f]{6}$/i;
 
@@ -235,7 +253,15 @@ export function colorOf(color) {
 }
 
 const channels = (hex) => [1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16));
-const hexOf = (rgb) => "#" + rgb.map((v) => Math.round(Math.min(255, Math.max(0, v))).toString(16).padStart(2, "0")).join("");
+const hexOf = (rgb) =>
+  "#" +
+  rgb
+    .map((v) =>
+      Math.round(Math.min(255, Math.max(0, v)))
+        .toString(16)
+        .padStart(2, "0"),
+    )
+    .join("");
 
 export function mix(a, b, k) {
   const x = channels(a);
@@ -256,7 +282,16 @@ export function itemColors(color, finish, dark) {
   const c = colorOf(color);
   const lum = luminance(c);
   const line = dark ? (lum < 0.38 ? mix(c, "#ffffff", 0.62) : c) : lum > 0.22 ? mix(c, "#111328", 0.63) : c;
-  const fill = finish === "solid" ? c : finish === "outline" ? (dark ? "#1a1b24" : "#ffffff") : dark ? mix(line, "#151621", 0.13) : mix(c, "#ffffff", 0.32);
+  const fill =
+    finish === "solid"
+      ? c
+      : finish === "outline"
+        ? dark
+          ? "#1a1b24"
+          : "#ffffff"
+        : dark
+          ? mix(line, "#151621", 0.13)
+          : mix(c, "#ffffff", 0.32);
   const text = luminance(fill) < 0.21 ? "#ffffff" : "#101222";
   return { line, fill, text, secondary: mix(text, fill, 0.84), accent: finish === "solid" ? text : line };
 }

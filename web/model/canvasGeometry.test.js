@@ -1,18 +1,56 @@
 import { describe, expect, it } from "vitest";
 import {
-  borderPoint, colorOf, cutLines, fitCamera, gridStep, grownHeight, handleAt, hitTest, hitsItem, itemColors, luminance, mix,
-  routeConnectors, toCanvas, visibleIn, wrapText, zoomAt,
+  borderPoint,
+  colorOf,
+  cutLines,
+  fitCamera,
+  gridStep,
+  grownHeight,
+  handleAt,
+  hitTest,
+  hitsItem,
+  itemColors,
+  luminance,
+  mix,
+  routeConnectors,
+  toCanvas,
+  visibleIn,
+  wrapText,
+  zoomAt,
 } from "./canvasGeometry.js";
 import { moveItems, removeItems } from "./canvas.js";
 
-const item = (id, kind, x, y, w, h, content = {}) => ({ id, x, y, w, h, color: 0, content: { kind, text: "", ...content } });
+const item = (id, kind, x, y, w, h, content = {}) => ({
+  id,
+  x,
+  y,
+  w,
+  h,
+  color: 0,
+  content: { kind, text: "", ...content },
+});
 const mono = (text) => text.length * 10;
 
 describe("hit tests", () => {
   const rect = item("r", "rect", 0, 0, 100, 50);
   const oval = item("o", "oval", 0, 0, 100, 50);
   const line = item("l", "line", 0, 0, 100, 0);
-  const pen = { id: "p", x: 10, y: 10, w: 20, h: 20, color: 0, content: { kind: "pen", points: [{ x: 0, y: 0 }, { x: 20, y: 0 }, { x: 20, y: 20 }] } };
+  const pen = {
+    id: "p",
+    x: 10,
+    y: 10,
+    w: 20,
+    h: 20,
+    color: 0,
+    content: {
+      kind: "pen",
+      points: [
+        { x: 0, y: 0 },
+        { x: 20, y: 0 },
+        { x: 20, y: 20 },
+      ],
+    },
+  };
   const dot = { id: "d", x: 50, y: 50, w: 0, h: 0, color: 0, content: { kind: "pen", points: [{ x: 0, y: 0 }] } };
   it.each([
     ["box corner, inclusive", rect, { x: 100, y: 50 }, 1, true],
@@ -33,7 +71,11 @@ describe("hit tests", () => {
   ])("%s", (_, it2, point, zoom, hit) => expect(hitsItem(it2, point, zoom)).toBe(hit));
 
   it("finds the topmost item, skipping those refused", () => {
-    const items = [item("a", "rect", 0, 0, 100, 100), item("b", "sticky", 50, 50, 100, 100), item("c", "arrow", 0, 0, 10, 10)];
+    const items = [
+      item("a", "rect", 0, 0, 100, 100),
+      item("b", "sticky", 50, 50, 100, 100),
+      item("c", "arrow", 0, 0, 10, 10),
+    ];
     expect(hitTest(items, { x: 60, y: 60 })).toBe(1);
     expect(hitTest(items, { x: 20, y: 20 })).toBe(0);
     expect(hitTest(items, { x: 5, y: 5 })).toBe(2);
@@ -46,7 +88,9 @@ describe("hit tests", () => {
     [item("r", "rect", 0, 0, 100, 50), { x: 108, y: 56 }, 2, null],
     [item("l", "arrow", 0, 0, 100, 0), { x: 2, y: 2 }, 1, "start"],
     [item("l", "arrow", 0, 0, 100, 0), { x: 95, y: 0 }, 1, "end"],
-  ])("handle of %o at %o (zoom %s) is %s", (it2, point, zoom, handle) => expect(handleAt(it2, point, zoom)).toBe(handle));
+  ])("handle of %o at %o (zoom %s) is %s", (it2, point, zoom, handle) =>
+    expect(handleAt(it2, point, zoom)).toBe(handle),
+  );
 });
 
 describe("connectors", () => {
@@ -89,7 +133,7 @@ describe("connectors", () => {
   it("drops the attachment of a deleted target and keeps the end where it was drawn", () => {
     const routed = routeConnectors([a, b, arrow]);
     const [, left] = removeItems(routed, ["b"]);
-    expect(left.content).toEqual({ kind: "arrow", text: "" , from: "a" });
+    expect(left.content).toEqual({ kind: "arrow", text: "", from: "a" });
     expect(left).toMatchObject({ x: 100, y: 50, w: 200, h: 0 });
   });
 
@@ -104,8 +148,20 @@ describe("camera", () => {
   it.each([
     ["the default camera when empty", [], 1000, 800, { x: 0, y: 0, zoom: 1 }],
     ["a small item at 125 % at most", [item("a", "rect", 0, 0, 100, 100)], 1000, 800, { x: 50, y: 50, zoom: 1.25 }],
-    ["wide content fits the width less 220 pixels", [item("a", "rect", -1000, 0, 1000, 10), item("b", "rect", 0, 0, 1000, 10)], 1220, 800, { x: 0, y: 5, zoom: 0.5 }],
-    ["tall content fits the height", [item("a", "rect", 0, 0, 10, 2000), item("l", "line", 10, 2000, -10, -10)], 1000, 620, { x: 5, y: 1000, zoom: 0.2 }],
+    [
+      "wide content fits the width less 220 pixels",
+      [item("a", "rect", -1000, 0, 1000, 10), item("b", "rect", 0, 0, 1000, 10)],
+      1220,
+      800,
+      { x: 0, y: 5, zoom: 0.5 },
+    ],
+    [
+      "tall content fits the height",
+      [item("a", "rect", 0, 0, 10, 2000), item("l", "line", 10, 2000, -10, -10)],
+      1000,
+      620,
+      { x: 5, y: 1000, zoom: 0.2 },
+    ],
     ["huge content stops at 5 %", [item("a", "rect", 0, 0, 1e6, 10)], 1000, 800, { x: 5e5, y: 5, zoom: 0.05 }],
   ])("fit: %s", (_, items, w, h, camera) => expect(fitCamera(items, w, h)).toEqual(camera));
 
@@ -120,8 +176,13 @@ describe("camera", () => {
     expect(zoomAt(top, 1.2)).toBe(top);
   });
 
-  it.each([[1, 24], [0.55, 13.2], [0.5, 24], [0.2, 19.2], [2, 48]])("grid step at zoom %s is %s pixels", (zoom, step) =>
-    expect(gridStep(zoom)).toBeCloseTo(step, 9));
+  it.each([
+    [1, 24],
+    [0.55, 13.2],
+    [0.5, 24],
+    [0.2, 19.2],
+    [2, 48],
+  ])("grid step at zoom %s is %s pixels", (zoom, step) => expect(gridStep(zoom)).toBeCloseTo(step, 9));
 
   it("draws only items within the view plus 24 units", () => {
     const camera = { x: 0, y: 0, zoom: 2 };
@@ -146,9 +207,21 @@ describe("text", () => {
   });
 
   it.each([
-    ["a sticky grows by 32 over its lines of 18", { kind: "sticky", text: "слово ".repeat(30).trim() }, 208, 164, Math.ceil(10 * 18 * 1.35) + 32],
+    [
+      "a sticky grows by 32 over its lines of 18",
+      { kind: "sticky", text: "слово ".repeat(30).trim() },
+      208,
+      164,
+      Math.ceil(10 * 18 * 1.35) + 32,
+    ],
     ["a sticky that fits keeps its height", { kind: "sticky", text: "коротко" }, 208, 164, 164],
-    ["text grows by 1 over its lines of 23", { kind: "text", text: "а\nб\nв\nг\nд" }, 270, 108, Math.ceil(5 * 23 * 1.35) + 1],
+    [
+      "text grows by 1 over its lines of 23",
+      { kind: "text", text: "а\nб\nв\nг\nд" },
+      270,
+      108,
+      Math.ceil(5 * 23 * 1.35) + 1,
+    ],
     ["a shape never grows", { kind: "rect", text: "а\nб\nв\nг\nд\nе\nж" }, 194, 118, 118],
   ])("%s", (_, content, w, h, grown) => {
     const measure = (text, size) => text.length * size * 0.5;
@@ -167,13 +240,34 @@ describe("colours", () => {
   });
 
   it.each([
-    ["an index", 2, "#70baff"], ["an own colour", "#12AB34", "#12ab34"], ["an unknown index", 40, "#ffcb5c"], ["a malformed text", "red", "#ffcb5c"],
+    ["an index", 2, "#70baff"],
+    ["an own colour", "#12AB34", "#12ab34"],
+    ["an unknown index", 40, "#ffcb5c"],
+    ["a malformed text", "red", "#ffcb5c"],
   ])("colour of %s", (_, color, hex) => expect(colorOf(color)).toBe(hex));
 
   it.each([
-    ["pastel yellow, dark", 0, undefined, true, { line: "#ffcb5c", fill: mix("#ffcb5c", "#151621", 0.13), text: "#ffffff" }],
-    ["pastel yellow, light", 0, undefined, false, { line: mix("#ffcb5c", "#111328", 0.63), fill: mix("#ffcb5c", "#ffffff", 0.32), text: "#101222" }],
-    ["solid dark navy", "#202040", "solid", true, { line: mix("#202040", "#ffffff", 0.62), fill: "#202040", text: "#ffffff", accent: "#ffffff" }],
+    [
+      "pastel yellow, dark",
+      0,
+      undefined,
+      true,
+      { line: "#ffcb5c", fill: mix("#ffcb5c", "#151621", 0.13), text: "#ffffff" },
+    ],
+    [
+      "pastel yellow, light",
+      0,
+      undefined,
+      false,
+      { line: mix("#ffcb5c", "#111328", 0.63), fill: mix("#ffcb5c", "#ffffff", 0.32), text: "#101222" },
+    ],
+    [
+      "solid dark navy",
+      "#202040",
+      "solid",
+      true,
+      { line: mix("#202040", "#ffffff", 0.62), fill: "#202040", text: "#ffffff", accent: "#ffffff" },
+    ],
     ["outline, light", 10, "outline", false, { fill: "#ffffff", text: "#101222" }],
     ["outline, dark", 10, "outline", true, { fill: "#1a1b24", text: "#ffffff" }],
   ])("%s", (_, color, finish, dark, expected) => expect(itemColors(color, finish, dark)).toMatchObject(expected));

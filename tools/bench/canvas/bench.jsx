@@ -17,7 +17,20 @@ globalThis.IS_REACT_ACT_ENVIRONMENT = false;
 const COUNT = 2000;
 const frame = () => new Promise((ok) => requestAnimationFrame(() => ok(performance.now())));
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
-const WORDS = ["план", "идея", "созвон", "макет", "отчёт", "ревью", "дизайн", "бюджет", "релиз", "тест", "заметка", "встреча"];
+const WORDS = [
+  "план",
+  "идея",
+  "созвон",
+  "макет",
+  "отчёт",
+  "ревью",
+  "дизайн",
+  "бюджет",
+  "релиз",
+  "тест",
+  "заметка",
+  "встреча",
+];
 
 function picture(hue) {
   const c = document.createElement("canvas");
@@ -43,19 +56,47 @@ function sheetItems() {
     const y = Math.floor(n / cols) * 230;
     const text = Array.from({ length: 3 + (n % 9) }, (_, k) => WORDS[(n * 5 + k * 3) % WORDS.length]).join(" ");
     const kind = ["sticky", "rect", "oval", "link", "text", "pen", "image", "sticky", "rect", "task"][n % 10];
-    const base = { id: "i" + n, x, y, w: 208, h: 164, color: n % 12, ...(n % 3 === 1 ? { finish: "solid" } : n % 7 === 0 ? { finish: "outline" } : {}) };
+    const base = {
+      id: "i" + n,
+      x,
+      y,
+      w: 208,
+      h: 164,
+      color: n % 12,
+      ...(n % 3 === 1 ? { finish: "solid" } : n % 7 === 0 ? { finish: "outline" } : {}),
+    };
     let item;
-    if (kind === "link") item = { ...base, w: 270, h: 108, content: { kind, text: "Справка " + n, url: "https://example.org/docs/" + n } };
-    else if (kind === "pen") item = { ...base, w: 180, h: 120, content: { kind, points: Array.from({ length: 40 }, (_, k) => ({ x: k * 4.5, y: 60 + 50 * Math.sin(k / 4 + n) })) } };
-    else if (kind === "image") item = { ...base, w: 240, h: 150, content: { kind, data: pictures[n % pictures.length] } };
-    else if (kind === "task") item = { ...base, w: 252, h: 124, content: { kind, ref: { board: "b", task: "t" + (n % 50) } } };
+    if (kind === "link")
+      item = { ...base, w: 270, h: 108, content: { kind, text: "Справка " + n, url: "https://example.org/docs/" + n } };
+    else if (kind === "pen")
+      item = {
+        ...base,
+        w: 180,
+        h: 120,
+        content: {
+          kind,
+          points: Array.from({ length: 40 }, (_, k) => ({ x: k * 4.5, y: 60 + 50 * Math.sin(k / 4 + n) })),
+        },
+      };
+    else if (kind === "image")
+      item = { ...base, w: 240, h: 150, content: { kind, data: pictures[n % pictures.length] } };
+    else if (kind === "task")
+      item = { ...base, w: 252, h: 124, content: { kind, ref: { board: "b", task: "t" + (n % 50) } } };
     else item = { ...base, content: { kind, text: (n % 4 === 0 ? "Заголовок " + n + "\n" : "") + text } };
     items.push(item);
     if (kind !== "pen") targets.push(item.id);
     n += 1;
     // Every fifth target gets an arrow to the next one.
     if (targets.length % 5 === 0 && items.length < COUNT && targets.length > 1) {
-      items.push({ id: "a" + n, x: 0, y: 0, w: 1, h: 1, color: 2, content: { kind: "arrow", from: targets.at(-2), to: targets.at(-1) } });
+      items.push({
+        id: "a" + n,
+        x: 0,
+        y: 0,
+        w: 1,
+        h: 1,
+        color: 2,
+        content: { kind: "arrow", from: targets.at(-2), to: targets.at(-1) },
+      });
     }
   }
   return routeConnectors(items.slice(0, COUNT));
@@ -65,11 +106,35 @@ const WIDTH = 1500;
 const HEIGHT = 860;
 
 function workspaceOf(items, camera) {
-  const tasks = Array.from({ length: 50 }, (_, i) => ({ id: "t" + i, name: "Задача номер " + i + " про " + WORDS[i % WORDS.length], col: i % 3, tag: "", p: 2, due: "", desc: "", art: "", steps: [] }));
+  const tasks = Array.from({ length: 50 }, (_, i) => ({
+    id: "t" + i,
+    name: "Задача номер " + i + " про " + WORDS[i % WORDS.length],
+    col: i % 3,
+    tag: "",
+    p: 2,
+    due: "",
+    desc: "",
+    art: "",
+    steps: [],
+  }));
   return {
-    version: 1, current: 0, reminders: [],
+    version: 1,
+    current: 0,
+    reminders: [],
     design: { intro: "done", cardWidth: 300, key: "#8062ee", ui: {} },
-    boards: [{ id: "b", name: "Работа", symbol: "board", cols: [{ name: "К выполнению", stage: "todo" }, { name: "В работе", stage: "doing" }, { name: "Готово", stage: "done" }], items: tasks }],
+    boards: [
+      {
+        id: "b",
+        name: "Работа",
+        symbol: "board",
+        cols: [
+          { name: "К выполнению", stage: "todo" },
+          { name: "В работе", stage: "doing" },
+          { name: "Готово", stage: "done" },
+        ],
+        items: tasks,
+      },
+    ],
     personal: { notes: [], canvases: [{ id: "s", name: "Большой холст", camera, items }] },
   };
 }
@@ -82,8 +147,17 @@ function Host({ initial }) {
     <div className="shell" style={{ height: HEIGHT + 200 + "px", width: WIDTH + 40 + "px" }}>
       <main style={{ height: "100%" }}>
         <div className="pageArea" style={{ height: "100%" }}>
-          <CanvasView workspace={workspace} commit={setWorkspace} page={page} setPage={setPage} inside={false}
-            registerKeys={(handler) => { hooks = handler; return () => {}; }} />
+          <CanvasView
+            workspace={workspace}
+            commit={setWorkspace}
+            page={page}
+            setPage={setPage}
+            inside={false}
+            registerKeys={(handler) => {
+              hooks = handler;
+              return () => {};
+            }}
+          />
         </div>
       </main>
     </div>
@@ -91,7 +165,18 @@ function Host({ initial }) {
 }
 
 const pointer = (type, target, x, y, button = 0, buttons = 1) =>
-  target.dispatchEvent(new PointerEvent(type, { bubbles: true, cancelable: true, clientX: x, clientY: y, button, buttons, pointerId: 7, isPrimary: true }));
+  target.dispatchEvent(
+    new PointerEvent(type, {
+      bubbles: true,
+      cancelable: true,
+      clientX: x,
+      clientY: y,
+      button,
+      buttons,
+      pointerId: 7,
+      isPrimary: true,
+    }),
+  );
 
 // Frames while `step(i)` runs once before each of 120 frames: their intervals.
 async function frames(step) {
@@ -116,9 +201,31 @@ async function run() {
     probe.width = 1500;
     probe.height = 860;
     const t0 = performance.now();
-    drawScene(probe.getContext("2d"), { items, camera, width: 1500, height: 860, ratio: 1, dark: true, grid: "dots", selection: new Set(), workspace: workspaceOf(items, camera), images: () => null });
+    drawScene(probe.getContext("2d"), {
+      items,
+      camera,
+      width: 1500,
+      height: 860,
+      ratio: 1,
+      dark: true,
+      grid: "dots",
+      selection: new Set(),
+      workspace: workspaceOf(items, camera),
+      images: () => null,
+    });
     const t1 = performance.now();
-    drawScene(probe.getContext("2d"), { items, camera, width: 1500, height: 860, ratio: 1, dark: true, grid: "dots", selection: new Set(), workspace: workspaceOf(items, camera), images: () => null });
+    drawScene(probe.getContext("2d"), {
+      items,
+      camera,
+      width: 1500,
+      height: 860,
+      ratio: 1,
+      dark: true,
+      grid: "dots",
+      selection: new Set(),
+      workspace: workspaceOf(items, camera),
+      images: () => null,
+    });
     const t2 = performance.now();
     const c = probe.getContext("2d");
     const time = (fn) => {
@@ -129,15 +236,33 @@ async function run() {
     };
     c.setTransform(0.08, 0, 0, 0.08, 0, 0);
     const parts = {
-      rect: time((i) => { c.fillStyle = i % 2 ? "#ffcb5c" : "#70baff"; c.fillRect((i % 45) * 280, Math.floor(i / 45) * 230, 208, 164); }),
-      path: time((i) => { c.fillStyle = i % 2 ? "#ffcb5c" : "#70baff"; c.beginPath(); c.roundRect((i % 45) * 280, Math.floor(i / 45) * 230, 208, 164, 16); c.fill(); }),
-      stroke: time((i) => { c.strokeStyle = "#ffcb5c55"; c.lineWidth = 1; c.beginPath(); c.roundRect((i % 45) * 280, Math.floor(i / 45) * 230, 208, 164, 16); c.stroke(); }),
-      text: time((i) => { c.font = "600 16px sans-serif"; c.fillStyle = "#101222"; c.fillText("Текст номер " + i, (i % 45) * 280, Math.floor(i / 45) * 230); }),
+      rect: time((i) => {
+        c.fillStyle = i % 2 ? "#ffcb5c" : "#70baff";
+        c.fillRect((i % 45) * 280, Math.floor(i / 45) * 230, 208, 164);
+      }),
+      path: time((i) => {
+        c.fillStyle = i % 2 ? "#ffcb5c" : "#70baff";
+        c.beginPath();
+        c.roundRect((i % 45) * 280, Math.floor(i / 45) * 230, 208, 164, 16);
+        c.fill();
+      }),
+      stroke: time((i) => {
+        c.strokeStyle = "#ffcb5c55";
+        c.lineWidth = 1;
+        c.beginPath();
+        c.roundRect((i % 45) * 280, Math.floor(i / 45) * 230, 208, 164, 16);
+        c.stroke();
+      }),
+      text: time((i) => {
+        c.font = "600 16px sans-serif";
+        c.fillStyle = "#101222";
+        c.fillText("Текст номер " + i, (i % 45) * 280, Math.floor(i / 45) * 230);
+      }),
       colors: time((i) => itemColors(i % 12, undefined, true)),
     };
     window.benchProbe = [t1 - t0, t2 - t1, parts];
   }
-  window.benchStage = 'First frame:';
+  window.benchStage = "First frame:";
   // First frame: from the render to the frame after the one that drew the canvas.
   const first = [];
   let root;
@@ -160,7 +285,7 @@ async function run() {
   await new Promise((ok) => setTimeout(ok, 500));
   await frame();
 
-  window.benchStage = 'The reference:';
+  window.benchStage = "The reference:";
   // The reference: plain rectangles with a text each, one frame.
   const plainCanvas = document.createElement("canvas");
   plainCanvas.width = canvas.width;
@@ -174,7 +299,14 @@ async function run() {
     const ctx = plainCanvas.getContext("2d");
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.clearRect(0, 0, plainCanvas.width, plainCanvas.height);
-    ctx.setTransform(camera.zoom, 0, 0, camera.zoom, plainCanvas.width / 2 - camera.x * camera.zoom, plainCanvas.height / 2 - camera.y * camera.zoom);
+    ctx.setTransform(
+      camera.zoom,
+      0,
+      0,
+      camera.zoom,
+      plainCanvas.width / 2 - camera.x * camera.zoom,
+      plainCanvas.height / 2 - camera.y * camera.zoom,
+    );
     ctx.font = "16px sans-serif";
     for (const item of items) {
       ctx.fillStyle = "#ffcb5c";
@@ -187,10 +319,20 @@ async function run() {
   }
   plainCanvas.remove();
 
-  window.benchStage = 'The work of one frame';
+  window.benchStage = "The work of one frame";
   // The work of one frame alone: the whole scene drawn again 30 times, camera moving.
   const ctx = canvas.getContext("2d");
-  const scene = { items, width: box.width, height: box.height, ratio: window.devicePixelRatio || 1, dark: true, grid: "dots", selection: new Set(), workspace: workspaceOf(items, camera), images: () => null };
+  const scene = {
+    items,
+    width: box.width,
+    height: box.height,
+    ratio: window.devicePixelRatio || 1,
+    dark: true,
+    grid: "dots",
+    selection: new Set(),
+    workspace: workspaceOf(items, camera),
+    images: () => null,
+  };
   let start = performance.now();
   for (let i = 0; i < 30; i += 1) drawScene(ctx, { ...scene, camera: { ...camera, x: camera.x + i * 3 } });
   const drawOnly = (performance.now() - start) / 30;
@@ -200,17 +342,27 @@ async function run() {
 
   const cx = box.left + box.width / 2;
   const cy = box.top + box.height / 2;
-  window.benchStage = 'Panning';
+  window.benchStage = "Panning";
   // Panning with the middle button, 3 pixels a frame.
   pointer("pointerdown", canvas, cx, cy, 1, 4);
   const pan = await frames((i) => pointer("pointermove", canvas, cx + (i % 60) * 3, cy + (i % 60) * 2, 1, 4));
   pointer("pointerup", canvas, cx, cy, 1, 0);
   await frame();
-  window.benchStage = 'Zooming';
+  window.benchStage = "Zooming";
   // Zooming with the wheel around a point, in and out.
-  const zoom = await frames((i) => canvas.dispatchEvent(new WheelEvent("wheel", { bubbles: true, cancelable: true, clientX: cx + 100, clientY: cy - 50, deltaY: i % 20 < 10 ? -100 : 100 })));
+  const zoom = await frames((i) =>
+    canvas.dispatchEvent(
+      new WheelEvent("wheel", {
+        bubbles: true,
+        cancelable: true,
+        clientX: cx + 100,
+        clientY: cy - 50,
+        deltaY: i % 20 < 10 ? -100 : 100,
+      }),
+    ),
+  );
   await frame();
-  window.benchStage = 'Dragging';
+  window.benchStage = "Dragging";
   // Dragging the first sticky; the arrow attached to it follows.
   const target = items.find((i) => i.id === "i10");
   const at = toScreen(camera, target.x + 40, target.y + 40);
@@ -227,7 +379,7 @@ async function run() {
   pointer("pointerup", again, sx + 3 + 119 * 2, sy + 121, 0, 0);
   await frame();
 
-  window.benchStage = 'The PNG export';
+  window.benchStage = "The PNG export";
   // The PNG export of everything: from the button to the download's click.
   const exports = [];
   const clicked = HTMLAnchorElement.prototype.click;
@@ -251,7 +403,11 @@ async function run() {
   big.width = area.pixels.width;
   big.height = area.pixels.height;
   start = performance.now();
-  drawExport(big.getContext("2d"), items, area, { workspace: workspaceOf(items, camera), images: () => null, paper: false });
+  drawExport(big.getContext("2d"), items, area, {
+    workspace: workspaceOf(items, camera),
+    images: () => null,
+    paper: false,
+  });
   big.getContext("2d").getImageData(0, 0, 1, 1);
   const exportDraw = performance.now() - start;
   start = performance.now();
@@ -261,10 +417,22 @@ async function run() {
   const idle = await frames(() => {});
   return {
     first: { median: median(first), worst: Math.max(...first), plain: median(plain), all: first },
-    drawOnly, moveOnly, pan, zoom, drag, idle, message, label: again.getAttribute("aria-label"),
+    drawOnly,
+    moveOnly,
+    pan,
+    zoom,
+    drag,
+    idle,
+    message,
+    label: again.getAttribute("aria-label"),
     exportParts: { draw: exportDraw, encode: exportEncode, pixels: [big.width, big.height] },
-    export: { median: median(exports.map((e) => e.ms)), worst: Math.max(...exports.map((e) => e.ms)), name: exports[0].name },
-    size: [box.width, box.height, window.devicePixelRatio], hooks: !!hooks,
+    export: {
+      median: median(exports.map((e) => e.ms)),
+      worst: Math.max(...exports.map((e) => e.ms)),
+      name: exports[0].name,
+    },
+    size: [box.width, box.height, window.devicePixelRatio],
+    hooks: !!hooks,
   };
 }
 

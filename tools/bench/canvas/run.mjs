@@ -10,7 +10,18 @@ import { Builder } from "selenium-webdriver";
 
 const root = resolve(import.meta.dirname, "../../..");
 const out = resolve(root, "build/bench-canvas");
-const built = spawnSync(process.execPath, [join(root, "node_modules/vite/bin/vite.js"), "build", "--config", join(import.meta.dirname, "vite.config.js"), "--logLevel", "error"], { cwd: root, stdio: "inherit" });
+const built = spawnSync(
+  process.execPath,
+  [
+    join(root, "node_modules/vite/bin/vite.js"),
+    "build",
+    "--config",
+    join(import.meta.dirname, "vite.config.js"),
+    "--logLevel",
+    "error",
+  ],
+  { cwd: root, stdio: "inherit" },
+);
 if (built.status !== 0) process.exit(1);
 
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
@@ -29,19 +40,32 @@ await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
 const url = `http://127.0.0.1:${server.address().port}/index.html`;
 
 const port = await new Promise((ok) => {
-  const s = netServer().listen(0, "127.0.0.1", () => { const p = s.address().port; s.close(() => ok(p)); });
+  const s = netServer().listen(0, "127.0.0.1", () => {
+    const p = s.address().port;
+    s.close(() => ok(p));
+  });
 });
 const driverProcess = spawn("/usr/bin/WebKitWebDriver", [`--port=${port}`], { stdio: "ignore" });
 const deadline = Date.now() + 60000;
-const timer = setTimeout(() => { console.error("bench timed out"); driverProcess.kill("SIGKILL"); process.exit(2); }, 300000);
+const timer = setTimeout(() => {
+  console.error("bench timed out");
+  driverProcess.kill("SIGKILL");
+  process.exit(2);
+}, 300000);
 let driver;
 try {
   for (;;) {
     try {
-      driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
-        browserName: "MiniBrowser",
-        "webkitgtk:browserOptions": { binary: "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser", args: ["--automation", "--geometry=1600x1000"] },
-      }).build();
+      driver = await new Builder()
+        .usingServer(`http://127.0.0.1:${port}`)
+        .withCapabilities({
+          browserName: "MiniBrowser",
+          "webkitgtk:browserOptions": {
+            binary: "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser",
+            args: ["--automation", "--geometry=1600x1000"],
+          },
+        })
+        .build();
       break;
     } catch (error) {
       if (Date.now() > deadline) throw error;
@@ -58,20 +82,38 @@ try {
     process.exit(0);
   }
   await driver.get(url);
-  const stages = setInterval(() => driver.executeScript("return [window.benchStage, window.benchProbe]").then((stage) => console.error("at:", JSON.stringify(stage)), () => {}), 10000);
-  const result = await driver.executeAsyncScript("const done = arguments[arguments.length - 1]; window.benchResult.then(done);");
+  const stages = setInterval(
+    () =>
+      driver.executeScript("return [window.benchStage, window.benchProbe]").then(
+        (stage) => console.error("at:", JSON.stringify(stage)),
+        () => {},
+      ),
+    10000,
+  );
+  const result = await driver.executeAsyncScript(
+    "const done = arguments[arguments.length - 1]; window.benchResult.then(done);",
+  );
   clearInterval(stages);
   if (result.error) throw new Error(result.error);
   const f = (n) => n.toFixed(1);
-  const frames = (name, r) => `${name}: frame intervals median ${f(r.median)} ms, worst ${f(r.worst)} ms, ${r.over} of 120 over 16.7 ms (+2 ms slack)`;
-  console.log(`first frame, 2000 items: ${f(result.first.median)} ms median, worst ${f(result.first.worst)} ms (2000 plain rectangles with a text: ${f(result.first.plain)} ms); target 100 ms`);
-  console.log(`drawing one frame alone: ${f(result.drawOnly)} ms; moving an item through the model: ${f(result.moveOnly)} ms`);
+  const frames = (name, r) =>
+    `${name}: frame intervals median ${f(r.median)} ms, worst ${f(r.worst)} ms, ${r.over} of 120 over 16.7 ms (+2 ms slack)`;
+  console.log(
+    `first frame, 2000 items: ${f(result.first.median)} ms median, worst ${f(result.first.worst)} ms (2000 plain rectangles with a text: ${f(result.first.plain)} ms); target 100 ms`,
+  );
+  console.log(
+    `drawing one frame alone: ${f(result.drawOnly)} ms; moving an item through the model: ${f(result.moveOnly)} ms`,
+  );
   console.log(frames("panning", result.pan) + "; target 16.7 ms");
   console.log(frames("zooming", result.zoom) + "; target 16.7 ms");
   console.log(frames("dragging an item", result.drag) + "; target 16.7 ms");
   console.log(frames("idle", result.idle));
-  console.log(`PNG export of all 2000: ${f(result.export.median)} ms median, worst ${f(result.export.worst)} ms as ${result.export.name}; target 1000 ms`);
-  console.log(`  of which drawing ${f(result.exportParts.draw)} ms and PNG encoding ${f(result.exportParts.encode)} ms of ${result.exportParts.pixels.join(" × ")} pixels`);
+  console.log(
+    `PNG export of all 2000: ${f(result.export.median)} ms median, worst ${f(result.export.worst)} ms as ${result.export.name}; target 1000 ms`,
+  );
+  console.log(
+    `  of which drawing ${f(result.exportParts.draw)} ms and PNG encoding ${f(result.exportParts.encode)} ms of ${result.exportParts.pixels.join(" × ")} pixels`,
+  );
   console.log("view:", JSON.stringify(result.size), result.label, result.message, JSON.stringify(result.first.all));
 } finally {
   clearTimeout(timer);

@@ -1,6 +1,16 @@
 // Drawing a canvas sheet on a 2D context: the grid, the visible items, the selection marks and
 // the selection frame. The geometry and colours come from the model; this only paints.
-import { LINE_HEIGHT, TEXT_LIMIT, cutLines, gridStep, itemBox, itemColors, itemsBox, visibleIn, wrapText } from "../../model/canvasGeometry.js";
+import {
+  LINE_HEIGHT,
+  TEXT_LIMIT,
+  cutLines,
+  gridStep,
+  itemBox,
+  itemColors,
+  itemsBox,
+  visibleIn,
+  wrapText,
+} from "../../model/canvasGeometry.js";
 import { cardText } from "../../model/canvas.js";
 
 const FAMILY = "'Segoe UI', 'Noto Sans', 'DejaVu Sans', sans-serif";
@@ -170,7 +180,15 @@ function drawBody(ctx, item, colors, workspace, dark) {
   ctx.fillStyle = colors.fill;
   if (kind === "oval") {
     ctx.beginPath();
-    ctx.ellipse(item.x + item.w / 2, item.y + item.h / 2, Math.abs(item.w) / 2, Math.abs(item.h) / 2, 0, 0, Math.PI * 2);
+    ctx.ellipse(
+      item.x + item.w / 2,
+      item.y + item.h / 2,
+      Math.abs(item.w) / 2,
+      Math.abs(item.h) / 2,
+      0,
+      0,
+      Math.PI * 2,
+    );
   } else {
     roundRect(ctx, item.x, item.y, item.w, item.h, Math.max(0, Math.min(16, item.h / 5, item.w / 5)));
   }
@@ -187,10 +205,26 @@ function drawBody(ctx, item, colors, workspace, dark) {
     ctx.font = fontOf(13, true);
     ctx.fillStyle = shown.missing ? colors.text : colors.accent;
     const label = (kind === "link" ? "↗  " : "") + shown.label;
-    drawLines(ctx, linesOf(ctx, label, item.w - 32, 13, true).slice(0, 1), item.x + 16, item.y + 13, 13, 20, item.w - 32);
+    drawLines(
+      ctx,
+      linesOf(ctx, label, item.w - 32, 13, true).slice(0, 1),
+      item.x + 16,
+      item.y + 13,
+      13,
+      20,
+      item.w - 32,
+    );
     ctx.font = fontOf(16, true);
     ctx.fillStyle = colors.text;
-    drawLines(ctx, linesOf(ctx, shown.text, item.w - 32, 16, true), item.x + 16, item.y + 40, 16, item.h - 40 - 8, item.w - 32);
+    drawLines(
+      ctx,
+      linesOf(ctx, shown.text, item.w - 32, 16, true),
+      item.x + 16,
+      item.y + 40,
+      16,
+      item.h - 40 - 8,
+      item.w - 32,
+    );
   } else if (kind === "sticky") {
     drawSticky(ctx, item, colors, shown.text);
   } else if (shown.text) {
@@ -259,7 +293,8 @@ function drawGrid(ctx, camera, width, height, grid, dark) {
     return;
   }
   ctx.beginPath();
-  for (let x = startX; x < width; x += step) for (let y = startY; y < height; y += step) ctx.rect(x - 0.75, y - 0.75, 1.5, 1.5);
+  for (let x = startX; x < width; x += step)
+    for (let y = startY; y < height; y += step) ctx.rect(x - 0.75, y - 0.75, 1.5, 1.5);
   ctx.fill();
 }
 
@@ -273,7 +308,14 @@ function drawSelection(ctx, items, selection, camera, dark) {
   for (const item of chosen) {
     const b = itemBox(item);
     const pad = 4 / z;
-    roundRect(ctx, b.x0 - pad, b.y0 - pad, b.x1 - b.x0 + 2 * pad, b.y1 - b.y0 + 2 * pad, Math.min(12 / z, (b.x1 - b.x0) / 2 + pad, (b.y1 - b.y0) / 2 + pad));
+    roundRect(
+      ctx,
+      b.x0 - pad,
+      b.y0 - pad,
+      b.x1 - b.x0 + 2 * pad,
+      b.y1 - b.y0 + 2 * pad,
+      Math.min(12 / z, (b.x1 - b.x0) / 2 + pad, (b.y1 - b.y0) / 2 + pad),
+    );
     ctx.stroke();
   }
   if (chosen.length > 1) {
@@ -286,7 +328,15 @@ function drawSelection(ctx, items, selection, camera, dark) {
   }
   const [item] = chosen;
   const kind = item.content?.kind;
-  const handles = kind === "line" || kind === "arrow" ? [[item.x, item.y], [item.x + item.w, item.y + item.h]] : kind === "pen" ? [] : [[item.x + item.w, item.y + item.h]];
+  const handles =
+    kind === "line" || kind === "arrow"
+      ? [
+          [item.x, item.y],
+          [item.x + item.w, item.y + item.h],
+        ]
+      : kind === "pen"
+        ? []
+        : [[item.x + item.w, item.y + item.h]];
   ctx.fillStyle = "#ffffff";
   for (const [x, y] of handles) {
     ctx.beginPath();
@@ -306,7 +356,14 @@ export function drawScene(ctx, scene) {
   drawGrid(ctx, camera, width, height, grid, dark);
   const z = camera.zoom * ratio;
   pixels = z;
-  ctx.setTransform(z, 0, 0, z, ratio * (width / 2 - camera.x * camera.zoom), ratio * (height / 2 - camera.y * camera.zoom));
+  ctx.setTransform(
+    z,
+    0,
+    0,
+    z,
+    ratio * (width / 2 - camera.x * camera.zoom),
+    ratio * (height / 2 - camera.y * camera.zoom),
+  );
   ctx.textBaseline = "top";
   ctx.textAlign = "left";
   for (const item of items) if (visibleIn(item, camera, width, height)) drawItem(ctx, item, scene);
@@ -328,14 +385,27 @@ export const createLayer = () => ({ canvas: null, state: null });
 export function drawView(ctx, scene, layer) {
   const { camera, width, height, ratio = 1 } = scene;
   const live = scene.live ?? EMPTY;
-  const key = [scene.still, scene.liveKey ?? "", scene.dark, scene.grid, scene.paper, scene.workspace, scene.version, width, height, ratio];
+  const key = [
+    scene.still,
+    scene.liveKey ?? "",
+    scene.dark,
+    scene.grid,
+    scene.paper,
+    scene.workspace,
+    scene.version,
+    width,
+    height,
+    ratio,
+  ];
   const state = layer.state;
   const same = state && key.every((part, i) => part === state.key[i]);
   const inside = (cam) => {
     if (cam.zoom !== state.zoom) return false;
     const halfW = width / 2 / cam.zoom;
     const halfH = height / 2 / cam.zoom;
-    return cam.x - halfW >= state.x0 && cam.x + halfW <= state.x1 && cam.y - halfH >= state.y0 && cam.y + halfH <= state.y1;
+    return (
+      cam.x - halfW >= state.x0 && cam.x + halfW <= state.x1 && cam.y - halfH >= state.y0 && cam.y + halfH <= state.y1
+    );
   };
   const usable = same && (state.zoom === camera.zoom ? inside(camera) : scene.rough);
   if (!usable) {
@@ -345,10 +415,26 @@ export function drawView(ctx, scene, layer) {
     layer.canvas.width = Math.round(w * ratio);
     layer.canvas.height = Math.round(h * ratio);
     const still = live.size ? scene.still.filter((i) => !live.has(i.id)) : scene.still;
-    drawScene(layer.canvas.getContext("2d"), { ...scene, items: still, selection: null, frame: null, width: w, height: h });
+    drawScene(layer.canvas.getContext("2d"), {
+      ...scene,
+      items: still,
+      selection: null,
+      frame: null,
+      width: w,
+      height: h,
+    });
     const halfW = w / 2 / camera.zoom;
     const halfH = h / 2 / camera.zoom;
-    layer.state = { key, zoom: camera.zoom, x: camera.x, y: camera.y, x0: camera.x - halfW, x1: camera.x + halfW, y0: camera.y - halfH, y1: camera.y + halfH };
+    layer.state = {
+      key,
+      zoom: camera.zoom,
+      x: camera.x,
+      y: camera.y,
+      x0: camera.x - halfW,
+      x1: camera.x + halfW,
+      y0: camera.y - halfH,
+      y1: camera.y + halfH,
+    };
   }
   const base = layer.state;
   ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -364,13 +450,23 @@ export function drawView(ctx, scene, layer) {
   const y0 = Math.max(0, sy);
   const x1 = Math.min(layer.canvas.width, sx + sw);
   const y1 = Math.min(layer.canvas.height, sy + sh);
-  if (x1 > x0 && y1 > y0) ctx.drawImage(layer.canvas, x0, y0, x1 - x0, y1 - y0, (x0 - sx) * k, (y0 - sy) * k, (x1 - x0) * k, (y1 - y0) * k);
+  if (x1 > x0 && y1 > y0)
+    ctx.drawImage(layer.canvas, x0, y0, x1 - x0, y1 - y0, (x0 - sx) * k, (y0 - sy) * k, (x1 - x0) * k, (y1 - y0) * k);
   const z = camera.zoom * ratio;
   pixels = z;
-  ctx.setTransform(z, 0, 0, z, ratio * (width / 2 - camera.x * camera.zoom), ratio * (height / 2 - camera.y * camera.zoom));
+  ctx.setTransform(
+    z,
+    0,
+    0,
+    z,
+    ratio * (width / 2 - camera.x * camera.zoom),
+    ratio * (height / 2 - camera.y * camera.zoom),
+  );
   ctx.textBaseline = "top";
   ctx.textAlign = "left";
-  if (live.size) for (const item of scene.items) if (live.has(item.id) && visibleIn(item, camera, width, height)) drawItem(ctx, item, scene);
+  if (live.size)
+    for (const item of scene.items)
+      if (live.has(item.id) && visibleIn(item, camera, width, height)) drawItem(ctx, item, scene);
   if (scene.selection?.size) drawSelection(ctx, scene.items, scene.selection, camera, scene.dark);
   if (scene.frame) {
     const f = scene.frame;
