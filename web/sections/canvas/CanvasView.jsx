@@ -47,6 +47,7 @@ function useDrawing(ctl, canvasRef, spaceRef, scene) {
     const images = new Map();
     let request = 0;
     let version = 0;
+    let exact = null;
     const draw = () => {
       request = 0;
       const canvas = canvasRef.current;
@@ -60,6 +61,15 @@ function useDrawing(ctl, canvasRef, spaceRef, scene) {
         canvas.width = w;
         canvas.height = h;
       }
+      // While the wheel turns, the last drawn frame is only moved and scaled by the compositor.
+      const cam = c.camera;
+      if (c.rough && exact && !c.drag) {
+        const k = cam.zoom / exact.zoom;
+        canvas.style.transform = `translate(${(exact.x - cam.x) * cam.zoom}px, ${(exact.y - cam.y) * cam.zoom}px) scale(${k})`;
+        return;
+      }
+      canvas.style.transform = "";
+      exact = cam;
       drawView(
         canvas.getContext("2d"),
         {
