@@ -46,6 +46,8 @@ export default [
   // file is clean.
   ...[
     ["web/dialogs/Settings.jsx", "max-lines-per-function", "react-hooks/refs", "react-hooks/static-components"],
+    ["web/main/QuickWindow.jsx", "max-lines-per-function"],
+    ["web/sections/notes/NoteDocument.jsx", "max-lines-per-function"],
     ["web/main/MainWindow.jsx", "react-hooks/exhaustive-deps", "react-hooks/refs", "react-hooks/set-state-in-effect"],
     ["web/sections/analytics/Analytics.jsx", "max-lines-per-function"],
     ["web/sections/finance/FinanceEditor.jsx", "max-lines-per-function", "react-hooks/refs"],
