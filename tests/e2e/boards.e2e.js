@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { By, Key } from "selenium-webdriver";
 import { spawn } from "node:child_process";
-import { makeHome, noisyPng, session, stop, waitFor, xwin } from "./lib.js";
+import { makeHome, noisyPng, session, stop, stored, waitFor, xwin } from "./lib.js";
 
 const BOARD = "Доска проверки";
 
@@ -41,11 +41,6 @@ async function pick(driver, fieldLabel, optionText, scope = "dialog[open]") {
     select.dispatchEvent(new Event("change", { bubbles: true }));`, fieldLabel, optionText, scope);
 }
 
-// What the store holds now, read through the storage command as the page does.
-const stored = (driver) => driver.executeAsyncScript(`
-  const done = arguments[arguments.length - 1];
-  fetch("ipc://localhost/storage", { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify({ request: { type: "load" } }) })
-    .then((r) => r.json()).then(done, (e) => done({ thrown: String(e) }));`);
 
 describe("boards in the real program", () => {
   let home;

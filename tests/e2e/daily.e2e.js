@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { By } from "selenium-webdriver";
-import { makeHome, session, waitFor } from "./lib.js";
+import { makeHome, session, stored, waitFor } from "./lib.js";
 import { readableFaults } from "./readable.js";
 
 const KINDS = [
@@ -59,11 +59,6 @@ const pageDay = (driver, offset) =>
     const p = (n) => String(n).padStart(2, "0");
     return { day: d.getFullYear() + "-" + p(d.getMonth() + 1) + "-" + p(d.getDate()),
       label: new Intl.DateTimeFormat("ru-RU", { day: "numeric", month: "long", year: "numeric" }).format(d) };`, offset);
-const stored = (driver) =>
-  driver.executeAsyncScript(`
-  const done = arguments[arguments.length - 1];
-  fetch("ipc://localhost/storage", { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify({ request: { type: "load" } }) })
-    .then((r) => r.json()).then(done, (e) => done({ thrown: String(e) }));`);
 const workspaceOf = (loaded) => loaded.workspace ?? loaded;
 
 async function visit(driver, name) {

@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { By } from "selenium-webdriver";
-import { makeHome, session, waitFor } from "./lib.js";
+import { makeHome, session, stored, waitFor } from "./lib.js";
 
 const one = (driver, selector) => waitFor(selector, async () => (await driver.findElements(By.css(selector)))[0] ?? false);
 const byText = (driver, selector, text) =>
@@ -14,11 +14,6 @@ const byText = (driver, selector, text) =>
       text,
     )) ?? false);
 
-const stored = (driver) =>
-  driver.executeAsyncScript(`
-    const done = arguments[arguments.length - 1];
-    fetch("ipc://localhost/storage", { method: "POST", headers: { "Content-Type": "application/json" },
-      body: JSON.stringify({ request: { type: "load" } }) }).then((r) => r.json()).then(done, (e) => done({ thrown: String(e) }));`);
 
 describe("typed dates and times", () => {
   let home;

@@ -246,6 +246,13 @@ export async function control(method, ...args) {
   return r.stdout.replace(/\n$/, "");
 }
 
+// What the store holds now, read through the storage command as the page does.
+export const stored = (driver) =>
+  driver.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    fetch("ipc://localhost/storage", { method: "POST", headers: { "Content-Type": "application/json" },
+      body: JSON.stringify({ request: { type: "load" } }) }).then((r) => r.json()).then(done, (e) => done({ thrown: String(e) }));`);
+
 // Runs in a page: a command's status and JSON answer.
 export const CALL = `
   const call = async (path, args) => {

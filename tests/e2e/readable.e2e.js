@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { By } from "selenium-webdriver";
-import { inWindow, makeHome, session, waitFor } from "./lib.js";
+import { inWindow, makeHome, session, stored, waitFor } from "./lib.js";
 import { AXE, CHECK, describeFaults, readableFaults } from "./readable.js";
 
 const SIZES = [
@@ -15,11 +15,6 @@ const SIZES = [
 const THEMES = ["dark", "light"];
 const HELPERS = ["quick", "focus-mini", "kest-preview"];
 
-const stored = (driver) =>
-  driver.executeAsyncScript(`
-    const done = arguments[arguments.length - 1];
-    fetch("ipc://localhost/storage", { method: "POST", headers: { "Content-Type": "application/json" },
-      body: JSON.stringify({ request: { type: "load" } }) }).then((r) => r.json()).then(done, (e) => done({ thrown: String(e) }));`);
 
 async function useTheme(driver, theme) {
   const loaded = await stored(driver);

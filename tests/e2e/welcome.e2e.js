@@ -2,13 +2,8 @@
 // look, and the next start goes straight to work.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { makeHome, session, waitFor } from "./lib.js";
+import { makeHome, session, stored, waitFor } from "./lib.js";
 
-const stored = (driver) =>
-  driver.executeAsyncScript(`
-    const done = arguments[arguments.length - 1];
-    fetch("ipc://localhost/storage", { method: "POST", headers: { "Content-Type": "application/json" },
-      body: JSON.stringify({ request: { type: "load" } }) }).then((r) => r.json()).then(done, (e) => done({ thrown: String(e) }));`);
 
 describe("the mascot's welcome", () => {
   let home;
