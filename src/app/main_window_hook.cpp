@@ -13,12 +13,12 @@
 #include "commands/storage_dispatch.hpp"
 #include "host/desktop.hpp"
 #include "host/time_cells.hpp"
+#include "json/writer.hpp"
 #include "platform/desktop/care.hpp"
 #include "platform/desktop/notices.hpp"
 #include "platform/desktop/sleep_watch.hpp"
 #include "platform/desktop/sound.hpp"
 #include "platform/desktop/tray.hpp"
-#include "records/writer.hpp"
 #include "shot/api.hpp"
 #include "windows/api.hpp"
 

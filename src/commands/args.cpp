@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <variant>
 
-#include "records/messages.hpp"
-#include "records/writer.hpp"
+#include "json/messages.hpp"
+#include "json/writer.hpp"
 
 namespace sorvik::commands {
 

@@ -4,7 +4,7 @@
 
 #include "commands/bodies.hpp"
 #include "host/time_cells.hpp"
-#include "records/json.hpp"
+#include "json/json.hpp"
 #include "windows/api.hpp"
 
 namespace sorvik::commands::bodies {

@@ -8,7 +8,7 @@
 
 #include "base/result.hpp"
 #include "host/states.hpp"
-#include "records/json.hpp"
+#include "json/json.hpp"
 #include "reminders/due.hpp"
 #include "reminders/tones.hpp"
 

@@ -3,7 +3,7 @@
 
 #include "commands/bodies.hpp"
 #include "host/desktop.hpp"
-#include "records/json.hpp"
+#include "json/json.hpp"
 #include "windows/api.hpp"
 
 namespace sorvik::commands::bodies {

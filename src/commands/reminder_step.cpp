@@ -5,7 +5,7 @@
 
 #include "commands/notify.hpp"
 #include "host/desktop.hpp"
-#include "records/writer.hpp"
+#include "json/writer.hpp"
 #include "storage/occurrence/occurrence.hpp"
 #include "storage/queries.hpp"
 #include "storage/slot.hpp"

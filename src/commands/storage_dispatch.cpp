@@ -3,11 +3,11 @@
 #include <charconv>
 #include <mutex>
 
+#include "json/writer.hpp"
 #include "platform/core/data_folder.hpp"
 #include "platform/core/open_folder.hpp"
 #include "platform/core/program.hpp"
 #include "records/status.hpp"
-#include "records/writer.hpp"
 #include "storage/backups.hpp"
 #include "storage/copies.hpp"
 #include "storage/folder.hpp"

@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
+#include "json/json.hpp"
 #include "platform/core/testing_folder.hpp"
-#include "records/json.hpp"
 
 namespace sorvik::commands {
 namespace {

@@ -1,9 +1,9 @@
-#include "records/document.hpp"
+#include "json/document.hpp"
 
 #include <algorithm>
 #include <memory>
 
-#include "records/messages.hpp"
+#include "json/messages.hpp"
 
 namespace sorvik::json {
 

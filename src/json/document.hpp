@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "records/json.hpp"
-#include "records/text_source.hpp"
+#include "json/json.hpp"
+#include "json/text_source.hpp"
 
 namespace sorvik::json {
 

@@ -1,4 +1,4 @@
-#include "records/document.hpp"
+#include "json/document.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "records/record.hpp"
-#include "records/task_ref.hpp"
+#include "json/record.hpp"
 
 namespace sorvik::json {
 namespace {
 
+struct Ref {
+  std::string board;
+  std::string task;
+  bool operator==(const Ref&) const = default;
+};
+
 struct Box {
   std::string name;
-  std::vector<TaskRef> refs;
+  std::vector<Ref> refs;
   std::map<std::string, std::uint32_t> counts;
   bool operator==(const Box&) const = default;
 };
@@ -29,6 +34,9 @@ struct Strict {
 }  // namespace sorvik::json
 
 namespace J = sorvik::json;
+template <>
+inline constexpr auto J::record<J::Ref> =
+    J::Record{"Ref", J::Unknown::refuse, J::field("board", &J::Ref::board), J::field("task", &J::Ref::task)};
 template <>
 inline constexpr auto J::record<J::Box> =
     J::Record{"Box", J::Unknown::skip, J::field("name", &J::Box::name), J::field("refs", &J::Box::refs).or_default(),

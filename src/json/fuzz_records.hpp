@@ -7,11 +7,17 @@
 #include <variant>
 #include <vector>
 
-#include "records/choices.hpp"
-#include "records/record.hpp"
-#include "records/task_ref.hpp"
+#include "json/record.hpp"
 
 namespace sorvik::fuzzing {
+
+// A choice and a two-field record, as the stored records hold them.
+enum class Tone : std::uint8_t { system, silent, bell };
+struct TaskRef {
+  std::string board;
+  std::string task;
+  bool operator==(const TaskRef&) const = default;
+};
 
 struct Step {
   std::uint32_t step = 0;
@@ -43,6 +49,11 @@ struct Sample {
 
 namespace sorvik::json {
 using fuzzing::Sample;
+template <>
+inline constexpr auto choices<fuzzing::Tone> = Choices<fuzzing::Tone, 3>{"Tone", {"system", "silent", "bell"}};
+template <>
+inline constexpr auto record<fuzzing::TaskRef> = Record{
+    "TaskRef", Unknown::refuse, field("board", &fuzzing::TaskRef::board), field("task", &fuzzing::TaskRef::task)};
 template <>
 inline constexpr auto record<fuzzing::Step> =
     Record{"variant Every::Step", Unknown::refuse, field("step", &fuzzing::Step::step),

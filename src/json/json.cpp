@@ -1,11 +1,11 @@
-#include "records/json.hpp"
+#include "json/json.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <memory>
 
-#include "records/document.hpp"
-#include "records/text_source.hpp"
+#include "json/document.hpp"
+#include "json/text_source.hpp"
 
 namespace sorvik::json {
 

@@ -1,9 +1,9 @@
-#include "records/messages.hpp"
+#include "json/messages.hpp"
 
 #include <charconv>
 #include <cstring>
 
-#include "records/json.hpp"
+#include "json/json.hpp"
 
 namespace sorvik::json {
 

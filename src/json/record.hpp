@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "records/record_writer.hpp"
-#include "records/tables.hpp"
-#include "records/text_reader.hpp"
-#include "records/value_reader.hpp"
+#include "json/record_writer.hpp"
+#include "json/tables.hpp"
+#include "json/text_reader.hpp"
+#include "json/value_reader.hpp"
 
 namespace sorvik::json {
 

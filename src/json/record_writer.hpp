@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "records/tables.hpp"
+#include "json/tables.hpp"
 
 namespace sorvik::json {
 

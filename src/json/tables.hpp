@@ -28,11 +28,11 @@
 #include <variant>
 #include <vector>
 
-#include "records/document.hpp"
-#include "records/json.hpp"
-#include "records/messages.hpp"
-#include "records/text_source.hpp"
-#include "records/writer.hpp"
+#include "json/document.hpp"
+#include "json/json.hpp"
+#include "json/messages.hpp"
+#include "json/text_source.hpp"
+#include "json/writer.hpp"
 
 namespace sorvik::json {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "records/record.hpp"
+#include "json/record.hpp"
 
 namespace sorvik::json::testing {
 

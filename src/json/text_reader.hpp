@@ -1,7 +1,7 @@
 // Reading records from stored text: one pass with the pull reader, every failure placed.
 #pragma once
 
-#include "records/tables.hpp"
+#include "json/tables.hpp"
 
 namespace sorvik::json {
 

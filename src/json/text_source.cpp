@@ -1,7 +1,7 @@
-#include "records/text_source.hpp"
+#include "json/text_source.hpp"
 
-#include "records/scan.hpp"
-#include "records/utf8.hpp"
+#include "json/scan.hpp"
+#include "json/utf8.hpp"
 
 #include <charconv>
 #include <cstring>
@@ -115,7 +115,7 @@ void TextSource::invalid_type(std::string_view expected) {
       break;
     case '-':
       eat();
-      what = number_after_sign(false).found();
+      what = number_after_sign<false>(false).found();
       break;
     case '0':
     case '1':
@@ -126,7 +126,7 @@ void TextSource::invalid_type(std::string_view expected) {
     case '6':
     case '7':
     case '8':
-    case '9': what = number_after_sign(true).found(); break;
+    case '9': what = number_after_sign<false>(true).found(); break;
     case '"': {
       eat();
       std::string scratch;
@@ -254,24 +254,32 @@ void TextSource::parse_escape(std::string& out) {
   push_utf8(out, ((static_cast<std::uint32_t>(n - 0xd800) << 10) | (n2 - 0xdc00)) + 0x10000);
 }
 
+// The one number reader. Skipping only finds the number's end: it computes no value, checks no
+// range, and reports a cut-off number as invalid rather than as the end of the text.
+template <bool Skipping>
 Number TextSource::number_after_sign(bool positive) {
+  constexpr Syntax cut_off = Skipping ? Syntax::invalid_number : Syntax::eof_value;
   const char* start = positive ? p_ : p_ - 1;
-  if (p_ == end_) fail_here(Syntax::eof_value);
+  if (p_ == end_) fail_here(cut_off);
   char c = *p_++;
   std::uint64_t sig = 0;
   bool big = false;
   if (c == '0') {
     if (p_ < end_ && is_digit(*p_)) fail_peek(Syntax::invalid_number);
   } else if (c >= '1' && c <= '9') {
-    sig = static_cast<std::uint64_t>(c - '0');
-    // Nineteen digits always fit; only longer numbers need the overflow check.
-    const char* safe = end_ - p_ > 18 ? p_ + 18 : end_;
-    while (p_ < safe && is_digit(*p_)) sig = sig * 10 + static_cast<std::uint64_t>(*p_++ - '0');
-    while (p_ < end_ && is_digit(*p_)) {
-      auto d = static_cast<std::uint64_t>(*p_ - '0');
-      if (!big && sig > (UINT64_MAX - d) / 10) big = true;
-      if (!big) sig = sig * 10 + d;
-      ++p_;
+    if constexpr (Skipping) {
+      while (p_ < end_ && is_digit(*p_)) ++p_;
+    } else {
+      sig = static_cast<std::uint64_t>(c - '0');
+      // Nineteen digits always fit; only longer numbers need the overflow check.
+      const char* safe = end_ - p_ > 18 ? p_ + 18 : end_;
+      while (p_ < safe && is_digit(*p_)) sig = sig * 10 + static_cast<std::uint64_t>(*p_++ - '0');
+      while (p_ < end_ && is_digit(*p_)) {
+        auto d = static_cast<std::uint64_t>(*p_ - '0');
+        if (!big && sig > (UINT64_MAX - d) / 10) big = true;
+        if (!big) sig = sig * 10 + d;
+        ++p_;
+      }
     }
   } else {
     fail_here(Syntax::invalid_number);
@@ -279,7 +287,7 @@ Number TextSource::number_after_sign(bool positive) {
   bool is_float = big;
   // Digits of a short decimal, for the exact fast path below.
   std::uint64_t digits_value = sig;
-  bool exact = !big && sig < (1ull << 53);
+  bool exact = !Skipping && !big && sig < (1ull << 53);
   int exp10 = 0;
   if (p_ < end_ && *p_ == '.') {
     ++p_;
@@ -292,14 +300,14 @@ Number TextSource::number_after_sign(bool positive) {
       }
       ++p_;
     }
-    if (p_ == digits) fail_peek(p_ < end_ ? Syntax::invalid_number : Syntax::eof_value);
+    if (p_ == digits) fail_peek(p_ < end_ ? Syntax::invalid_number : cut_off);
     is_float = true;
   }
   if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
     ++p_;
     bool negative_exp = false;
     if (p_ < end_ && (*p_ == '+' || *p_ == '-')) negative_exp = *p_++ == '-';
-    if (p_ == end_) fail_here(Syntax::eof_value);
+    if (p_ == end_) fail_here(cut_off);
     if (!is_digit(*p_)) {
       ++p_;
       fail_here(Syntax::invalid_number);
@@ -313,6 +321,7 @@ Number TextSource::number_after_sign(bool positive) {
     is_float = true;
   }
   Number n{Number::Kind::floating};
+  if constexpr (Skipping) return n;
   if (!is_float) {
     if (positive) {
       n.kind = Number::Kind::unsigned_integer;
@@ -376,31 +385,6 @@ Number TextSource::number_after_sign(bool positive) {
   return n;
 }
 
-void TextSource::skip_number() {
-  if (p_ == end_) fail_here(Syntax::invalid_number);
-  char c = *p_++;
-  if (c == '0') {
-    if (p_ < end_ && is_digit(*p_)) fail_peek(Syntax::invalid_number);
-  } else if (c >= '1' && c <= '9') {
-    while (p_ < end_ && is_digit(*p_)) ++p_;
-  } else {
-    fail_here(Syntax::invalid_number);
-  }
-  if (p_ < end_ && *p_ == '.') {
-    ++p_;
-    const char* digits = p_;
-    while (p_ < end_ && is_digit(*p_)) ++p_;
-    if (p_ == digits) fail_peek(Syntax::invalid_number);
-  }
-  if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
-    ++p_;
-    if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
-    if (p_ == end_) fail_here(Syntax::invalid_number);
-    if (!is_digit(*p_++)) fail_here(Syntax::invalid_number);
-    while (p_ < end_ && is_digit(*p_)) ++p_;
-  }
-}
-
 void TextSource::read_string(std::string& out, std::string_view expected) {
   int c = peek();
   if (c < 0) fail_peek(Syntax::eof_value);
@@ -431,9 +415,9 @@ Number TextSource::read_number(std::string_view expected) {
   if (c < 0) fail_peek(Syntax::eof_value);
   if (c == '-') {
     eat();
-    return number_after_sign(false);
+    return number_after_sign<false>(false);
   }
-  if (c >= '0' && c <= '9') return number_after_sign(true);
+  if (c >= '0' && c <= '9') return number_after_sign<false>(true);
   invalid_type(expected);
 }
 
@@ -466,7 +450,9 @@ void TextSource::enter() {
   if (--budget_ == 0) fail_peek(Syntax::recursion_limit_exceeded);
 }
 
-bool TextSource::next_element(bool& first) {
+// Before an element: false at `]`. Lenient is the skipping walk's wording after a comma.
+template <bool Lenient>
+bool TextSource::before_element(bool first) {
   int c = peek();
   if (c == ']') return false;
   if (c == ',' && !first) {
@@ -474,34 +460,45 @@ bool TextSource::next_element(bool& first) {
     c = peek();
   } else if (c >= 0) {
     if (!first) fail_peek(Syntax::expected_list_comma_or_end);
-    first = false;
   } else {
     fail_peek(Syntax::eof_list);
   }
-  if (c == ']') fail_peek(Syntax::trailing_comma);
+  if (c == ']') fail_peek(Lenient ? Syntax::expected_value : Syntax::trailing_comma);
   if (c < 0) fail_peek(Syntax::eof_value);
   return true;
 }
 
-std::optional<std::string_view> TextSource::next_key(bool& first) {
+// Before a member: false at `}`, otherwise standing on the key's opening quote.
+template <bool Lenient>
+bool TextSource::before_key(bool first) {
   int c = peek();
-  if (c == '}') return std::nullopt;
+  if (c == '}') return false;
   if (c == ',' && !first) {
     eat();
     c = peek();
   } else if (c >= 0) {
     if (!first) fail_peek(Syntax::expected_object_comma_or_end);
-    first = false;
   } else {
     fail_peek(Syntax::eof_object);
   }
-  if (c == '"') {
-    eat();
-    return string_body(key_scratch_);
-  }
+  if (c == '"') return true;
+  if constexpr (Lenient) fail_peek(c < 0 ? Syntax::eof_object : Syntax::key_must_be_a_string);
   if (c == '}') fail_peek(Syntax::trailing_comma);
   if (c < 0) fail_peek(Syntax::eof_value);
   fail_peek(Syntax::key_must_be_a_string);
+}
+
+bool TextSource::next_element(bool& first) {
+  if (!before_element<false>(first)) return false;
+  first = false;
+  return true;
+}
+
+std::optional<std::string_view> TextSource::next_key(bool& first) {
+  if (!before_key<false>(first)) return std::nullopt;
+  first = false;
+  eat();
+  return string_body(key_scratch_);
 }
 
 void TextSource::colon() {
@@ -550,215 +547,114 @@ void TextSource::end_map_after_failure() {
   if (peek() == '}') eat();
 }
 
-void TextSource::skip_value() {
-  // An explicit stack of open brackets, so no input can exhaust the call stack.
-  std::string stack;
-  char enclosing = 0;
-  for (;;) {
-    int c = peek();
-    if (c < 0) fail_peek(Syntax::eof_value);
-    char frame = 0;
-    switch (c) {
-      case 'n':
-        eat();
-        ident("ull");
-        break;
-      case 't':
-        eat();
-        ident("rue");
-        break;
-      case 'f':
-        eat();
-        ident("alse");
-        break;
-      case '-':
-        eat();
-        skip_number();
-        break;
-      case '0':
-      case '1':
-      case '2':
-      case '3':
-      case '4':
-      case '5':
-      case '6':
-      case '7':
-      case '8':
-      case '9': skip_number(); break;
-      case '"':
-        eat();
-        skip_string_body();
-        break;
-      case '[':
-      case '{':
-        if (enclosing) stack.push_back(enclosing);
-        enclosing = 0;
-        eat();
-        frame = static_cast<char>(c);
-        break;
-      default: fail_peek(Syntax::expected_value);
-    }
-    bool accept_comma;
-    if (frame) {
-      accept_comma = false;
-    } else if (enclosing) {
-      frame = enclosing;
-      enclosing = 0;
-      accept_comma = true;
-    } else if (!stack.empty()) {
-      frame = stack.back();
-      stack.pop_back();
-      accept_comma = true;
-    } else {
-      return;
-    }
-    for (;;) {
-      int d = peek();
-      if (d == ',' && accept_comma) {
-        eat();
-        break;
-      }
-      bool closes = (d == ']' && frame == '[') || (d == '}' && frame == '{');
-      if (!closes) {
-        if (d < 0) fail_peek(frame == '[' ? Syntax::eof_list : Syntax::eof_object);
-        if (accept_comma)
-          fail_peek(frame == '[' ? Syntax::expected_list_comma_or_end : Syntax::expected_object_comma_or_end);
-        break;
-      }
-      eat();
-      if (stack.empty()) return;
-      frame = stack.back();
-      stack.pop_back();
-      accept_comma = true;
-    }
-    if (frame == '{') {
-      int d = peek();
-      if (d == '"') {
-        eat();
-      } else {
-        fail_peek(d < 0 ? Syntax::eof_object : Syntax::key_must_be_a_string);
-      }
-      skip_string_body();
-      d = peek();
-      if (d == ':') {
-        eat();
-      } else {
-        fail_peek(d < 0 ? Syntax::eof_object : Syntax::expected_colon);
-      }
-    }
-    enclosing = frame;
-  }
-}
+namespace {
 
-Value TextSource::buffer_value(Order order) {
-  int c = peek();
-  if (c < 0) fail_peek(Syntax::eof_value);
-  switch (c) {
-    case 'n':
-      eat();
-      ident("ull");
-      return Value();
-    case 't':
-      eat();
-      ident("rue");
-      return Value(true);
-    case 'f':
-      eat();
-      ident("alse");
-      return Value(false);
-    case '-':
-    case '0':
-    case '1':
-    case '2':
-    case '3':
-    case '4':
-    case '5':
-    case '6':
-    case '7':
-    case '8':
-    case '9': {
-      bool positive = c != '-';
-      if (!positive) eat();
-      Number n = number_after_sign(positive);
-      switch (n.kind) {
-        case Number::Kind::unsigned_integer: return Value(n.u);
-        case Number::Kind::negative_integer: return Value(n.i);
-        case Number::Kind::floating: return Value(n.d);
-      }
-      return Value();
-    }
-    case '"': {
-      eat();
-      std::string s;
-      std::string_view v = string_body(s);
-      if (v.data() != s.data()) s.assign(v);
-      return Value(std::move(s));
-    }
-    case '[': {
-      enter();
-      eat();
-      Array items;
-      bool first = true;
-      try {
-        while (next_element(first)) items.push_back(buffer_value(order));
-      } catch (Failure&) {
-        leave();
-        end_seq_after_failure();
-        throw;
-      }
-      leave();
-      end_seq();
-      return Value(std::move(items));
-    }
-    case '{': {
-      enter();
-      eat();
-      Object members;
-      bool first = true;
-      try {
-        while (auto key = next_key(first)) {
-          std::string k(*key);
-          colon();
-          members.emplace_back(std::move(k), buffer_value(order));
-        }
-      } catch (Failure&) {
-        leave();
-        end_map_after_failure();
-        throw;
-      }
-      leave();
-      end_map();
-      if (order == Order::sorted) sort_members(members);
-      return Value(std::move(members));
-    }
-    default: fail_peek(Syntax::expected_value);
-  }
-}
+// What the walk does with each value. Skipping is lenient: it counts no nesting, checks no text
+// and no number range, and words a few failures as the skipping reader always has.
+struct Skip {
+  static constexpr bool lenient = true;
+  void open(bool, std::size_t) {}
+  void close(std::size_t) {}
+};
 
-void TextSource::check_value(std::vector<std::pair<std::size_t, std::size_t>>* big) {
-  // The steps of buffer_value in the same order, on an explicit stack of open containers.
-  struct Open {
+// Checks as building does, keeping nothing but the spans of big containers.
+struct Check {
+  static constexpr bool lenient = false;
+  TextSource::Spans* big;
+  std::vector<std::size_t> starts;
+  void null() {}
+  void boolean(bool) {}
+  void number(const Number&) {}
+  void string(std::string_view) {}
+  void key(std::string_view) {}
+  void open(bool, std::size_t at) {
+    if (big) starts.push_back(at);
+  }
+  void close(std::size_t end) {
+    if (!big) return;
+    std::size_t start = starts.back();
+    starts.pop_back();
+    if (end - start >= TextSource::big_at_least) big->emplace_back(start, end);
+  }
+};
+
+// Builds the tree, objects in text order with repeats or sorted.
+class Build {
+ public:
+  static constexpr bool lenient = false;
+  explicit Build(Order order) : order_(order) {}
+  void null() { put(nullptr); }
+  void boolean(bool b) { put(b); }
+  void number(const Number& n) {
+    switch (n.kind) {
+      case Number::Kind::unsigned_integer: put(n.u); return;
+      case Number::Kind::negative_integer: put(n.i); return;
+      case Number::Kind::floating: put(n.d); return;
+    }
+  }
+  void string(std::string_view s) { put(std::string(s)); }
+  void key(std::string_view k) { open_.back().key.assign(k); }
+  void open(bool object, std::size_t) { open_.push_back(Frame{object, {}, {}, {}}); }
+  void close(std::size_t) {
+    Frame f = std::move(open_.back());
+    open_.pop_back();
+    if (!f.object) return put(std::move(f.items));
+    if (order_ == Order::sorted) sort_members(f.members);
+    put(std::move(f.members));
+  }
+  Value take() { return std::move(*done_); }
+
+ private:
+  struct Frame {
     bool object;
-    bool first;
-    std::size_t start;
+    Array items;
+    Object members;
+    std::string key;
   };
-  std::vector<Open> open;
+  // Built in its place, so no value is moved on the way.
+  template <class A>
+  void put(A&& a) {
+    if (open_.empty()) {
+      done_.emplace(std::forward<A>(a));
+    } else if (Frame& f = open_.back(); f.object) {
+      f.members.emplace_back(std::move(f.key), std::forward<A>(a));
+    } else {
+      f.items.emplace_back(std::forward<A>(a));
+    }
+  }
+  Order order_;
+  std::vector<Frame> open_;
+  std::optional<Value> done_;
+};
+
+}  // namespace
+
+// One walk over a whole value for every sink, on an explicit stack of open containers, so no
+// input can exhaust the call stack.
+template <class Sink>
+void TextSource::walk(Sink& sink) {
+  constexpr bool lenient = Sink::lenient;
+  std::string open;  // `[` or `{` for each open container, innermost last
   std::string scratch;
   for (;;) {
     int c = peek();
     if (c < 0) fail_peek(Syntax::eof_value);
+    bool opened = false;
     switch (c) {
       case 'n':
         eat();
         ident("ull");
+        if constexpr (!lenient) sink.null();
         break;
       case 't':
         eat();
         ident("rue");
+        if constexpr (!lenient) sink.boolean(true);
         break;
       case 'f':
         eat();
         ident("alse");
+        if constexpr (!lenient) sink.boolean(false);
         break;
       case '-':
       case '0':
@@ -770,42 +666,64 @@ void TextSource::check_value(std::vector<std::pair<std::size_t, std::size_t>>* b
       case '6':
       case '7':
       case '8':
-      case '9':
-        if (c == '-') eat();
-        number_after_sign(c != '-');
+      case '9': {
+        bool positive = c != '-';
+        if (!positive) eat();
+        if constexpr (lenient) number_after_sign<true>(positive);
+        else sink.number(number_after_sign<false>(positive));
         break;
+      }
       case '"':
         eat();
-        string_body(scratch);
+        if constexpr (lenient) skip_string_body();
+        else sink.string(string_body(scratch));
         break;
       case '[':
       case '{':
-        enter();
-        open.push_back({c == '{', true, index()});
+        if constexpr (!lenient) enter();
+        sink.open(c == '{', index());
+        open.push_back(static_cast<char>(c));
         eat();
+        opened = true;
         break;
       default: fail_peek(Syntax::expected_value);
     }
     // Close what is complete, then stand before the next value.
     for (;;) {
       if (open.empty()) return;
-      Open& top = open.back();
-      if (!top.object) {
-        if (next_element(top.first)) break;
-        leave();
-        end_seq();
-      } else {
-        if (next_key(top.first)) {
-          colon();
-          break;
-        }
-        leave();
-        end_map();
+      bool first = opened;
+      opened = false;
+      if (open.back() == '[') {
+        if (before_element<lenient>(first)) break;
+      } else if (before_key<lenient>(first)) {
+        eat();
+        if constexpr (lenient) skip_string_body();
+        else sink.key(string_body(key_scratch_));
+        colon();
+        break;
       }
-      if (big && index() - top.start >= big_at_least) big->emplace_back(top.start, index());
+      if constexpr (!lenient) leave();
+      eat();
       open.pop_back();
+      sink.close(index());
     }
   }
+}
+
+void TextSource::skip_value() {
+  Skip sink;
+  walk(sink);
+}
+
+Value TextSource::buffer_value(Order order) {
+  Build sink(order);
+  walk(sink);
+  return sink.take();
+}
+
+void TextSource::check_value(Spans* big) {
+  Check sink{big, {}};
+  walk(sink);
 }
 
 void TextSource::finish() {

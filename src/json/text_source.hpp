@@ -11,8 +11,8 @@
 
 #include <limits>
 
-#include "records/json.hpp"
-#include "records/messages.hpp"
+#include "json/json.hpp"
+#include "json/messages.hpp"
 
 namespace sorvik::json {
 
@@ -120,7 +120,8 @@ class TextSource {
   // keeps nothing; containers of at least `big_at_least` bytes are noted in `big` as their first
   // byte and one past their last.
   static constexpr std::size_t big_at_least = 256;
-  void check_value(std::vector<std::pair<std::size_t, std::size_t>>* big = nullptr);
+  using Spans = std::vector<std::pair<std::size_t, std::size_t>>;
+  void check_value(Spans* big = nullptr);
 
   // End of the document: only white space may follow.
   void finish();
@@ -130,8 +131,14 @@ class TextSource {
   void skip_string_body();
   void parse_escape(std::string& out);
   std::uint16_t hex4();
+  template <bool Skipping>
   Number number_after_sign(bool positive);
-  void skip_number();
+  template <bool Lenient>
+  bool before_element(bool first);
+  template <bool Lenient>
+  bool before_key(bool first);
+  template <class Sink>
+  void walk(Sink& sink);
   void ident(const char* rest);
   [[noreturn]] void fail_at(std::size_t offset, std::string message) const;
 

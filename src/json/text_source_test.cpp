@@ -1,4 +1,4 @@
-#include "records/text_source.hpp"
+#include "json/text_source.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "records/json.hpp"
-#include "records/record.hpp"
+#include "json/json.hpp"
+#include "json/record.hpp"
 
 namespace sorvik::json {
 namespace {

@@ -1,6 +1,6 @@
-#include "records/utf8.hpp"
+#include "json/utf8.hpp"
 
-#include "records/scan.hpp"
+#include "json/scan.hpp"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "records/utf8.hpp"
+#include "json/utf8.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <limits>
 
-#include "records/tables.hpp"
+#include "json/tables.hpp"
 
 namespace sorvik::json {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "records/fuzz_records.hpp"
+#include "json/fuzz_records.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace sorvik;

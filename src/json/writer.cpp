@@ -1,11 +1,11 @@
-#include "records/writer.hpp"
+#include "json/writer.hpp"
 
 #include <algorithm>
 #include <charconv>
 
-#include "records/json.hpp"
-#include "records/messages.hpp"
-#include "records/scan.hpp"
+#include "json/json.hpp"
+#include "json/messages.hpp"
+#include "json/scan.hpp"
 
 namespace sorvik::json {
 

@@ -1,4 +1,4 @@
-#include "records/writer.hpp"
+#include "json/writer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <limits>
 #include <locale>
 
-#include "records/json.hpp"
-#include "records/messages.hpp"
+#include "json/json.hpp"
+#include "json/messages.hpp"
 
 namespace sorvik::json {
 namespace {

@@ -5,8 +5,8 @@
 #include <ctime>
 #include <vector>
 
-#include "records/json.hpp"
-#include "records/writer.hpp"
+#include "json/json.hpp"
+#include "json/writer.hpp"
 
 namespace sorvik::reminders {
 namespace {

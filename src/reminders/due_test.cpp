@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "records/record.hpp"
+#include "json/record.hpp"
 #include "reminders/testing_db.hpp"
 
 namespace sorvik::reminders {

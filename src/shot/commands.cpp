@@ -6,7 +6,7 @@
 
 #include "host/shell.hpp"
 #include "host/states.hpp"
-#include "records/writer.hpp"
+#include "json/writer.hpp"
 #include "shot/api.hpp"
 #include "shot/desktop_io.hpp"
 #include "shot/image.hpp"

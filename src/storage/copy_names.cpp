@@ -4,8 +4,8 @@
 #include <array>
 #include <charconv>
 
+#include "json/utf8.hpp"
 #include "platform/core/files.hpp"
-#include "records/utf8.hpp"
 #include "storage/folder.hpp"
 
 namespace sorvik::storage {

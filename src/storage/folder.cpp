@@ -5,10 +5,10 @@
 #include <charconv>
 #include <chrono>
 
+#include "json/utf8.hpp"
 #include "platform/core/file_place.hpp"
 #include "platform/core/files.hpp"
 #include "platform/core/os_error.hpp"
-#include "records/utf8.hpp"
 #include "storage/copy_names.hpp"
 
 namespace sorvik::storage {

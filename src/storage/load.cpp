@@ -3,7 +3,7 @@
 #include <limits>
 #include <unordered_set>
 
-#include "records/record.hpp"
+#include "json/record.hpp"
 #include "storage/attachments.hpp"
 #include "storage/open.hpp"
 #include "storage/queries.hpp"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "json/utf8.hpp"
 #include "platform/core/file_place.hpp"
 #include "platform/core/files.hpp"
-#include "records/utf8.hpp"
 #include "storage/copy_names.hpp"
 #include "storage/folder.hpp"
 

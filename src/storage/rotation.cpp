@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <charconv>
 
+#include "json/utf8.hpp"
 #include "platform/core/file_copy.hpp"
 #include "platform/core/file_place.hpp"
 #include "platform/core/files.hpp"
 #include "platform/core/os_error.hpp"
-#include "records/utf8.hpp"
 #include "storage/copy_names.hpp"
 #include "storage/folder.hpp"
 #include "storage/load.hpp"

@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "base/base64.hpp"
-#include "records/record.hpp"
+#include "json/record.hpp"
 #include "storage/attachments.hpp"
 #include "storage/load.hpp"
 #include "storage/open.hpp"

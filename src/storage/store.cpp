@@ -1,7 +1,7 @@
 #include "storage/store.hpp"
 
+#include "json/utf8.hpp"
 #include "platform/core/files.hpp"
-#include "records/utf8.hpp"
 #include "storage/attachments.hpp"
 #include "storage/backups.hpp"
 #include "storage/copy_names.hpp"

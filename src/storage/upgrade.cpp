@@ -1,6 +1,6 @@
 #include "storage/upgrade.hpp"
 
-#include "records/record.hpp"
+#include "json/record.hpp"
 #include "storage/load.hpp"
 #include "storage/open.hpp"
 #include "storage/queries.hpp"

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "base/result.hpp"
-#include "records/json.hpp"
+#include "json/json.hpp"
 #include "sorvik/identity.hpp"
 
 namespace sorvik::host {

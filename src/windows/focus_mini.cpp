@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "host/window_states.hpp"
-#include "records/writer.hpp"
+#include "json/writer.hpp"
 #include "windows/helpers.hpp"
 
 namespace sorvik::windows {

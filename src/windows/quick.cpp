@@ -1,6 +1,6 @@
 // The quick input window: shown in front of whatever the user is doing by a system-wide
 // shortcut, the tray or the main window, and handing the foreground back when it hides.
-#include "records/writer.hpp"
+#include "json/writer.hpp"
 #include "windows/helpers.hpp"
 
 namespace sorvik::windows {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "records/json.hpp"
+#include "json/json.hpp"
 #include "windows/fake_shell.hpp"
 
 namespace sorvik::windows {

@@ -19,7 +19,8 @@ namespace {
 const std::map<std::string, std::vector<std::string>, std::less<>>& native_table() {
   static const std::map<std::string, std::vector<std::string>, std::less<>> table = {
       {"base", {}},
-      {"records", {"base"}},
+      {"json", {"base"}},
+      {"records", {"json"}},
       {"sqlite", {"base"}},
       {"platform/core", {"base"}},
       {"platform/desktop", {"platform/core"}},

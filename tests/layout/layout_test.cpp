@@ -18,7 +18,9 @@ TEST(NativeArrows, Table) {
   const Case cases[] = {
       // what the layers may use
       {"src/records/task.hpp", "src/base/result.hpp", true},
-      {"src/host/shell.hpp", "src/records/json.hpp", true},
+      {"src/records/task.hpp", "src/json/record.hpp", true},
+      {"src/json/text_source.cpp", "src/base/result.hpp", true},
+      {"src/host/shell.hpp", "src/json/json.hpp", true},
       {"src/storage/slot.hpp", "src/platform/core/program.hpp", true},
       {"src/storage/validate/dates.cpp", "src/records/task.hpp", true},
       {"src/reminders/calendar/feed.cpp", "src/host/shell.hpp", true},
@@ -33,11 +35,12 @@ TEST(NativeArrows, Table) {
       {"src/platform/desktop/tray.cpp", "src/platform/core/program.hpp", true},
       // planted upward and sideways includes
       {"src/records/task.hpp", "src/storage/slot.hpp", false},
-      {"src/base/result.hpp", "src/records/json.hpp", false},
+      {"src/base/result.hpp", "src/json/json.hpp", false},
+      {"src/json/record.hpp", "src/records/task_ref.hpp", false},  // the engine knows no record
       {"src/host/shell.hpp", "src/commands/dispatch.hpp", false},
       {"src/commands/args.hpp", "src/app/invoke.hpp", false},  // the old cycle of folders
       {"src/storage/open.cpp", "src/host/shell.hpp", false},
-      {"src/sqlite/sqlite.cpp", "src/records/json.hpp", false},
+      {"src/sqlite/sqlite.cpp", "src/json/json.hpp", false},
       {"src/platform/core/program.cpp", "src/platform/desktop/message_box.hpp", false},
       {"src/reminders/ticker.cpp", "src/platform/desktop/tray.hpp", false},
       {"src/windows/api.hpp", "src/host/shell.hpp", false},

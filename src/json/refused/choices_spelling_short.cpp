@@ -2,7 +2,7 @@
 #include <string>
 #include <variant>
 
-#include "records/record.hpp"
+#include "json/record.hpp"
 
 namespace probe {
 enum class Mood { calm, busy, away };

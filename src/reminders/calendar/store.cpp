@@ -10,7 +10,7 @@
 #include <system_error>
 #include <utility>
 
-#include "records/writer.hpp"
+#include "json/writer.hpp"
 #include "reminders/calendar/checks.hpp"
 #include "reminders/calendar/feed.hpp"
 

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "json/writer.hpp"
 #include "platform/core/https_test_server.hpp"
-#include "records/writer.hpp"
 #include "reminders/calendar/checks.hpp"
 #include "reminders/calendar/feed.hpp"
 
