@@ -14,7 +14,7 @@
 
 namespace sorvik::commands {
 
-inline constexpr std::string_view kNoticeRefused = "Linux не приняла уведомление Sorvik";
+inline constexpr std::string_view kNoticeRefused = "Linux не принял уведомление Sorvik";
 inline constexpr std::string_view kNoNoticeAccess = "Нет доступа к уведомлениям";
 
 // Starts the sound and returns at once; nothing where the desktop has no sound.

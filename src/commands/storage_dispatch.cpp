@@ -3,6 +3,7 @@
 #include <charconv>
 #include <mutex>
 
+#include "base/try.hpp"
 #include "json/writer.hpp"
 #include "platform/core/data_folder.hpp"
 #include "platform/core/open_folder.hpp"
@@ -23,8 +24,6 @@ namespace {
 
 using Outcome = Result<std::string>;
 
-sorvik::unexpected<std::string> failure(std::string_view text) { return sorvik::unexpected(std::string(text)); }
-
 std::string null_text() { return "null"; }
 
 Outcome answer_of(const Result<void>& r) {
@@ -43,12 +42,9 @@ const WipingBuffer* ptr(const std::optional<WipingBuffer>& p) { return p ? &*p :
 // The store of the slot, opened when the slot is empty.
 Result<storage::Store*> slot_store(storage::StoreSlot& slot, const StorageServices& services) {
   if (slot.store) return &*slot.store;
-  auto default_folder = services.default_folder();
-  if (!default_folder) return sorvik::unexpected(default_folder.error());
-  auto program_folder = services.program_folder();
-  if (!program_folder) return sorvik::unexpected(program_folder.error());
-  auto opened = storage::create_store(*default_folder, *program_folder);
-  if (!opened) return sorvik::unexpected(opened.error());
+  SORVIK_TRY(default_folder, services.default_folder());
+  SORVIK_TRY(program_folder, services.program_folder());
+  SORVIK_TRY(opened, storage::create_store(*default_folder, *program_folder));
   slot.store.emplace(std::move(*opened));
   return &*slot.store;
 }
@@ -60,8 +56,7 @@ struct Run {
 
   Outcome operator()(request::Info&) { return sorted(storage::storage_info(s)); }
   Outcome operator()(request::Load&) {
-    auto ws = storage::load_store(s);
-    if (!ws) return sorvik::unexpected(ws.error());
+    SORVIK_TRY(ws, storage::load_store(s));
     close_to_tray_switch() = ws->has_value() && (*ws)->design.closeToTray;
     return ws->has_value() ? json::write_sorted(**ws) : null_text();
   }
@@ -70,8 +65,7 @@ struct Run {
     return answer_of(services.open_folder(s.active_folder));
   }
   Outcome operator()(request::Attachment& r) {
-    auto content = storage::read_store_attachment(s, r.id);
-    if (!content) return sorvik::unexpected(content.error());
+    SORVIK_TRY(content, storage::read_store_attachment(s, r.id));
     json::Writer w;
     w.string(*content);
     return w.take();
@@ -89,8 +83,7 @@ struct Run {
   Outcome operator()(request::Backup& r) { return answer_of(storage::backup_store(s, r.kind)); }
   Outcome operator()(request::Inspect& r) { return sorted(storage::inspect_copy(s, r.name, ptr(r.password))); }
   Outcome operator()(request::Restore& r) {
-    auto ws = storage::restore_copy(s, r.name, ptr(r.password));
-    if (!ws) return sorvik::unexpected(ws.error());
+    SORVIK_TRY(ws, storage::restore_copy(s, r.name, ptr(r.password)));
     close_to_tray_switch() = ws->design.closeToTray;
     return json::write_sorted(*ws);
   }
@@ -98,8 +91,7 @@ struct Run {
   Outcome operator()(request::Unlock& r) { return answer_of(storage::unlock_store(s, r.password)); }
   Outcome operator()(request::ChangePassword& r) {
     if (!r.copies) return answer_of(storage::change_protection(s, &r.current, &r.password));
-    auto n = storage::change_password(s, r.current, r.password, *r.copies, services.progress);
-    if (!n) return sorvik::unexpected(n.error());
+    SORVIK_TRY(n, storage::change_password(s, r.current, r.password, *r.copies, services.progress));
     char buf[24];
     return std::string(buf, std::to_chars(buf, buf + sizeof buf, *n).ptr);
   }
@@ -107,8 +99,7 @@ struct Run {
     return answer_of(storage::change_protection(s, &r.current, nullptr));
   }
   Outcome operator()(request::Switch& r) {
-    auto ws = storage::switch_store(slot.store, r.existing, r.copy, ptr(r.password));
-    if (!ws) return sorvik::unexpected(ws.error());
+    SORVIK_TRY(ws, storage::switch_store(slot.store, r.existing, r.copy, ptr(r.password)));
     close_to_tray_switch() = ws->design.closeToTray;
     return json::write_sorted(*ws);
   }
@@ -142,8 +133,7 @@ StorageServices system_storage_services() {
   StorageServices s;
   s.default_folder = [] { return platform::default_data_folder(); };
   s.program_folder = []() -> Result<fs::path> {
-    auto program = platform::program_path();
-    if (!program) return sorvik::unexpected(program.error());
+    SORVIK_TRY(program, platform::program_path());
     return platform::program_folder(*program, storage::texts::no_program_folder);
   };
   s.open_folder = [](const fs::path& folder) { return platform::open_folder(folder); };

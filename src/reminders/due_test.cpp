@@ -313,7 +313,7 @@ TEST_F(FireDue, FailuresMarkNothing) {
     EXPECT_EQ(db.alarm(0, "t1"), "0");
   };
 
-  refuse_notice = "Linux не приняла уведомление Sorvik";
+  refuse_notice = "Linux не принял уведомление Sorvik";
   expect_failure(*refuse_notice);
   refuse_notice.reset();
 

@@ -3,11 +3,11 @@
 #include <limits>
 #include <unordered_set>
 
+#include "base/try.hpp"
 #include "json/record.hpp"
 #include "storage/attachments.hpp"
 #include "storage/open.hpp"
 #include "storage/queries.hpp"
-#include "storage/try.hpp"
 #include "storage/validate/workspace.hpp"
 
 namespace sorvik::storage {
@@ -106,7 +106,7 @@ R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v) {
     b.bin = std::move(*bin);
 
     const sqlite::Param key[] = {static_cast<std::int64_t>(n)};
-    if (auto r = lanes->bind_all(key); !r) return sorvik::unexpected(r.error());
+    SORVIK_CHECK(lanes->bind_all(key));
     for (std::int64_t j = 0;; ++j) {
       SORVIK_TRY(lane, lanes->step());
       if (!*lane) break;
@@ -125,7 +125,7 @@ R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v) {
       b.cols.push_back(std::move(col));
     }
 
-    if (auto r = tasks->bind_all(key); !r) return sorvik::unexpected(r.error());
+    SORVIK_CHECK(tasks->bind_all(key));
     for (;;) {
       SORVIK_TRY(task, tasks->step());
       if (!*task) break;
@@ -167,7 +167,7 @@ R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v) {
 
 Result<Workspace> load_workspace(sqlite::Connection& c) {
   SORVIK_TRY(v, check_application_id(c));
-  if (auto r = integrity(c); !r) return sorvik::unexpected(r.error());
+  SORVIK_CHECK(integrity(c));
   SORVIK_TRY(header, read_workspace_row(c));
 
   Workspace ws;
@@ -187,9 +187,8 @@ Result<Workspace> load_workspace(sqlite::Connection& c) {
   SORVIK_TRY(design, read_column<Design>(header->design));
   ws.design = std::move(*design);
 
-  if (auto r = validate_workspace(ws); !r) return sorvik::unexpected(r.error());
-  if (*v >= 3)
-    if (auto r = check_attachments(ws, c, AttachmentCheck::report); !r) return sorvik::unexpected(r.error());
+  SORVIK_CHECK(validate_workspace(ws));
+  if (*v >= 3) SORVIK_CHECK(check_attachments(ws, c, AttachmentCheck::report));
   return ws;
 }
 
