@@ -7,6 +7,8 @@ export default defineConfig({
   root: "web",
   base: "./",
   plugins: [react(), licences(), identity()],
+  // The finance worker is started as a module worker.
+  worker: { format: "es" },
   build: {
     outDir: process.env.SORVIK_WEB_OUT || "../build/web-dist",
     emptyOutDir: true,

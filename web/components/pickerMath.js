@@ -53,3 +53,71 @@ export function wheelSteps(state, column, deltaY, deltaMode, time) {
   }
   return { state: { column, sum, time }, steps };
 }
+
+// What a user types into a date, time or date-and-time field, read as the field's value text
+// (YYYY-MM-DD, HH:MM, or both joined by "T"). Digits alone are read as the visible order
+// (day, month, year; hours, minutes). Null for anything that is no such value.
+export function typedTime(text) {
+  const t = text.trim();
+  let m = t.match(/^(\d{1,2})\s*[:.\-\s]\s*(\d{1,2})$/);
+  if (!m) {
+    const digits = t.match(/^\d{1,4}$/)?.[0];
+    if (!digits) return null;
+    m = digits.length <= 2 ? [t, digits, "0"] : [t, digits.slice(0, digits.length - 2), digits.slice(-2)];
+  }
+  const h = Number(m[1]);
+  const min = Number(m[2]);
+  return h < 24 && min < 60 ? pad2(h) + ":" + pad2(min) : null;
+}
+
+export function typedDay(text, now = Date.now()) {
+  const t = text.trim();
+  let d, mo, y;
+  let m = t.match(/^(\d{4})-(\d{1,2})-(\d{1,2})$/);
+  if (m) [, y, mo, d] = m;
+  else if ((m = t.match(/^(\d{1,2})[./\-\s](\d{1,2})(?:[./\-\s](\d{2}|\d{4}))?$/))) [, d, mo, y] = m;
+  else if ((m = t.match(/^(\d{2})(\d{2})(\d{2}|\d{4})?$/))) [, d, mo, y] = m;
+  else return null;
+  let year = y === undefined ? new Date(now).getFullYear() : Number(y);
+  if (y !== undefined && y.length === 2) year += 2000;
+  const day = Number(d);
+  const month = Number(mo);
+  const probe = new Date(2000, month - 1, day);
+  probe.setFullYear(year);
+  if (month < 1 || month > 12 || probe.getDate() !== day || probe.getMonth() !== month - 1) return null;
+  return String(year).padStart(4, "0") + "-" + pad2(month) + "-" + pad2(day);
+}
+
+export function typedValue(type, text, now = Date.now()) {
+  if (type === "time") return typedTime(text);
+  if (type === "date") return typedDay(text, now);
+  const m = text.trim().match(/^(.+?)(?:\s+|T)(\S+)$/);
+  if (!m) return null;
+  const day = typedDay(m[1], now);
+  const time = typedTime(m[2]);
+  return day && time ? day + "T" + time : null;
+}
+
+// The value text as the field shows it: 31.12.2026, 08:29, or both.
+export function shownValue(type, value) {
+  if (!value) return "";
+  if (type === "time") return value;
+  const [day, time] = value.split("T");
+  const [y, mo, d] = day.split("-");
+  const shown = d + "." + mo + "." + y;
+  return type === "date" ? shown : shown + " " + (time ?? "");
+}
+
+export const FIELD_HINTS = { date: "ДД.ММ.ГГГГ", time: "ЧЧ:ММ", "datetime-local": "ДД.ММ.ГГГГ ЧЧ:ММ" };
+
+// Whether a typed text is finished: a full year and two minute digits, so a value is not taken
+// halfway through typing it.
+const FULL_DAY = /^(\d{4}-\d{1,2}-\d{1,2}|\d{1,2}[./\-\s]\d{1,2}[./\-\s]\d{4}|\d{8})$/;
+const FULL_TIME = /^(\d{1,2}\s*[:.\-\s]\s*\d{2}|\d{4})$/;
+export function typedComplete(type, text) {
+  const t = text.trim();
+  if (type === "time") return FULL_TIME.test(t);
+  if (type === "date") return FULL_DAY.test(t);
+  const m = t.match(/^(.+?)(?:\s+|T)(\S+)$/);
+  return !!m && FULL_DAY.test(m[1]) && FULL_TIME.test(m[2]);
+}

@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { padPart, pickerPlacement, stepTime, typedPart, wheelSteps } from "./pickerMath.js";
+import { padPart, pickerPlacement, shownValue, stepTime, typedPart, typedValue, wheelSteps } from "./pickerMath.js";
 import { shortDay } from "../model/dates.js";
 
 describe("clock arithmetic", () => {
@@ -47,4 +47,43 @@ describe("placement", () => {
 test("short days, with the year when asked", () => {
   expect(shortDay("2030-03-01")).toBe("1 мар.");
   expect(shortDay("2030-03-01", true)).toBe("1 мар. 2030");
+});
+
+describe("what a user types into a date or time field", () => {
+  const now = new Date(2026, 11, 31, 12).getTime();
+  test.each([
+    ["time", "0829", "08:29"],
+    ["time", "829", "08:29"],
+    ["time", "8:29", "08:29"],
+    ["time", "08.29", "08:29"],
+    ["time", "8", "08:00"],
+    ["time", "2359", "23:59"],
+    ["time", "2400", null],
+    ["time", "0860", null],
+    ["time", "abc", null],
+    ["date", "31.12.2026", "2026-12-31"],
+    ["date", "31122026", "2026-12-31"],
+    ["date", "311226", "2026-12-31"],
+    ["date", "1.3", "2026-03-01"],
+    ["date", "2027-01-05", "2027-01-05"],
+    ["date", "29.02.2028", "2028-02-29"],
+    ["date", "29.02.2027", null],
+    ["date", "32.01.2027", null],
+    ["date", "12.13.2027", null],
+    ["datetime-local", "31.12.2026 0829", "2026-12-31T08:29"],
+    ["datetime-local", "1.1.2027 9:05", "2027-01-01T09:05"],
+    ["datetime-local", "31.12.2026", null],
+  ])("%s «%s» reads as %s", (type, text, value) => {
+    expect(typedValue(type, text, now)).toBe(value);
+  });
+
+  test.each([
+    ["date", "2026-12-31", "31.12.2026"],
+    ["time", "08:29", "08:29"],
+    ["datetime-local", "2026-12-31T08:29", "31.12.2026 08:29"],
+    ["date", "", ""],
+  ])("%s %s shows as «%s», and reads back", (type, value, shown) => {
+    expect(shownValue(type, value)).toBe(shown);
+    if (value) expect(typedValue(type, shown)).toBe(value);
+  });
 });

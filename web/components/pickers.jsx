@@ -1,10 +1,11 @@
 // The day matrix, the clock, the picker dialog and the date field that opens it.
-import { useEffect, useId, useLayoutEffect, useRef, useState } from "react";
+import { useId, useLayoutEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { Icon, IconButton } from "./Icon.jsx";
+import { useNow } from "./useNow.js";
 import { clickedOutside, useModalDialog } from "./useModalDialog.js";
 import { WEEKDAY_SHORT, addDays, dayParts, dayText, monthGrid, shortDay } from "../model/dates.js";
-import { MAX_DAY, MIN_DAY, padPart, pickerPlacement, stepTime, typedPart, wheelSteps } from "./pickerMath.js";
+import { FIELD_HINTS, MAX_DAY, MIN_DAY, padPart, pickerPlacement, shownValue, stepTime, typedComplete, typedPart, typedValue, wheelSteps } from "./pickerMath.js";
 
 const monthName = new Intl.DateTimeFormat("ru-RU", { month: "long", year: "numeric" });
 const monthOf = (day) => day.slice(0, 7);
@@ -67,7 +68,11 @@ function ClockColumn({ part, value, choose, inputRef, nextRef, wheel }) {
   const [h, m] = value.split(":");
   const own = part === "hours" ? h : m;
   const [text, setText] = useState(own);
-  useEffect(() => setText(own), [own]);
+  const [shown, setShown] = useState(own);
+  if (shown !== own) {
+    setShown(own);
+    setText(own);
+  }
   const size = part === "hours" ? 24 : 60;
   const word = part === "hours" ? "Часы " : "Минуты ";
   const around = (k) => String((((Number(own) + k) % size) + size) % size).padStart(2, "0");
@@ -132,7 +137,8 @@ export function ClockPicker({ value, choose }) {
   );
 }
 
-export function PickerDialog({ type, value, min = MIN_DAY, max = MAX_DAY, required, anchor, report, close, now = Date.now() }) {
+export function PickerDialog({ type, value, min = MIN_DAY, max = MAX_DAY, required, anchor, report, close, now: given }) {
+  const now = useNow(given);
   const ref = useModalDialog(close);
   const titleId = useId();
   const today = addDays(0, now);
@@ -202,10 +208,69 @@ export function PickerDialog({ type, value, min = MIN_DAY, max = MAX_DAY, requir
   );
 }
 
+// The field's own input: a text the user types as they read it (31.12.2026, 0829, 8:29 …), shown
+// plainly empty when there is no value. The engine's own date and time inputs show today's date
+// in an empty field and drop digits typed in one go.
+function TypedInput({ type, label, value, min, max, required, now, onChange, ...rest }) {
+  const [text, setText] = useState(null);
+  const [wrong, setWrong] = useState(false);
+  const inLimits = (v) => {
+    const day = v.slice(0, 10);
+    return type === "time" || ((!min || day >= min.slice(0, 10)) && (!max || day <= max.slice(0, 10)));
+  };
+  const settle = (typed) => {
+    if (typed.trim() === "") {
+      setText(null);
+      setWrong(false);
+      if (value) onChange?.({ target: { value: "" } });
+      return;
+    }
+    const read = typedValue(type, typed, now ?? Date.now());
+    if (read && inLimits(read)) {
+      setText(null);
+      setWrong(false);
+      if (read !== value) onChange?.({ target: { value: read } });
+    } else setWrong(true);
+  };
+  return (
+    <input type="text" inputMode="numeric" autoComplete="off" aria-label={label} data-type={type} placeholder={FIELD_HINTS[type]}
+      aria-invalid={wrong || undefined} required={required} value={text ?? shownValue(type, value)} {...rest}
+      onChange={(event) => {
+        const typed = event.target.value;
+        setText(typed);
+        setWrong(false);
+        if (typed.trim() === "") {
+          if (value) onChange?.({ target: { value: "" } });
+          return;
+        }
+        const read = typedComplete(type, typed) ? typedValue(type, typed, now ?? Date.now()) : null;
+        if (read && inLimits(read) && read !== value) onChange?.({ target: { value: read } });
+      }}
+      onBlur={(event) => {
+        if (text !== null) settle(text);
+        rest.onBlur?.(event);
+      }}
+      onKeyDown={(event) => {
+        if (event.key === "Enter" && text !== null) settle(text);
+        if (event.key === "Escape" && text !== null) {
+          event.stopPropagation();
+          setText(null);
+          setWrong(false);
+        }
+        rest.onKeyDown?.(event);
+      }} />
+  );
+}
+
 export function DateField({ type = "date", value, onChange, min, max, required, label, now, input: ownInput, ...rest }) {
-  const [open, setOpen] = useState(false);
+  // Where the picker opens: the field and the frame around it, found when it is opened.
+  const [place, setPlace] = useState(null);
   const button = useRef(null);
   const wrap = useRef(null);
+  const setOpen = (open) => {
+    const field = wrap.current;
+    setPlace(open && field ? { anchor: field, host: field.closest(".shell") ?? document.getElementById("mk") } : null);
+  };
   const report = (text) => {
     setOpen(false);
     onChange?.({ target: { value: text } });
@@ -222,17 +287,16 @@ export function DateField({ type = "date", value, onChange, min, max, required, 
       setOpen(true);
     }
   };
-  const host = open ? (wrap.current?.closest(".shell") ?? document.getElementById("mk")) : null;
   return (
     <span className="dateField" ref={wrap} onKeyDown={onKey}>
-      {ownInput ?? <input type={type} aria-label={label} value={value ?? ""} min={min} max={max} required={required} onChange={onChange} {...rest} />}
+      {ownInput ?? <TypedInput type={type} label={label} value={value ?? ""} min={min} max={max} required={required} now={now} onChange={onChange} {...rest} />}
       <button ref={button} type="button" className="ic" aria-label={type === "time" ? "Выбрать время" : "Открыть календарь"}
         title={type === "time" ? "Выбрать время" : "Открыть календарь"} onClick={() => setOpen(true)}>
         <Icon name={type === "time" ? "clock" : "calendar"} />
       </button>
-      {open && host ? createPortal(
-        <PickerDialog type={type} value={value} min={min || MIN_DAY} max={max || MAX_DAY} required={required} anchor={wrap.current} report={report} close={close} now={now} />,
-        host,
+      {place?.host ? createPortal(
+        <PickerDialog type={type} value={value} min={min || MIN_DAY} max={max || MAX_DAY} required={required} anchor={place.anchor} report={report} close={close} now={now} />,
+        place.host,
       ) : null}
     </span>
   );

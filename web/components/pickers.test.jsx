@@ -75,3 +75,27 @@ test("a date-and-time field goes from the day to the clock and reports both", as
   await click(byText(picker, "button", "Готово"));
   expect(onChange).toHaveBeenCalledWith({ target: { value: "2030-03-04T10:15" } });
 });
+
+test("a date field is empty until a value is typed, and takes what the user types", async () => {
+  const onChange = vi.fn();
+  const now = new Date(2026, 11, 31, 12).getTime();
+  const { container: c } = await render(<><DateField label="Срок" value="" min="2026-01-01" onChange={onChange} now={now} />
+    <DateField type="time" label="Время" value="" onChange={onChange} now={now} /></>);
+  const [day, time] = c.querySelectorAll("input");
+  expect([day.value, day.placeholder, time.placeholder]).toEqual(["", "ДД.ММ.ГГГГ", "ЧЧ:ММ"]);
+  const type = async (input, text) => {
+    await act(async () => {
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, text);
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+    });
+    await act(async () => input.dispatchEvent(new FocusEvent("focusout", { bubbles: true })));
+  };
+  await type(time, "0829");
+  expect(onChange).toHaveBeenLastCalledWith({ target: { value: "08:29" } });
+  await type(day, "31122026");
+  expect(onChange).toHaveBeenLastCalledWith({ target: { value: "2026-12-31" } });
+  onChange.mockClear();
+  await type(day, "31.12.2025");
+  expect(onChange).not.toHaveBeenCalled();
+  expect(day.getAttribute("aria-invalid")).toBe("true");
+});

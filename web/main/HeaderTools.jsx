@@ -28,7 +28,7 @@ function BoardTitle({ workspace, board, commit, openMenu }) {
   );
 }
 
-export function HeaderTools({ workspace, page, setPage, commit, open, openMenu, openViewMenu, setPanel, actions, narrow, compact, inside, anyBoards }) {
+export function HeaderTools({ workspace, page, setPage, commit, open, openMenu, openViewMenu, setPanel, actions, narrow, compact, inside, anyBoards, focusBadge = null }) {
   const section = page.section;
   const board = workspace.boards[workspace.current];
   const boardOpen = !!board && !board.bin;
@@ -44,7 +44,7 @@ export function HeaderTools({ workspace, page, setPage, commit, open, openMenu, 
           : <h1>{section === "board" ? "Мои доски" : PAGE_TITLES[section]}</h1>}
       </div>
       <div className="row tools">
-        {compact && workspace.personal.timer && section !== "focus" ? <button type="button" onClick={() => go("focus")}>Открыть фокус</button> : null}
+        {compact && workspace.personal.timer && section !== "focus" ? <button type="button" onClick={() => go("focus")}>Открыть фокус {focusBadge}</button> : null}
         {awayCompact ? <button type="button" onClick={() => go("board")}>К доске</button> : null}
         {awayCompact && section !== "reminders" ? <IconButton name="bell" label="Напоминания" action={() => go("reminders")} /> : null}
         {inside && awayCompact ? <IconButton name="tray" label="В трей" action={actions.hideToTray} /> : null}

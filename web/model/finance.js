@@ -81,7 +81,11 @@ export function financeMonth(day, start, offset = 0) {
 }
 
 const shortFormats = new Map();
+const dayTexts = new Map();
 export function financeDayText(day, withYear = false) {
+  const key = withYear ? day + "y" : day;
+  const known = dayTexts.get(key);
+  if (known !== undefined) return known;
   const p = dayParts(day);
   if (!p) return day;
   let format = shortFormats.get(withYear);
@@ -89,7 +93,10 @@ export function financeDayText(day, withYear = false) {
     format = new Intl.DateTimeFormat("ru-RU", withYear ? { day: "numeric", month: "short", year: "numeric" } : { day: "numeric", month: "short" });
     shortFormats.set(withYear, format);
   }
-  return format.format(new Date(p.year, p.month - 1, p.day, 12));
+  const text = format.format(new Date(p.year, p.month - 1, p.day, 12));
+  if (dayTexts.size > 5000) dayTexts.clear();
+  dayTexts.set(key, text);
+  return text;
 }
 
 export function accountOf(finance, id = finance.main) {
