@@ -7,6 +7,9 @@
 
 #include "json/json.hpp"
 #include "json/writer.hpp"
+#include "schedule/local_time.hpp"
+#include "schedule/occurrence.hpp"
+#include "schedule/quiet_hours.hpp"
 
 namespace sorvik::reminders {
 namespace {
@@ -100,16 +103,16 @@ Result<Fired> fire_in_transaction(sqlite::Connection& c, std::string_view minute
       earliest(next_due, *at);
       break;
     }
-    if (alerts && services.in_quiet_hours(minute, *alerts)) return Fired{0, std::string(minute)};
+    if (alerts && schedule::in_quiet_hours(minute, *alerts)) return Fired{0, std::string(minute)};
     Item item;
     auto rule_text = query->get_optional_text(8);
     if (!rule_text) return unexpected(rule_text.error());
     if (*rule_text) {
       auto rule = json::read_text<Recurrence>(**rule_text);
       if (!rule) return unexpected(rule.error());
-      auto next = services.next_occurrence(*rule, *at, minute);
+      auto next = schedule::next_occurrence(*rule, *at, minute);
       if (!next) return unexpected(next.error());
-      item.next = *next;
+      item.next = next->next;
       if (item.next) earliest(next_due, *item.next);
     }
     if (!query->is_null(0)) {
@@ -218,14 +221,6 @@ Result<Fired> fire_due_reminders(sqlite::Connection& c, std::string_view minute,
   auto fired = fire_in_transaction(c, minute, services);
   sqlite::rollback_if_open(c);
   return fired;
-}
-
-std::string local_minute(std::int64_t unix_seconds) {
-  std::time_t t = static_cast<std::time_t>(unix_seconds);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return decimal(local.tm_year + 1900, 4) + "-" + decimal(local.tm_mon + 1, 2) + "-" + decimal(local.tm_mday, 2) + "T" +
-         decimal(local.tm_hour, 2) + ":" + decimal(local.tm_min, 2);
 }
 
 }  // namespace sorvik::reminders

@@ -1,9 +1,9 @@
-#include "storage/occurrence/date.hpp"
+#include "schedule/date.hpp"
 
 #include <algorithm>
 #include <charconv>
 
-namespace sorvik::storage {
+namespace sorvik::schedule {
 namespace {
 
 constexpr int kFirstYear = -9999;
@@ -98,4 +98,4 @@ unsigned weekday(const Date& date) {
   return static_cast<unsigned>(n < 0 ? n + 7 : n);
 }
 
-}  // namespace sorvik::storage
+}  // namespace sorvik::schedule

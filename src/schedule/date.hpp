@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace sorvik::storage {
+namespace sorvik::schedule {
 
 struct Date {
   int year = 1970;
@@ -34,4 +34,4 @@ std::optional<Date> add_days(const Date& date, std::int64_t days);
 // 0 for Monday to 6 for Sunday.
 unsigned weekday(const Date& date);
 
-}  // namespace sorvik::storage
+}  // namespace sorvik::schedule

@@ -1,8 +1,8 @@
-#include "storage/occurrence/date.hpp"
+#include "schedule/date.hpp"
 
 #include <gtest/gtest.h>
 
-namespace sorvik::storage {
+namespace sorvik::schedule {
 namespace {
 
 TEST(ReadDate, AcceptsOnlyRealDaysOfTheYearsOneTo9999) {
@@ -78,4 +78,4 @@ TEST(Dates, ArithmeticStaysInsideTheRange) {
 }
 
 }  // namespace
-}  // namespace sorvik::storage
+}  // namespace sorvik::schedule

@@ -1,8 +1,8 @@
-#include "storage/occurrence/local_time.hpp"
+#include "schedule/local_time.hpp"
 
-#include "storage/occurrence/date.hpp"
+#include "schedule/date.hpp"
 
-namespace sorvik::storage {
+namespace sorvik::schedule {
 
 std::string local_moment(std::time_t when) {
   std::tm tm{};
@@ -20,4 +20,4 @@ std::string local_moment(std::time_t when) {
   return out;
 }
 
-}  // namespace sorvik::storage
+}  // namespace sorvik::schedule

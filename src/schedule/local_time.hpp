@@ -4,10 +4,10 @@
 #include <ctime>
 #include <string>
 
-namespace sorvik::storage {
+namespace sorvik::schedule {
 
 // "YYYY-MM-DDTHH:MM" of `when` in the local time zone (TZ, else /etc/localtime), the year in four
 // digits.
 std::string local_moment(std::time_t when);
 
-}  // namespace sorvik::storage
+}  // namespace sorvik::schedule

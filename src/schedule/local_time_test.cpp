@@ -1,13 +1,13 @@
-#include "storage/occurrence/local_time.hpp"
+#include "schedule/local_time.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "storage/occurrence/occurrence.hpp"
+#include "schedule/occurrence.hpp"
 
-namespace sorvik::storage {
+namespace sorvik::schedule {
 namespace {
 
 // Runs the test body under one time zone and puts the process's zone back afterwards.
@@ -37,6 +37,14 @@ std::time_t utc(int y, int mo, int d, int h, int mi) {
   tm.tm_hour = h;
   tm.tm_min = mi;
   return timegm(&tm);
+}
+
+TEST(LocalMoment, FourDigitYearAndTwoDigitFields) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  EXPECT_EQ(local_moment(0), "1970-01-01T00:00");
+  EXPECT_EQ(local_moment(1798191599), "2026-12-25T09:39");
+  EXPECT_EQ(local_moment(-62135596800 + 59), "0001-01-01T00:00");
 }
 
 TEST(LocalMoment, MoscowHasNoSummerTime) {
@@ -90,4 +98,4 @@ TEST(LocalMoment, DailyReminderOverTheChangeDays) {
 }
 
 }  // namespace
-}  // namespace sorvik::storage
+}  // namespace sorvik::schedule

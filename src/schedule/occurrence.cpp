@@ -1,11 +1,11 @@
-#include "storage/occurrence/occurrence.hpp"
+#include "schedule/occurrence.hpp"
 
 #include <algorithm>
 #include <variant>
 
-#include "storage/occurrence/date.hpp"
+#include "schedule/date.hpp"
 
-namespace sorvik::storage {
+namespace sorvik::schedule {
 namespace {
 
 using namespace recurrence;
@@ -175,4 +175,4 @@ Result<Occurrence> next_occurrence(const Recurrence& rule, std::string_view at, 
   }
 }
 
-}  // namespace sorvik::storage
+}  // namespace sorvik::schedule

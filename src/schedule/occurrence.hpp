@@ -9,7 +9,7 @@
 #include "base/result.hpp"
 #include "records/recurrence.hpp"
 
-namespace sorvik::storage {
+namespace sorvik::schedule {
 
 // Whether `rule` fits a reminder whose `at` has the date part `date`.
 bool check_reminder_repeat(const Recurrence& rule, std::string_view date);
@@ -24,4 +24,4 @@ struct Occurrence {
 // `at` is the reminder's moment and `now` the current local moment, both "date T time".
 Result<Occurrence> next_occurrence(const Recurrence& rule, std::string_view at, std::string_view now);
 
-}  // namespace sorvik::storage
+}  // namespace sorvik::schedule

@@ -1,8 +1,8 @@
-#include "storage/occurrence/occurrence.hpp"
+#include "schedule/occurrence.hpp"
 
 #include <gtest/gtest.h>
 
-namespace sorvik::storage {
+namespace sorvik::schedule {
 namespace {
 
 using namespace recurrence;
@@ -175,4 +175,4 @@ TEST(NextOccurrence, RefusesMomentsWithoutDateOrTime) {
 }
 
 }  // namespace
-}  // namespace sorvik::storage
+}  // namespace sorvik::schedule

@@ -72,16 +72,6 @@ Result<std::pair<std::string, std::optional<std::string>>> read_text_pair(sqlite
 
 // ---- Checks -------------------------------------------------------------------------------
 
-bool in_quiet_hours(std::string_view moment, const Alerts& alerts) {
-  if (!alerts.quiet) return false;
-  std::string_view t;
-  // A twelfth byte inside a character (a UTF-8 continuation byte) gives no time either.
-  if (moment.size() > 11 && (static_cast<unsigned char>(moment[11]) & 0xC0) != 0x80) t = moment.substr(11);
-  std::string_view from = alerts.from, to = alerts.to;
-  if (from < to) return from <= t && t < to;
-  return t >= from || t < to;
-}
-
 bool text_equals(const Result<std::string>& read, std::string_view text) { return read && *read == text; }
 
 std::optional<SentReminder> match_sent_reminder(const std::optional<SentReminder>& entry, std::string_view at,

@@ -24,6 +24,8 @@ TEST(NativeArrows, Table) {
       {"src/storage/slot.hpp", "src/platform/core/program.hpp", true},
       {"src/storage/validate/dates.cpp", "src/records/task.hpp", true},
       {"src/reminders/calendar/feed.cpp", "src/host/shell.hpp", true},
+      {"src/reminders/due.cpp", "src/schedule/occurrence.hpp", true},
+      {"src/storage/validate/reminders.cpp", "src/schedule/occurrence.hpp", true},
       {"src/commands/storage.cpp", "src/storage/slot.hpp", true},
       {"src/commands/shot.cpp", "src/shot/api.hpp", true},
       {"src/windows/quick.cpp", "src/platform/desktop/message_box.hpp", true},
@@ -40,6 +42,8 @@ TEST(NativeArrows, Table) {
       {"src/host/shell.hpp", "src/commands/dispatch.hpp", false},
       {"src/commands/args.hpp", "src/app/invoke.hpp", false},  // the old cycle of folders
       {"src/storage/open.cpp", "src/host/shell.hpp", false},
+      {"src/schedule/occurrence.cpp", "src/storage/slot.hpp", false},
+      {"src/reminders/due.cpp", "src/storage/queries.hpp", false},
       {"src/sqlite/sqlite.cpp", "src/json/json.hpp", false},
       {"src/platform/core/program.cpp", "src/platform/desktop/message_box.hpp", false},
       {"src/reminders/ticker.cpp", "src/platform/desktop/tray.hpp", false},
