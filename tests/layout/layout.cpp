@@ -39,6 +39,8 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& native_table
       {"tools/assetgen", {"app"}},
       // The asset generator and the benchmarks measure the display-free layers.
       {"tools", {"commands"}},
+      // The icon drawer stands alone: it only reads the emblem with the picture library.
+      {"tools/icons", {}},
       // The capture benchmark measures the screenshot layer on a display of its own.
       {"tools/bench/capture", {"shot", "platform/desktop"}},
   };
@@ -48,8 +50,8 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& native_table
 // Display headers: only the desktop services, the window and shot implementations and the app.
 constexpr std::string_view kDisplayHeaders[] = {
     "gtk/", "gdk/", "gdk-pixbuf/", "webkit2/", "X11/", "pulse/", "libnotify/", "libayatana-appindicator/", "libsoup/"};
-const std::set<std::string, std::less<>> kDisplayFolders = {"platform/desktop", "windows", "shot", "app",
-                                                            "tools/bench/capture"};
+const std::set<std::string, std::less<>> kDisplayFolders = {
+    "platform/desktop", "windows", "shot", "app", "tools/icons", "tools/bench/capture"};
 
 // The pages' arrows hold as written, not through one another: a section reaches the shell only
 // through api/.
