@@ -150,6 +150,7 @@ int line_of(const std::string& text, std::size_t offset) {
 std::optional<std::string> native_unit(std::string_view path) {
   if (starts(path, "tools/sorvik-invoke/")) return "tools/sorvik-invoke";
   if (starts(path, "tools/assetgen/")) return "tools/assetgen";
+  if (starts(path, "tools/icons/")) return "tools/icons";
   if (starts(path, "tools/bench/capture/")) return "tools/bench/capture";
   if (starts(path, "tools/")) return "tools";
   if (!starts(path, "src/")) return std::nullopt;

@@ -53,6 +53,7 @@ TEST(NativeArrows, Table) {
       {"src/commands/quick.cpp", "src/windows/quick.hpp", false},  // only the window's api.hpp
       {"tools/sorvik-invoke/headless.cpp", "src/app/pool.hpp", false},
       {"tools/bench/storage/bench.cpp", "src/app/assets.hpp", false},
+      {"tools/icons/icons.cpp", "src/base/result.hpp", false},  // stands alone
       // a folder the table does not know
       {"src/extra/thing.cpp", "src/base/result.hpp", false},
       {"src/platform/loose.cpp", "src/base/result.hpp", false},
