@@ -57,7 +57,7 @@ struct Run {
   Outcome operator()(request::Info&) { return sorted(storage::storage_info(s)); }
   Outcome operator()(request::Load&) {
     SORVIK_TRY(ws, storage::load_store(s));
-    close_to_tray_switch() = ws->has_value() && (*ws)->design.closeToTray;
+    slot.close_to_tray = ws->has_value() && (*ws)->design.closeToTray;
     return ws->has_value() ? json::write_sorted(**ws) : null_text();
   }
   Outcome operator()(request::OpenFolder&) {
@@ -72,19 +72,19 @@ struct Run {
   }
   Outcome operator()(request::Initialize& r) {
     auto done = storage::initialize_store(s, r.workspace);
-    if (done) close_to_tray_switch() = r.workspace.design.closeToTray;
+    if (done) slot.close_to_tray = r.workspace.design.closeToTray;
     return answer_of(done);
   }
   Outcome operator()(request::Save& r) {
     auto done = storage::save_store(s, r.workspace);
-    if (done) close_to_tray_switch() = r.workspace.design.closeToTray;
+    if (done) slot.close_to_tray = r.workspace.design.closeToTray;
     return answer_of(done);
   }
   Outcome operator()(request::Backup& r) { return answer_of(storage::backup_store(s, r.kind)); }
   Outcome operator()(request::Inspect& r) { return sorted(storage::inspect_copy(s, r.name, ptr(r.password))); }
   Outcome operator()(request::Restore& r) {
     SORVIK_TRY(ws, storage::restore_copy(s, r.name, ptr(r.password)));
-    close_to_tray_switch() = ws->design.closeToTray;
+    slot.close_to_tray = ws->design.closeToTray;
     return json::write_sorted(*ws);
   }
   Outcome operator()(request::Protect& r) { return answer_of(storage::change_protection(s, nullptr, &r.password)); }
@@ -100,7 +100,7 @@ struct Run {
   }
   Outcome operator()(request::Switch& r) {
     SORVIK_TRY(ws, storage::switch_store(slot.store, r.existing, r.copy, ptr(r.password)));
-    close_to_tray_switch() = ws->design.closeToTray;
+    slot.close_to_tray = ws->design.closeToTray;
     return json::write_sorted(*ws);
   }
 };
@@ -124,11 +124,6 @@ void wipe_passwords(StorageRequest& request) {
 
 }  // namespace
 
-std::atomic<bool>& close_to_tray_switch() {
-  static std::atomic<bool> value{false};
-  return value;
-}
-
 StorageServices system_storage_services() {
   StorageServices s;
   s.default_folder = [] { return platform::default_data_folder(); };
@@ -146,7 +141,10 @@ Result<std::string> handle_storage_request(std::string_view label, storage::Stor
     wipe_passwords(request);
     return failure(kNoDataAccess);
   }
-  const std::size_t tag = request.index();
+  // A failed Info, Load or Initialize: the start-up of the page went wrong, so show it.
+  const bool startup = std::holds_alternative<request::Info>(request) ||
+                       std::holds_alternative<request::Load>(request) ||
+                       std::holds_alternative<request::Initialize>(request);
   Outcome outcome = failure(kRestartSorvik);
   {
     std::lock_guard hold(slot.lock);
@@ -163,8 +161,6 @@ Result<std::string> handle_storage_request(std::string_view label, storage::Stor
     }
   }
   wipe_passwords(request);
-  // A failed Info, Load or Initialize: the start-up of the page went wrong, so show it.
-  const bool startup = tag == 0 || tag == 1 || tag == 4;
   if (!outcome && startup && services.show_main) services.show_main();
   return outcome;
 }

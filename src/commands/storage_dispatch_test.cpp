@@ -94,7 +94,6 @@ struct Dispatcher : ::testing::Test {
     services.default_folder = [this]() -> Result<fs::path> { return root / "data"; };
     services.program_folder = [this]() -> Result<fs::path> { return root / "program"; };
     services.show_main = [this] { ++shown; };
-    close_to_tray_switch() = false;
   }
   Result<std::string> send(const std::string& text, std::string_view label = "main") {
     return handle_storage_request(label, slot, decode(text), services);
@@ -127,19 +126,19 @@ TEST_F(Dispatcher, TheFirstRequestOpensTheStoreAndAFailedOpeningIsTriedAgain) {
 
 TEST_F(Dispatcher, CloseToTrayFollowsTheWorkspace) {
   EXPECT_EQ(*send(R"({"type":"load"})"), "null");
-  EXPECT_FALSE(close_to_tray_switch());
+  EXPECT_FALSE(slot.close_to_tray);
   EXPECT_EQ(*send(R"({"type":"initialize","workspace":)" + workspace_json(false) + "}"), "null");
-  EXPECT_FALSE(close_to_tray_switch());
+  EXPECT_FALSE(slot.close_to_tray);
   EXPECT_EQ(*send(save(true)), "null");
-  EXPECT_TRUE(close_to_tray_switch());
+  EXPECT_TRUE(slot.close_to_tray);
   slot.store->loaded = false;
   EXPECT_EQ(send(save(false)).error(), "Открытие базы не завершено");
-  EXPECT_TRUE(close_to_tray_switch()) << "a failed save leaves the flag";
+  EXPECT_TRUE(slot.close_to_tray) << "a failed save leaves the flag";
   EXPECT_EQ(shown, 0) << "a failed save does not show the window";
   auto loaded = send(R"({"type":"load"})");
   ASSERT_TRUE(loaded.has_value());
   EXPECT_NE(loaded->find("\"closeToTray\":true"), std::string::npos);
-  EXPECT_TRUE(close_to_tray_switch());
+  EXPECT_TRUE(slot.close_to_tray);
   EXPECT_EQ(send(R"({"type":"backup","kind":"hourly"})").error(), "Неизвестный тип копии");
   EXPECT_EQ(shown, 0);
 }

@@ -578,26 +578,29 @@ struct Check {
   }
 };
 
-// Builds the tree, objects in text order with repeats or sorted.
+// Builds the tree, objects in text order with repeats or sorted. Frames stay in place once made,
+// so a container opened again at the same depth reuses one.
 class Build {
  public:
   static constexpr bool lenient = false;
   explicit Build(Order order) : order_(order) {}
-  void null() { put(nullptr); }
-  void boolean(bool b) { put(b); }
-  void number(const Number& n) {
+  [[gnu::always_inline]] void null() { put(nullptr); }
+  [[gnu::always_inline]] void boolean(bool b) { put(b); }
+  [[gnu::always_inline]] void number(const Number& n) {
     switch (n.kind) {
       case Number::Kind::unsigned_integer: put(n.u); return;
       case Number::Kind::negative_integer: put(n.i); return;
       case Number::Kind::floating: put(n.d); return;
     }
   }
-  void string(std::string_view s) { put(std::string(s)); }
-  void key(std::string_view k) { open_.back().key.assign(k); }
-  void open(bool object, std::size_t) { open_.push_back(Frame{object, {}, {}, {}}); }
+  [[gnu::always_inline]] void string(std::string_view s) { put(s); }
+  [[gnu::always_inline]] void key(std::string_view k) { frames_[depth_ - 1].key.assign(k.data(), k.size()); }
+  void open(bool object, std::size_t) {
+    if (depth_ == frames_.size()) frames_.emplace_back();
+    frames_[depth_++].object = object;
+  }
   void close(std::size_t) {
-    Frame f = std::move(open_.back());
-    open_.pop_back();
+    Frame& f = frames_[--depth_];
     if (!f.object) return put(std::move(f.items));
     if (order_ == Order::sorted) sort_members(f.members);
     put(std::move(f.members));
@@ -606,24 +609,25 @@ class Build {
 
  private:
   struct Frame {
-    bool object;
+    bool object = false;
     Array items;
     Object members;
     std::string key;
   };
   // Built in its place, so no value is moved on the way.
   template <class A>
-  void put(A&& a) {
-    if (open_.empty()) {
+  [[gnu::always_inline]] void put(A&& a) {
+    if (depth_ == 0) {
       done_.emplace(std::forward<A>(a));
-    } else if (Frame& f = open_.back(); f.object) {
+    } else if (Frame& f = frames_[depth_ - 1]; f.object) {
       f.members.emplace_back(std::move(f.key), std::forward<A>(a));
     } else {
       f.items.emplace_back(std::forward<A>(a));
     }
   }
   Order order_;
-  std::vector<Frame> open_;
+  std::vector<Frame> frames_;
+  std::size_t depth_ = 0;
   std::optional<Value> done_;
 };
 
@@ -634,7 +638,7 @@ class Build {
 template <class Sink>
 void TextSource::walk(Sink& sink) {
   constexpr bool lenient = Sink::lenient;
-  std::string open;  // `[` or `{` for each open container, innermost last
+  std::vector<char> open;  // `[` or `{` for each open container, innermost last
   std::string scratch;
   for (;;) {
     int c = peek();

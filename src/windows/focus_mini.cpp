@@ -22,13 +22,12 @@ constexpr std::array<std::string_view, 9> kForwarded = {"open", "start", "pause"
 
 bool make_focus_mini_window(host::Shell& shell) {
   host::Windows* w = shell.windows();
-  host::WindowSpec spec;
-  spec.label = std::string(kFocusMini);
-  spec.title = "Sorvik · Фокус";
-  spec.width = 350;
-  spec.height = 96;
-  spec.always_on_top = true;
-  spec.centered = true;
+  const host::WindowSpec spec{.label = std::string(kFocusMini),
+                              .title = "Sorvik · Фокус",
+                              .width = 350,
+                              .height = 96,
+                              .always_on_top = true,
+                              .centered = true};
   if (!w->create(spec)) return false;
   // Its close button only hides it.
   w->on_close_request(kFocusMini, [&shell] {

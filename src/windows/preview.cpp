@@ -8,13 +8,12 @@ namespace sorvik::windows {
 
 bool make_preview_window(host::Shell& shell) {
   host::Windows* w = shell.windows();
-  host::WindowSpec spec;
-  spec.label = std::string(kPreview);
-  spec.title = "Sorvik · Напоминание";
-  spec.width = 416;
-  spec.height = 284;
-  spec.always_on_top = false;  // raised into the always-on-top band each time it shows
-  spec.transparent = true;
+  const host::WindowSpec spec{.label = std::string(kPreview),
+                              .title = "Sorvik · Напоминание",
+                              .width = 416,
+                              .height = 284,
+                              .always_on_top = false,  // raised into the always-on-top band each time it shows
+                              .transparent = true};
   if (!w->create(spec)) return false;
   // A new page must say again that it listens.
   w->on_destroyed(kPreview, [&shell] { shell.states().get<host::Ready>().value.store(false); });

@@ -12,13 +12,12 @@ constexpr std::string_view kPickAnother = "Выберите другое соч�
 
 bool make_quick_window(host::Shell& shell) {
   host::Windows* w = shell.windows();
-  host::WindowSpec spec;
-  spec.label = std::string(kQuick);
-  spec.title = "Sorvik · Быстрый ввод";
-  spec.width = 556;
-  spec.height = 372;
-  spec.always_on_top = true;
-  spec.centered = true;
+  const host::WindowSpec spec{.label = std::string(kQuick),
+                              .title = "Sorvik · Быстрый ввод",
+                              .width = 556,
+                              .height = 372,
+                              .always_on_top = true,
+                              .centered = true};
   if (!w->create(spec)) return false;
   w->on_close_request(kQuick, [&shell] { hide_quick_window(shell); });
   // Its page process ended, or the main window took it along: the slot is empty until a new one.
