@@ -1,4 +1,4 @@
-#include "app/pool.hpp"
+#include "app/main_loop.hpp"
 
 #include <glib.h>
 

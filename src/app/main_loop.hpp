@@ -1,4 +1,4 @@
-// The event-loop thread: results of the worker pool come back to the event loop through one
+// The event loop of the main thread: results of the worker pool come back to it through one
 // function.
 #pragma once
 

@@ -51,7 +51,7 @@ TEST(NativeArrows, Table) {
       {"src/windows/quick.cpp", "src/app/bridge/bridge.hpp", false},
       {"src/shot/capture.cpp", "src/windows/quick.hpp", false},
       {"src/commands/quick.cpp", "src/windows/quick.hpp", false},  // only the window's api.hpp
-      {"tools/sorvik-invoke/headless.cpp", "src/app/pool.hpp", false},
+      {"tools/sorvik-invoke/headless.cpp", "src/app/main_loop.hpp", false},
       {"tools/bench/storage/bench.cpp", "src/app/assets.hpp", false},
       {"tools/icons/icons.cpp", "src/base/result.hpp", false},  // stands alone
       // a folder the table does not know
