@@ -11,6 +11,7 @@
 #include "app/ticker.hpp"
 #include "commands/reminder_step.hpp"
 #include "commands/storage_dispatch.hpp"
+#include "helper_windows/api.hpp"
 #include "host/desktop.hpp"
 #include "host/time_cells.hpp"
 #include "json/writer.hpp"
@@ -21,7 +22,6 @@
 #include "platform/desktop/tray.hpp"
 #include "shot/api.hpp"
 #include "storage/slot.hpp"
-#include "windows/api.hpp"
 
 namespace sorvik::app {
 

@@ -15,6 +15,7 @@
 #include "app/main_loop.hpp"
 #include "app/main_window_hook.hpp"
 #include "commands/states.hpp"
+#include "helper_windows/api.hpp"
 #include "host/states.hpp"
 #include "platform/core/instance_key.hpp"
 #include "platform/core/program.hpp"
@@ -22,7 +23,6 @@
 #include "platform/desktop/message_box.hpp"
 #include "shot/api.hpp"
 #include "storage/folder.hpp"
-#include "windows/api.hpp"
 
 namespace sorvik::app {
 

@@ -4,8 +4,8 @@
 
 #include "commands/dispatch.hpp"
 #include "commands/test_shell.hpp"
+#include "helper_windows/api.hpp"
 #include "host/desktop.hpp"
-#include "windows/api.hpp"
 
 namespace sorvik::commands {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "helper_windows/api.hpp"
 #include "host/shell.hpp"
 #include "host/states.hpp"
 #include "host/window_states.hpp"
-#include "windows/api.hpp"
 
 namespace sorvik::windows::testing {
 

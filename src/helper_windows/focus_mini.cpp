@@ -4,9 +4,9 @@
 #include <array>
 #include <mutex>
 
+#include "helper_windows/helpers.hpp"
 #include "host/window_states.hpp"
 #include "json/writer.hpp"
-#include "windows/helpers.hpp"
 
 namespace sorvik::windows {
 namespace {

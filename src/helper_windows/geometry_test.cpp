@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "windows/api.hpp"
+#include "helper_windows/api.hpp"
 
 namespace sorvik::windows {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "helper_windows/api.hpp"
 #include "host/shell.hpp"
 #include "host/states.hpp"
-#include "windows/api.hpp"
 
 namespace sorvik::windows {
 

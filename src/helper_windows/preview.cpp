@@ -1,8 +1,8 @@
 // The reminder popup: a card with the mascot above its right end, drawn by its own page in a
 // clear window that only its region shows and takes clicks in, in the corner of the work area.
+#include "helper_windows/helpers.hpp"
 #include "host/window_states.hpp"
 #include "json/writer.hpp"
-#include "windows/helpers.hpp"
 
 namespace sorvik::windows {
 

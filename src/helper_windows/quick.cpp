@@ -1,7 +1,7 @@
 // The quick input window: shown in front of whatever the user is doing by a system-wide
 // shortcut, the tray or the main window, and handing the foreground back when it hides.
+#include "helper_windows/helpers.hpp"
 #include "json/writer.hpp"
-#include "windows/helpers.hpp"
 
 namespace sorvik::windows {
 namespace {

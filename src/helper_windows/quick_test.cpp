@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "helper_windows/fake_shell.hpp"
 #include "json/json.hpp"
-#include "windows/fake_shell.hpp"
 
 namespace sorvik::windows {
 namespace {
