@@ -5,12 +5,14 @@ import { ConfirmHost } from "../components/confirm.jsx";
 import { FilterBar } from "../components/filters.jsx";
 import { nowMinute } from "../model/dates.js";
 import { lookOf, uiOf, isLightTheme } from "../model/look.js";
-import { setCurrent, setDesign as withDesign, setPersonal } from "../model/changes.js";
+import { finishWelcome, setCurrent, setDesign as withDesign, setPersonal } from "../model/changes.js";
+import { WelcomeDialog } from "../components/Kest.jsx";
 import { replaceBoard } from "../model/board.js";
 import { DIARY_FIRST, flushBeforeExit, guardedCall } from "./saver.js";
 import { boardChanged, crossBoard, escapePage, go as goPage, initialPage, openBoards, resetSearch } from "./navigation.js";
 import { createPageHooks } from "./pageHooks.js";
 import { useWorkspace } from "./useWorkspace.js";
+import { useQuickInput } from "./quickInput.js";
 import { useCloseGuard, useDailyJobs, useWindowKeys } from "./windowHooks.js";
 import Sidebar from "./Sidebar.jsx";
 import { ContextMenu } from "./ContextMenu.jsx";
@@ -105,6 +107,7 @@ export default function MainWindow({ initial, host }) {
     refreshNow();
   }, [recovery, refreshNow, makeCurrent]);
 
+  const quick = useQuickInput({ workspace, save: ws.save, busy: dataPanel, host });
   const storageRequest = useMemo(() => guardedCall(saver, recovery), [saver, recovery]);
   const hostNow = useCallback(() => host.now(), [host]);
   useDailyJobs({ workspace, today: now.slice(0, 10), quiet: !ws.confirming && !dataPanel && !panel, commit, write: ws.write,
@@ -167,6 +170,7 @@ export default function MainWindow({ initial, host }) {
 
   const pageProps = {
     workspace, commit, save: ws.save, update: ws.update, retry: ws.retry, go, now, page, setPage, showNote, open, recovery, portable,
+    inside, quickShortcut: quick.shortcut, quickShow: actions.quickShow,
     status: inside ? ws.status : undefined, storage: inside ? () => setDataPanel(true) : undefined, call: storageRequest,
     registerFind: pageHooks.registerFind, registerKeys: pageHooks.registerKeys, registerCloseGuard: pageHooks.registerCloseGuard,
   };
@@ -191,6 +195,7 @@ export default function MainWindow({ initial, host }) {
           diaryDraft={diaryDraft} go={go} saveError={ws.saveError} retry={ws.retry} notice={ws.notice} clearNotice={() => setNotice("")}
           ringing={ringing.shown ? <RingingBanner list={ringing.list} go={go} dismiss={ringing.dismiss} /> : null}
           focusBar={workspace.personal.timer?.ready && section !== "focus" ? <FocusReadyBar workspace={workspace} focus={focus.value} /> : null} />
+        {quick.conflict ? <div className="notices"><div className="notice" role="alert">{quick.conflict}</div></div> : null}
         {section === "search" || page.findOpen
           ? <FindBar page={page} setPage={setPage} boards={boards} current={workspace.current} chooseBoard={makeCurrent} inputRef={findInput} /> : null}
         {(section === "board" && boardOpen) || section === "search" || section === "calendar" ? (
@@ -203,6 +208,7 @@ export default function MainWindow({ initial, host }) {
         filter={page.filter} setFilter={setFilter} mode={mode} allBoards={allBoards} viewInUse={page.viewInUse}
         setViewInUse={(id) => setPage((p) => ({ ...p, viewInUse: id }))} now={host.now()} previewLook={setPreviewLook} inside={inside} openNote={showNote}
         commands={host.commands} openData={() => setDataPanel(true)} /></Suspense> : null}
+      {design.intro === "new" ? <WelcomeDialog save={(look) => commit(finishWelcome(workspace, look), true)} /> : null}
       {popup ? <ContextMenu popup={popup} workspace={workspace} open={open} commit={commit} dismiss={() => setPopup(null)} /> : null}
       {dataPanel ? (
         <Suspense fallback={null}>
