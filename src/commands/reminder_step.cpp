@@ -3,6 +3,7 @@
 #include <chrono>
 #include <mutex>
 
+#include "base/try.hpp"
 #include "commands/notify.hpp"
 #include "host/desktop.hpp"
 #include "json/writer.hpp"
@@ -30,8 +31,7 @@ void reminder_step(host::Shell& shell, std::string_view minute) {
     reminders::DueServices services = due_services(states);
     r = storage::take_due_reminders(
         *slot->store, minute, [&](sqlite::Connection& c, std::string_view now) -> Result<std::optional<std::string>> {
-          auto fired = reminders::fire_due_reminders(c, now, services);
-          if (!fired) return unexpected(fired.error());
+          SORVIK_TRY(fired, reminders::fire_due_reminders(c, now, services));
           return fired->next_due;
         });
   } catch (...) {

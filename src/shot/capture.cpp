@@ -1,4 +1,5 @@
 #include "shot/capture.hpp"
+#include "base/try.hpp"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -314,12 +315,10 @@ Result<Captured> capture_screen(std::string_view mode) {
   install_capture_error_handler();
   Connection c;
   if (c.get() == nullptr) return unexpected(std::string(kNoDesktop));
-  auto info = read_geometry(c, mode);
-  if (!info) return unexpected(info.error());
+  SORVIK_TRY(info, read_geometry(c, mode));
   if (!within_limits(info->bounds.w, info->bounds.h)) return unexpected(std::string(kTooLarge));
   auto shared = grab_shm(c, *info);
-  auto frame = shared ? std::move(*shared) : grab_plain(c, *info);
-  if (!frame) return unexpected(frame.error());
+  SORVIK_TRY(frame, shared ? std::move(*shared) : grab_plain(c, *info));
   return Captured{info->bounds, std::move(*frame)};
 }
 
