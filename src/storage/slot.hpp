@@ -6,6 +6,9 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "storage/store.hpp"
 
@@ -18,6 +21,10 @@ struct StoreSlot {
   // Whether closing the main window hides it to the tray: the `closeToTray` of the workspace last
   // loaded, restored, switched to, created or saved. Read without the lock when a window closes.
   std::atomic<bool> close_to_tray{false};
+  // Answers worked out at process start for the page's first requests, with the index of their
+  // request kind; any other request drops them. Under `lock`.
+  std::vector<std::pair<std::size_t, Result<std::string>>> early;
+  bool asked = false;  // a request came; under `lock`
 };
 
 }  // namespace sorvik::storage
