@@ -11,16 +11,17 @@
 #include "app/ticker.hpp"
 #include "commands/reminder_step.hpp"
 #include "commands/storage_dispatch.hpp"
+#include "helper_windows/api.hpp"
 #include "host/desktop.hpp"
 #include "host/time_cells.hpp"
+#include "json/writer.hpp"
 #include "platform/desktop/care.hpp"
 #include "platform/desktop/notices.hpp"
 #include "platform/desktop/sleep_watch.hpp"
 #include "platform/desktop/sound.hpp"
 #include "platform/desktop/tray.hpp"
-#include "records/writer.hpp"
 #include "shot/api.hpp"
-#include "windows/api.hpp"
+#include "storage/slot.hpp"
 
 namespace sorvik::app {
 
@@ -195,8 +196,9 @@ Result<std::unique_ptr<MainWindowHook>> MainWindowHook::install(Bridge& bridge, 
 
   // Closing with close-to-tray on hides the window, but only when the icon is there to bring it
   // back; otherwise the close goes on.
-  bridge.before_close = [parts](std::string_view label) {
-    if (label != "main" || !commands::close_to_tray_switch().load() || !parts->tray->ensure()) return false;
+  bridge.before_close = [parts, &states](std::string_view label) {
+    auto* slot = states.try_get<storage::StoreSlot>();
+    if (label != "main" || !slot || !slot->close_to_tray.load() || !parts->tray->ensure()) return false;
     gtk_widget_hide(GTK_WIDGET(parts->main));
     return true;
   };

@@ -13,10 +13,11 @@
 #include "app/assets.hpp"
 #include "app/bridge/bridge.hpp"
 #include "app/config.hpp"
+#include "app/main_loop.hpp"
 #include "app/main_window_hook.hpp"
-#include "app/pool.hpp"
 #include "commands/states.hpp"
 #include "commands/storage_dispatch.hpp"
+#include "helper_windows/api.hpp"
 #include "host/states.hpp"
 #include "platform/core/instance_key.hpp"
 #include "platform/core/program.hpp"
@@ -25,7 +26,6 @@
 #include "shot/api.hpp"
 #include "storage/folder.hpp"
 #include "storage/slot.hpp"
-#include "windows/api.hpp"
 
 namespace sorvik::app {
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <version>
 
@@ -156,3 +157,10 @@ class Result<void, E> {
 
 }  // namespace sorvik
 #endif
+
+namespace sorvik {
+
+// A failed result with this text.
+inline unexpected<std::string> failure(std::string_view text) { return unexpected<std::string>(std::string(text)); }
+
+}  // namespace sorvik

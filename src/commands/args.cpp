@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <variant>
 
-#include "records/messages.hpp"
-#include "records/writer.hpp"
+#include "base/try.hpp"
+#include "json/messages.hpp"
+#include "json/writer.hpp"
 
 namespace sorvik::commands {
 
@@ -35,8 +36,7 @@ sorvik::Result<Quad> ArgReader<Quad>::read(const json::Value& v) {
   Quad out{};
   for (std::size_t i = 0; i < out.size(); ++i) {
     if (i >= items.size()) return sorvik::unexpected(json::invalid_length(i, expected));
-    auto e = json::read_value<std::int32_t>(items[i], json::Mode::value);
-    if (!e) return sorvik::unexpected(e.error());
+    SORVIK_TRY(e, json::read_value<std::int32_t>(items[i], json::Mode::value));
     out[i] = *e;
   }
   if (items.size() > out.size())

@@ -13,8 +13,8 @@
 
 #include "host/shell.hpp"
 #include "host/states.hpp"
-#include "records/json.hpp"
-#include "records/record.hpp"
+#include "json/json.hpp"
+#include "json/record.hpp"
 
 namespace sorvik::commands {
 

@@ -6,7 +6,7 @@
 
 #include "base/base64.hpp"
 #include "commands/bodies.hpp"
-#include "records/writer.hpp"
+#include "json/writer.hpp"
 
 namespace sorvik::commands::bodies {
 namespace {

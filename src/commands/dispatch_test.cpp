@@ -21,7 +21,7 @@ using testing::RecordingResponder;
 using testing::TestShell;
 
 const std::string kPlaceholder(kUnavailable);
-const std::string kNoticeRefused = "Linux не приняла уведомление Sorvik";
+const std::string kNoticeRefused = "Linux не принял уведомление Sorvik";
 const std::string kPreviewOnly = "Команда доступна только окну напоминания";
 #define SOUNDS R"({"base": "bell", "volume": 80, "favorites": ["drop"]})"
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "commands/bodies.hpp"
+#include "helper_windows/api.hpp"
 #include "host/time_cells.hpp"
-#include "records/json.hpp"
-#include "windows/api.hpp"
+#include "json/json.hpp"
 
 namespace sorvik::commands::bodies {
 

@@ -4,7 +4,7 @@
 #include "commands/bodies.hpp"
 #include "commands/notify.hpp"
 #include "host/desktop.hpp"
-#include "records/json.hpp"
+#include "json/json.hpp"
 #include "records/sounds.hpp"
 #include "reminders/tones.hpp"
 

@@ -1,7 +1,7 @@
 #include "commands/notify.hpp"
 
+#include "helper_windows/api.hpp"
 #include "host/desktop.hpp"
-#include "windows/api.hpp"
 
 namespace sorvik::commands {
 namespace {

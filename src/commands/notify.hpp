@@ -8,13 +8,13 @@
 
 #include "base/result.hpp"
 #include "host/states.hpp"
-#include "records/json.hpp"
+#include "json/json.hpp"
 #include "reminders/due.hpp"
 #include "reminders/tones.hpp"
 
 namespace sorvik::commands {
 
-inline constexpr std::string_view kNoticeRefused = "Linux не приняла уведомление Sorvik";
+inline constexpr std::string_view kNoticeRefused = "Linux не принял уведомление Sorvik";
 inline constexpr std::string_view kNoNoticeAccess = "Нет доступа к уведомлениям";
 
 // Starts the sound and returns at once; nothing where the desktop has no sound.

@@ -4,8 +4,8 @@
 
 #include "commands/dispatch.hpp"
 #include "commands/test_shell.hpp"
+#include "helper_windows/api.hpp"
 #include "host/desktop.hpp"
-#include "windows/api.hpp"
 
 namespace sorvik::commands {
 namespace {
@@ -154,7 +154,7 @@ TEST_F(Bodies, RefusedNoticePlaysNothing) {
   rec.accept = false;
   EXPECT_EQ(call("focus_finished",
                  R"({"body": "Готово", "sound": true, "sounds": {"base": "drop", "volume": 40, "favorites": []}})"),
-            "refused: Linux не приняла уведомление Sorvik");
+            "refused: Linux не принял уведомление Sorvik");
   EXPECT_TRUE(rec.waves.empty());
 }
 

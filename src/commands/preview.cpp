@@ -3,12 +3,12 @@
 
 #include "commands/bodies.hpp"
 #include "commands/notify.hpp"
+#include "helper_windows/api.hpp"
 #include "host/shell.hpp"
 #include "host/windows.hpp"
-#include "records/json.hpp"
+#include "json/json.hpp"
+#include "json/writer.hpp"
 #include "records/sounds.hpp"
-#include "records/writer.hpp"
-#include "windows/api.hpp"
 
 namespace sorvik::commands::bodies {
 

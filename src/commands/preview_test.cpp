@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "commands/test_shell.hpp"
+#include "helper_windows/api.hpp"
 #include "host/desktop.hpp"
 #include "host/window_states.hpp"
-#include "windows/api.hpp"
 
 namespace sorvik::commands {
 namespace {

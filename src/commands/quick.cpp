@@ -2,9 +2,9 @@
 #include <string>
 
 #include "commands/bodies.hpp"
+#include "helper_windows/api.hpp"
 #include "host/desktop.hpp"
-#include "records/json.hpp"
-#include "windows/api.hpp"
+#include "json/json.hpp"
 
 namespace sorvik::commands::bodies {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/test_shell.hpp"
-#include "windows/api.hpp"
+#include "helper_windows/api.hpp"
 
 namespace sorvik::commands {
 namespace {

@@ -3,26 +3,17 @@
 #include <chrono>
 #include <mutex>
 
+#include "base/try.hpp"
 #include "commands/notify.hpp"
 #include "host/desktop.hpp"
-#include "records/writer.hpp"
-#include "storage/occurrence/occurrence.hpp"
-#include "storage/queries.hpp"
+#include "json/writer.hpp"
+#include "schedule/local_time.hpp"
 #include "storage/slot.hpp"
 
 namespace sorvik::commands {
 
 reminders::DueServices due_services(host::ManagedStates& states) {
   reminders::DueServices s;
-  s.next_occurrence = [](const Recurrence& rule, std::string_view at,
-                         std::string_view minute) -> Result<std::optional<std::string>> {
-    auto o = storage::next_occurrence(rule, at, minute);
-    if (!o) return unexpected(o.error());
-    return o->next;
-  };
-  s.in_quiet_hours = [](std::string_view minute, const Alerts& alerts) {
-    return storage::in_quiet_hours(minute, alerts);
-  };
   s.show_notice = [&states](const reminders::Notice& n) { return show_notice(states, n); };
   return s;
 }
@@ -40,8 +31,7 @@ void reminder_step(host::Shell& shell, std::string_view minute) {
     reminders::DueServices services = due_services(states);
     r = storage::take_due_reminders(
         *slot->store, minute, [&](sqlite::Connection& c, std::string_view now) -> Result<std::optional<std::string>> {
-          auto fired = reminders::fire_due_reminders(c, now, services);
-          if (!fired) return unexpected(fired.error());
+          SORVIK_TRY(fired, reminders::fire_due_reminders(c, now, services));
           return fired->next_due;
         });
   } catch (...) {
@@ -56,8 +46,7 @@ void reminder_step(host::Shell& shell, std::string_view minute) {
 }
 
 void reminder_step(host::Shell& shell) {
-  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
-  reminder_step(shell, reminders::local_minute(seconds.count()));
+  reminder_step(shell, schedule::local_moment(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now())));
 }
 
 }  // namespace sorvik::commands

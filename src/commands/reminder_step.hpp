@@ -9,8 +9,7 @@
 
 namespace sorvik::commands {
 
-// The services of the real program for the firing: the repeat rules, the quiet hours and the
-// notices of the desktop.
+// The services of the real program for the firing: the notices of the desktop.
 reminders::DueServices due_services(host::ManagedStates& states);
 
 // The tick's step at `minute`: skips when the main window is not there, when the lock is busy

@@ -88,7 +88,7 @@ TEST_F(StepTest, AFailureIsToldToEveryWindowAndRetried) {
   ASSERT_EQ(shell.events.size(), 1u);
   EXPECT_EQ(shell.events[0].label, "*");
   EXPECT_EQ(shell.events[0].name, "reminder-error");
-  EXPECT_EQ(shell.events[0].payload, "\"Linux не приняла уведомление Sorvik\"");
+  EXPECT_EQ(shell.events[0].payload, "\"Linux не принял уведомление Sorvik\"");
   accept = true;
   reminder_step(shell, "2026-12-25T09:00");
   EXPECT_EQ(notices.size(), 1u);

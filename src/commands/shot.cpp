@@ -4,8 +4,8 @@
 #include <variant>
 
 #include "commands/bodies.hpp"
-#include "records/json.hpp"
-#include "records/writer.hpp"
+#include "json/json.hpp"
+#include "json/writer.hpp"
 #include "shot/api.hpp"
 
 namespace sorvik::commands::bodies {

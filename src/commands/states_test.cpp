@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "helper_windows/api.hpp"
 #include "host/desktop.hpp"
 #include "host/time_cells.hpp"
 #include "host/window_states.hpp"
 #include "shot/api.hpp"
 #include "storage/slot.hpp"
-#include "windows/api.hpp"
 
 namespace sorvik::commands {
 namespace {

@@ -7,7 +7,7 @@
 #include "commands/storage_dispatch.hpp"
 #include "commands/storage_request.hpp"
 #include "host/windows.hpp"
-#include "records/json.hpp"
+#include "json/json.hpp"
 #include "reminders/calendar/checks.hpp"
 #include "reminders/calendar/request.hpp"
 #include "reminders/calendar/store.hpp"

@@ -6,11 +6,12 @@
 #include <system_error>
 #include <thread>
 
+#include "base/try.hpp"
+#include "json/writer.hpp"
 #include "platform/core/data_folder.hpp"
 #include "platform/core/open_folder.hpp"
 #include "platform/core/program.hpp"
 #include "records/status.hpp"
-#include "records/writer.hpp"
 #include "storage/backups.hpp"
 #include "storage/copies.hpp"
 #include "storage/folder.hpp"
@@ -25,8 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Outcome = Result<std::string>;
-
-sorvik::unexpected<std::string> failure(std::string_view text) { return sorvik::unexpected(std::string(text)); }
 
 std::string null_text() { return "null"; }
 
@@ -53,12 +52,9 @@ const WipingBuffer* ptr(const std::optional<WipingBuffer>& p) { return p ? &*p :
 // The store of the slot, opened when the slot is empty.
 Result<storage::Store*> slot_store(storage::StoreSlot& slot, const StorageServices& services) {
   if (slot.store) return &*slot.store;
-  auto default_folder = services.default_folder();
-  if (!default_folder) return sorvik::unexpected(default_folder.error());
-  auto program_folder = services.program_folder();
-  if (!program_folder) return sorvik::unexpected(program_folder.error());
-  auto opened = storage::create_store(*default_folder, *program_folder);
-  if (!opened) return sorvik::unexpected(opened.error());
+  SORVIK_TRY(default_folder, services.default_folder());
+  SORVIK_TRY(program_folder, services.program_folder());
+  SORVIK_TRY(opened, storage::create_store(*default_folder, *program_folder));
   slot.store.emplace(std::move(*opened));
   return &*slot.store;
 }
@@ -70,9 +66,8 @@ struct Run {
 
   Outcome operator()(request::Info&) { return sorted(storage::storage_info(s)); }
   Outcome operator()(request::Load&) {
-    auto ws = storage::load_store(s);
-    if (!ws) return sorvik::unexpected(ws.error());
-    close_to_tray_switch() = ws->has_value() && (*ws)->design.closeToTray;
+    SORVIK_TRY(ws, storage::load_store(s));
+    slot.close_to_tray = ws->has_value() && (*ws)->design.closeToTray;
     if (!ws->has_value()) return null_text();
     std::string text = json::write_sorted(**ws);
     free_later(std::move(**ws));
@@ -83,36 +78,33 @@ struct Run {
     return answer_of(services.open_folder(s.active_folder));
   }
   Outcome operator()(request::Attachment& r) {
-    auto content = storage::read_store_attachment(s, r.id);
-    if (!content) return sorvik::unexpected(content.error());
+    SORVIK_TRY(content, storage::read_store_attachment(s, r.id));
     json::Writer w;
     w.string(*content);
     return w.take();
   }
   Outcome operator()(request::Initialize& r) {
     auto done = storage::initialize_store(s, r.workspace);
-    if (done) close_to_tray_switch() = r.workspace.design.closeToTray;
+    if (done) slot.close_to_tray = r.workspace.design.closeToTray;
     return answer_of(done);
   }
   Outcome operator()(request::Save& r) {
     auto done = storage::save_store(s, r.workspace);
-    if (done) close_to_tray_switch() = r.workspace.design.closeToTray;
+    if (done) slot.close_to_tray = r.workspace.design.closeToTray;
     return answer_of(done);
   }
   Outcome operator()(request::Backup& r) { return answer_of(storage::backup_store(s, r.kind)); }
   Outcome operator()(request::Inspect& r) { return sorted(storage::inspect_copy(s, r.name, ptr(r.password))); }
   Outcome operator()(request::Restore& r) {
-    auto ws = storage::restore_copy(s, r.name, ptr(r.password));
-    if (!ws) return sorvik::unexpected(ws.error());
-    close_to_tray_switch() = ws->design.closeToTray;
+    SORVIK_TRY(ws, storage::restore_copy(s, r.name, ptr(r.password)));
+    slot.close_to_tray = ws->design.closeToTray;
     return json::write_sorted(*ws);
   }
   Outcome operator()(request::Protect& r) { return answer_of(storage::change_protection(s, nullptr, &r.password)); }
   Outcome operator()(request::Unlock& r) { return answer_of(storage::unlock_store(s, r.password)); }
   Outcome operator()(request::ChangePassword& r) {
     if (!r.copies) return answer_of(storage::change_protection(s, &r.current, &r.password));
-    auto n = storage::change_password(s, r.current, r.password, *r.copies, services.progress);
-    if (!n) return sorvik::unexpected(n.error());
+    SORVIK_TRY(n, storage::change_password(s, r.current, r.password, *r.copies, services.progress));
     char buf[24];
     return std::string(buf, std::to_chars(buf, buf + sizeof buf, *n).ptr);
   }
@@ -120,9 +112,8 @@ struct Run {
     return answer_of(storage::change_protection(s, &r.current, nullptr));
   }
   Outcome operator()(request::Switch& r) {
-    auto ws = storage::switch_store(slot.store, r.existing, r.copy, ptr(r.password));
-    if (!ws) return sorvik::unexpected(ws.error());
-    close_to_tray_switch() = ws->design.closeToTray;
+    SORVIK_TRY(ws, storage::switch_store(slot.store, r.existing, r.copy, ptr(r.password)));
+    slot.close_to_tray = ws->design.closeToTray;
     return json::write_sorted(*ws);
   }
 };
@@ -146,17 +137,11 @@ void wipe_passwords(StorageRequest& request) {
 
 }  // namespace
 
-std::atomic<bool>& close_to_tray_switch() {
-  static std::atomic<bool> value{false};
-  return value;
-}
-
 StorageServices system_storage_services() {
   StorageServices s;
   s.default_folder = [] { return platform::default_data_folder(); };
   s.program_folder = []() -> Result<fs::path> {
-    auto program = platform::program_path();
-    if (!program) return sorvik::unexpected(program.error());
+    SORVIK_TRY(program, platform::program_path());
     return platform::program_folder(*program, storage::texts::no_program_folder);
   };
   s.open_folder = [](const fs::path& folder) { return platform::open_folder(folder); };
@@ -193,7 +178,9 @@ Result<std::string> handle_storage_request(std::string_view label, storage::Stor
   }
   wipe_passwords(request);
   // A failed Info, Load or Initialize: the start-up of the page went wrong, so show it.
-  const bool startup = tag == 0 || tag == 1 || tag == 4;
+  const bool startup = std::holds_alternative<request::Info>(request) ||
+                       std::holds_alternative<request::Load>(request) ||
+                       std::holds_alternative<request::Initialize>(request);
   if (!outcome && startup && services.show_main) services.show_main();
   return outcome;
 }

@@ -18,10 +18,6 @@ namespace sorvik::commands {
 inline constexpr std::string_view kNoDataAccess = "Нет доступа к данным";
 inline constexpr std::string_view kRestartSorvik = "Перезапустите Sorvik";
 
-// Whether closing the main window hides it to the tray: the `closeToTray` of the workspace last
-// loaded, restored, switched to, created or saved. Read by the main window's close handling.
-std::atomic<bool>& close_to_tray_switch();
-
 // What the dispatcher needs from around it; each has a working default for the real program.
 struct StorageServices {
   std::function<Result<std::filesystem::path>()> default_folder;

@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
+#include "json/json.hpp"
 #include "platform/core/testing_folder.hpp"
-#include "records/json.hpp"
 
 namespace sorvik::commands {
 namespace {
@@ -94,7 +94,6 @@ struct Dispatcher : ::testing::Test {
     services.default_folder = [this]() -> Result<fs::path> { return root / "data"; };
     services.program_folder = [this]() -> Result<fs::path> { return root / "program"; };
     services.show_main = [this] { ++shown; };
-    close_to_tray_switch() = false;
   }
   Result<std::string> send(const std::string& text, std::string_view label = "main") {
     return handle_storage_request(label, slot, decode(text), services);
@@ -127,19 +126,19 @@ TEST_F(Dispatcher, TheFirstRequestOpensTheStoreAndAFailedOpeningIsTriedAgain) {
 
 TEST_F(Dispatcher, CloseToTrayFollowsTheWorkspace) {
   EXPECT_EQ(*send(R"({"type":"load"})"), "null");
-  EXPECT_FALSE(close_to_tray_switch());
+  EXPECT_FALSE(slot.close_to_tray);
   EXPECT_EQ(*send(R"({"type":"initialize","workspace":)" + workspace_json(false) + "}"), "null");
-  EXPECT_FALSE(close_to_tray_switch());
+  EXPECT_FALSE(slot.close_to_tray);
   EXPECT_EQ(*send(save(true)), "null");
-  EXPECT_TRUE(close_to_tray_switch());
+  EXPECT_TRUE(slot.close_to_tray);
   slot.store->loaded = false;
   EXPECT_EQ(send(save(false)).error(), "Открытие базы не завершено");
-  EXPECT_TRUE(close_to_tray_switch()) << "a failed save leaves the flag";
+  EXPECT_TRUE(slot.close_to_tray) << "a failed save leaves the flag";
   EXPECT_EQ(shown, 0) << "a failed save does not show the window";
   auto loaded = send(R"({"type":"load"})");
   ASSERT_TRUE(loaded.has_value());
   EXPECT_NE(loaded->find("\"closeToTray\":true"), std::string::npos);
-  EXPECT_TRUE(close_to_tray_switch());
+  EXPECT_TRUE(slot.close_to_tray);
   EXPECT_EQ(send(R"({"type":"backup","kind":"hourly"})").error(), "Неизвестный тип копии");
   EXPECT_EQ(shown, 0);
 }
@@ -188,11 +187,11 @@ TEST_F(Dispatcher, ThePreloadAnswersTheFirstInfoAndLoadOnceAsTheyWouldBe) {
     SCOPED_TRACE(c.name);
     slot.store.reset();
     slot.asked = false;
-    close_to_tray_switch() = false;
+    slot.close_to_tray = false;
     preload_storage(slot, services);
     ASSERT_TRUE(slot.store.has_value());
     EXPECT_EQ(slot.early.size(), 2u);
-    EXPECT_TRUE(close_to_tray_switch());
+    EXPECT_TRUE(slot.close_to_tray);
     for (const std::string& r : c.requests) {
       auto answer = send(r);
       ASSERT_TRUE(answer) << r;

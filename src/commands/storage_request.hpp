@@ -9,8 +9,8 @@
 
 #include "base/result.hpp"
 #include "base/wiping_buffer.hpp"
-#include "records/json.hpp"
-#include "records/record.hpp"
+#include "json/json.hpp"
+#include "json/record.hpp"
 #include "records/workspace.hpp"
 
 namespace sorvik::commands {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "commands/bodies.hpp"
+#include "commands/storage_dispatch.hpp"
 #include "host/desktop.hpp"
 #include "platform/core/autostart.hpp"
 #include "platform/core/url.hpp"
@@ -12,7 +13,7 @@ void set_startup(Args& a, Answer& out) {
   auto window = a.window();
   auto mode = a.required<std::string>("mode");
   auto expected = a.required<std::string>("expected");
-  if (window.label != "main") return out.refuse("Нет доступа к данным");
+  if (window.label != "main") return out.refuse(std::string(kNoDataAccess));
   auto place = platform::default_autostart_place();
   if (!place) return out.refuse(place.error());
   auto r = platform::set_startup(window.label, mode, expected, *place);
@@ -38,7 +39,7 @@ void open_note_link(Args& a, Answer& out) {
 
 void startup_status(Args& a, Answer& out) {
   auto window = a.window();
-  if (window.label != "main") return out.refuse("Нет доступа к данным");
+  if (window.label != "main") return out.refuse(std::string(kNoDataAccess));
   auto place = platform::default_autostart_place();
   if (!place) return out.refuse(place.error());
   auto status = platform::startup_status(window.label, *place);

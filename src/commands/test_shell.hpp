@@ -15,7 +15,7 @@
 #include "commands/states.hpp"
 #include "host/shell.hpp"
 #include "host/windows.hpp"
-#include "records/json.hpp"
+#include "json/json.hpp"
 
 namespace sorvik::commands::testing {
 

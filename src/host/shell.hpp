@@ -14,7 +14,7 @@
 
 #include "host/clipboard.hpp"
 #include "host/windows.hpp"
-#include "records/json.hpp"
+#include "json/json.hpp"
 
 namespace sorvik::host {
 

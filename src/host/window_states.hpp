@@ -7,7 +7,7 @@
 #include <mutex>
 #include <optional>
 
-#include "records/json.hpp"
+#include "json/json.hpp"
 
 namespace sorvik::host {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "records/record.hpp"
+#include "json/record.hpp"
 
 namespace sorvik {
 

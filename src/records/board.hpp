@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "records/record.hpp"
+#include "json/record.hpp"
 #include "records/task.hpp"
 
 namespace sorvik {

@@ -1,6 +1,6 @@
 #include "records/canvas.hpp"
 
-#include "records/record.hpp"
+#include "json/record.hpp"
 
 #include <string>
 

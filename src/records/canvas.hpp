@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "json/record.hpp"
 #include "records/choices.hpp"
-#include "records/record.hpp"
 #include "records/task_ref.hpp"
 
 namespace sorvik {

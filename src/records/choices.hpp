@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "records/record.hpp"
+#include "json/record.hpp"
 
 namespace sorvik {
 

@@ -1,6 +1,6 @@
 #include "records/design.hpp"
 
-#include "records/record.hpp"
+#include "json/record.hpp"
 
 namespace sorvik::json {
 

@@ -1,6 +1,6 @@
 #include "records/diary.hpp"
 
-#include "records/record.hpp"
+#include "json/record.hpp"
 
 namespace sorvik::json {
 namespace {

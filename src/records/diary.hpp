@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "json/record.hpp"
 #include "records/attachment.hpp"
-#include "records/record.hpp"
 
 namespace sorvik {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "records/record.hpp"
+#include "json/record.hpp"
 #include "records/task_ref.hpp"
 
 namespace sorvik {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "records/testing.hpp"
+#include "json/testing.hpp"
 
 namespace sorvik {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "json/record.hpp"
 #include "records/attachment.hpp"
-#include "records/record.hpp"
 #include "records/task_ref.hpp"
 
 namespace sorvik {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "json/record.hpp"
 #include "records/canvas.hpp"
 #include "records/choices.hpp"
 #include "records/counters.hpp"
@@ -18,7 +19,6 @@
 #include "records/habits.hpp"
 #include "records/kest.hpp"
 #include "records/notes.hpp"
-#include "records/record.hpp"
 #include "records/task_ref.hpp"
 
 namespace sorvik {

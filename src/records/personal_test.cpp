@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "records/testing.hpp"
+#include "json/testing.hpp"
 
 namespace sorvik {
 namespace {

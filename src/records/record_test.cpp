@@ -1,4 +1,4 @@
-#include "records/record.hpp"
+#include "json/record.hpp"
 
 #include <gtest/gtest.h>
 

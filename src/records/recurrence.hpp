@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "records/record.hpp"
+#include "json/record.hpp"
 
 namespace sorvik {
 namespace recurrence {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "json/record.hpp"
 #include "records/choices.hpp"
-#include "records/record.hpp"
 
 namespace sorvik {
 

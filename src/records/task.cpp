@@ -1,6 +1,6 @@
 #include "records/task.hpp"
 
-#include "records/record.hpp"
+#include "json/record.hpp"
 
 namespace sorvik::json {
 

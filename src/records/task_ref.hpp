@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "records/record.hpp"
+#include "json/record.hpp"
 
 namespace sorvik {
 

@@ -1,6 +1,6 @@
 #include "records/views.hpp"
 
-#include "records/record.hpp"
+#include "json/record.hpp"
 
 #include <array>
 #include <string_view>

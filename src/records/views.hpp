@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "json/record.hpp"
 #include "records/board.hpp"
-#include "records/record.hpp"
 
 namespace sorvik {
 

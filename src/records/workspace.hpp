@@ -7,10 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "json/record.hpp"
 #include "records/board.hpp"
 #include "records/design.hpp"
 #include "records/personal.hpp"
-#include "records/record.hpp"
 #include "records/recurrence.hpp"
 
 namespace sorvik {

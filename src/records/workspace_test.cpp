@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "records/testing.hpp"
+#include "json/testing.hpp"
 
 namespace sorvik {
 namespace {

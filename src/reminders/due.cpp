@@ -5,8 +5,12 @@
 #include <ctime>
 #include <vector>
 
-#include "records/json.hpp"
-#include "records/writer.hpp"
+#include "base/try.hpp"
+#include "json/json.hpp"
+#include "json/writer.hpp"
+#include "schedule/local_time.hpp"
+#include "schedule/occurrence.hpp"
+#include "schedule/quiet_hours.hpp"
 
 namespace sorvik::reminders {
 namespace {
@@ -73,66 +77,51 @@ std::string event_object(const DueReminder& r, bool hide) {
 
 // Everything inside the transaction; the caller rolls back whatever way this ends.
 Result<Fired> fire_in_transaction(sqlite::Connection& c, std::string_view minute, const DueServices& services) {
-  auto row_query = c.prepare(kWorkspaceQuery);
-  if (!row_query) return unexpected(row_query.error());
-  if (auto found = row_query->step_row(); !found) return unexpected(found.error());
-  auto design_text = row_query->get_text(0);
-  if (!design_text) return unexpected(design_text.error());
-  auto look = row_query->get_optional_text(1);
-  if (!look) return unexpected(look.error());
-  auto design = json::read_text<Design>(*design_text);
-  if (!design) return unexpected(design.error());
+  SORVIK_TRY(row_query, c.prepare(kWorkspaceQuery));
+  SORVIK_CHECK(row_query->step_row());
+  SORVIK_TRY(design_text, row_query->get_text(0));
+  SORVIK_TRY(look, row_query->get_optional_text(1));
+  SORVIK_TRY(design, json::read_text<Design>(*design_text));
   const std::optional<Alerts>& alerts = design->alerts;
   if (design->notifications == false || (alerts && alerts->mode == Channel::inside)) return Fired{};
 
-  auto query = c.prepare(kDueQuery);
-  if (!query) return unexpected(query.error());
+  SORVIK_TRY(query, c.prepare(kDueQuery));
   std::vector<Item> items;
   std::optional<std::string> next_due;
   DueReminder first;
   for (;;) {
-    auto more = query->step();
-    if (!more) return unexpected(more.error());
+    SORVIK_TRY(more, query->step());
     if (!*more) break;
-    auto at = query->get_text(6);
-    if (!at) return unexpected(at.error());
+    SORVIK_TRY(at, query->get_text(6));
     if (*at > minute) {
       earliest(next_due, *at);
       break;
     }
-    if (alerts && services.in_quiet_hours(minute, *alerts)) return Fired{0, std::string(minute)};
+    if (alerts && schedule::in_quiet_hours(minute, *alerts)) return Fired{0, std::string(minute)};
     Item item;
-    auto rule_text = query->get_optional_text(8);
-    if (!rule_text) return unexpected(rule_text.error());
+    SORVIK_TRY(rule_text, query->get_optional_text(8));
     if (*rule_text) {
-      auto rule = json::read_text<Recurrence>(**rule_text);
-      if (!rule) return unexpected(rule.error());
-      auto next = services.next_occurrence(*rule, *at, minute);
-      if (!next) return unexpected(next.error());
-      item.next = *next;
+      SORVIK_TRY(rule, json::read_text<Recurrence>(**rule_text));
+      SORVIK_TRY(next, schedule::next_occurrence(*rule, *at, minute));
+      item.next = next->next;
       if (item.next) earliest(next_due, *item.next);
     }
     if (!query->is_null(0)) {
-      auto board = query->get_u32(0);
-      if (!board) return unexpected(board.error());
+      SORVIK_TRY(board, query->get_u32(0));
       item.board = *board;
     }
-    auto id = query->get_text(1);
-    if (!id) return unexpected(id.error());
+    SORVIK_TRY(id, query->get_text(1));
     item.id = std::move(*id);
     if (items.empty()) {
-      auto name = query->get_text(2);
-      if (!name) return unexpected(name.error());
+      SORVIK_TRY(name, query->get_text(2));
       first.id = item.id;
       first.at = *at;
       first.name = std::move(*name);
       if (item.board) {
-        auto uid = query->get_optional_text(7);
-        if (!uid) return unexpected(uid.error());
+        SORVIK_TRY(uid, query->get_optional_text(7));
         first.board_uid = uid->value_or(std::string());
         for (auto [column, target] : {std::pair{3, &first.board_name}, {4, &first.due}, {5, &first.time}}) {
-          auto text = query->get_text(column);
-          if (!text) return unexpected(text.error());
+          SORVIK_TRY(text, query->get_text(column));
           *target = std::move(*text);
         }
       }
@@ -141,9 +130,9 @@ Result<Fired> fire_in_transaction(sqlite::Connection& c, std::string_view minute
   }
   if (items.empty()) return Fired{0, next_due};
 
-  auto notice = compose_notice(*design, *look, first, static_cast<std::uint32_t>(items.size()), minute, services.pick);
-  if (!notice) return unexpected(notice.error());
-  if (auto shown = services.show_notice(*notice); !shown) return unexpected(shown.error());
+  SORVIK_TRY(notice,
+             compose_notice(*design, *look, first, static_cast<std::uint32_t>(items.size()), minute, services.pick));
+  SORVIK_CHECK(services.show_notice(*notice));
 
   for (const Item& item : items) {
     Result<std::int64_t> marked = item.board ? c.execute("UPDATE alarms SET sent=1 WHERE board=? AND task=?",
@@ -152,7 +141,7 @@ Result<Fired> fire_in_transaction(sqlite::Connection& c, std::string_view minute
                                                          std::array<sqlite::Param, 2>{item.next, item.id});
     if (!marked) return unexpected(marked.error());
   }
-  if (auto done = c.exec("COMMIT"); !done) return unexpected(done.error());
+  SORVIK_CHECK(c.exec("COMMIT"));
   return Fired{static_cast<std::uint32_t>(items.size()), next_due};
 }
 
@@ -189,8 +178,7 @@ Result<Notice> compose_notice(const Design& design, const std::optional<std::str
   bool hide = alerts && alerts->private_;
   if (hide) n.body = kPrivateBody;
   if (alerts && alerts->mode == Channel::kest) {
-    auto look_value = json::parse(look ? std::string_view(*look) : std::string_view("null"));
-    if (!look_value) return unexpected(look_value.error());
+    SORVIK_TRY(look_value, json::parse(look ? std::string_view(*look) : std::string_view("null")));
     json::Writer w;
     w.begin_object();
     w.key("look");
@@ -214,18 +202,10 @@ Result<Notice> compose_notice(const Design& design, const std::optional<std::str
 }
 
 Result<Fired> fire_due_reminders(sqlite::Connection& c, std::string_view minute, const DueServices& services) {
-  if (auto begun = c.exec("BEGIN DEFERRED"); !begun) return unexpected(begun.error());
+  SORVIK_CHECK(c.exec("BEGIN DEFERRED"));
   auto fired = fire_in_transaction(c, minute, services);
   sqlite::rollback_if_open(c);
   return fired;
-}
-
-std::string local_minute(std::int64_t unix_seconds) {
-  std::time_t t = static_cast<std::time_t>(unix_seconds);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return decimal(local.tm_year + 1900, 4) + "-" + decimal(local.tm_mon + 1, 2) + "-" + decimal(local.tm_mday, 2) + "T" +
-         decimal(local.tm_hour, 2) + ":" + decimal(local.tm_min, 2);
 }
 
 }  // namespace sorvik::reminders

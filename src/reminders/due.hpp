@@ -51,19 +51,10 @@ std::string rewrite_date(std::string_view date);
 Result<Notice> compose_notice(const Design& design, const std::optional<std::string>& look, const DueReminder& first,
                               std::uint32_t count, std::string_view minute, const Pick& pick = pick_uniform);
 
-// The first occurrence of a repeat rule after the current minute, at the reminder's time of
-// day; none when the rule has no more.
-using NextOccurrence =
-    std::function<Result<std::optional<std::string>>(const Recurrence&, std::string_view at, std::string_view minute)>;
 // Shows the notice: the mascot popup when it has a payload and takes it, else a desktop notice.
 using ShowNotice = std::function<Result<void>(const Notice&)>;
 
-// Whether the time of day of the minute lies in the alerts' quiet hours.
-using InQuietHours = std::function<bool(std::string_view minute, const Alerts&)>;
-
 struct DueServices {
-  NextOccurrence next_occurrence;
-  InQuietHours in_quiet_hours;
   ShowNotice show_notice;
   Pick pick = pick_uniform;
 };
@@ -77,8 +68,5 @@ struct Fired {
 // Fires what is due at `minute` (YYYY-MM-DDTHH:MM) in one transaction: one notice, then every
 // due reminder marked sent. On any failure nothing is marked and the transaction is rolled back.
 Result<Fired> fire_due_reminders(sqlite::Connection& c, std::string_view minute, const DueServices& services);
-
-// The local wall-clock minute of a time, as YYYY-MM-DDTHH:MM.
-std::string local_minute(std::int64_t unix_seconds);
 
 }  // namespace sorvik::reminders

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "records/record.hpp"
+#include "json/record.hpp"
 #include "reminders/testing_db.hpp"
 
 namespace sorvik::reminders {
@@ -127,42 +127,19 @@ TEST(ComposeNotice, Sound) {
   }
 }
 
-TEST(LocalMinute, FourDigitYearAndTwoDigitFields) {
-  setenv("TZ", "UTC", 1);
-  tzset();
-  EXPECT_EQ(local_minute(0), "1970-01-01T00:00");
-  EXPECT_EQ(local_minute(1798191599), "2026-12-25T09:39");
-  EXPECT_EQ(local_minute(-62135596800 + 59), "0001-01-01T00:00");
-}
-
-// The notices shown, and a repeat rule that moves each firing one day on ("" ends it).
+// The notices shown; repeat rules and quiet hours are the real ones.
 class FireDue : public ::testing::Test {
  protected:
   ReminderDb db;
   std::vector<Notice> shown;
   std::optional<std::string> refuse_notice;
-  std::map<std::string, std::optional<std::string>> next_of;  // reminder time -> next
-  std::vector<std::string> rules_seen;
 
   DueServices services() {
     DueServices s;
-    // The rule of the store's check, for the fixture.
-    s.in_quiet_hours = [](std::string_view minute, const Alerts& a) {
-      if (!a.quiet) return false;
-      std::string_view t = minute.substr(11);
-      return a.from < a.to ? a.from <= t && t < a.to : t >= a.from || t < a.to;
-    };
     s.show_notice = [this](const Notice& n) -> Result<void> {
       if (refuse_notice) return unexpected(*refuse_notice);
       shown.push_back(n);
       return {};
-    };
-    s.next_occurrence = [this](const Recurrence& r, std::string_view at,
-                               std::string_view minute) -> Result<std::optional<std::string>> {
-      rules_seen.push_back(json::write_text(r) + " " + std::string(at) + " " + std::string(minute));
-      auto it = next_of.find(std::string(at));
-      if (it == next_of.end()) return unexpected(std::string("Неверная дата повтора"));
-      return it->second;
     };
     return s;
   }
@@ -280,16 +257,12 @@ TEST_F(FireDue, PrivateNoticeAndMascotPayload) {
 }
 
 TEST_F(FireDue, RepeatingPersonalReminder) {
-  const std::string rule = R"({"kind":"daily","step":1,"until":null})";
-  db.personal("p1", "Зарядка", "2026-12-25T07:00", rule);
-  next_of["2026-12-25T07:00"] = "2026-12-26T07:00";
-  next_of["2026-12-26T07:00"] = std::nullopt;  // the rule ends
+  // Every day, the last time on the 26th.
+  db.personal("p1", "Зарядка", "2026-12-25T07:00", R"({"kind":"daily","step":1,"until":"2026-12-26"})");
 
   // The next occurrence is the next-due time at once.
   EXPECT_EQ(fired("2026-12-25T07:00"), (Fired{1, "2026-12-26T07:00"}));
   EXPECT_EQ(db.personal_state("p1"), "1/2026-12-26T07:00");
-  EXPECT_EQ(rules_seen.back(),
-            json::write_text(*json::read_text<Recurrence>(rule)) + " 2026-12-25T07:00 2026-12-25T07:00");
   EXPECT_EQ(fired("2026-12-25T23:00"), (Fired{0, "2026-12-26T07:00"}));
   EXPECT_EQ(fired("2026-12-26T07:00"), (Fired{1, std::nullopt}));
   EXPECT_EQ(db.personal_state("p1"), "1/null");
@@ -313,7 +286,7 @@ TEST_F(FireDue, FailuresMarkNothing) {
     EXPECT_EQ(db.alarm(0, "t1"), "0");
   };
 
-  refuse_notice = "Linux не приняла уведомление Sorvik";
+  refuse_notice = "Linux не принял уведомление Sorvik";
   expect_failure(*refuse_notice);
   refuse_notice.reset();
 
@@ -326,9 +299,10 @@ TEST_F(FireDue, FailuresMarkNothing) {
   // A repeat rule that cannot be read, or whose next time cannot be worked out.
   db.exec("UPDATE personal_alarms SET recurrence='{\"kind\":\"hourly\"}'");
   expect_failure("");
-  db.exec("UPDATE personal_alarms SET recurrence='{\"kind\":\"daily\",\"step\":1,\"until\":null}'");
+  db.exec(
+      "UPDATE personal_alarms SET recurrence='{\"kind\":\"daily\",\"step\":1,\"until\":null}', at='2026-00-25T08:00'");
   expect_failure("Неверная дата повтора");
-  db.exec("UPDATE personal_alarms SET recurrence=NULL");
+  db.exec("UPDATE personal_alarms SET recurrence=NULL, at='2026-12-25T08:00'");
 
   db.exec("UPDATE workspace SET design='{}'");
   expect_failure("");

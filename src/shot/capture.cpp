@@ -1,4 +1,5 @@
 #include "shot/capture.hpp"
+#include "base/try.hpp"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -7,6 +8,7 @@
 #include <X11/extensions/Xrandr.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <optional>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace sorvik::shot {
@@ -240,22 +243,22 @@ Result<Bytes> frame_from_image(const CaptureInfo& info, XImage* img) {
                             static_cast<std::size_t>(img->bytes_per_line), img->width, img->height});
 }
 
-// Shared memory spares the copy through the socket; a remote or refusing server falls back to
-// a plain image request.
-Result<Bytes> grab_shm(Connection& c, const CaptureInfo& info) {
+// Shared memory spares the copy through the socket. Nothing when a remote or refusing server
+// would not share it: the caller then asks for a plain image.
+std::optional<Result<Bytes>> grab_shm(Connection& c, const CaptureInfo& info) {
   Display* d = c.get();
-  if (!XShmQueryExtension(d)) return unexpected(std::string(kGrabFailed));
+  if (!XShmQueryExtension(d)) return std::nullopt;
   int screen = DefaultScreen(d);
   XShmSegmentInfo shm{};
   XImage* img =
       XShmCreateImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)), ZPixmap, nullptr,
                       &shm, static_cast<unsigned>(info.bounds.w), static_cast<unsigned>(info.bounds.h));
-  if (img == nullptr) return unexpected(std::string(kGrabFailed));
+  if (img == nullptr) return std::nullopt;
   shm.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(img->bytes_per_line) * static_cast<std::size_t>(img->height),
                      IPC_CREAT | 0600);
   if (shm.shmid < 0) {
     XDestroyImage(img);
-    return unexpected(std::string(kGrabFailed));
+    return std::nullopt;
   }
   shm.shmaddr = img->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
   shm.readOnly = False;
@@ -263,11 +266,11 @@ Result<Bytes> grab_shm(Connection& c, const CaptureInfo& info) {
     shmctl(shm.shmid, IPC_RMID, nullptr);
     img->data = nullptr;
     XDestroyImage(img);
-    return unexpected(std::string(kGrabFailed));
+    return std::nullopt;
   }
   bool attached = XShmAttach(d, &shm) != 0 && c.sync_errors() == 0;
   shmctl(shm.shmid, IPC_RMID, nullptr);  // freed once both sides detach
-  Result<Bytes> out = unexpected(std::string(kGrabFailed));
+  std::optional<Result<Bytes>> out;
   if (attached) {
     if (XShmGetImage(d, DefaultRootWindow(d), img, 0, 0, AllPlanes) != 0 && c.sync_errors() == 0)
       out = frame_from_image(info, img);
@@ -312,12 +315,10 @@ Result<Captured> capture_screen(std::string_view mode) {
   install_capture_error_handler();
   Connection c;
   if (c.get() == nullptr) return unexpected(std::string(kNoDesktop));
-  auto info = read_geometry(c, mode);
-  if (!info) return unexpected(info.error());
+  SORVIK_TRY(info, read_geometry(c, mode));
   if (!within_limits(info->bounds.w, info->bounds.h)) return unexpected(std::string(kTooLarge));
-  auto frame = grab_shm(c, *info);
-  if (!frame && frame.error() == kGrabFailed) frame = grab_plain(c, *info);
-  if (!frame) return unexpected(frame.error());
+  auto shared = grab_shm(c, *info);
+  SORVIK_TRY(frame, shared ? std::move(*shared) : grab_plain(c, *info));
   return Captured{info->bounds, std::move(*frame)};
 }
 

@@ -6,7 +6,7 @@
 
 #include "host/shell.hpp"
 #include "host/states.hpp"
-#include "records/writer.hpp"
+#include "json/writer.hpp"
 #include "shot/api.hpp"
 #include "shot/desktop_io.hpp"
 #include "shot/image.hpp"
@@ -17,15 +17,11 @@ namespace {
 
 constexpr std::string_view kNoWindow = "Нет окна снимка";
 constexpr std::string_view kNoMain = "Нет главного окна";
-std::atomic<std::thread::id> g_main_thread{};
-
-bool on_main() { return g_main_thread.load() == std::this_thread::get_id(); }
-
 // Runs `work` on the event-loop thread and waits for its result; at once when already there.
 template <class F>
-auto on_main_and_wait(host::Shell& shell, F work) -> decltype(work()) {
+auto on_main_and_wait(host::Shell& shell, const Studio& studio, F work) -> decltype(work()) {
   using R = decltype(work());
-  if (on_main()) return work();
+  if (studio.main_thread.load() == std::this_thread::get_id()) return work();
   auto task = std::make_shared<std::packaged_task<R()>>(std::move(work));
   auto result = task->get_future();
   if (!shell.post_to_main([task] { (*task)(); })) {
@@ -36,18 +32,16 @@ auto on_main_and_wait(host::Shell& shell, F work) -> decltype(work()) {
 }
 
 host::WindowSpec shot_window_spec(std::string_view label) {
-  host::WindowSpec s;
-  s.label = std::string(label);
-  s.title = "Sorvik · Снимок экрана";
-  s.width = 800;
-  s.height = 600;
-  s.decorations = false;
-  s.resizable = false;
-  s.always_on_top = true;
-  s.skip_taskbar = true;
-  s.visible = false;
-  s.focus_on_map = false;
-  return s;
+  return host::WindowSpec{.label = std::string(label),
+                          .title = "Sorvik · Снимок экрана",
+                          .width = 800,
+                          .height = 600,
+                          .decorations = false,
+                          .resizable = false,
+                          .always_on_top = true,
+                          .skip_taskbar = true,
+                          .visible = false,
+                          .focus_on_map = false};
 }
 
 class ShellShotWindows final : public ShotWindows {
@@ -56,23 +50,23 @@ class ShellShotWindows final : public ShotWindows {
 
   bool exists(std::string_view label) override {
     std::string l(label);
-    return on_main_and_wait(shell_, [&, l] { return windows() && windows()->exists(l); });
+    return on_main_and_wait(shell_, studio_, [&, l] { return windows() && windows()->exists(l); });
   }
   void focus(std::string_view label) override {
     std::string l(label);
-    on_main_and_wait(shell_, [&, l] {
+    on_main_and_wait(shell_, studio_, [&, l] {
       if (windows()) windows()->focus(l);
     });
   }
   void destroy(std::string_view label) override {
     std::string l(label);
-    on_main_and_wait(shell_, [&, l] {
+    on_main_and_wait(shell_, studio_, [&, l] {
       if (windows()) windows()->destroy(l);
     });
   }
   Result<void> create(std::string_view label) override {
     std::string l(label);
-    bool made = on_main_and_wait(shell_, [&, l] {
+    bool made = on_main_and_wait(shell_, studio_, [&, l] {
       host::Windows* w = windows();
       if (w == nullptr || !w->create(shot_window_spec(l))) return false;
       host::Shell* shell = &shell_;
@@ -92,7 +86,7 @@ class ShellShotWindows final : public ShotWindows {
   }
   bool present(std::string_view label, ScreenRect r) override {
     std::string l(label);
-    return on_main_and_wait(shell_, [&, l] {
+    return on_main_and_wait(shell_, studio_, [&, l] {
       return windows() != nullptr && windows()->place(l, host::PixelRect{r.x, r.y, r.w, r.h});
     });
   }
@@ -193,7 +187,7 @@ Result<void> configure_shortcut(host::Shell& shell, std::string_view caller, std
 }
 
 Result<void> attach(host::Shell& shell) {
-  g_main_thread.store(std::this_thread::get_id());
+  if (Studio* studio = shell.states().try_get<Studio>()) studio->main_thread.store(std::this_thread::get_id());
   install_capture_error_handler();
   host::Windows* windows = shell.windows();
   if (windows == nullptr || !windows->exists("main")) return unexpected(std::string(kNoMain));

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <memory>
 
+#include "base/try.hpp"
 #include "shot/image.hpp"
 
 namespace sorvik::shot {
@@ -42,8 +43,7 @@ std::string with_default_extension(std::string path) {
 }
 
 Result<void> copy_image_to_clipboard(std::span<const std::uint8_t> body) {
-  auto img = clipboard_image(body);
-  if (!img) return unexpected(img.error());
+  SORVIK_TRY(img, clipboard_image(body));
   GtkClipboard* clip = gtk_clipboard_get_for_display(gdk_display_get_default(), GDK_SELECTION_CLIPBOARD);
   if (clip == nullptr) return unexpected(std::string("Буфер обмена занят. Попробуйте ещё раз."));
   auto* pixels = new ClipImage(std::move(*img));

@@ -5,7 +5,7 @@
 #include <limits>
 #include <new>
 
-#include "records/writer.hpp"
+#include "json/writer.hpp"
 
 namespace sorvik::shot {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "records/writer.hpp"
+#include "json/writer.hpp"
 #include "shot/image.hpp"
 
 namespace sorvik::shot {

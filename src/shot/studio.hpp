@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "shot/capture.hpp"
 #include "shot/frame.hpp"
@@ -53,6 +54,10 @@ class Studio {
       : data_folder_(std::move(data_folder)) {}
 
   const std::optional<std::filesystem::path>& data_folder() const { return data_folder_; }
+
+  // The event-loop thread, noted when the screenshots attach: window work from any other thread
+  // is carried there.
+  std::atomic<std::thread::id> main_thread{};
 
   // `shot_start` once its caller and mode were checked: runs on a worker; captures unless a shot
   // is already under way (that shot's window is focused instead).

@@ -1,4 +1,5 @@
 #include "sqlite/sqlite.hpp"
+#include "base/try.hpp"
 
 #include <sqlite3.h>
 
@@ -20,8 +21,6 @@ std::string number(std::int64_t v) {
 }
 
 constexpr std::string_view kInjected = "отказ, вызванный тестом";
-
-Result<void> failure(std::string text) { return sorvik::unexpected(std::move(text)); }
 
 // Counts down a test's injected failure; true when this operation is the one to fail.
 bool injected(const std::shared_ptr<int>& fail_at) {
@@ -99,15 +98,13 @@ Result<bool> Statement::step() {
 
 Result<void> Statement::run() {
   for (;;) {
-    auto r = step();
-    if (!r) return sorvik::unexpected(r.error());
+    SORVIK_TRY(r, step());
     if (!*r) return {};
   }
 }
 
 Result<void> Statement::step_row() {
-  auto r = step();
-  if (!r) return sorvik::unexpected(r.error());
+  SORVIK_TRY(r, step());
   if (!*r) return failure(std::string(kNoRow));
   return {};
 }
@@ -155,21 +152,18 @@ Result<std::int64_t> Statement::get_i64(int column) const {
   return integer(column);
 }
 Result<std::uint32_t> Statement::get_u32(int column) const {
-  auto v = get_i64(column);
-  if (!v) return sorvik::unexpected(v.error());
+  SORVIK_TRY(v, get_i64(column));
   if (*v < 0 || *v > std::numeric_limits<std::uint32_t>::max())
     return sorvik::unexpected(out_of_range_text(*v, column));
   return static_cast<std::uint32_t>(*v);
 }
 Result<std::uint8_t> Statement::get_u8(int column) const {
-  auto v = get_i64(column);
-  if (!v) return sorvik::unexpected(v.error());
+  SORVIK_TRY(v, get_i64(column));
   if (*v < 0 || *v > 255) return sorvik::unexpected(out_of_range_text(*v, column));
   return static_cast<std::uint8_t>(*v);
 }
 Result<bool> Statement::get_bool(int column) const {
-  auto v = get_i64(column);
-  if (!v) return sorvik::unexpected(v.error());
+  SORVIK_TRY(v, get_i64(column));
   return *v != 0;
 }
 Result<std::vector<std::uint8_t>> Statement::get_blob(int column) const {
@@ -290,10 +284,9 @@ Result<Statement> Connection::prepare(std::string_view sql) {
 }
 
 Result<std::int64_t> Connection::execute(std::string_view sql, std::span<const Param> params) {
-  auto st = prepare(sql);
-  if (!st) return sorvik::unexpected(st.error());
-  if (auto b = st->bind_all(params); !b) return sorvik::unexpected(b.error());
-  if (auto r = st->run(); !r) return sorvik::unexpected(r.error());
+  SORVIK_TRY(st, prepare(sql));
+  SORVIK_CHECK(st->bind_all(params));
+  SORVIK_CHECK(st->run());
   return static_cast<std::int64_t>(sqlite3_changes64(db_));
 }
 
@@ -318,11 +311,9 @@ bool Connection::system_failure() const {
 
 Result<std::pair<std::string, std::optional<std::string>>> first_text_pair(Statement& st) {
   st.reset();
-  if (auto r = st.step_row(); !r) return sorvik::unexpected(r.error());
-  auto first = st.get_text(0);
-  if (!first) return sorvik::unexpected(first.error());
-  auto second = st.get_optional_text(1);
-  if (!second) return sorvik::unexpected(second.error());
+  SORVIK_CHECK(st.step_row());
+  SORVIK_TRY(first, st.get_text(0));
+  SORVIK_TRY(second, st.get_optional_text(1));
   return std::pair{std::move(*first), std::move(*second)};
 }
 
@@ -333,7 +324,7 @@ void rollback_if_open(Connection& c) {
 }
 
 Result<Transaction> Transaction::begin(Connection& c) {
-  if (auto r = c.exec("BEGIN IMMEDIATE"); !r) return sorvik::unexpected(r.error());
+  SORVIK_CHECK(c.exec("BEGIN IMMEDIATE"));
   return Transaction(c);
 }
 

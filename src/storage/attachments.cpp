@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "base/base64.hpp"
+#include "base/try.hpp"
 
 namespace sorvik::storage {
 namespace {
@@ -56,16 +57,12 @@ Result<void> check_attachments(const Workspace& ws, sqlite::Connection& c, Attac
   };
   std::unordered_map<std::string, Stored> stored;
   {
-    auto st = c.prepare("SELECT id,length(content) FROM attachments");
-    if (!st) return sorvik::unexpected(st.error());
+    SORVIK_TRY(st, c.prepare("SELECT id,length(content) FROM attachments"));
     for (;;) {
-      auto row = st->step();
-      if (!row) return sorvik::unexpected(row.error());
+      SORVIK_TRY(row, st->step());
       if (!*row) break;
-      auto id = st->get_text(0);
-      if (!id) return sorvik::unexpected(id.error());
-      auto length = st->get_u32(1);
-      if (!length) return sorvik::unexpected(length.error());
+      SORVIK_TRY(id, st->get_text(0));
+      SORVIK_TRY(length, st->get_u32(1));
       stored.emplace(std::move(*id), Stored{*length});
     }
   }
@@ -83,8 +80,7 @@ Result<void> check_attachments(const Workspace& ws, sqlite::Connection& c, Attac
     if (s.referenced) continue;
     if (mode == AttachmentCheck::report) return sorvik::unexpected(std::string(kUnreferencedFiles));
     if (!remove) {
-      auto st = c.prepare("DELETE FROM attachments WHERE id=?");
-      if (!st) return sorvik::unexpected(st.error());
+      SORVIK_TRY(st, c.prepare("DELETE FROM attachments WHERE id=?"));
       remove.emplace(std::move(*st));
     }
     const sqlite::Param p[] = {id};
@@ -95,11 +91,10 @@ Result<void> check_attachments(const Workspace& ws, sqlite::Connection& c, Attac
 }
 
 Result<std::string> read_attachment(sqlite::Connection& c, std::string_view id) {
-  auto st = c.prepare("SELECT content FROM attachments WHERE id=? AND length(content)<=?");
-  if (!st) return sorvik::unexpected(st.error());
+  SORVIK_TRY(st, c.prepare("SELECT content FROM attachments WHERE id=? AND length(content)<=?"));
   const sqlite::Param p[] = {id, kMaxAttachmentBytes};
-  if (auto b = st->bind_all(p); !b) return sorvik::unexpected(b.error());
-  if (auto r = st->step_row(); !r) return sorvik::unexpected(r.error());
+  SORVIK_CHECK(st->bind_all(p));
+  SORVIK_CHECK(st->step_row());
   return base64_encode(st->blob(0));
 }
 

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "base/try.hpp"
 #include "platform/core/file_copy.hpp"
 #include "platform/core/file_place.hpp"
 #include "platform/core/files.hpp"
@@ -16,8 +17,6 @@ namespace sorvik::storage {
 namespace fs = std::filesystem;
 
 namespace {
-
-sorvik::unexpected<std::string> failure(std::string_view text) { return sorvik::unexpected(std::string(text)); }
 
 constexpr std::uint64_t kDayMs = 86'400'000;
 
@@ -45,8 +44,7 @@ std::string_view upgrade_copy_kind(std::int64_t version) {
 }
 
 Result<fs::path> make_copy(Store& s, std::string_view kind, std::uint64_t time) {
-  auto encrypted = probe_database_file(s.database());
-  if (!encrypted) return sorvik::unexpected(encrypted.error());
+  SORVIK_TRY(encrypted, probe_database_file(s.database()));
   if (*encrypted && !s.password) return failure(texts::need_password);
   // A keyed open derives the key, which takes a fifth of a second: the store's own connection
   // has it derived already, and the copy, the same bytes, opens with the source's.
@@ -57,30 +55,25 @@ Result<fs::path> make_copy(Store& s, std::string_view kind, std::uint64_t time) 
   if (!source) source = open_workspace_db(s.database().string(), false, *encrypted ? s.key() : nullptr);
   if (!source) return sorvik::unexpected(source.error());
   if (*encrypted) derived = source->derived_key();
-  auto reference = load_workspace(*source);
-  if (!reference) return sorvik::unexpected(reference.error());
+  SORVIK_TRY(reference, load_workspace(*source));
 
-  if (auto made = platform::make_folders(s.backups()); !made) return sorvik::unexpected(made.error());
+  SORVIK_CHECK(platform::make_folders(s.backups()));
   fs::path target;
   for (;; ++time) {
     target = s.backups() / copy_file_name(kind, time);
-    auto taken = platform::path_exists(target);
-    if (!taken) return sorvik::unexpected(taken.error());
+    SORVIK_TRY(taken, platform::path_exists(target));
     if (!*taken) break;
   }
 
   auto placed = place_file_atomically(target, [&](const fs::path& temp) -> Result<void> {
     if (!s.password) {
-      auto copy = open_workspace_db(temp.string(), true, nullptr);
-      if (!copy) return sorvik::unexpected(copy.error());
+      SORVIK_TRY(copy, open_workspace_db(temp.string(), true, nullptr));
       if (auto done = sqlite::online_backup(*source, *copy, 128, std::chrono::milliseconds(2)); !done) return done;
-      auto back = load_workspace(*copy);
-      if (!back) return sorvik::unexpected(back.error());
+      SORVIK_TRY(back, load_workspace(*copy));
       if (!same_workspace(*back, *reference)) return failure(texts::copy_differs);
       return {};
     }
-    auto side = has_side_files(s.active_folder);
-    if (!side) return sorvik::unexpected(side.error());
+    SORVIK_TRY(side, has_side_files(s.active_folder));
     if (*side) return failure(texts::wait_for_write);
     if (auto copied = platform::copy_over_file(s.database(), temp); !copied) return copied;
     auto protected_copy = probe_database_file(temp);
@@ -103,14 +96,12 @@ Result<fs::path> make_copy(Store& s, std::string_view kind, std::uint64_t time) 
 Result<void> backup_store(Store& s, std::string_view kind) {
   if (!s.loaded) return failure(texts::not_loaded);
   if (kind != "auto" && kind != "manual" && kind != "import") return failure(texts::unknown_copy_kind);
-  auto made = make_copy(s, kind, now_ms());
-  if (!made) return sorvik::unexpected(made.error());
+  SORVIK_TRY(made, make_copy(s, kind, now_ms()));
   return {};
 }
 
 Result<void> thin_automatic_copies(const fs::path& active_folder, const fs::path& keep) {
-  auto copies = list_copies(active_folder);
-  if (!copies) return sorvik::unexpected(copies.error());
+  SORVIK_TRY(copies, list_copies(active_folder));
   std::set<std::uint64_t> days;
   for (const BackupEntry& e : *copies) {
     if (e.kind != "auto") continue;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "base/try.hpp"
 #include "platform/core/file_place.hpp"
 #include "platform/core/files.hpp"
 #include "storage/backups.hpp"
@@ -16,8 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-sorvik::unexpected<std::string> failure(std::string_view text) { return sorvik::unexpected(std::string(text)); }
-
 std::string decimal(std::uint64_t v) {
   char buf[24];
   return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
@@ -25,10 +24,8 @@ std::string decimal(std::uint64_t v) {
 
 // Moves the never-opened database and its side files aside into a new "recovery-<ms>" folder.
 Result<void> move_aside(const Store& s) {
-  auto there = platform::path_exists(s.database());
-  if (!there) return sorvik::unexpected(there.error());
-  auto side = has_side_files(s.active_folder);
-  if (!side) return sorvik::unexpected(side.error());
+  SORVIK_TRY(there, platform::path_exists(s.database()));
+  SORVIK_TRY(side, has_side_files(s.active_folder));
   if (!*there && !*side) return {};
   fs::path folder = s.active_folder / ("recovery-" + decimal(now_ms()));
   if (auto made = platform::make_folder(folder); !made) return made;
@@ -36,8 +33,7 @@ Result<void> move_aside(const Store& s) {
   for (std::string_view suffix :
        {std::string_view(), names::side_suffixes[0], names::side_suffixes[1], names::side_suffixes[2]}) {
     std::string file = name + std::string(suffix);
-    auto present = platform::path_exists(s.active_folder / file);
-    if (!present) return sorvik::unexpected(present.error());
+    SORVIK_TRY(present, platform::path_exists(s.active_folder / file));
     if (!*present) continue;
     if (auto moved = platform::rename_no_replace(s.active_folder / file, folder / file); !moved) return moved;
   }
@@ -47,8 +43,7 @@ Result<void> move_aside(const Store& s) {
 }  // namespace
 
 Result<sqlite::Connection> open_copy(const Store& s, std::string_view name, const WipingBuffer* password) {
-  auto copies = list_copies(s.active_folder);
-  if (!copies) return sorvik::unexpected(copies.error());
+  SORVIK_TRY(copies, list_copies(s.active_folder));
   const BackupEntry* entry = nullptr;
   for (const BackupEntry& e : *copies)
     if (e.name == name) entry = &e;
@@ -58,36 +53,31 @@ Result<sqlite::Connection> open_copy(const Store& s, std::string_view name, cons
     if (!entry->encrypted) return failure(texts::copy_changed);
     return open_workspace_db(path.string(), false, password);
   }
-  auto encrypted = probe_database_file(path);
-  if (!encrypted) return sorvik::unexpected(encrypted.error());
+  SORVIK_TRY(encrypted, probe_database_file(path));
   if (!*encrypted) return open_workspace_db(path.string(), false, nullptr);
   if (!s.password) return failure(texts::need_password);
   return open_workspace_db(path.string(), false, s.key());
 }
 
 Result<CopyContents> inspect_copy(const Store& s, std::string_view name, const WipingBuffer* password) {
-  auto c = open_copy(s, name, password);
-  if (!c) return sorvik::unexpected(c.error());
+  SORVIK_TRY(c, open_copy(s, name, password));
   return summarize_workspace(*c);
 }
 
 Result<Workspace> restore_copy(Store& s, std::string_view name, const WipingBuffer* password) {
   if (!s.loaded) {
-    auto encrypted = probe_database_file(s.database());
-    if (!encrypted) return sorvik::unexpected(encrypted.error());
+    SORVIK_TRY(encrypted, probe_database_file(s.database()));
     if (*encrypted && password == nullptr && !s.password) return failure(texts::unlock_first);
   }
-  auto c = open_copy(s, name, password);
-  if (!c) return sorvik::unexpected(c.error());
-  auto ws = load_workspace(*c);
-  if (!ws) return sorvik::unexpected(ws.error());
+  SORVIK_TRY(c, open_copy(s, name, password));
+  SORVIK_TRY(ws, load_workspace(*c));
   if (s.loaded) {
-    if (auto made = make_copy(s, "restore", now_ms()); !made) return sorvik::unexpected(made.error());
+    SORVIK_CHECK(make_copy(s, "restore", now_ms()));
   } else {
-    if (auto moved = move_aside(s); !moved) return sorvik::unexpected(moved.error());
+    SORVIK_CHECK(move_aside(s));
   }
   if (s.loaded || password == nullptr) {
-    if (auto written = write_store_workspace(s, *ws, &*c); !written) return sorvik::unexpected(written.error());
+    SORVIK_CHECK(write_store_workspace(s, *ws, &*c));
   } else {
     if (auto made = create_database_file(s.database(), *ws, &*c, password); !made)
       return sorvik::unexpected(made.error());

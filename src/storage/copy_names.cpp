@@ -4,8 +4,9 @@
 #include <array>
 #include <charconv>
 
+#include "base/try.hpp"
+#include "json/utf8.hpp"
 #include "platform/core/files.hpp"
-#include "records/utf8.hpp"
 #include "storage/folder.hpp"
 
 namespace sorvik::storage {
@@ -54,11 +55,9 @@ std::string copy_file_name(std::string_view kind, std::uint64_t at) {
 
 Result<std::vector<BackupEntry>> list_copies(const fs::path& active_folder) {
   fs::path folder = active_folder / names::backups;
-  auto info = platform::examine(folder);
-  if (!info) return sorvik::unexpected(info.error());
+  SORVIK_TRY(info, platform::examine(folder));
   if (info->kind == platform::FileKind::missing) return std::vector<BackupEntry>{};
-  auto entries = platform::list_folder(folder);
-  if (!entries) return sorvik::unexpected(entries.error());
+  SORVIK_TRY(entries, platform::list_folder(folder));
   std::vector<BackupEntry> out;
   for (const auto& e : *entries) {
     if (e.info.kind != platform::FileKind::file) continue;

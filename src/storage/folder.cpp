@@ -5,10 +5,11 @@
 #include <charconv>
 #include <chrono>
 
+#include "base/try.hpp"
+#include "json/utf8.hpp"
 #include "platform/core/file_place.hpp"
 #include "platform/core/files.hpp"
 #include "platform/core/os_error.hpp"
-#include "records/utf8.hpp"
 #include "storage/copy_names.hpp"
 
 namespace sorvik::storage {
@@ -17,8 +18,6 @@ namespace fs = std::filesystem;
 using platform::FileKind;
 
 namespace {
-
-sorvik::unexpected<std::string> failure(std::string_view text) { return sorvik::unexpected(std::string(text)); }
 
 std::string decimal(std::uint64_t v) {
   char buf[24];
@@ -74,20 +73,17 @@ std::string_view trim_unicode_space(std::string_view text) {
 
 Result<bool> read_portable_marker(const fs::path& program_folder) {
   fs::path marker = program_folder / names::marker;
-  auto info = platform::examine(marker);
-  if (!info) return sorvik::unexpected(info.error());
+  SORVIK_TRY(info, platform::examine(marker));
   if (info->kind == FileKind::missing) return false;
   if (info->kind != FileKind::file) return failure(texts::bad_marker);
-  auto text = platform::read_file(marker);
-  if (!text) return sorvik::unexpected(text.error());
+  SORVIK_TRY(text, platform::read_file(marker));
   if (!json::valid_utf8_scalar(text->data(), text->size())) return failure("stream did not contain valid UTF-8");
   if (trim_unicode_space(*text) != names::marker_text) return failure(texts::bad_marker);
   return true;
 }
 
 Result<std::optional<PortableFolders>> prepare_portable_folders(const fs::path& program_folder) {
-  auto portable = read_portable_marker(program_folder);
-  if (!portable) return sorvik::unexpected(portable.error());
+  SORVIK_TRY(portable, read_portable_marker(program_folder));
   if (!*portable) return std::optional<PortableFolders>{};
   fs::path data = program_folder / names::portable_folder;
   PortableFolders folders{data / "WebView2", data / "Temp"};
@@ -104,14 +100,12 @@ Result<std::optional<PortableFolders>> prepare_portable_folders(const fs::path& 
 }
 
 Result<void> set_portable_marker(const fs::path& program_folder, bool portable) {
-  auto now = read_portable_marker(program_folder);
-  if (!now) return sorvik::unexpected(now.error());
+  SORVIK_TRY(now, read_portable_marker(program_folder));
   if (*now == portable) return {};
   fs::path marker = program_folder / names::marker;
   if (!portable) return platform::remove_synced(marker);
   return place_file_atomically(marker, [](const fs::path& temp) -> Result<void> {
-    auto f = platform::open_file(temp, true);
-    if (!f) return sorvik::unexpected(f.error());
+    SORVIK_TRY(f, platform::open_file(temp, true));
     return platform::write_all(f->get(), names::marker_text);
   });
 }
@@ -121,12 +115,10 @@ fs::path folder_for_mode(const fs::path& default_folder, const fs::path& program
 }
 
 Result<bool> probe_database_file(const fs::path& path) {
-  auto info = platform::examine(path);
-  if (!info) return sorvik::unexpected(info.error());
+  SORVIK_TRY(info, platform::examine(path));
   if (info->kind == FileKind::missing) return false;
   if (info->kind != FileKind::file) return failure(texts::odd_database);
-  auto head = platform::read_head(path, 24);
-  if (!head) return sorvik::unexpected(head.error());
+  SORVIK_TRY(head, platform::read_head(path, 24));
   if (head->size() < 16) return false;
   static constexpr char header[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
   if (head->starts_with(std::string_view(header, 16))) return false;
@@ -143,16 +135,14 @@ Result<bool> has_side_files(const fs::path& active_folder) {
   for (std::string_view suffix : names::side_suffixes) {
     std::string name(names::database);
     name += suffix;
-    auto found = platform::path_exists(active_folder / name);
-    if (!found) return sorvik::unexpected(found.error());
+    SORVIK_TRY(found, platform::path_exists(active_folder / name));
     if (*found) return true;
   }
   return false;
 }
 
 Result<void> check_backups_folder(const fs::path& path) {
-  auto info = platform::examine(path);
-  if (!info) return sorvik::unexpected(info.error());
+  SORVIK_TRY(info, platform::examine(path));
   if (info->kind == FileKind::missing) return sorvik::unexpected(platform::os_error_text(ENOENT));
   if (info->kind != FileKind::folder) return failure(texts::folder_unavailable);
   return {};
@@ -219,10 +209,7 @@ Result<void> place_file_atomically(const fs::path& target, const FillStep& fill)
 
 Result<void> place_file_atomically(const fs::path& target, const FillStep& fill, std::uint64_t ms) {
   fs::path temp = temporary_name(target, ms);
-  {
-    auto made = platform::create_new_file(temp);
-    if (!made) return sorvik::unexpected(made.error());
-  }
+  { SORVIK_TRY(made, platform::create_new_file(temp)); }
   auto placed = [&]() -> Result<void> {
     if (auto filled = fill(temp); !filled) return filled;
     if (auto synced = platform::sync_file(temp); !synced) return synced;

@@ -1,4 +1,5 @@
 #include "storage/folder.hpp"
+#include "base/try.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -239,8 +240,7 @@ TEST(AtomicPlacement, PlacesFilledFileOrLeavesNothing) {
   TempFolder t;
   auto fill_with = [](std::string text) {
     return [text](const fs::path& temp) -> Result<void> {
-      auto f = platform::open_file(temp, true);
-      if (!f) return sorvik::unexpected(f.error());
+      SORVIK_TRY(f, platform::open_file(temp, true));
       return platform::write_all(f->get(), text);
     };
   };

@@ -5,11 +5,11 @@
 #include <thread>
 #include <unordered_set>
 
-#include "records/record.hpp"
+#include "base/try.hpp"
+#include "json/record.hpp"
 #include "storage/attachments.hpp"
 #include "storage/open.hpp"
 #include "storage/queries.hpp"
-#include "storage/try.hpp"
 #include "storage/validate/workspace.hpp"
 
 namespace sorvik::storage {
@@ -108,7 +108,7 @@ R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v) {
     b.bin = std::move(*bin);
 
     const sqlite::Param key[] = {static_cast<std::int64_t>(n)};
-    if (auto r = lanes->bind_all(key); !r) return sorvik::unexpected(r.error());
+    SORVIK_CHECK(lanes->bind_all(key));
     for (std::int64_t j = 0;; ++j) {
       SORVIK_TRY(lane, lanes->step());
       if (!*lane) break;
@@ -127,7 +127,7 @@ R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v) {
       b.cols.push_back(std::move(col));
     }
 
-    if (auto r = tasks->bind_all(key); !r) return sorvik::unexpected(r.error());
+    SORVIK_CHECK(tasks->bind_all(key));
     for (;;) {
       SORVIK_TRY(task, tasks->step());
       if (!*task) break;
@@ -186,9 +186,8 @@ R<Workspace> read_workspace(sqlite::Connection& c, std::int64_t version) {
   SORVIK_TRY(design, read_column<Design>(header->design));
   ws.design = std::move(*design);
 
-  if (auto r = validate_workspace(ws); !r) return sorvik::unexpected(r.error());
-  if (version >= 3)
-    if (auto r = check_attachments(ws, c, AttachmentCheck::report); !r) return sorvik::unexpected(r.error());
+  SORVIK_CHECK(validate_workspace(ws));
+  if (version >= 3) SORVIK_CHECK(check_attachments(ws, c, AttachmentCheck::report));
   return ws;
 }
 
@@ -213,7 +212,7 @@ Result<Workspace> load_workspace(sqlite::Connection& c) {
   SORVIK_TRY(v, check_application_id(c));
   auto reader = checking_connection(c);
   if (!reader) {
-    if (auto r = integrity(c); !r) return sorvik::unexpected(r.error());
+    SORVIK_CHECK(integrity(c));
     return read_workspace(c, *v);
   }
   R<void> checked;

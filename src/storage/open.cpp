@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "base/try.hpp"
 #include "storage/schema.hpp"
 
 namespace sorvik::storage {
@@ -21,10 +22,9 @@ std::string resolve_folders(const std::string& path) {
 }
 
 Result<sqlite::Connection> open_workspace_db(const std::string& path, bool writable, const WipingBuffer* password) {
-  auto c = sqlite::Connection::open(resolve_folders(path),
-                                    writable ? sqlite::Access::read_write : sqlite::Access::read_only);
-  if (!c) return sorvik::unexpected(c.error());
-  if (auto r = c->busy_timeout(5000); !r) return sorvik::unexpected(r.error());
+  SORVIK_TRY(c, sqlite::Connection::open(resolve_folders(path),
+                                         writable ? sqlite::Access::read_write : sqlite::Access::read_only));
+  SORVIK_CHECK(c->busy_timeout(5000));
   if (password) {
     WipingBuffer passphrase;
     passphrase.reserve(kKeyPrefix.size() + password->size());
@@ -75,9 +75,8 @@ Result<sqlite::Connection> open_workspace_db_derived(const std::string& path, bo
 namespace {
 
 Result<std::int64_t> pragma_integer(sqlite::Connection& c, std::string_view sql) {
-  auto st = c.prepare(sql);
-  if (!st) return sorvik::unexpected(st.error());
-  if (auto r = st->step_row(); !r) return sorvik::unexpected(r.error());
+  SORVIK_TRY(st, c.prepare(sql));
+  SORVIK_CHECK(st->step_row());
   return st->get_i64(0);
 }
 

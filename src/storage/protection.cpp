@@ -4,6 +4,7 @@
 
 #include <charconv>
 
+#include "base/try.hpp"
 #include "platform/core/file_copy.hpp"
 #include "platform/core/file_place.hpp"
 #include "platform/core/files.hpp"
@@ -18,8 +19,6 @@ namespace sorvik::storage {
 namespace fs = std::filesystem;
 
 namespace {
-
-sorvik::unexpected<std::string> failure(std::string_view text) { return sorvik::unexpected(std::string(text)); }
 
 std::string decimal(std::uint64_t v) {
   char buf[24];
@@ -39,13 +38,11 @@ bool valid_new_password(std::string_view password) {
 
 Result<sqlite::Connection> prepare_protection_change(Store& s, const WipingBuffer* current, const WipingBuffer* next) {
   if (!s.loaded) return failure(texts::not_loaded);
-  auto encrypted = probe_database_file(s.database());
-  if (!encrypted) return sorvik::unexpected(encrypted.error());
+  SORVIK_TRY(encrypted, probe_database_file(s.database()));
   if (*encrypted != s.password.has_value() || *encrypted != (current != nullptr))
     return failure(texts::protection_changed);
   if (next != nullptr && !valid_new_password(next->view())) return failure(texts::password_too_short);
-  auto c = open_workspace_db(s.database().string(), false, current);
-  if (!c) return sorvik::unexpected(c.error());
+  SORVIK_TRY(c, open_workspace_db(s.database().string(), false, current));
   if ((current != nullptr && next != nullptr && current->view() == next->view()) ||
       (current == nullptr && next == nullptr))
     return failure(texts::password_unchanged);
@@ -53,16 +50,13 @@ Result<sqlite::Connection> prepare_protection_change(Store& s, const WipingBuffe
 }
 
 Result<void> change_protection(Store& s, const WipingBuffer* current, const WipingBuffer* next) {
-  auto c = prepare_protection_change(s, current, next);
-  if (!c) return sorvik::unexpected(c.error());
-  auto ws = load_workspace(*c);
-  if (!ws) return sorvik::unexpected(ws.error());
+  SORVIK_TRY(c, prepare_protection_change(s, current, next));
+  SORVIK_TRY(ws, load_workspace(*c));
   s.connection.reset();
-  auto side = has_side_files(s.active_folder);
-  if (!side) return sorvik::unexpected(side.error());
+  SORVIK_TRY(side, has_side_files(s.active_folder));
   if (*side) return failure(texts::database_busy);
   if (next == nullptr) {
-    if (auto made = make_copy(s, "manual", now_ms()); !made) return sorvik::unexpected(made.error());
+    SORVIK_CHECK(make_copy(s, "manual", now_ms()));
   }
   fs::path file = s.active_folder / ("protection-" + decimal(now_ms()) + ".tmp");
   if (auto made = create_database_file(file, *ws, &*c, next); !made) return made;
@@ -81,17 +75,14 @@ Result<void> swap_in_database(Store& s, const fs::path& file, const Workspace& w
     fs::path copy = s.backups() / copy_file_name("manual", now_ms());
     auto placed = place_file_atomically(copy, [&](const fs::path& temp) -> Result<void> {
       if (auto copied = platform::copy_over_file(file, temp); !copied) return copied;
-      auto c = open_workspace_db(temp.string(), false, next);
-      if (!c) return sorvik::unexpected(c.error());
-      auto back = load_workspace(*c);
-      if (!back) return sorvik::unexpected(back.error());
+      SORVIK_TRY(c, open_workspace_db(temp.string(), false, next));
+      SORVIK_TRY(back, load_workspace(*c));
       if (!same_workspace(*back, ws)) return failure(texts::copy_unchecked);
       return {};
     });
     if (!placed) return placed;
   }
-  auto side = has_side_files(s.active_folder);
-  if (!side) return sorvik::unexpected(side.error());
+  SORVIK_TRY(side, has_side_files(s.active_folder));
   if (*side) return failure(texts::database_busy);
   return platform::rename_replacing(file, s.database());
 }

@@ -1,12 +1,12 @@
 #include "storage/queries.hpp"
+#include "base/try.hpp"
 
 namespace sorvik::storage {
 
 using sqlite::Param;
 
 Result<void> execute_plain(sqlite::Connection& c, std::string_view sql) {
-  auto r = c.execute(sql);
-  if (!r) return sorvik::unexpected(r.error());
+  SORVIK_TRY(r, c.execute(sql));
   return {};
 }
 
@@ -16,36 +16,30 @@ Result<std::int64_t> execute_with(sqlite::Connection& c, std::string_view sql, s
 
 Result<void> write_personal_column(sqlite::Connection& c, std::string_view personal_text) {
   const Param p[] = {personal_text};
-  auto r = c.execute("UPDATE workspace SET personal=? WHERE id=1", p);
-  if (!r) return sorvik::unexpected(r.error());
+  SORVIK_TRY(r, c.execute("UPDATE workspace SET personal=? WHERE id=1", p));
   return {};
 }
 
 Result<std::string> read_personal_column(sqlite::Connection& c) {
-  auto st = c.prepare("SELECT personal FROM workspace WHERE id=1");
-  if (!st) return sorvik::unexpected(st.error());
-  if (auto r = st->step_row(); !r) return sorvik::unexpected(r.error());
+  SORVIK_TRY(st, c.prepare("SELECT personal FROM workspace WHERE id=1"));
+  SORVIK_CHECK(st->step_row());
   return st->get_text(0);
 }
 
 Result<WorkspaceRow> read_workspace_row(sqlite::Connection& c) {
-  auto st = c.prepare("SELECT current_board, design FROM workspace WHERE id=1");
-  if (!st) return sorvik::unexpected(st.error());
-  if (auto r = st->step_row(); !r) return sorvik::unexpected(r.error());
-  auto current = st->get_u32(0);
-  if (!current) return sorvik::unexpected(current.error());
-  auto design = st->get_text(1);
-  if (!design) return sorvik::unexpected(design.error());
+  SORVIK_TRY(st, c.prepare("SELECT current_board, design FROM workspace WHERE id=1"));
+  SORVIK_CHECK(st->step_row());
+  SORVIK_TRY(current, st->get_u32(0));
+  SORVIK_TRY(design, st->get_text(1));
   return WorkspaceRow{*current, std::move(*design)};
 }
 
 namespace {
 
 Result<std::vector<std::uint8_t>> one_blob(sqlite::Connection& c, std::string_view sql, std::span<const Param> params) {
-  auto st = c.prepare(sql);
-  if (!st) return sorvik::unexpected(st.error());
-  if (auto b = st->bind_all(params); !b) return sorvik::unexpected(b.error());
-  if (auto r = st->step_row(); !r) return sorvik::unexpected(r.error());
+  SORVIK_TRY(st, c.prepare(sql));
+  SORVIK_CHECK(st->bind_all(params));
+  SORVIK_CHECK(st->step_row());
   return st->get_blob(0);
 }
 
@@ -58,8 +52,7 @@ Result<std::vector<std::uint8_t>> read_attachment_exact(sqlite::Connection& c, s
 }
 
 Result<void> export_to_attached(sqlite::Connection& c) {
-  auto st = c.prepare("SELECT sqlcipher_export('main','historical')");
-  if (!st) return sorvik::unexpected(st.error());
+  SORVIK_TRY(st, c.prepare("SELECT sqlcipher_export('main','historical')"));
   return st->step_row();
 }
 
@@ -78,16 +71,6 @@ Result<std::pair<std::string, std::optional<std::string>>> read_text_pair(sqlite
 }
 
 // ---- Checks -------------------------------------------------------------------------------
-
-bool in_quiet_hours(std::string_view moment, const Alerts& alerts) {
-  if (!alerts.quiet) return false;
-  std::string_view t;
-  // A twelfth byte inside a character (a UTF-8 continuation byte) gives no time either.
-  if (moment.size() > 11 && (static_cast<unsigned char>(moment[11]) & 0xC0) != 0x80) t = moment.substr(11);
-  std::string_view from = alerts.from, to = alerts.to;
-  if (from < to) return from <= t && t < to;
-  return t >= from || t < to;
-}
 
 bool text_equals(const Result<std::string>& read, std::string_view text) { return read && *read == text; }
 

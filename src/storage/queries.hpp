@@ -45,8 +45,6 @@ Result<std::pair<std::string, std::optional<std::string>>> read_text_pair(sqlite
 
 // ---- Checks -------------------------------------------------------------------------------
 
-// Whether the time of day of a moment (the part after "YYYY-MM-DDT") lies in the quiet hours.
-bool in_quiet_hours(std::string_view moment, const Alerts& alerts);
 // True when the read gave a text equal to `text` byte for byte.
 bool text_equals(const Result<std::string>& read, std::string_view text);
 

@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/try.hpp"
+#include "json/utf8.hpp"
 #include "platform/core/file_place.hpp"
 #include "platform/core/files.hpp"
-#include "records/utf8.hpp"
 #include "storage/copy_names.hpp"
 #include "storage/folder.hpp"
 
@@ -15,8 +16,6 @@ namespace sorvik::storage {
 namespace fs = std::filesystem;
 
 namespace {
-
-sorvik::unexpected<std::string> failure(std::string_view text) { return sorvik::unexpected(std::string(text)); }
 
 enum class Prefix { new_file, old_file, safety };
 
@@ -64,31 +63,26 @@ fs::path target_of(const fs::path& active, const Entry& e) {
 
 Result<void> finish_rekey(const fs::path& active) {
   fs::path staging = active / names::rekey, done = active / names::rekey_done;
-  auto done_exists = platform::path_exists(done);
-  if (!done_exists) return sorvik::unexpected(done_exists.error());
+  SORVIK_TRY(done_exists, platform::path_exists(done));
   if (*done_exists) {
-    auto staging_exists = platform::path_exists(staging);
-    if (!staging_exists) return sorvik::unexpected(staging_exists.error());
+    SORVIK_TRY(staging_exists, platform::path_exists(staging));
     if (*staging_exists) return failure(texts::two_changes);
   }
   const bool forward = *done_exists;
   const fs::path work = forward ? done : staging;
   if (!forward) {
-    auto there = platform::path_exists(work);
-    if (!there) return sorvik::unexpected(there.error());
+    SORVIK_TRY(there, platform::path_exists(work));
     if (!*there) return {};
   }
   if (auto ok = check_backups_folder(work); !ok) return ok;
   // A missing "backups" is made when a safety copy has to go there; anything else must be a
   // plain folder.
-  auto backups = platform::examine(active / names::backups);
-  if (!backups) return sorvik::unexpected(backups.error());
+  SORVIK_TRY(backups, platform::examine(active / names::backups));
   if (backups->kind != platform::FileKind::missing) {
     if (auto ok = check_backups_folder(active / names::backups); !ok) return ok;
   }
 
-  auto listed = platform::list_folder(work);
-  if (!listed) return sorvik::unexpected(listed.error());
+  SORVIK_TRY(listed, platform::list_folder(work));
   std::vector<Entry> entries;
   for (const auto& item : *listed) {
     if (item.info.kind != platform::FileKind::file) return failure(texts::unknown_rekey_object);

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <charconv>
 
+#include "base/try.hpp"
+#include "json/utf8.hpp"
 #include "platform/core/file_copy.hpp"
 #include "platform/core/file_place.hpp"
 #include "platform/core/files.hpp"
 #include "platform/core/os_error.hpp"
-#include "records/utf8.hpp"
 #include "storage/copy_names.hpp"
 #include "storage/folder.hpp"
 #include "storage/load.hpp"
@@ -21,8 +22,6 @@ namespace sorvik::storage {
 namespace fs = std::filesystem;
 
 namespace {
-
-sorvik::unexpected<std::string> failure(std::string_view text) { return sorvik::unexpected(std::string(text)); }
 
 std::string decimal(std::int64_t v) {
   char buf[24];
@@ -52,8 +51,7 @@ Result<void> rekey_files(Staging& st, sqlite::Connection database) {
   report(st.progress, 0, total);
   std::uint64_t ms = now_ms();
   for (;; ++ms) {
-    auto taken = platform::path_exists(st.store.backups() / copy_file_name("manual", ms));
-    if (!taken) return sorvik::unexpected(taken.error());
+    SORVIK_TRY(taken, platform::path_exists(st.store.backups() / copy_file_name("manual", ms)));
     if (!*taken) break;
   }
   fs::path safety = st.folder / ("safety-" + copy_file_name("manual", ms));
@@ -85,8 +83,7 @@ Result<void> rekey_files(Staging& st, sqlite::Connection database) {
     report(st.progress, i + 1, total);
   }
 
-  auto again = plan_rekey(st.store);
-  if (!again) return sorvik::unexpected(again.error());
+  SORVIK_TRY(again, plan_rekey(st.store));
   if (*again != st.plan) return failure(texts::files_changed);
 
   for (const RekeyEntry& e : st.plan) {
@@ -100,22 +97,19 @@ Result<void> rekey_files(Staging& st, sqlite::Connection database) {
 }  // namespace
 
 Result<RekeyEntry> examine_rekey_file(const fs::path& path) {
-  auto info = platform::examine(path);
-  if (!info) return sorvik::unexpected(info.error());
+  SORVIK_TRY(info, platform::examine(path));
   if (info->kind == platform::FileKind::missing) return sorvik::unexpected(platform::os_error_text(ENOENT));
   if (info->kind != platform::FileKind::file) return failure(texts::odd_database);
   for (std::string_view suffix : {"-journal", "-shm", "-wal"}) {
-    auto side = platform::path_exists(path.string() + std::string(suffix));
-    if (!side) return sorvik::unexpected(side.error());
+    SORVIK_TRY(side, platform::path_exists(path.string() + std::string(suffix)));
     if (*side) return failure(texts::file_busy);
   }
   return RekeyEntry{path.filename().string(), info->size, info->modified_ns};
 }
 
 Result<std::vector<RekeyEntry>> plan_rekey(const Store& s) {
-  if (auto ok = check_backups_folder(s.backups()); !ok) return sorvik::unexpected(ok.error());
-  auto copies = list_copies(s.active_folder);
-  if (!copies) return sorvik::unexpected(copies.error());
+  SORVIK_CHECK(check_backups_folder(s.backups()));
+  SORVIK_TRY(copies, list_copies(s.active_folder));
   std::vector<std::string> names_in_order;
   for (const BackupEntry& e : *copies) names_in_order.push_back(e.name);
   std::sort(names_in_order.begin(), names_in_order.end());
@@ -140,32 +134,22 @@ std::optional<OpenedCopy> open_with_candidates(const fs::path& path, const Wipin
 Result<void> verify_rekeyed_file(const fs::path& path, const WipingBuffer& next, std::int64_t version,
                                  const Workspace& expected) {
   if (auto synced = platform::sync_file(path); !synced) return synced;
-  auto c = open_workspace_db(path.string(), false, &next);
-  if (!c) return sorvik::unexpected(c.error());
-  auto encrypted = probe_database_file(path);
-  if (!encrypted) return sorvik::unexpected(encrypted.error());
-  auto v = check_application_id(*c);
-  if (!v) return sorvik::unexpected(v.error());
-  auto back = load_workspace(*c);
-  if (!back) return sorvik::unexpected(back.error());
+  SORVIK_TRY(c, open_workspace_db(path.string(), false, &next));
+  SORVIK_TRY(encrypted, probe_database_file(path));
+  SORVIK_TRY(v, check_application_id(*c));
+  SORVIK_TRY(back, load_workspace(*c));
   if (!*encrypted || *v != version || !same_workspace(*back, expected)) return failure(texts::copy_unchecked);
   return {};
 }
 
 Result<void> export_with_key(const fs::path& source, const fs::path& target, const WipingBuffer* source_password,
                              const WipingBuffer& next, sqlite::Connection source_connection, const fs::path* safety) {
-  auto version = check_application_id(source_connection);
-  if (!version) return sorvik::unexpected(version.error());
-  auto ws = load_workspace(source_connection);
-  if (!ws) return sorvik::unexpected(ws.error());
+  SORVIK_TRY(version, check_application_id(source_connection));
+  SORVIK_TRY(ws, load_workspace(source_connection));
   source_connection.close();
+  { SORVIK_TRY(made, platform::create_new_file(target)); }
   {
-    auto made = platform::create_new_file(target);
-    if (!made) return sorvik::unexpected(made.error());
-  }
-  {
-    auto c = open_workspace_db(target.string(), true, &next);
-    if (!c) return sorvik::unexpected(c.error());
+    SORVIK_TRY(c, open_workspace_db(target.string(), true, &next));
     std::string path = source.string();
     if (!json::valid_utf8_scalar(path.data(), path.size())) return failure(texts::bad_copy_path);
     WipingBuffer passphrase;
@@ -191,10 +175,7 @@ Result<void> export_with_key(const fs::path& source, const fs::path& target, con
   }
   if (auto ok = verify_rekeyed_file(target, next, *version, *ws); !ok) return ok;
   if (safety != nullptr) {
-    {
-      auto made = platform::create_new_file(*safety);
-      if (!made) return sorvik::unexpected(made.error());
-    }
+    { SORVIK_TRY(made, platform::create_new_file(*safety)); }
     if (auto copied = platform::copy_over_file(target, *safety); !copied) return copied;
     if (auto ok = verify_rekeyed_file(*safety, next, *version, *ws); !ok) return ok;
   }
@@ -205,19 +186,16 @@ Result<std::uint64_t> change_password(Store& s, const WipingBuffer& current, con
                                       const std::vector<WipingBuffer>& copies, const Progress& progress) {
   for (const WipingBuffer& p : copies)
     if (p.size() > kMaxPasswordBytes) return failure(texts::copy_password_too_long);
-  auto c = prepare_protection_change(s, &current, &next);
-  if (!c) return sorvik::unexpected(c.error());
+  SORVIK_TRY(c, prepare_protection_change(s, &current, &next));
   s.connection.reset();
-  if (auto made = platform::make_folders(s.backups()); !made) return sorvik::unexpected(made.error());
-  auto plan = plan_rekey(s);
-  if (!plan) return sorvik::unexpected(plan.error());
+  SORVIK_CHECK(platform::make_folders(s.backups()));
+  SORVIK_TRY(plan, plan_rekey(s));
   fs::path staging = s.active_folder / names::rekey;
   for (std::string_view name : {names::rekey_done, names::rekey}) {
-    auto there = platform::path_exists(s.active_folder / name);
-    if (!there) return sorvik::unexpected(there.error());
+    SORVIK_TRY(there, platform::path_exists(s.active_folder / name));
     if (*there) return failure(texts::restart_to_finish);
   }
-  if (auto made = platform::make_folder(staging); !made) return sorvik::unexpected(made.error());
+  SORVIK_CHECK(platform::make_folder(staging));
 
   Staging st{s, staging, *plan, current, next, copies, progress};
   auto rekeyed = rekey_files(st, std::move(*c));

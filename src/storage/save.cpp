@@ -6,13 +6,13 @@
 #include <tuple>
 
 #include "base/base64.hpp"
-#include "records/record.hpp"
+#include "base/try.hpp"
+#include "json/record.hpp"
 #include "storage/attachments.hpp"
 #include "storage/load.hpp"
 #include "storage/open.hpp"
 #include "storage/queries.hpp"
 #include "storage/schema.hpp"
-#include "storage/try.hpp"
 #include "storage/upgrade.hpp"
 #include "storage/validate/workspace.hpp"
 

@@ -3,6 +3,7 @@
 // slot poisoned for the rest of the run.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,6 +18,9 @@ struct StoreSlot {
   std::mutex lock;
   std::optional<Store> store;  // under `lock`
   bool poisoned = false;       // under `lock`
+  // Whether closing the main window hides it to the tray: the `closeToTray` of the workspace last
+  // loaded, restored, switched to, created or saved. Read without the lock when a window closes.
+  std::atomic<bool> close_to_tray{false};
   // Answers worked out at process start for the page's first requests, with the index of their
   // request kind; any other request drops them. Under `lock`.
   std::vector<std::pair<std::size_t, Result<std::string>>> early;

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "base/wiping_buffer.hpp"
+#include "json/json.hpp"
+#include "json/record.hpp"
 #include "platform/core/testing_folder.hpp"
-#include "records/json.hpp"
-#include "records/record.hpp"
 #include "records/workspace.hpp"
 #include "storage/store.hpp"
 

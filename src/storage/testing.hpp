@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "records/json.hpp"
-#include "records/record.hpp"
+#include "json/json.hpp"
+#include "json/record.hpp"
 #include "storage/storage.hpp"
 
 namespace sorvik::storage::testing {

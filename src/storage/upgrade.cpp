@@ -1,12 +1,12 @@
 #include "storage/upgrade.hpp"
 
-#include "records/record.hpp"
+#include "base/try.hpp"
+#include "json/record.hpp"
 #include "storage/load.hpp"
 #include "storage/open.hpp"
 #include "storage/queries.hpp"
 #include "storage/save.hpp"
 #include "storage/schema.hpp"
-#include "storage/try.hpp"
 
 namespace sorvik::storage {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "records/writer.hpp"
+#include "json/writer.hpp"
 
 namespace {
 

@@ -19,24 +19,28 @@ namespace {
 const std::map<std::string, std::vector<std::string>, std::less<>>& native_table() {
   static const std::map<std::string, std::vector<std::string>, std::less<>> table = {
       {"base", {}},
-      {"records", {"base"}},
+      {"json", {"base"}},
+      {"records", {"json"}},
       {"sqlite", {"base"}},
       {"platform/core", {"base"}},
       {"platform/desktop", {"platform/core"}},
       {"host", {"records"}},
-      {"storage", {"records", "sqlite", "platform/core"}},
-      {"reminders", {"records", "sqlite", "platform/core", "host"}},
-      {"windows/api", {"records"}},
+      {"schedule", {"records"}},
+      {"storage", {"records", "schedule", "sqlite", "platform/core"}},
+      {"reminders", {"records", "schedule", "sqlite", "platform/core", "host"}},
+      {"helper_windows/api", {"records"}},
       {"shot/api", {"records"}},
-      {"windows", {"windows/api", "host", "platform/desktop"}},
+      {"helper_windows", {"helper_windows/api", "host", "platform/desktop"}},
       {"shot", {"shot/api", "host", "platform/desktop"}},
-      {"commands", {"storage", "reminders", "windows/api", "shot/api", "host"}},
-      {"app", {"commands", "windows", "shot", "platform/desktop"}},
+      {"commands", {"storage", "reminders", "helper_windows/api", "shot/api", "host"}},
+      {"app", {"commands", "helper_windows", "shot", "platform/desktop"}},
       {"tools/sorvik-invoke", {"commands"}},
       // The asset generator writes the table the program embeds.
       {"tools/assetgen", {"app"}},
       // The asset generator and the benchmarks measure the display-free layers.
       {"tools", {"commands"}},
+      // The icon drawer stands alone: it only reads the emblem with the picture library.
+      {"tools/icons", {}},
       // The capture benchmark measures the screenshot layer on a display of its own.
       {"tools/bench/capture", {"shot", "platform/desktop"}},
   };
@@ -46,8 +50,8 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& native_table
 // Display headers: only the desktop services, the window and shot implementations and the app.
 constexpr std::string_view kDisplayHeaders[] = {
     "gtk/", "gdk/", "gdk-pixbuf/", "webkit2/", "X11/", "pulse/", "libnotify/", "libayatana-appindicator/", "libsoup/"};
-const std::set<std::string, std::less<>> kDisplayFolders = {"platform/desktop", "windows", "shot", "app",
-                                                            "tools/bench/capture"};
+const std::set<std::string, std::less<>> kDisplayFolders = {"platform/desktop", "helper_windows",     "shot", "app",
+                                                            "tools/icons",      "tools/bench/capture"};
 
 // The pages' arrows hold as written, not through one another: a section reaches the shell only
 // through api/.
@@ -148,11 +152,12 @@ int line_of(const std::string& text, std::size_t offset) {
 std::optional<std::string> native_unit(std::string_view path) {
   if (starts(path, "tools/sorvik-invoke/")) return "tools/sorvik-invoke";
   if (starts(path, "tools/assetgen/")) return "tools/assetgen";
+  if (starts(path, "tools/icons/")) return "tools/icons";
   if (starts(path, "tools/bench/capture/")) return "tools/bench/capture";
   if (starts(path, "tools/")) return "tools";
   if (!starts(path, "src/")) return std::nullopt;
   std::string_view rest = path.substr(4);
-  if (rest == "windows/api.hpp") return "windows/api";
+  if (rest == "helper_windows/api.hpp") return "helper_windows/api";
   if (rest == "shot/api.hpp") return "shot/api";
   for (std::string_view two : {"platform/core", "platform/desktop"})
     if (starts(rest, std::string(two) + "/")) return std::string(two);

@@ -11,7 +11,7 @@
 namespace sorvik::layout {
 
 // The folder a repository path belongs to ("src/storage/validate/x.cpp" is "storage",
-// "src/windows/api.hpp" is "windows/api"); none for a path outside the table.
+// "src/helper_windows/api.hpp" is "helper_windows/api"); none for a path outside the table.
 std::optional<std::string> native_unit(std::string_view path);
 std::optional<std::string> web_unit(std::string_view path);
 

@@ -18,14 +18,18 @@ TEST(NativeArrows, Table) {
   const Case cases[] = {
       // what the layers may use
       {"src/records/task.hpp", "src/base/result.hpp", true},
-      {"src/host/shell.hpp", "src/records/json.hpp", true},
+      {"src/records/task.hpp", "src/json/record.hpp", true},
+      {"src/json/text_source.cpp", "src/base/result.hpp", true},
+      {"src/host/shell.hpp", "src/json/json.hpp", true},
       {"src/storage/slot.hpp", "src/platform/core/program.hpp", true},
       {"src/storage/validate/dates.cpp", "src/records/task.hpp", true},
       {"src/reminders/calendar/feed.cpp", "src/host/shell.hpp", true},
+      {"src/reminders/due.cpp", "src/schedule/occurrence.hpp", true},
+      {"src/storage/validate/reminders.cpp", "src/schedule/occurrence.hpp", true},
       {"src/commands/storage.cpp", "src/storage/slot.hpp", true},
       {"src/commands/shot.cpp", "src/shot/api.hpp", true},
-      {"src/windows/quick.cpp", "src/platform/desktop/message_box.hpp", true},
-      {"src/windows/quick.cpp", "src/host/shell.hpp", true},
+      {"src/helper_windows/quick.cpp", "src/platform/desktop/message_box.hpp", true},
+      {"src/helper_windows/quick.cpp", "src/host/shell.hpp", true},
       {"src/app/startup.cpp", "src/commands/dispatch.hpp", true},
       {"src/app/startup.cpp", "src/shot/studio.hpp", true},
       {"tools/sorvik-invoke/headless.cpp", "src/commands/dispatch.hpp", true},
@@ -33,19 +37,23 @@ TEST(NativeArrows, Table) {
       {"src/platform/desktop/tray.cpp", "src/platform/core/program.hpp", true},
       // planted upward and sideways includes
       {"src/records/task.hpp", "src/storage/slot.hpp", false},
-      {"src/base/result.hpp", "src/records/json.hpp", false},
+      {"src/base/result.hpp", "src/json/json.hpp", false},
+      {"src/json/record.hpp", "src/records/task_ref.hpp", false},  // the engine knows no record
       {"src/host/shell.hpp", "src/commands/dispatch.hpp", false},
       {"src/commands/args.hpp", "src/app/invoke.hpp", false},  // the old cycle of folders
       {"src/storage/open.cpp", "src/host/shell.hpp", false},
-      {"src/sqlite/sqlite.cpp", "src/records/json.hpp", false},
+      {"src/schedule/occurrence.cpp", "src/storage/slot.hpp", false},
+      {"src/reminders/due.cpp", "src/storage/queries.hpp", false},
+      {"src/sqlite/sqlite.cpp", "src/json/json.hpp", false},
       {"src/platform/core/program.cpp", "src/platform/desktop/message_box.hpp", false},
       {"src/reminders/ticker.cpp", "src/platform/desktop/tray.hpp", false},
-      {"src/windows/api.hpp", "src/host/shell.hpp", false},
-      {"src/windows/quick.cpp", "src/app/bridge/bridge.hpp", false},
-      {"src/shot/capture.cpp", "src/windows/quick.hpp", false},
-      {"src/commands/quick.cpp", "src/windows/quick.hpp", false},  // only the window's api.hpp
-      {"tools/sorvik-invoke/headless.cpp", "src/app/pool.hpp", false},
+      {"src/helper_windows/api.hpp", "src/host/shell.hpp", false},
+      {"src/helper_windows/quick.cpp", "src/app/bridge/bridge.hpp", false},
+      {"src/shot/capture.cpp", "src/helper_windows/quick.hpp", false},
+      {"src/commands/quick.cpp", "src/helper_windows/quick.hpp", false},  // only the window's api.hpp
+      {"tools/sorvik-invoke/headless.cpp", "src/app/main_loop.hpp", false},
       {"tools/bench/storage/bench.cpp", "src/app/assets.hpp", false},
+      {"tools/icons/icons.cpp", "src/base/result.hpp", false},  // stands alone
       // a folder the table does not know
       {"src/extra/thing.cpp", "src/base/result.hpp", false},
       {"src/platform/loose.cpp", "src/base/result.hpp", false},
@@ -66,7 +74,7 @@ TEST(NativeArrows, SystemHeaders) {
       {"src/app/startup.cpp", "gtk/gtk.h", true},
       {"src/platform/desktop/message_box.cpp", "gtk/gtk.h", true},
       {"src/shot/capture.cpp", "X11/Xlib.h", true},
-      {"src/windows/quick.cpp", "webkit2/webkit2.h", true},
+      {"src/helper_windows/quick.cpp", "webkit2/webkit2.h", true},
       {"src/platform/core/single_instance.cpp", "glib.h", true},
       {"src/sqlite/sqlite.cpp", "sqlite3.h", true},
       {"src/commands/quick.cpp", "gtk/gtk.h", false},

@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
+#include "json/writer.hpp"
 #include "records/personal.hpp"
-#include "records/writer.hpp"
 
 namespace bench {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "json/json.hpp"
+#include "json/writer.hpp"
 #include "platform/core/https_test_server.hpp"
-#include "records/json.hpp"
-#include "records/writer.hpp"
 
 extern char** environ;
 

@@ -10,8 +10,8 @@
 #include "base/base64.hpp"
 #include "commands/dispatch.hpp"
 #include "host/desktop.hpp"
-#include "records/json.hpp"
-#include "records/writer.hpp"
+#include "json/json.hpp"
+#include "json/writer.hpp"
 
 namespace sorvik::invoke {
 

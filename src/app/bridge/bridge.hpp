@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "app/config.hpp"
-#include "app/pool.hpp"
+#include "app/main_loop.hpp"
 #include "host/shell.hpp"
 #include "host/states.hpp"
 #include "host/worker_pool.hpp"

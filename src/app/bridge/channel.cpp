@@ -11,7 +11,7 @@
 #include "app/assets.hpp"
 #include "app/policy.hpp"
 #include "commands/dispatch.hpp"
-#include "records/writer.hpp"
+#include "json/writer.hpp"
 
 namespace sorvik::app {
 

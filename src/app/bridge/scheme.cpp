@@ -4,7 +4,7 @@
 
 #include "app/assets.hpp"
 #include "app/policy.hpp"
-#include "records/writer.hpp"
+#include "json/writer.hpp"
 
 namespace sorvik::app {
 

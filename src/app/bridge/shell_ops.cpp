@@ -3,7 +3,7 @@
 #include "app/bridge/internal.hpp"
 
 #include "app/policy.hpp"
-#include "records/writer.hpp"
+#include "json/writer.hpp"
 
 namespace sorvik::app {
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/try.hpp"
 #include "platform/core/file_place.hpp"
 #include "platform/core/files.hpp"
 #include "platform/core/os_error.hpp"
@@ -105,8 +106,7 @@ Result<AutostartPlace> default_autostart_place() {
     if (home.empty()) return refuse("Не найдена домашняя папка пользователя.");
     config = home / ".config";
   }
-  auto program = program_path();
-  if (!program) return sorvik::unexpected(program.error());
+  SORVIK_TRY(program, program_path());
   return AutostartPlace{config / "autostart" / "sorvik.desktop", *program};
 }
 
@@ -193,20 +193,16 @@ std::string startup_status_of(const std::optional<std::string>& value, std::stri
 
 Result<std::string> startup_status(std::string_view window, const AutostartPlace& place) {
   if (window != "main") return refuse("Нет доступа к данным");
-  auto value = read_startup_value(place.entry);
-  if (!value) return sorvik::unexpected(value.error());
-  auto command = startup_command_line(place.program);
-  if (!command) return sorvik::unexpected(command.error());
+  SORVIK_TRY(value, read_startup_value(place.entry));
+  SORVIK_TRY(command, startup_command_line(place.program));
   return startup_status_of(*value, *command);
 }
 
 Result<void> set_startup(std::string_view window, std::string_view mode, std::string_view expected,
                          const AutostartPlace& place) {
   if (window != "main") return refuse("Нет доступа к данным");
-  auto command = startup_command_line(place.program);
-  if (!command) return sorvik::unexpected(command.error());
-  auto value = read_startup_value(place.entry);
-  if (!value) return sorvik::unexpected(value.error());
+  SORVIK_TRY(command, startup_command_line(place.program));
+  SORVIK_TRY(value, read_startup_value(place.entry));
   std::string status = startup_status_of(*value, *command);
   if (status != expected) return refuse(kChanged);
   if (mode == "off") {
@@ -225,9 +221,8 @@ Result<void> set_startup(std::string_view window, std::string_view mode, std::st
   } else {
     return refuse("Неизвестный режим автозапуска.");
   }
-  auto check = read_startup_value(place.entry);
-  if (!check) return sorvik::unexpected(check.error());
-  if (startup_status_of(*check, *command) != mode) return refuse("Linux не сохранила настройку.");
+  SORVIK_TRY(check, read_startup_value(place.entry));
+  if (startup_status_of(*check, *command) != mode) return refuse("Linux не сохранил настройку.");
   return {};
 }
 

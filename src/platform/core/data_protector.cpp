@@ -1,4 +1,5 @@
 #include "platform/core/data_protector.hpp"
+#include "base/try.hpp"
 
 #include <fcntl.h>
 #include <libsecret/secret.h>
@@ -294,8 +295,7 @@ Result<const WipingBuffer*> DataProtector::key() {
         // A key file made while no service ran keeps serving what it sealed.
         struct stat st {};
         if (!options_.key_file.empty() && ::lstat(options_.key_file.c_str(), &st) == 0) break;
-        auto made = fresh_key();
-        if (!made) return sorvik::unexpected(made.error());
+        SORVIK_TRY(made, fresh_key());
         if (service_store(ref.service, *made)) {
           key_ = std::move(*made);
           origin_ = "secret service";
@@ -307,8 +307,7 @@ Result<const WipingBuffer*> DataProtector::key() {
     }
   }
   if (options_.key_file.empty()) return sorvik::unexpected(std::string("no place for the key"));
-  auto file = key_from_file(options_.key_file);
-  if (!file) return sorvik::unexpected(file.error());
+  SORVIK_TRY(file, key_from_file(options_.key_file));
   key_ = std::move(*file);
   origin_ = "key file";
   return &*key_;
@@ -324,8 +323,7 @@ Result<Sealed> DataProtector::protect(std::span<const std::uint8_t> plain) {
   const WipingBuffer* k = nullptr;
   {
     std::lock_guard guard(lock_);
-    auto found = key();
-    if (!found) return sorvik::unexpected(found.error());
+    SORVIK_TRY(found, key());
     k = *found;
   }
   Sealed out(kHeader + plain.size() + kTagSize);
@@ -362,8 +360,7 @@ Result<WipingBuffer> DataProtector::unprotect(std::span<const std::uint8_t> seal
   const WipingBuffer* k = nullptr;
   {
     std::lock_guard guard(lock_);
-    auto found = key();
-    if (!found) return sorvik::unexpected(found.error());
+    SORVIK_TRY(found, key());
     k = *found;
   }
   const unsigned char* nonce = sealed.data() + kMagic.size();

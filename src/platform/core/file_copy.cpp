@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "base/try.hpp"
 #include "platform/core/files.hpp"
 #include "platform/core/os_error.hpp"
 
@@ -51,10 +52,8 @@ Result<void> copy_fd(int in, int out) {
 }  // namespace
 
 Result<void> copy_to_new_file(const fs::path& from, const fs::path& to) {
-  auto in = open_file(from, false);
-  if (!in) return sorvik::unexpected(in.error());
-  auto out = create_new_file(to);
-  if (!out) return sorvik::unexpected(out.error());
+  SORVIK_TRY(in, open_file(from, false));
+  SORVIK_TRY(out, create_new_file(to));
   auto copied = copy_fd(in->get(), out->get());
   if (!copied) {
     out = FileHandle();
@@ -64,8 +63,7 @@ Result<void> copy_to_new_file(const fs::path& from, const fs::path& to) {
 }
 
 Result<void> copy_over_file(const fs::path& from, const fs::path& to) {
-  auto in = open_file(from, false);
-  if (!in) return sorvik::unexpected(in.error());
+  SORVIK_TRY(in, open_file(from, false));
   int fd = ::open(to.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return os_failure();
   FileHandle out(fd);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "base/try.hpp"
 #include "platform/core/os_error.hpp"
 
 namespace sorvik::platform {
@@ -63,8 +64,7 @@ Result<FileInfo> examine(const fs::path& path) {
 }
 
 Result<bool> path_exists(const fs::path& path) {
-  auto info = examine(path);
-  if (!info) return sorvik::unexpected(info.error());
+  SORVIK_TRY(info, examine(path));
   return info->kind != FileKind::missing;
 }
 
@@ -130,8 +130,7 @@ Result<FileHandle> open_file(const fs::path& path, bool writable) {
 }
 
 Result<std::string> read_head(const fs::path& path, std::size_t count) {
-  auto f = open_file(path, false);
-  if (!f) return sorvik::unexpected(f.error());
+  SORVIK_TRY(f, open_file(path, false));
   std::string out;
   char buf[65536];
   while (out.size() < count) {

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <vector>
 
+#include "base/try.hpp"
 #include "platform/core/program.hpp"
 #include "platform/core/siphash.hpp"
 
@@ -87,10 +88,8 @@ std::uint64_t instance_key_for(std::string_view folder) {
 }
 
 Result<std::uint64_t> instance_key() {
-  auto program = program_path();
-  if (!program) return sorvik::unexpected(program.error());
-  auto folder = program_folder(*program, "Не найдена папка Sorvik");
-  if (!folder) return sorvik::unexpected(folder.error());
+  SORVIK_TRY(program, program_path());
+  SORVIK_TRY(folder, program_folder(*program, "Не найдена папка Sorvik"));
   return instance_key_for(folder->native());
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "base/try.hpp"
 #include "reminders/calendar/checks.hpp"
 
 namespace sorvik::calendar {
@@ -101,7 +102,7 @@ Result<std::string> fetch_calendar_feed(const platform::Url& url, const platform
   if (status >= 500 && status <= 599) return sorvik::unexpected(std::string(kServiceDown));
   if (status != 200) return sorvik::unexpected(status_text(status));
   if (!is_utf8(reply->body)) return sorvik::unexpected(std::string(kBadAddress));
-  if (auto ical = check_ical_text(reply->body); !ical) return sorvik::unexpected(ical.error());
+  SORVIK_CHECK(check_ical_text(reply->body));
   return std::move(reply->body);
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <variant>
 
-#include "records/json.hpp"
-#include "records/record.hpp"
+#include "json/json.hpp"
+#include "json/record.hpp"
 #include "records/status.hpp"
 
 namespace sorvik::calendar {

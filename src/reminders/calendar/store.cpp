@@ -10,7 +10,8 @@
 #include <system_error>
 #include <utility>
 
-#include "records/writer.hpp"
+#include "base/try.hpp"
+#include "json/writer.hpp"
 #include "reminders/calendar/checks.hpp"
 #include "reminders/calendar/feed.hpp"
 
@@ -68,16 +69,13 @@ class Handler {
         limits_(context.limits) {}
 
   Result<Value> operator()(request::List) {
-    auto exists = file_exists(path_);
-    if (!exists) return sorvik::unexpected(exists.error());
+    SORVIK_TRY(exists, file_exists(path_));
     if (!*exists) return Value(json::Array{});
-    if (auto opened = open(); !opened) return sorvik::unexpected(opened.error());
-    auto st = db_.prepare("SELECT id,provider,name,color,visible,updated FROM feeds ORDER BY id");
-    if (!st) return sorvik::unexpected(st.error());
+    SORVIK_CHECK(open());
+    SORVIK_TRY(st, db_.prepare("SELECT id,provider,name,color,visible,updated FROM feeds ORDER BY id"));
     json::Array feeds;
     for (;;) {
-      auto row = st->step();
-      if (!row) return sorvik::unexpected(row.error());
+      SORVIK_TRY(row, st->step());
       if (!*row) break;
       auto id = st->get_i64(0);
       auto provider = st->get_text(1);
@@ -101,21 +99,16 @@ class Handler {
   }
 
   Result<Value> operator()(request::Preferences) {
-    auto exists = file_exists(path_);
-    if (!exists) return sorvik::unexpected(exists.error());
+    SORVIK_TRY(exists, file_exists(path_));
     if (!*exists) return Value(json::Object{});
-    if (auto opened = open(); !opened) return sorvik::unexpected(opened.error());
-    auto st = db_.prepare("SELECT name,data FROM calendar_state");
-    if (!st) return sorvik::unexpected(st.error());
+    SORVIK_CHECK(open());
+    SORVIK_TRY(st, db_.prepare("SELECT name,data FROM calendar_state"));
     json::Object out;
     for (;;) {
-      auto row = st->step();
-      if (!row) return sorvik::unexpected(row.error());
+      SORVIK_TRY(row, st->step());
       if (!*row) break;
-      auto name = st->get_text(0);
-      if (!name) return sorvik::unexpected(name.error());
-      auto text = unprotect_text(protector_, st->blob(1));
-      if (!text) return sorvik::unexpected(text.error());
+      SORVIK_TRY(name, st->get_text(0));
+      SORVIK_TRY(text, unprotect_text(protector_, st->blob(1)));
       auto value = json::parse(text->view());
       if (!value) return sorvik::unexpected(std::string(value.error()));
       out.emplace_back(std::move(*name), std::move(*value));
@@ -128,9 +121,8 @@ class Handler {
   Result<Value> operator()(request::SaveHistory& r) { return save_state("history", r.value); }
 
   Result<Value> operator()(request::Cache& r) {
-    if (auto opened = open(); !opened) return sorvik::unexpected(opened.error());
-    auto text = stored_text("SELECT data FROM feeds WHERE id=?", r.id);
-    if (!text) return sorvik::unexpected(text.error());
+    SORVIK_CHECK(open());
+    SORVIK_TRY(text, stored_text("SELECT data FROM feeds WHERE id=?", r.id));
     return Value(std::string(text->view()));
   }
 
@@ -140,58 +132,47 @@ class Handler {
     if (r.url) {
       address.append(*r.url);
     } else {
-      if (auto opened = open(); !opened) return sorvik::unexpected(opened.error());
+      SORVIK_CHECK(open());
       auto stored = stored_text("SELECT address FROM feeds WHERE id=?", *r.id);
       db_.close();
       if (!stored) return sorvik::unexpected(stored.error());
       address = std::move(*stored);
     }
-    auto feed = check_feed_address(address.view());
-    if (!feed) return sorvik::unexpected(feed.error());
-    auto text = fetch_calendar_feed(feed->url, limits_);
-    if (!text) return sorvik::unexpected(text.error());
+    SORVIK_TRY(feed, check_feed_address(address.view()));
+    SORVIK_TRY(text, fetch_calendar_feed(feed->url, limits_));
     return Value(std::move(*text));
   }
 
   Result<Value> operator()(request::Add& r) {
-    if (auto opened = open(); !opened) return sorvik::unexpected(opened.error());
-    if (auto ical = check_ical_text(r.text); !ical) return sorvik::unexpected(ical.error());
-    auto name = check_feed_fields(r.name, r.color);
-    if (!name) return sorvik::unexpected(name.error());
-    auto feed = check_feed_address(r.url);
-    if (!feed) return sorvik::unexpected(feed.error());
+    SORVIK_CHECK(open());
+    SORVIK_CHECK(check_ical_text(r.text));
+    SORVIK_TRY(name, check_feed_fields(r.name, r.color));
+    SORVIK_TRY(feed, check_feed_address(r.url));
     const std::string& address = feed->url.href;
 
-    auto tx = sqlite::Transaction::begin(db_);
-    if (!tx) return sorvik::unexpected(tx.error());
+    SORVIK_TRY(tx, sqlite::Transaction::begin(db_));
     {
-      auto st = db_.prepare("SELECT address FROM feeds");
-      if (!st) return sorvik::unexpected(st.error());
+      SORVIK_TRY(st, db_.prepare("SELECT address FROM feeds"));
       for (;;) {
-        auto row = st->step();
-        if (!row) return sorvik::unexpected(row.error());
+        SORVIK_TRY(row, st->step());
         if (!*row) break;
-        auto known = unprotect_text(protector_, st->blob(0));
-        if (!known) return sorvik::unexpected(known.error());
+        SORVIK_TRY(known, unprotect_text(protector_, st->blob(0)));
         if (known->view() == address) return failed(kAlreadyAdded);
       }
     }
-    auto sealed_address = protect_data(protector_, bytes_of(address), Direction::protect);
-    if (!sealed_address) return sorvik::unexpected(sealed_address.error());
-    auto sealed_text = protect_data(protector_, bytes_of(r.text), Direction::protect);
-    if (!sealed_text) return sorvik::unexpected(sealed_text.error());
+    SORVIK_TRY(sealed_address, protect_data(protector_, bytes_of(address), Direction::protect));
+    SORVIK_TRY(sealed_text, protect_data(protector_, bytes_of(r.text), Direction::protect));
     const sqlite::Param params[] = {std::string_view(feed->provider), std::string_view(*name),
                                     std::string_view(r.color),        sqlite::Bytes{*sealed_address},
                                     sqlite::Bytes{*sealed_text},      now_};
     auto inserted =
         db_.execute("INSERT INTO feeds(provider,name,color,address,data,updated) VALUES(?,?,?,?,?,?)", params);
     if (!inserted) return sorvik::unexpected(inserted.error());
-    auto id_st = db_.prepare("SELECT last_insert_rowid()");
-    if (!id_st) return sorvik::unexpected(id_st.error());
-    if (auto row = id_st->step_row(); !row) return sorvik::unexpected(row.error());
+    SORVIK_TRY(id_st, db_.prepare("SELECT last_insert_rowid()"));
+    SORVIK_CHECK(id_st->step_row());
     std::int64_t id = id_st->integer(0);
     id_st = sqlite::Statement();
-    if (auto committed = tx->commit(); !committed) return sorvik::unexpected(committed.error());
+    SORVIK_CHECK(tx->commit());
     json::Object out(2);
     out[0].first = "id";
     out[0].second = Value(id);
@@ -201,24 +182,22 @@ class Handler {
   }
 
   Result<Value> operator()(request::Refresh& r) {
-    if (auto opened = open(); !opened) return sorvik::unexpected(opened.error());
-    if (auto ical = check_ical_text(r.text); !ical) return sorvik::unexpected(ical.error());
-    auto sealed = protect_data(protector_, bytes_of(r.text), Direction::protect);
-    if (!sealed) return sorvik::unexpected(sealed.error());
+    SORVIK_CHECK(open());
+    SORVIK_CHECK(check_ical_text(r.text));
+    SORVIK_TRY(sealed, protect_data(protector_, bytes_of(r.text), Direction::protect));
     const sqlite::Param params[] = {sqlite::Bytes{*sealed}, now_, r.id};
     return one_row(db_.execute("UPDATE feeds SET data=?, updated=? WHERE id=?", params));
   }
 
   Result<Value> operator()(request::Edit& r) {
-    if (auto opened = open(); !opened) return sorvik::unexpected(opened.error());
-    auto name = check_feed_fields(r.name, r.color);
-    if (!name) return sorvik::unexpected(name.error());
+    SORVIK_CHECK(open());
+    SORVIK_TRY(name, check_feed_fields(r.name, r.color));
     const sqlite::Param params[] = {std::string_view(*name), std::string_view(r.color), r.visible, r.id};
     return one_row(db_.execute("UPDATE feeds SET name=?,color=?,visible=? WHERE id=?", params));
   }
 
   Result<Value> operator()(request::Remove& r) {
-    if (auto opened = open(); !opened) return sorvik::unexpected(opened.error());
+    SORVIK_CHECK(open());
     const sqlite::Param params[] = {r.id};
     return one_row(db_.execute("DELETE FROM feeds WHERE id=?", params));
   }
@@ -231,26 +210,23 @@ class Handler {
 
   // The connection of this request, and the clock it stamps rows with.
   Result<void> open() {
-    auto db = open_calendar_db(path_);
-    if (!db) return sorvik::unexpected(db.error());
+    SORVIK_TRY(db, open_calendar_db(path_));
     db_ = std::move(*db);
-    auto now = clock_seconds();
-    if (!now) return sorvik::unexpected(now.error());
+    SORVIK_TRY(now, clock_seconds());
     now_ = *now;
     return {};
   }
 
   Result<WipingBuffer> stored_text(std::string_view sql, std::int64_t id) {
-    auto st = db_.prepare(sql);
-    if (!st) return sorvik::unexpected(st.error());
+    SORVIK_TRY(st, db_.prepare(sql));
     const sqlite::Param params[] = {id};
-    if (auto bound = st->bind_all(params); !bound) return sorvik::unexpected(bound.error());
-    if (auto row = st->step_row(); !row) return sorvik::unexpected(row.error());
+    SORVIK_CHECK(st->bind_all(params));
+    SORVIK_CHECK(st->step_row());
     return unprotect_text(protector_, st->blob(0));
   }
 
   Result<Value> save_state(std::string_view name, const Value& value) {
-    if (auto opened = open(); !opened) return sorvik::unexpected(opened.error());
+    SORVIK_CHECK(open());
     return one_row(save_calendar_state(db_, protector_, name, value));
   }
 
@@ -269,8 +245,8 @@ Result<sqlite::Connection> open_calendar_db(const std::filesystem::path& path) {
   if (fd >= 0) ::close(fd);
   auto db = sqlite::Connection::open(path.string(), sqlite::Access::create);
   if (!db) return db;
-  if (auto busy = db->busy_timeout(5000); !busy) return sorvik::unexpected(busy.error());
-  if (auto prepared = db->exec(kPrepare); !prepared) return sorvik::unexpected(prepared.error());
+  SORVIK_CHECK(db->busy_timeout(5000));
+  SORVIK_CHECK(db->exec(kPrepare));
   return db;
 }
 
@@ -300,8 +276,7 @@ Result<std::int64_t> save_calendar_state(sqlite::Connection& db, platform::DataP
                                          std::string_view name, const json::Value& value) {
   std::string text = json::to_text(value, json::Keys::sorted);
   if (text.size() > kMaxStateText) return failed<std::int64_t>(kTooMuchState);
-  auto sealed = protect_data(protector, bytes_of(text), Direction::protect);
-  if (!sealed) return sorvik::unexpected(sealed.error());
+  SORVIK_TRY(sealed, protect_data(protector, bytes_of(text), Direction::protect));
   const sqlite::Param params[] = {name, sqlite::Bytes{*sealed}};
   return db.execute(
       "INSERT INTO calendar_state(name,data) VALUES(?,?) ON CONFLICT(name) DO UPDATE SET data=excluded.data", params);

@@ -11,9 +11,9 @@
 
 #include "base/result.hpp"
 #include "base/wiping_buffer.hpp"
+#include "json/json.hpp"
 #include "platform/core/data_protector.hpp"
 #include "platform/core/http.hpp"
-#include "records/json.hpp"
 #include "reminders/calendar/request.hpp"
 #include "sqlite/sqlite.hpp"
 

@@ -1,4 +1,5 @@
 #include "reminders/calendar/store.hpp"
+#include "base/try.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,8 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "json/writer.hpp"
 #include "platform/core/https_test_server.hpp"
-#include "records/writer.hpp"
 #include "reminders/calendar/checks.hpp"
 #include "reminders/calendar/feed.hpp"
 
@@ -64,8 +65,7 @@ class CalendarStore : public ::testing::Test {
     Context context;
     context.protector = &user(as_user);
     context.limits.low_speed_time = 1s;
-    auto r = run_calendar_request(folder_, std::move(*decoded), context);
-    if (!r) return sorvik::unexpected(r.error());
+    SORVIK_TRY(r, run_calendar_request(folder_, std::move(*decoded), context));
     return json::to_text(*r, json::Keys::sorted);
   }
 

@@ -6,7 +6,7 @@
 
 #include <unordered_set>
 
-#include "storage/occurrence/date.hpp"
+#include "schedule/date.hpp"
 
 namespace sorvik::storage {
 namespace {
@@ -41,7 +41,7 @@ bool not_blank(std::string_view text) {
 
 bool non_empty(std::string_view text) { return !text.empty(); }
 
-bool parse_date(std::string_view text) { return read_date(text).has_value(); }
+bool parse_date(std::string_view text) { return schedule::read_date(text).has_value(); }
 
 bool clock_time(std::string_view t) {
   auto digit = [](char c) { return c >= '0' && c <= '9'; };

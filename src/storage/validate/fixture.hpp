@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "records/record.hpp"
+#include "json/record.hpp"
 #include "records/workspace.hpp"
 
 namespace sorvik::storage::testing {

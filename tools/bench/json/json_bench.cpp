@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "records/record.hpp"
+#include "json/record.hpp"
 #include "records/task_ref.hpp"
 
 namespace bench {

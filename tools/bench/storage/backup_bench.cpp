@@ -13,9 +13,9 @@
 
 #include "base/base64.hpp"
 #include "base/wiping_buffer.hpp"
+#include "json/record.hpp"
 #include "platform/core/file_copy.hpp"
 #include "platform/core/file_place.hpp"
-#include "records/record.hpp"
 #include "rows.hpp"
 #include "sqlite/online_backup.hpp"
 #include "storage/backups.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "records/record.hpp"
+#include "json/record.hpp"
 #include "rows.hpp"
 #include "storage/storage.hpp"
 

@@ -1,0 +1,273 @@
+// Reading records from stored text: one pass with the pull reader, every failure placed.
+#pragma once
+
+#include "json/tables.hpp"
+
+namespace sorvik::json {
+
+// Reads `{...}` or `[...]` from text as a container reader does: takes a nesting level, finishes
+// the brackets even after a failure inside, and places failures that have no position yet.
+template <class F>
+void text_object(TextSource& s, F&& members) {
+  s.enter();
+  s.eat();
+  try {
+    members();
+  } catch (Failure& f) {
+    // Placed before the recovery moves on: "just after the key" or "just after the value".
+    s.place(f);
+    s.leave();
+    s.end_map_after_failure();
+    throw;
+  }
+  s.leave();
+  s.end_map();
+}
+
+template <class F>
+void text_array(TextSource& s, F&& elements) {
+  s.enter();
+  s.eat();
+  try {
+    elements();
+  } catch (Failure& f) {
+    s.place(f);
+    s.leave();
+    s.end_seq_after_failure();
+    throw;
+  }
+  s.leave();
+  s.end_seq();
+}
+
+// Runs a reader and gives a failure without a position the reader's current position.
+template <class F>
+void placed(TextSource& s, F&& read) {
+  try {
+    read();
+  } catch (Failure& f) {
+    s.place(f);
+    throw;
+  }
+}
+
+// A variant identifier (a choice's spelling or a tag's value) from text.
+template <std::size_t N>
+std::size_t text_identifier(TextSource& s, const std::array<std::string_view, N>& names) {
+  int c = s.peek();
+  if (c < 0) s.fail_peek(Syntax::eof_value);
+  if (c != '"') s.invalid_type("variant identifier");
+  std::string name;
+  s.read_string(name);
+  int i = find_name(names, name);
+  if (i < 0) s.fail_here(unknown_variant(name, names));
+  return static_cast<std::size_t>(i);
+}
+
+// A choice's name in the key form `{"name": ...}`, read just after the `{`; the reader stands
+// after the colon.
+template <std::size_t N>
+std::size_t text_key_identifier(TextSource& s, const std::array<std::string_view, N>& names) {
+  int c = s.peek();
+  if (c < 0) s.fail_peek(Syntax::eof_object);
+  if (c == '}') s.fail_peek(Syntax::expected_value);
+  if (c != '"') s.fail_peek(Syntax::key_must_be_a_string);
+  std::string name;
+  s.read_string(name);
+  int i = find_name(names, name);
+  if (i < 0) s.fail_here(unknown_variant(name, names));
+  s.colon();
+  return static_cast<std::size_t>(i);
+}
+
+// Object form from text; `skip_key` names a key the enclosing reader has taken already.
+template <class T>
+void read_members(TextSource& s, T& obj) {
+  using Tb = detail::Table<T>;
+  bool seen[Tb::size ? Tb::size : 1] = {};
+  bool first = true;
+  while (auto key = s.next_key(first)) {
+    int i = Tb::find(*key);
+    if (i < 0) {
+      if (record<T>.unknown == Unknown::refuse) fail(unknown_field(*key, Tb::keys));
+      s.colon();
+      s.skip_value();
+      continue;
+    }
+    if (seen[i]) fail(duplicate_field(Tb::keys[i]));
+    seen[i] = true;
+    s.colon();
+    Tb::ops[i].read_text(s, obj);
+  }
+  // Placed just after the closing brace, which the reader is looking at.
+  if (auto key = detail::settle_missing(obj, seen)) s.fail_peek(missing_field(*key));
+}
+
+template <class T>
+void read_elements(TextSource& s, T& obj) {
+  using Tb = detail::Table<T>;
+  bool first = true;
+  for (std::size_t i = 0; i < Tb::size; ++i) {
+    if (!s.next_element(first)) {
+      if (Tb::ops[i].presence == Presence::defaulted) continue;
+      s.fail_peek(invalid_length(i, struct_with(record<T>.name, Tb::size)));  // just after the `]`
+    }
+    Tb::ops[i].read_text(s, obj);
+  }
+}
+
+template <class T>
+void read_record(TextSource& s, T& obj) {
+  int c = s.peek();
+  if (c < 0) s.fail_peek(Syntax::eof_value);
+  placed(s, [&] {
+    if (c == '{') {
+      text_object(s, [&] { read_members(s, obj); });
+    } else if (c == '[') {
+      text_array(s, [&] { read_elements(s, obj); });
+    } else {
+      s.invalid_type("struct " + std::string(record<T>.name));
+    }
+  });
+}
+
+// ---- Codecs, text side --------------------------------------------------------------------
+
+inline void Codec<std::string>::read(TextSource& s, std::string& out) { s.read_string(out); }
+
+inline void Codec<bool>::read(TextSource& s, bool& out) { out = s.read_bool(); }
+
+template <class I>
+void read_integer(TextSource& s, I& out) {
+  out = s.read_integer<I>(integer_name<I>());
+}
+
+inline void Codec<double>::read(TextSource& s, double& out) { out = s.read_f64(); }
+
+template <class X>
+void Codec<std::optional<X>>::read(TextSource& s, std::optional<X>& out) {
+  if (s.take_null()) {
+    out.reset();
+    return;
+  }
+  out.emplace();
+  Codec<X>::read(s, *out);
+}
+
+template <class X>
+void Codec<std::vector<X>>::read(TextSource& s, std::vector<X>& out) {
+  int c = s.peek();
+  if (c < 0) s.fail_peek(Syntax::eof_value);
+  placed(s, [&] {
+    if (c != '[') s.invalid_type("a sequence");
+    out.clear();
+    text_array(s, [&] {
+      bool first = true;
+      while (s.next_element(first)) Codec<X>::read(s, out.emplace_back());
+    });
+  });
+}
+
+template <class MapT>
+void MapCodec<MapT>::read(TextSource& s, MapT& out) {
+  int c = s.peek();
+  if (c < 0) s.fail_peek(Syntax::eof_value);
+  placed(s, [&] {
+    if (c != '{') s.invalid_type("a map");
+    out.clear();
+    text_object(s, [&] {
+      bool first = true;
+      while (auto key = s.next_key(first)) {
+        std::string k(*key);
+        s.colon();
+        X value{};
+        Codec<X>::read(s, value);
+        out.insert_or_assign(std::move(k), std::move(value));
+      }
+    });
+  });
+}
+
+inline void Codec<Value>::read(TextSource& s, Value& out) { out = s.buffer_value(Order::text); }
+
+template <class E>
+void read_choice(TextSource& s, E& out) {
+  constexpr const auto& def = choices<E>;
+  int c = s.peek();
+  if (c == '"') {
+    out = static_cast<E>(text_identifier(s, def.names));
+    return;
+  }
+  if (c < 0) s.fail_peek(Syntax::eof_value);
+  if (c != '{') s.fail_peek(Syntax::expected_value);
+  s.enter();
+  s.eat();
+  try {
+    out = static_cast<E>(text_key_identifier(s, def.names));
+    s.read_unit();
+  } catch (Failure&) {
+    s.leave();
+    throw;
+  }
+  s.leave();
+  int d = s.peek();
+  if (d == '}') {
+    s.eat();
+    return;
+  }
+  s.fail_here(d < 0 ? Syntax::eof_object : Syntax::expected_value);
+}
+
+namespace detail {
+template <class V, std::size_t I>
+void read_alternative(std::size_t which, V& out, const ValueSource& s, std::string_view tag);
+}  // namespace detail
+
+template <class V>
+void read_tagged(TextSource& s, V& out) {
+  constexpr const auto& def = tagged<V>;
+  int c = s.peek();
+  if (c < 0) s.fail_peek(Syntax::eof_value);
+  std::size_t which = 0;
+  std::size_t start = s.index();
+  placed(s, [&] {
+    if (c == '{') {
+      text_object(s, [&] {
+        bool first = true;
+        bool have = false;
+        while (auto key = s.next_key(first)) {
+          if (*key == def.tag) {
+            if (have) fail(duplicate_field(def.tag));
+            s.colon();
+            which = text_identifier(s, def.names);
+            have = true;
+            continue;
+          }
+          s.colon();
+          s.check_value();
+        }
+        if (!have) s.fail_peek(missing_field(def.tag));
+      });
+    } else if (c == '[') {
+      text_array(s, [&] {
+        bool first = true;
+        if (!s.next_element(first)) s.fail_peek(missing_field(def.tag));
+        which = text_identifier(s, def.names);
+        while (s.next_element(first)) s.check_value();
+      });
+    } else {
+      s.invalid_type("internally tagged enum " + std::string(def.name));
+    }
+  });
+  // The alternative reads from the buffered copy; its failures are placed by the caller.
+  Document copy(s.text(), Order::text, start);
+  detail::read_alternative<V, 0>(which, out, ValueSource{&copy, start, Mode::buffered}, def.tag);
+}
+
+template <class T>
+void Compiled<T>::read(TextSource& s, T& out) {
+  if constexpr (IsTagged<T>) read_tagged(s, out);
+  else read_record(s, out);
+}
+
+}  // namespace sorvik::json

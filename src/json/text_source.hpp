@@ -1,0 +1,170 @@
+// A pull reader over stored JSON text: no tree, one pass, every failure placed at the byte
+// where the reading stopped.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <limits>
+
+#include "json/json.hpp"
+#include "json/messages.hpp"
+
+namespace sorvik::json {
+
+enum class Syntax : std::uint8_t {
+  eof_list,
+  eof_object,
+  eof_string,
+  eof_value,
+  expected_colon,
+  expected_list_comma_or_end,
+  expected_object_comma_or_end,
+  expected_ident,
+  expected_value,
+  invalid_escape,
+  invalid_number,
+  number_out_of_range,
+  invalid_unicode_code_point,
+  control_character,
+  key_must_be_a_string,
+  lone_leading_surrogate,
+  trailing_comma,
+  trailing_characters,
+  unexpected_end_of_hex_escape,
+  recursion_limit_exceeded,
+};
+std::string_view syntax_text(Syntax code);
+
+// A JSON number as the reader found it: integers kept apart from floats.
+struct Number {
+  enum class Kind : std::uint8_t { unsigned_integer, negative_integer, floating } kind;
+  std::uint64_t u = 0;
+  std::int64_t i = 0;
+  double d = 0;
+  std::string found() const;
+};
+
+class TextSource {
+ public:
+  explicit TextSource(std::string_view text) : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+  // Reading from byte `at` of the text; positions still count from its start.
+  TextSource(std::string_view text, std::size_t at) : TextSource(text) { p_ = begin_ + at; }
+
+  std::string_view text() const { return {begin_, static_cast<std::size_t>(end_ - begin_)}; }
+  std::size_t index() const { return static_cast<std::size_t>(p_ - begin_); }
+
+  // Skips white space (space, tab, line feed, carriage return); the next byte, or -1 at the end.
+  int peek() {
+    while (p_ < end_) {
+      unsigned char c = static_cast<unsigned char>(*p_);
+      if (c == ' ' || c == '\n' || c == '\t' || c == '\r') {
+        ++p_;
+        continue;
+      }
+      return c;
+    }
+    return -1;
+  }
+  void eat() { ++p_; }
+  void seek(std::size_t at) { p_ = begin_ + at; }
+
+  [[noreturn]] void fail_peek(Syntax code) const;  // placed on the byte looked at
+  [[noreturn]] void fail_peek(std::string message) const;
+  [[noreturn]] void fail_here(Syntax code) const;  // placed after the bytes read
+  [[noreturn]] void fail_here(std::string message) const;
+  // Gives a failure raised without a position the reader's current one.
+  void place(Failure& f) const {
+    if (!f.placed()) f.offset = index();
+  }
+
+  // Fails with "invalid type: <what stands here>, expected <expected>" (or the syntax error met
+  // while looking at it).
+  [[noreturn]] void invalid_type(std::string_view expected);
+
+  // Scalars. Each skips white space first and fails as the reader of that type does.
+  void read_string(std::string& out, std::string_view expected = "a string");
+  bool read_bool();
+  Number read_number(std::string_view expected);
+  double read_f64();
+  template <class I>
+  I read_integer(std::string_view type_name);
+  // For optional values: true, with `null` read, when null stands next.
+  bool take_null();
+  // The unit value of a choice in object form: only null.
+  void read_unit();
+
+  // Object and array steps, as the record, list and map readers use them.
+  void enter();  // takes one level of the nesting budget
+  void leave() { ++budget_; }
+  // Before each element: false at `]` (left for end_seq).
+  bool next_element(bool& first);
+  // Before each member: the key (valid until the next read), or nothing at `}`.
+  std::optional<std::string_view> next_key(bool& first);
+  void colon();
+  void end_seq();
+  void end_map();
+  // The same steps after a failure inside: they move on as far as they can and never fail.
+  void end_seq_after_failure();
+  void end_map_after_failure();
+
+  // Reads and drops one whole value of any form; nesting inside it is not counted.
+  void skip_value();
+  // Reads one whole value into a tree (objects in text order with repeats, or sorted).
+  Value buffer_value(Order order = Order::text);
+  // Reads one whole value as buffer_value does, with its checks, errors and nesting limit, but
+  // keeps nothing; containers of at least `big_at_least` bytes are noted in `big` as their first
+  // byte and one past their last.
+  static constexpr std::size_t big_at_least = 256;
+  using Spans = std::vector<std::pair<std::size_t, std::size_t>>;
+  void check_value(Spans* big = nullptr);
+
+  // End of the document: only white space may follow.
+  void finish();
+
+ private:
+  std::string_view string_body(std::string& scratch);  // after the opening quote
+  void skip_string_body();
+  void parse_escape(std::string& out);
+  std::uint16_t hex4();
+  template <bool Skipping>
+  Number number_after_sign(bool positive);
+  template <bool Lenient>
+  bool before_element(bool first);
+  template <bool Lenient>
+  bool before_key(bool first);
+  template <class Sink>
+  void walk(Sink& sink);
+  void ident(const char* rest);
+  [[noreturn]] void fail_at(std::size_t offset, std::string message) const;
+
+  const char* begin_;
+  const char* p_;
+  const char* end_;
+  std::uint8_t budget_ = 128;
+  std::string key_scratch_;
+};
+
+template <class I>
+I TextSource::read_integer(std::string_view type_name) {
+  Number n = read_number(type_name);
+  using L = std::numeric_limits<I>;
+  switch (n.kind) {
+    case Number::Kind::unsigned_integer:
+      if (n.u > static_cast<std::uint64_t>(L::max())) fail_here(invalid_value(found_unsigned(n.u), type_name));
+      return static_cast<I>(n.u);
+    case Number::Kind::negative_integer:
+      if constexpr (L::is_signed) {
+        if (n.i >= static_cast<std::int64_t>(L::min())) return static_cast<I>(n.i);
+      }
+      fail_here(invalid_value(found_signed(n.i), type_name));
+    case Number::Kind::floating: break;
+  }
+  fail_here(json::invalid_type(found_float(n.d), type_name));
+}
+
+}  // namespace sorvik::json
