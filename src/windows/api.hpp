@@ -122,6 +122,8 @@ Result<void> create_quick_window(host::Shell& shell);
 // foreground back when it hides.
 void show_quick_window(host::Shell& shell, std::uint64_t previous);
 void hide_quick_window(host::Shell& shell);
+// The tray item and the shortcut: hides the quick window when it is on screen, else shows it.
+void toggle_quick_window(host::Shell& shell, std::uint64_t previous);
 // The window in front now; 0 when the shell cannot tell.
 std::uint64_t foreground_window(host::Shell& shell);
 

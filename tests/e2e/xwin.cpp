@@ -7,13 +7,16 @@
 // rectangles of its shape and input shape (none when the window is not found).
 // sorvik-xwin grab MODIFIERS KEYSYM: holds a key combination on the root window, as another
 // program would, until it is ended; prints "held" or "refused".
-// sorvik-xwin press MODIFIERS KEYSYM: types the combination as the keyboard would.
+// sorvik-xwin press MODIFIERS KEYSYM: types the combination as the keyboard would; prints when
+// the key went down (milliseconds since 1970).
 // sorvik-xwin window TITLE: another program's window, shown with the keyboard focus until it is
 // ended; prints "ready".
 // sorvik-xwin iconify TITLE: minimises the window as a window manager would (there is none under
 // Xvfb): marks it iconic and unmaps it.
 // sorvik-xwin clip PATH: owns the clipboard with PATH as a copied file until it is ended; prints
 // "ready".
+// sorvik-xwin image FILE MIME: owns the clipboard with the file's bytes as MIME, as a program
+// that copied an image would, until it is ended; prints "ready".
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -24,6 +27,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -118,6 +123,11 @@ int press(Display* d, const std::string& modifiers, const char* keysym) {
   const KeyCode key = XKeysymToKeycode(d, XStringToKeysym(keysym));
   for (KeyCode k : held) XTestFakeKeyEvent(d, k, True, CurrentTime);
   XTestFakeKeyEvent(d, key, True, CurrentTime);
+  XSync(d, False);
+  // When the key went down, in wall-clock milliseconds, for latency measurements.
+  const auto down =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
+  std::printf("%lld\n", static_cast<long long>(down.count()));
   XTestFakeKeyEvent(d, key, False, CurrentTime);
   for (auto it = held.rbegin(); it != held.rend(); ++it) XTestFakeKeyEvent(d, *it, False, CurrentTime);
   XSync(d, False);
@@ -226,9 +236,58 @@ int clip(Display* d, const char* path) {
   }
 }
 
+int clip_image(Display* d, const char* path, const char* mime) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in.good() && !in.eof()) return 1;
+  Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+  const Atom targets = XInternAtom(d, "TARGETS", False);
+  const Atom type = XInternAtom(d, mime, False);
+  XSetSelectionOwner(d, clipboard, w, CurrentTime);
+  XSync(d, False);
+  if (XGetSelectionOwner(d, clipboard) != w) return 1;
+  std::puts("ready");
+  std::fflush(stdout);
+  for (;;) {
+    XEvent e;
+    XNextEvent(d, &e);
+    if (e.type != SelectionRequest) continue;
+    const XSelectionRequestEvent& r = e.xselectionrequest;
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = r.requestor;
+    reply.xselection.selection = r.selection;
+    reply.xselection.target = r.target;
+    reply.xselection.time = r.time;
+    reply.xselection.property = r.property;
+    if (r.target == targets) {
+      Atom list[] = {targets, type};
+      XChangeProperty(d, r.requestor, r.property, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(list),
+                      2);
+    } else if (r.target == type) {
+      // Small files only: one property, no incremental transfer.
+      XChangeProperty(d, r.requestor, r.property, type, 8, PropModeReplace, bytes.data(),
+                      static_cast<int>(bytes.size()));
+    } else {
+      reply.xselection.property = None;
+    }
+    XSendEvent(d, r.requestor, False, 0, &reply);
+    XFlush(d);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 4 && std::strcmp(argv[1], "image") == 0) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+      std::fprintf(stderr, "sorvik-xwin: no display\n");
+      return 1;
+    }
+    return clip_image(d, argv[2], argv[3]);
+  }
   if (argc >= 3 && (std::strcmp(argv[1], "info") == 0 || std::strcmp(argv[1], "grab") == 0 ||
                     std::strcmp(argv[1], "press") == 0 || std::strcmp(argv[1], "window") == 0 ||
                     std::strcmp(argv[1], "iconify") == 0 || std::strcmp(argv[1], "clip") == 0)) {

@@ -119,12 +119,13 @@ export function base64Bytes(text) {
   return bytes;
 }
 
-// A JPEG thumbnail at most 720 × 560 on the dark card colour, or "" when anything fails.
-async function thumbnail(file) {
+// A JPEG thumbnail at most 720 × 560 on the dark card colour, or "" when anything fails. The
+// picture loads from its data URL: the pages' policy admits no blob: images.
+async function thumbnail(file, dataUrl) {
   try {
     const head = new Uint8Array(await file.slice(0, HEADER_BYTES).arrayBuffer());
     if (!imageWithinLimits(head)) return "";
-    const url = URL.createObjectURL(file);
+    const url = dataUrl ?? URL.createObjectURL(file);
     try {
       const image = new Image();
       image.src = url;
@@ -141,7 +142,7 @@ async function thumbnail(file) {
       ctx.drawImage(image, 0, 0, canvas.width, canvas.height);
       return canvas.toDataURL("image/jpeg", 0.86);
     } finally {
-      URL.revokeObjectURL(url);
+      if (!dataUrl) URL.revokeObjectURL(url);
     }
   } catch {
     return "";
@@ -158,7 +159,7 @@ export async function readAttachment(file, { makeThumb = thumbnail } = {}) {
   }
   const raw = url.slice(url.indexOf(",") + 1);
   const mime = file.type ?? "";
-  const thumb = isImageType(mime) ? await makeThumb(file) : "";
+  const thumb = isImageType(mime) ? await makeThumb(file, url) : "";
   return { raw, attachment: { id: newId(), name: file.name, size: file.size, mime, thumb } };
 }
 

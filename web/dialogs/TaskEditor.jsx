@@ -239,7 +239,7 @@ export function TaskEditorPanel({ panel, workspace, commit, close, open, filter,
     <TaskEditor task={panel.item} seed={panel.seed} board={board} col={panel.col ?? panel.lane} day={panel.day} filter={filter}
       planDay={planDay} planned={planned} defaultReminder={workspace.design.defaultReminder ?? -1}
       notifications={workspace.design.notifications !== false} now={now} close={close} save={save} inside={inside}
-      notes={panel.item ? notesLinkedTo(workspace.personal.notes, board.id, panel.item.id) : []} openNote={openNote}
+      notes={panel.item ? notesLinkedTo(workspace.personal, { board: board.id, task: panel.item.id }) : []} openNote={openNote}
       startFocus={(item) => {
         close();
         commit(startTaskFocus(workspace, { board: board.id, task: item.id }, now));

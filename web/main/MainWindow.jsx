@@ -11,6 +11,7 @@ import { DIARY_FIRST, guardedCall } from "./saver.js";
 import { boardChanged, crossBoard, escapePage, go as goPage, initialPage, openBoards, resetSearch } from "./navigation.js";
 import { createPageHooks } from "./pageHooks.js";
 import { useWorkspace } from "./useWorkspace.js";
+import { useQuickInput } from "./quickInput.js";
 import { useCloseGuard, useDailyJobs, useWindowKeys } from "./windowHooks.js";
 import Sidebar from "./Sidebar.jsx";
 import { ContextMenu } from "./ContextMenu.jsx";
@@ -103,6 +104,7 @@ export default function MainWindow({ initial, host }) {
     refreshNow();
   }, [recovery, refreshNow, makeCurrent]);
 
+  const quick = useQuickInput({ workspace, save: ws.save, busy: dataPanel, host });
   const storageRequest = useMemo(() => guardedCall(saver, recovery), [saver, recovery]);
   const hostNow = useCallback(() => host.now(), [host]);
   useDailyJobs({ workspace, today: now.slice(0, 10), quiet: !ws.confirming && !dataPanel && !panel, commit, write: ws.write,
@@ -156,6 +158,7 @@ export default function MainWindow({ initial, host }) {
 
   const pageProps = {
     workspace, commit, save: ws.save, update: ws.update, retry: ws.retry, go, now, page, setPage, showNote, open, recovery, portable,
+    inside, quickShortcut: quick.shortcut, quickShow: actions.quickShow,
     status: inside ? ws.status : undefined, storage: inside ? () => setDataPanel(true) : undefined, call: storageRequest,
     registerFind: pageHooks.registerFind, registerKeys: pageHooks.registerKeys, registerCloseGuard: pageHooks.registerCloseGuard,
   };
@@ -176,6 +179,7 @@ export default function MainWindow({ initial, host }) {
           setPanel={setPanel} actions={actions} narrow={narrow} compact={narrow || design.hidden} inside={inside} anyBoards={boards.length > 0} />
         <Notices inside={inside} design={design} open={open} setDesign={setDesign} error={reminderError} clearError={() => setReminderError("")}
           diaryDraft={diaryDraft} go={go} saveError={ws.saveError} retry={ws.retry} notice={ws.notice} clearNotice={() => setNotice("")} />
+        {quick.conflict ? <div className="notices"><div className="notice" role="alert">{quick.conflict}</div></div> : null}
         {section === "search" || page.findOpen
           ? <FindBar page={page} setPage={setPage} boards={boards} current={workspace.current} chooseBoard={makeCurrent} inputRef={findInput} /> : null}
         {(section === "board" && boardOpen) || section === "search" || section === "calendar" ? (

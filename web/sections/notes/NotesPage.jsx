@@ -1,6 +1,217 @@
-// The notes page. Its view fills this frame.
-import { PageFrame } from "../../components/PageFrame.jsx";
+// The notes page: groups and nested folders, the list of the chosen group, and the open note.
+import { memo, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { DayDialog } from "../../components/confirm.jsx";
+import { Icon, IconButton } from "../../components/Icon.jsx";
+import {
+  addNote, deleteFolder, entryTitle, folderAndBelow, folderTree, newNote, noteCounts, notePreview, notesOf, saveFolder, withPersonal,
+} from "../../model/entries.js";
+import { NoteDocument } from "./NoteDocument.jsx";
+import "./notes.css";
 
-export default function NotesPage() {
-  return <PageFrame page="notes" title="Заметки" />;
+const SLICE = 60;
+const GROUPS = [["recent", "Недавние", "clock"], ["pinned", "Закреплённые", "star"], ["loose", "Без папки", "notes"]];
+let shortDate;
+const noteDate = (note) => {
+  shortDate ??= new Intl.DateTimeFormat("ru-RU", { day: "numeric", month: "short" });
+  return shortDate.format(new Date(note.deleted ?? note.updated ?? 0));
+};
+
+function FolderDialog({ personal, folder, close, saved }) {
+  const [name, setName] = useState(folder?.name ?? "");
+  const [parent, setParent] = useState(folder?.parent ?? "");
+  const [asking, setAsking] = useState(false);
+  const rows = folderTree(personal.folders, folder?.id);
+  const submit = () => {
+    if (!name.trim()) return;
+    saved(saveFolder(personal, { id: folder?.id, name, parent }));
+  };
+  if (asking) {
+    return (
+      <DayDialog title="Удалить папку" close={() => setAsking(false)} className="folderDialog">
+        <p>{"Удалить папку «" + folder.name + "»? Заметки и вложенные папки переместятся на уровень выше."}</p>
+        <div className="row dialogFoot">
+          <span className="fill" />
+          <button type="button" onClick={() => setAsking(false)}>Назад</button>
+          <button type="button" className="danger" onClick={() => saved(deleteFolder(personal, folder))}>Удалить папку</button>
+        </div>
+      </DayDialog>
+    );
+  }
+  return (
+    <DayDialog title={folder ? "Изменить папку" : "Новая папка"} close={close} className="folderDialog">
+      <label className="field"><span>Название папки</span>
+        <input aria-label="Название папки" value={name} autoFocus onChange={(event) => setName(event.target.value)}
+          onKeyDown={(event) => {
+            if (event.key === "Enter") {
+              event.preventDefault();
+              submit();
+            }
+          }} />
+      </label>
+      <label className="field"><span>Родительская папка</span>
+        <select aria-label="Родительская папка" value={parent} onChange={(event) => setParent(event.target.value)}>
+          <option value="">Верхний уровень</option>
+          {rows.map(({ folder: f, level }) => <option key={f.id} value={f.id}>{"— ".repeat(level) + f.name}</option>)}
+        </select>
+      </label>
+      <div className="row dialogFoot">
+        {folder ? <button type="button" className="danger" onClick={() => setAsking(true)}>Удалить папку</button> : null}
+        <span className="fill" />
+        <button type="button" onClick={close}>Отмена</button>
+        <button type="button" className="primary" disabled={!name.trim()} onClick={submit}>{folder ? "Сохранить" : "Создать папку"}</button>
+      </div>
+    </DayDialog>
+  );
+}
+
+// The groups and folders; kept apart so that a search re-renders only the list.
+const NotesNav = memo(function NotesNav({ counts, tree, hidden, hasChildren, collapsed, group, hasFolders, create, chooseGroup, setFolderDialog, setCollapsed }) {
+  const groupButton = (id, name, icon, count) => (
+    <button key={id} type="button" className={"row noteGroup" + (group === id ? " on" : "")} aria-pressed={group === id} onClick={() => chooseGroup(id)}>
+      <Icon name={icon} /><span className="fill">{name}</span><span className="dim">{count}</span>
+    </button>
+  );
+  return (
+      <nav className="notesNav" aria-label="Папки заметок">
+        <button type="button" className="primary" onClick={create}><Icon name="plus" />Новая заметка</button>
+        {GROUPS.map(([id, name, icon]) => groupButton(id, name, icon, counts[id]))}
+        <div className="row notesFolders">
+          <span className="fill dim">Папки</span>
+          {hasFolders ? <IconButton name="plus" label="Новая папка" action={() => setFolderDialog({})} /> : null}
+        </div>
+        {tree.filter(({ folder: f }) => !hidden.has(f.id)).map(({ folder: f, level }) => (
+          <div key={f.id} className={"row noteFolder" + (group === f.id ? " on" : "")} style={{ paddingLeft: Math.min(level * 13, 55) + "px" }}>
+            {hasChildren.has(f.id) ? (
+              <IconButton name={collapsed.has(f.id) ? "right" : "down"} label={(collapsed.has(f.id) ? "Развернуть " : "Свернуть ") + f.name}
+                action={() => setCollapsed((old) => {
+                  const next = new Set(old);
+                  if (next.has(f.id)) next.delete(f.id);
+                  else next.add(f.id);
+                  return next;
+                })} />
+            ) : null}
+            <button type="button" className="row fill" aria-pressed={group === f.id} onClick={() => chooseGroup(f.id)}>
+              <Icon name="folder" /><span className="fill clip">{f.name}</span><span className="dim">{counts.folders.get(f.id) ?? 0}</span>
+            </button>
+            <IconButton name="edit" label={"Изменить папку · " + f.name} action={() => setFolderDialog({ folder: f })} />
+          </div>
+        ))}
+        {hasFolders ? null : <button type="button" onClick={() => setFolderDialog({})}><Icon name="folder" />Создать папку</button>}
+        {groupButton("trash", "Корзина", "trash", counts.trash)}
+      </nav>
+  );
+});
+
+export default function NotesPage({ workspace, page, setPage, update, save, status, retry, open, inside, registerFind, registerCloseGuard, clock = Date.now }) {
+  const personal = workspace.personal;
+  const notes = personal.notes ?? [];
+  const folders = personal.folders ?? [];
+  const selectedId = page?.note ?? "";
+  const selected = notes.find((n) => n.id === selectedId) ?? null;
+  const query = page?.filter?.query ?? "";
+  const [group, setGroup] = useState(() => (selected?.deleted ? "trash" : "recent"));
+  const [shown, setShown] = useState(SLICE);
+  const [collapsed, setCollapsed] = useState(() => new Set());
+  const [folderDialog, setFolderDialog] = useState(null);
+  const [created, setCreated] = useState("");
+  const visit = useRef(page?.noteVisit);
+
+  // A note opened from elsewhere shows in its own group.
+  useEffect(() => {
+    if (page?.noteVisit === visit.current) return;
+    visit.current = page?.noteVisit;
+    if (selected) setGroup(selected.deleted ? "trash" : "recent");
+  }, [page?.noteVisit, selected]);
+
+  const setPersonal = (next) => update(withPersonal(workspace, next));
+  const select = (id) => setPage((p) => ({ ...p, note: id }));
+  const clearSearch = () => setPage((p) => (p.filter?.query ? { ...p, filter: { ...p.filter, query: "" } } : p));
+  const chooseGroup = useCallback((next) => {
+    setGroup(next);
+    setShown(SLICE);
+    setPage((p) => ({ ...p, note: "", filter: { ...p.filter, query: "" } }));
+  }, [setPage]);
+  const counts = useMemo(() => noteCounts(notes), [notes]);
+  const tree = useMemo(() => folderTree(folders), [folders]);
+  const hidden = useMemo(() => {
+    const out = new Set();
+    for (const id of collapsed) for (const below of folderAndBelow(folders, id)) if (below !== id) out.add(below);
+    return out;
+  }, [collapsed, folders]);
+  const hasChildren = useMemo(() => new Set(folders.map((f) => f.parent).filter(Boolean)), [folders]);
+  const list = useMemo(() => notesOf(notes, group, query), [notes, group, query]);
+  const folder = folders.find((f) => f.id === group);
+
+  const create = () => {
+    const fresh = newNote(folder ? folder.id : "", clock());
+    const note = group === "pinned" ? { ...fresh, pinned: true } : fresh;
+    setPersonal(addNote(personal, note));
+    if (group === "trash") setGroup("recent");
+    setCreated(note.id);
+    setPage((p) => ({ ...p, note: note.id, filter: { ...p.filter, query: "" } }));
+  };
+  const latestCreate = useRef(create);
+  latestCreate.current = create;
+  const createNote = useCallback(() => latestCreate.current(), []);
+  const heading = query ? "Результаты" : folder ? folder.name : group === "trash" ? "Корзина" : group === "pinned" ? "Закреплённые" : group === "loose" ? "Без папки" : "Все заметки";
+  const emptyItem = query ? "Ничего не найдено" : group === "trash" ? "Корзина пуста" : "Здесь пока нет заметок";
+
+  let notice = null;
+  if (!selected) {
+    const none = !notes.length;
+    const title = query ? "Нет совпадений" : group === "trash" ? "Корзина пуста" : none ? "Место для ваших идей" : "Здесь пока нет заметок";
+    const text = query ? "Измените запрос или выберите другую папку." : group === "trash" ? "Здесь можно восстановить удалённые заметки."
+      : none ? "Запишите мысль, вставьте скриншот или превратите выделенный текст в задачу."
+      : group === "pinned" ? "Закрепите важные заметки звёздочкой." : "Создайте заметку или переместите сюда существующую.";
+    notice = (
+      <div className="empty noteNotice">
+        <h2>{title}</h2>
+        <p>{text}</p>
+        {none ? <button type="button" className="primary" onClick={create}>Создать заметку</button> : null}
+      </div>
+    );
+  }
+
+
+  return (
+    <section className="page notesView" data-page="notes" aria-label="Заметки">
+      <NotesNav counts={counts} tree={tree} hidden={hidden} hasChildren={hasChildren} collapsed={collapsed} group={group}
+        hasFolders={folders.length > 0} create={createNote} chooseGroup={chooseGroup} setFolderDialog={setFolderDialog} setCollapsed={setCollapsed} />
+      <div className="notesList">
+        <h2 className="row"><span className="fill">{heading}</span><span className="dim">{list.length}</span></h2>
+        {list.length ? list.slice(0, shown).map((note) => (
+          <button key={note.id} type="button" className={"noteItem" + (note.id === selectedId ? " on" : "")} onClick={() => select(note.id)}>
+            <span className="row"><strong className="fill clip">{entryTitle(note)}</strong>{note.pinned ? <Icon name="star" /> : null}</span>
+            <span className="notePreview dim">{notePreview(note)}</span>
+            <span className="row dim noteMeta">
+              <span className="fill">{noteDate(note)}</span>
+              {note.files?.length ? <span><Icon name="clip" />{note.files.length}</span> : null}
+              {note.links?.length ? <span><Icon name="link" />{note.links.length}</span> : null}
+            </span>
+          </button>
+        )) : <p className="dim">{emptyItem}</p>}
+        {list.length > shown ? <button type="button" className="more" onClick={() => setShown(shown + SLICE)}>{"Показать ещё · " + (list.length - shown)}</button> : null}
+      </div>
+      <div className="noteArea">
+        {selected ? (
+          <NoteDocument key={selected.id} workspace={workspace} note={selected} status={status} retry={retry} open={open} inside={inside}
+            save={save} justCreated={created === selected.id} clock={clock} registerFind={registerFind} registerCloseGuard={registerCloseGuard}
+            update={(next) => {
+              setPersonal(next);
+              clearSearch();
+            }}
+            back={() => select("")}
+            toRecent={(only) => (!only || group === only) && setGroup("recent")} />
+        ) : notice}
+      </div>
+      {folderDialog ? (
+        <FolderDialog personal={personal} folder={folderDialog.folder} close={() => setFolderDialog(null)} saved={(next) => {
+          setPersonal(next);
+          setFolderDialog(null);
+          setGroup("recent");
+          setCollapsed(new Set());
+        }} />
+      ) : null}
+    </section>
+  );
 }
