@@ -42,7 +42,8 @@ host::WindowSpec shot_window_spec(std::string_view label) {
   s.width = 800;
   s.height = 600;
   s.decorations = false;
-  s.resizable = false;
+  // Resizable, so that the toolkit takes the size of a pinned picture; it has no frame to drag.
+  s.resizable = true;
   s.always_on_top = true;
   s.skip_taskbar = true;
   s.visible = false;

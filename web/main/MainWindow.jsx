@@ -12,6 +12,7 @@ import { boardChanged, crossBoard, escapePage, go as goPage, initialPage, openBo
 import { createPageHooks } from "./pageHooks.js";
 import { useWorkspace } from "./useWorkspace.js";
 import { useQuickInput } from "./quickInput.js";
+import { useShotClient } from "./shotClient.js";
 import { useCloseGuard, useDailyJobs, useWindowKeys } from "./windowHooks.js";
 import Sidebar from "./Sidebar.jsx";
 import { ContextMenu } from "./ContextMenu.jsx";
@@ -105,6 +106,10 @@ export default function MainWindow({ initial, host }) {
   }, [recovery, refreshNow, makeCurrent]);
 
   const quick = useQuickInput({ workspace, save: ws.save, busy: dataPanel, host });
+  const panelOpen = useRef(false);
+  panelOpen.current = !!panel || dataPanel;
+  const shot = useShotClient({ workspace, confirmed: quick.confirmed, host,
+    editorOpen: () => panelOpen.current || !!document.querySelector("dialog[open], [data-unsaved]") });
   const storageRequest = useMemo(() => guardedCall(saver, recovery), [saver, recovery]);
   const hostNow = useCallback(() => host.now(), [host]);
   useDailyJobs({ workspace, today: now.slice(0, 10), quiet: !ws.confirming && !dataPanel && !panel, commit, write: ws.write,
@@ -176,9 +181,9 @@ export default function MainWindow({ initial, host }) {
       <Sidebar workspace={workspace} page={page} inside={inside} actions={actions} />
       <main inert={page.menuOpen ? true : undefined}>
         <HeaderTools workspace={workspace} page={page} setPage={setPage} commit={commit} open={open} openMenu={openMenu} openViewMenu={openViewMenu}
-          setPanel={setPanel} actions={actions} narrow={narrow} compact={narrow || design.hidden} inside={inside} anyBoards={boards.length > 0} />
+          setPanel={setPanel} actions={actions} narrow={narrow} compact={narrow || design.hidden} inside={inside} anyBoards={boards.length > 0} shot={shot} />
         <Notices inside={inside} design={design} open={open} setDesign={setDesign} error={reminderError} clearError={() => setReminderError("")}
-          diaryDraft={diaryDraft} go={go} saveError={ws.saveError} retry={ws.retry} notice={ws.notice} clearNotice={() => setNotice("")} />
+          diaryDraft={diaryDraft} go={go} saveError={ws.saveError} retry={ws.retry} notice={ws.notice} clearNotice={() => setNotice("")} shot={shot} />
         {quick.conflict ? <div className="notices"><div className="notice" role="alert">{quick.conflict}</div></div> : null}
         {section === "search" || page.findOpen
           ? <FindBar page={page} setPage={setPage} boards={boards} current={workspace.current} chooseBoard={makeCurrent} inputRef={findInput} /> : null}
