@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, test, vi } from "vitest";
-import { act } from "react";
+import { act, useLayoutEffect } from "react";
 import { EDITOR_OPEN, cameraLabel, countdownText, shotSettings, useShotClient } from "./shotClient.js";
 import { board, task, workspace } from "../model/testkit.js";
 import { cleanup, render, settle } from "../components/testkit.jsx";
@@ -24,9 +24,9 @@ function eventHost(commands = {}) {
   };
 }
 
-function Probe({ out, ws, host, editorOpen = () => false }) {
+function Probe({ out, report, ws, host, editorOpen = () => false }) {
   const shot = useShotClient({ workspace: ws, host, uploads: out.uploads, editorOpen, confirmed: out.confirmed });
-  out.shot = shot;
+  useLayoutEffect(() => report(shot));
   return shot.problem ? <p role="alert">{shot.problem}</p> : null;
 }
 
@@ -36,7 +36,7 @@ const shotMessage = (fields) => ({ id: "d1", files: [file], uploads: { f1: "QUJD
 
 async function mount(ws, host, editorOpen) {
   const out = { uploads: { registerUploads: vi.fn(), dropUploads: vi.fn() }, confirmed: vi.fn(async () => {}) };
-  await render(<Probe out={out} ws={ws} host={host} editorOpen={editorOpen} />);
+  await render(<Probe out={out} report={(shot) => Object.assign(out, { shot })} ws={ws} host={host} editorOpen={editorOpen} />);
   await settle();
   return out;
 }
