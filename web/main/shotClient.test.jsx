@@ -26,7 +26,9 @@ function eventHost(commands = {}) {
 
 function Probe({ out, report, ws, host, editorOpen = () => false }) {
   const shot = useShotClient({ workspace: ws, host, uploads: out.uploads, editorOpen, confirmed: out.confirmed });
-  useLayoutEffect(() => report(shot));
+  useLayoutEffect(() => {
+    report(shot);
+  });
   return shot.problem ? <p role="alert">{shot.problem}</p> : null;
 }
 
