@@ -44,8 +44,10 @@ export default function ShotWindow() {
     const fail = (error) => failAndClose("Не удалось открыть снимок. " + errorText(error));
     const load = async () => {
       try {
+        performance.mark("shot-asked");
         const bytes = await commands.shotFrame();
         if (!live || !bytes || bytes.byteLength === 0) return;
+        performance.mark("shot-frame");
         const frame = decodeFrame(bytes);
         setPinned(null);
         setShot((old) => ({ frame, serial: (old?.serial ?? 0) + 1 }));
@@ -179,11 +181,15 @@ function useActions({ live, canvasRef, setMessage, setBusy, setSending, pin }) {
     setMessage("");
     setBusy(true);
     try {
-      const piece = cropCanvas(canvasRef.current, selection);
       if (what === "copy") {
-        await commands.shotCopy(encodeRgba(piece.getContext("2d").getImageData(0, 0, piece.width, piece.height)));
+        // Read straight from the picture's own canvas, which is kept for reading.
+        const ctx = canvasRef.current.getContext("2d", { willReadFrequently: true });
+        await commands.shotCopy(encodeRgba(ctx.getImageData(selection.x, selection.y, selection.w, selection.h)));
         await destroyWindow();
-      } else if (what === "save") {
+        return;
+      }
+      const piece = cropCanvas(canvasRef.current, selection);
+      if (what === "save") {
         const png = await encodePng(piece);
         if (await commands.shotSave(png)) await destroyWindow();
       } else if (what === "pin") {
@@ -258,13 +264,20 @@ function Editor({ frame, choices, results, pin }) {
   useLayoutEffect(() => {
     const ctx = canvasRef.current.getContext("2d", { willReadFrequently: true });
     if (!baseRef.current) baseRef.current = new ImageData(frame.pixels, picture.w, picture.h);
+    const start = performance.now();
     ctx.putImageData(baseRef.current, 0, 0);
+    const drawn = performance.now();
     for (const op of past) if (op.type !== "crop") drawOperation(ctx, op);
+    // For the benchmarks: the picture, then the marks over it.
+    performance.measure("shot-picture", { start, end: drawn });
+    performance.measure("shot-marks", { start: drawn });
   }, [frame, past, picture]);
 
   useEffect(() => {
     let stop = false;
+    performance.mark("shot-drawn");
     commands.shotPresent(null).then(() => {
+      performance.mark("shot-presented");
       if (stop) return;
       takeViewport();
       requestAnimationFrame(() => performance.mark("shot-shown"));

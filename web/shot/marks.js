@@ -7,6 +7,8 @@ export const textFont = (size) => `600 ${14 + size * 3}px ${MARK_FONT}`;
 export const numberRadius = (size) => 12 + size * 1.4;
 export const numberFont = (r) => `bold ${r * 1.15}px ${MARK_FONT}`;
 export const blurCell = (type, size) => (type === "pixel" ? 6 + size * 2 : Math.max(3, size));
+// The blur's deviation of size + 5 pixels, counted in cells of the small picture.
+export const blurSigma = (size, cell) => (size + 5) / cell;
 
 // The arrow's shaft end and head polygon, in picture points.
 export function arrowShape(from, to, size) {
@@ -33,23 +35,47 @@ export function blurBoxes(sigma, passes = 3) {
   return Array.from({ length: passes }, (_, i) => (i < m ? low : high));
 }
 
-// One box pass along rows (step 4) or columns (step 4 × width); edges repeat the last pixel.
-function boxPass(src, dst, w, h, radius, horizontal) {
-  const lines = horizontal ? h : w;
-  const length = horizontal ? w : h;
-  const step = horizontal ? 4 : w * 4;
-  const lineStride = horizontal ? w * 4 : 4;
-  const last = length - 1;
+// One box pass along each row; edges repeat the last pixel. The window's ends are looked up, so
+// the inner loop carries no edge tests.
+function rowPass(src, dst, w, h, radius) {
   const scale = 1 / (radius * 2 + 1);
-  for (let line = 0; line < lines; line += 1) {
+  const enter = new Int32Array(w);
+  const leave = new Int32Array(w);
+  for (let i = 0; i < w; i += 1) {
+    enter[i] = Math.min(i + radius + 1, w - 1) * 4;
+    leave[i] = Math.max(i - radius, 0) * 4;
+  }
+  for (let y = 0; y < h; y += 1) {
+    const row = y * w * 4;
     for (let c = 0; c < 4; c += 1) {
-      const base = line * lineStride + c;
+      const base = row + c;
       let sum = (radius + 1) * src[base];
-      for (let k = 1; k <= radius; k += 1) sum += src[base + Math.min(k, last) * step];
-      for (let i = 0; i < length; i += 1) {
-        dst[base + i * step] = sum * scale;
-        sum += src[base + Math.min(i + radius + 1, last) * step] - src[base + Math.max(i - radius, 0) * step];
+      for (let k = 1; k <= radius; k += 1) sum += src[base + Math.min(k, w - 1) * 4];
+      for (let i = 0; i < w; i += 1) {
+        dst[base + i * 4] = sum * scale;
+        sum += src[base + enter[i]] - src[base + leave[i]];
       }
+    }
+  }
+}
+
+// The same down the columns, a whole row of running sums at a time, so memory is read in order.
+function columnPass(src, dst, w, h, radius) {
+  const scale = 1 / (radius * 2 + 1);
+  const stride = w * 4;
+  const sums = new Float32Array(stride);
+  for (let i = 0; i < stride; i += 1) sums[i] = (radius + 1) * src[i];
+  for (let k = 1; k <= radius; k += 1) {
+    const row = Math.min(k, h - 1) * stride;
+    for (let i = 0; i < stride; i += 1) sums[i] += src[row + i];
+  }
+  for (let y = 0; y < h; y += 1) {
+    const out = y * stride;
+    const enter = Math.min(y + radius + 1, h - 1) * stride;
+    const leave = Math.max(y - radius, 0) * stride;
+    for (let i = 0; i < stride; i += 1) {
+      dst[out + i] = sums[i] * scale;
+      sums[i] += src[enter + i] - src[leave + i];
     }
   }
 }
@@ -57,15 +83,15 @@ function boxPass(src, dst, w, h, radius, horizontal) {
 // Blurs RGBA pixels of w × h in place with three box passes for a Gaussian of `sigma`.
 export function boxBlur(pixels, w, h, sigma) {
   if (w < 1 || h < 1 || sigma <= 0) return pixels;
-  const a = Float32Array.from(pixels);
+  const a = new Float32Array(pixels);
   const b = new Float32Array(a.length);
   for (const box of blurBoxes(sigma)) {
     const r = (box - 1) / 2;
     if (r < 1) continue;
-    boxPass(a, b, w, h, r, true);
-    boxPass(b, a, w, h, r, false);
+    rowPass(a, b, w, h, r);
+    columnPass(b, a, w, h, r);
   }
-  for (let i = 0; i < pixels.length; i += 1) pixels[i] = a[i];
+  pixels.set(a);
   return pixels;
 }
 
@@ -76,7 +102,9 @@ const makeCanvas = (w, h) => {
   return c;
 };
 
-// The region through a small canvas: blocks for `pixel`, smooth and then blurred for `blur`.
+// The region through a small canvas of one pixel per cell: blocks for `pixel`; for `blur` the
+// small picture is blurred by the Gaussian's deviation in cells and drawn back smoothly, which
+// matches blurring the full region at a cell² share of the work.
 function obscure(ctx, op, r) {
   const x = Math.round(r.x);
   const y = Math.round(r.y);
@@ -85,18 +113,20 @@ function obscure(ctx, op, r) {
   if (w < 1 || h < 1) return;
   const cell = blurCell(op.type, op.size);
   const small = makeCanvas(Math.ceil(w / cell), Math.ceil(h / cell));
-  const sctx = small.getContext("2d");
+  const sctx = small.getContext("2d", { willReadFrequently: true });
   sctx.imageSmoothingEnabled = true;
   sctx.imageSmoothingQuality = "high";
   sctx.drawImage(ctx.canvas, x, y, w, h, 0, 0, small.width, small.height);
+  if (op.type === "blur") {
+    const image = sctx.getImageData(0, 0, small.width, small.height);
+    boxBlur(image.data, small.width, small.height, blurSigma(op.size, cell));
+    sctx.putImageData(image, 0, 0);
+  }
   ctx.save();
   ctx.imageSmoothingEnabled = op.type === "blur";
+  ctx.imageSmoothingQuality = "high";
   ctx.drawImage(small, 0, 0, small.width, small.height, x, y, w, h);
   ctx.restore();
-  if (op.type !== "blur") return;
-  const image = ctx.getImageData(x, y, w, h);
-  boxBlur(image.data, w, h, op.size + 5);
-  ctx.putImageData(image, x, y);
 }
 
 export function drawOperation(ctx, op) {
@@ -222,7 +252,7 @@ export function encodeRgba(image) {
 
 export function cropCanvas(canvas, rect) {
   const cut = makeCanvas(rect.w, rect.h);
-  cut.getContext("2d").drawImage(canvas, rect.x, rect.y, rect.w, rect.h, 0, 0, rect.w, rect.h);
+  cut.getContext("2d", { willReadFrequently: true }).drawImage(canvas, rect.x, rect.y, rect.w, rect.h, 0, 0, rect.w, rect.h);
   return cut;
 }
 

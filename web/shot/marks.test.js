@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { arrowShape, blurBoxes, blurCell, boxBlur, drawOperation, encodeRgba, numberFont, numberRadius, textFont } from "./marks.js";
+import { arrowShape, blurBoxes, blurCell, blurSigma, boxBlur, drawOperation, encodeRgba, numberFont, numberRadius, textFont } from "./marks.js";
 
 // A known picture: a bright square on a dark ground with a colour ramp, 4 channels.
 function picture(w, h) {
@@ -106,6 +106,12 @@ describe("the blur", () => {
 
   test.each([["blur", 1, 3], ["blur", 8, 8], ["pixel", 1, 8], ["pixel", 16, 38]])("%s of size %s works in cells of %s", (type, size, cell) => {
     expect(blurCell(type, size)).toBe(cell);
+  });
+
+  test.each([[1, 3, 2], [4, 4, 2.25], [16, 16, 21 / 16]])("a blur of size %s in cells of %s blurs the small picture by %s", (size, cell, sigma) => {
+    // Size + 5 pixels of the full picture.
+    expect(blurSigma(size, cell)).toBeCloseTo(sigma);
+    expect(blurSigma(size, cell) * cell).toBe(size + 5);
   });
 });
 
