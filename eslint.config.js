@@ -45,17 +45,14 @@ export default [
   // authors. Each entry names exactly the rules that still fire there; remove an entry once its
   // file is clean.
   ...[
-    ["web/components/pickers.jsx", "react-hooks/purity", "react-hooks/refs", "react-hooks/set-state-in-effect"],
-    ["web/dialogs/Dialogs.test.jsx", "no-unused-vars", "react-hooks/immutability"],
-    ["web/dialogs/FlowDialogs.test.jsx", "react-hooks/immutability"],
-    ["web/dialogs/TaskEditor.test.jsx", "react-hooks/immutability"],
-    ["web/dialogs/ReminderEditor.jsx", "react-hooks/purity"],
     ["web/dialogs/Settings.jsx", "max-lines-per-function", "react-hooks/refs", "react-hooks/static-components"],
-    ["web/dialogs/TaskEditor.jsx", "react-hooks/purity"],
+    ["web/main/QuickWindow.jsx", "max-lines-per-function"],
+    ["web/sections/notes/NoteDocument.jsx", "max-lines-per-function"],
     ["web/main/MainWindow.jsx", "react-hooks/exhaustive-deps", "react-hooks/refs", "react-hooks/set-state-in-effect"],
-    ["web/main/useWorkspace.js", "react-hooks/refs"],
-    ["web/sections/analytics/Analytics.jsx", "max-lines-per-function", "react-hooks/purity"],
-    ["web/sections/data/DataPanel.jsx", "react-hooks/set-state-in-effect"],
+    ["web/sections/analytics/Analytics.jsx", "max-lines-per-function"],
+    ["web/sections/finance/FinanceEditor.jsx", "max-lines-per-function", "react-hooks/refs"],
+    ["web/sections/finance/FinanceTransfer.jsx", "react-hooks/refs"],
+    ["web/sections/finance/FinanceView.jsx", "max-lines-per-function", "react-hooks/refs", "react-hooks/preserve-manual-memoization"],
     ["web/sections/diary/DiaryDialogs.jsx", "react-hooks/refs"],
     ["web/sections/diary/DiaryEditor.jsx", "max-lines-per-function", "react-hooks/refs"],
     ["web/sections/diary/DiaryJournal.jsx", "react-hooks/set-state-in-effect"],

@@ -6,7 +6,7 @@ import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { By } from "selenium-webdriver";
 import { makeHome, session, start, stop, waitFor, xwin } from "./lib.js";
-import { SET, byText, click, firstLine, mainReady, one, personal, png, stored } from "./pagekit.js";
+import { SET, click, firstLine, mainReady, one, personal, png, stored } from "./pagekit.js";
 
 describe("notes in the real program", () => {
   let home;

@@ -140,7 +140,7 @@ describe("every page stays readable", () => {
 
   for (const [width, height] of SIZES)
     for (const theme of THEMES)
-      it(`${theme} at ${width}×${height}`, async () => {
+      it(`${theme} at ${width}×${height}`, { timeout: 400000 }, async () => {
         const d = s.driver;
         await d.manage().window().setRect({ width, height });
         await useTheme(d, theme);

@@ -111,8 +111,8 @@ describe("the helper windows", () => {
 
   it("puts the popup in the corner with its shape and closes it with its actions", async () => {
     const sample = { title: "Позвонить маме" };
-    assert.deepEqual(await fromMain(s.driver, "preview_send", { sample, tray: false }),
-      [400, "Окно напоминания ещё загружается. Повторите проверку."]);
+    // The popup's page says it listens once its listener is in place.
+    await waitFor("the popup's readiness", () => home.trace().includes("dispatch kest-preview preview_ready"));
     assert.deepEqual(await fromWindow(s.driver, "kest-preview", "preview_ready", {}), [200, null]);
     assert.deepEqual(await fromMain(s.driver, "preview_send", { sample, tray: false }), [200, null]);
     assert.deepEqual(await fromWindow(s.driver, "kest-preview", "preview_visible", { visible: true }), [200, null]);

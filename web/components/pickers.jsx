@@ -1,7 +1,8 @@
 // The day matrix, the clock, the picker dialog and the date field that opens it.
-import { useEffect, useId, useLayoutEffect, useRef, useState } from "react";
+import { useId, useLayoutEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
 import { Icon, IconButton } from "./Icon.jsx";
+import { useNow } from "./useNow.js";
 import { clickedOutside, useModalDialog } from "./useModalDialog.js";
 import { WEEKDAY_SHORT, addDays, dayParts, dayText, monthGrid, shortDay } from "../model/dates.js";
 import { FIELD_HINTS, MAX_DAY, MIN_DAY, padPart, pickerPlacement, shownValue, stepTime, typedComplete, typedPart, typedValue, wheelSteps } from "./pickerMath.js";
@@ -67,7 +68,11 @@ function ClockColumn({ part, value, choose, inputRef, nextRef, wheel }) {
   const [h, m] = value.split(":");
   const own = part === "hours" ? h : m;
   const [text, setText] = useState(own);
-  useEffect(() => setText(own), [own]);
+  const [shown, setShown] = useState(own);
+  if (shown !== own) {
+    setShown(own);
+    setText(own);
+  }
   const size = part === "hours" ? 24 : 60;
   const word = part === "hours" ? "Часы " : "Минуты ";
   const around = (k) => String((((Number(own) + k) % size) + size) % size).padStart(2, "0");
@@ -132,7 +137,8 @@ export function ClockPicker({ value, choose }) {
   );
 }
 
-export function PickerDialog({ type, value, min = MIN_DAY, max = MAX_DAY, required, anchor, report, close, now = Date.now() }) {
+export function PickerDialog({ type, value, min = MIN_DAY, max = MAX_DAY, required, anchor, report, close, now: given }) {
+  const now = useNow(given);
   const ref = useModalDialog(close);
   const titleId = useId();
   const today = addDays(0, now);
@@ -257,9 +263,14 @@ function TypedInput({ type, label, value, min, max, required, now, onChange, ...
 }
 
 export function DateField({ type = "date", value, onChange, min, max, required, label, now, input: ownInput, ...rest }) {
-  const [open, setOpen] = useState(false);
+  // Where the picker opens: the field and the frame around it, found when it is opened.
+  const [place, setPlace] = useState(null);
   const button = useRef(null);
   const wrap = useRef(null);
+  const setOpen = (open) => {
+    const field = wrap.current;
+    setPlace(open && field ? { anchor: field, host: field.closest(".shell") ?? document.getElementById("mk") } : null);
+  };
   const report = (text) => {
     setOpen(false);
     onChange?.({ target: { value: text } });
@@ -276,7 +287,6 @@ export function DateField({ type = "date", value, onChange, min, max, required, 
       setOpen(true);
     }
   };
-  const host = open ? (wrap.current?.closest(".shell") ?? document.getElementById("mk")) : null;
   return (
     <span className="dateField" ref={wrap} onKeyDown={onKey}>
       {ownInput ?? <TypedInput type={type} label={label} value={value ?? ""} min={min} max={max} required={required} now={now} onChange={onChange} {...rest} />}
@@ -284,9 +294,9 @@ export function DateField({ type = "date", value, onChange, min, max, required, 
         title={type === "time" ? "Выбрать время" : "Открыть календарь"} onClick={() => setOpen(true)}>
         <Icon name={type === "time" ? "clock" : "calendar"} />
       </button>
-      {open && host ? createPortal(
-        <PickerDialog type={type} value={value} min={min || MIN_DAY} max={max || MAX_DAY} required={required} anchor={wrap.current} report={report} close={close} now={now} />,
-        host,
+      {place?.host ? createPortal(
+        <PickerDialog type={type} value={value} min={min || MIN_DAY} max={max || MAX_DAY} required={required} anchor={place.anchor} report={report} close={close} now={now} />,
+        place.host,
       ) : null}
     </span>
   );

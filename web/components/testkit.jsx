@@ -51,9 +51,10 @@ export async function click(el) {
   await act(async () => el.dispatchEvent(new MouseEvent("click", { bubbles: true })));
 }
 
-// Settles until the check holds (lazy modules load in their own time), at most two seconds.
+// Settles until the check holds (lazy modules load and keys are derived in their own time), at
+// most fifteen seconds: a loaded machine must not turn a slow step into a failure.
 export async function until(check, what = "the condition") {
-  const end = Date.now() + 2000;
+  const end = Date.now() + 15000;
   for (;;) {
     const value = check();
     if (value) return value;

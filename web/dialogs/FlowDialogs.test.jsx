@@ -1,24 +1,25 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, test } from "vitest";
-import { act, useState } from "react";
+import { act, useLayoutEffect, useState } from "react";
 import Dialogs from "./Dialogs.jsx";
 import { board, task, workspace } from "../model/testkit.js";
 import { byText, cleanup, click, render, settle } from "../components/testkit.jsx";
 
 afterEach(cleanup);
 
-function Host({ start, panel: first, spy }) {
+function Host({ start, panel: first, report }) {
   const [ws, setWs] = useState(start);
   const [panel, setPanel] = useState(first);
-  spy.ws = ws;
-  spy.panel = panel;
+  useLayoutEffect(() => {
+    report({ ws, panel });
+  });
   if (!panel) return null;
   return <Dialogs panel={panel} close={() => setPanel(null)} open={setPanel} workspace={ws} commit={setWs} now={new Date(2030, 2, 1, 12).getTime()} />;
 }
 
 async function route(start, panel) {
   const spy = {};
-  const view = await render(<Host start={start} panel={panel} spy={spy} />);
+  const view = await render(<Host start={start} panel={panel} report={(state) => Object.assign(spy, state)} />);
   await settle();
   return { spy, c: view.container };
 }
@@ -119,15 +120,16 @@ describe("automation", () => {
 describe("the theme gallery", () => {
   test("choices preview at once; applying writes theme, accent and the light flag", async () => {
     const previews = [];
-    function Gallery({ spy }) {
+    function Gallery({ report }) {
       const [ws, setWs] = useState(workspace([board()]));
       const [panel, setPanel] = useState({ kind: "themes" });
-      spy.ws = ws;
-      spy.panel = panel;
+      useLayoutEffect(() => {
+    report({ ws, panel });
+  });
       return panel ? <Dialogs panel={panel} close={() => setPanel(null)} open={setPanel} workspace={ws} commit={setWs} previewLook={(l) => previews.push(l)} /> : null;
     }
     const spy = {};
-    const { container: c } = await render(<Gallery spy={spy} />);
+    const { container: c } = await render(<Gallery report={(state) => Object.assign(spy, state)} />);
     expect(c.querySelectorAll(".themeChoice")).toHaveLength(7);
     await act(async () => c.querySelector('input[value="linen"]').click());
     await act(async () => c.querySelector('input[aria-label="Изумрудный"]').click());

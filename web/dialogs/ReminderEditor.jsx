@@ -9,6 +9,7 @@ import { removeReminder, saveReminder } from "../model/changes.js";
 import { newId } from "../model/ids.js";
 import { postponeRecord } from "../model/due.js";
 import { recurrenceName } from "../model/recurrence.js";
+import { useNow } from "../components/useNow.js";
 import { REPEAT_MODES, draftProblem, draftRecurrence, firstMoment, previewMoments, startDraft } from "../model/reminderDraft.js";
 
 // The repeat choice of a reminder, with its fields and a preview of the next moments.
@@ -188,7 +189,8 @@ export function ReminderEditor({ reminder, seed, now, inside = false, close, sav
   );
 }
 
-export function ReminderPanel({ panel, workspace, commit, close, setFilter, now = Date.now() }) {
+export function ReminderPanel({ panel, workspace, commit, close, setFilter, now: given }) {
+  const now = useNow(given);
   const reminder = panel.item ?? panel.reminder ?? null;
   const inside = workspace.design.alerts?.mode === "inside";
   const save = (next) => {

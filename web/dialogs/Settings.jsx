@@ -10,6 +10,10 @@ import { ACCENTS, ACCENT_NAMES, THEMES, alertsOf, lookOf, uiOf } from "../model/
 import { REMINDER_OFFSETS } from "../model/due.js";
 import { version } from "../model/version.js";
 import "./settings.css";
+import AlertOptions from "./AlertsTab.jsx";
+import KestTab from "./KestTab.jsx";
+
+const OWN_EDITORS = { alerts: AlertOptions, kest: KestTab };
 
 export const QUICK_SHORTCUTS = ["Ctrl+Alt+Space", "Ctrl+Shift+Space", "Alt+Shift+Space", "Ctrl+Alt+Q", "Ctrl+Alt+N", ""];
 export const DEFAULT_QUICK = QUICK_SHORTCUTS[0];
@@ -270,7 +274,7 @@ export default function SettingsDialog({ panel = {}, workspace, commit, close, i
 
   const tabs = TABS.filter(([, , , shellOnly]) => inside || !shellOnly);
   const errorLine = error ? <p role="alert" className="danger">{error}</p> : null;
-  const Editor = (name) => editors[name] ?? null;
+  const Editor = (name) => editors[name] ?? OWN_EDITORS[name] ?? null;
   const KestEditor = Editor("kest");
   const AlertsEditor = Editor("alerts");
   const CareEditor = Editor("care");
@@ -366,12 +370,13 @@ export default function SettingsDialog({ panel = {}, workspace, commit, close, i
   } else if (tab === "kest") {
     page = (
       <>
-        {KestEditor ? <KestEditor value={form.kest} change={(kest) => set({ kest })} animation={form.alerts.animation} submit={apply} /> : null}
+        {KestEditor ? <KestEditor value={form.kest} change={(kest) => set({ kest })} animation={form.alerts.animation} submit={apply}
+          workspace={workspace} alerts={form.alerts} theme={form.theme} commands={commands} /> : null}
         {errorLine}
       </>
     );
   } else if (tab === "alerts") {
-    page = <>{AlertsEditor ? <AlertsEditor value={form.alerts} change={(alerts) => set({ alerts })} /> : null}{errorLine}</>;
+    page = <>{AlertsEditor ? <AlertsEditor value={form.alerts} change={(alerts) => set({ alerts })} commands={commands} /> : null}{errorLine}</>;
   } else {
     page = (
       <>

@@ -17,6 +17,7 @@ import {
 import { clickedOutside, escapeCloses, useModalDialog } from "../components/useModalDialog.js";
 import { ChecklistsTab, CommentsTab, FilesTab, HistoryTab } from "./TaskTabs.jsx";
 import { COVER_TYPES, CoverChoice, DatesBlock, Field, LabelsBlock, LaneAndPriority, ProgressBlock } from "./TaskSide.jsx";
+import { useNow } from "../components/useNow.js";
 import { useTaskFiles } from "./useTaskFiles.js";
 
 const TABS = ["Чек-листы", "Вложения", "Комментарии", "История"];
@@ -216,7 +217,8 @@ export function TaskEditor(props) {
 }
 
 // The router's side: the task dialog with its inputs, and the hand-over of a save.
-export function TaskEditorPanel({ panel, workspace, commit, close, open, filter, setFilter, now = Date.now(), inside = false, openNote }) {
+export function TaskEditorPanel({ panel, workspace, commit, close, open, filter, setFilter, now: given, inside = false, openNote }) {
+  const now = useNow(given);
   const boardIndex = panel.boardIndex ?? workspace.current;
   const board = workspace.boards[boardIndex];
   if (!board) return null;

@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, test } from "vitest";
-import { act, useState } from "react";
+import { act, useLayoutEffect, useState } from "react";
 import Dialogs from "./Dialogs.jsx";
 import { board, details, task, workspace } from "../model/testkit.js";
 import { byText, cleanup, click, render, settle } from "../components/testkit.jsx";
@@ -10,13 +10,13 @@ afterEach(cleanup);
 const FILTER = { query: "", tag: "", level: "" };
 const NOW = new Date(2030, 2, 1, 12).getTime();
 
-function Host({ start, panel: first, filter: initialFilter = FILTER, spy }) {
+function Host({ start, panel: first, filter: initialFilter = FILTER, report }) {
   const [ws, setWs] = useState(start);
   const [panel, setPanel] = useState(first);
   const [filter, setFilter] = useState(initialFilter);
-  spy.ws = ws;
-  spy.filter = filter;
-  spy.panel = panel;
+  useLayoutEffect(() => {
+    report({ ws, filter, panel });
+  });
   if (!panel) return null;
   return <Dialogs panel={panel} close={() => setPanel(null)} open={setPanel} workspace={ws} commit={setWs}
     filter={filter} setFilter={(f) => setFilter(f ?? FILTER)} now={NOW} />;
@@ -24,7 +24,7 @@ function Host({ start, panel: first, filter: initialFilter = FILTER, spy }) {
 
 async function edit(start, panel, filter) {
   const spy = {};
-  const view = await render(<Host start={start} panel={panel} filter={filter} spy={spy} />);
+  const view = await render(<Host start={start} panel={panel} filter={filter} report={(state) => Object.assign(spy, state)} />);
   await settle();
   const c = view.container;
   return { spy, c, button: (text) => byText(c, "dialog button", text), alert: () => c.querySelector(".editorFoot [role=alert]").textContent };

@@ -1,17 +1,10 @@
-// The small always-on-top focus window: the timer's state and clock from the main window.
+// The small always-on-top focus window: the timer's state and clock from the main window, and
+// its buttons, which only send actions back.
 import { useEffect, useState } from "react";
 import { IconButton } from "../components/Icon.jsx";
-import { timerClockText, timerStateText } from "./focusTexts.js";
-
-function useSecondTick(active, now) {
-  const [time, setTime] = useState(now);
-  useEffect(() => {
-    if (!active) return undefined;
-    const id = setInterval(() => setTime(Date.now()), 1000);
-    return () => clearInterval(id);
-  }, [active]);
-  return time;
-}
+import { timerClockText, timerStateText } from "../model/focus.js";
+import { FocusButtons, useSecondTick } from "../sections/focus/controller.jsx";
+import "../sections/focus/focus.css";
 
 export default function FocusMiniWindow({ host }) {
   const [snapshot, setSnapshot] = useState(null);
@@ -36,8 +29,8 @@ export default function FocusMiniWindow({ host }) {
       stop?.();
     };
   }, [host]);
-  const timer = snapshot?.timer;
-  const now = useSecondTick(!!timer && !!timer.since && !timer.review, host.now());
+  const timer = snapshot?.timer ?? null;
+  const now = useSecondTick(timer, host.now);
   const line = snapshot ? `${timerStateText(timer)} · ${snapshot.title ?? ""}` : "Фокус";
   return (
     <div className="shell miniFocus">
@@ -50,7 +43,10 @@ export default function FocusMiniWindow({ host }) {
         <IconButton name="close" label="Скрыть таймер" action={() => control("hide")} />
       </div>
       {snapshot ? (
-        <div className="row focusActions">{timer?.ready ? null : <span className="clock">{timerClockText(snapshot, now)}</span>}</div>
+        <div className="row focusActions">
+          {timer?.ready ? null : <span className="clock">{timerClockText(snapshot, now)}</span>}
+          <FocusButtons snapshot={{ minutes: 5, ...snapshot, timer }} compact send={control} />
+        </div>
       ) : null}
     </div>
   );

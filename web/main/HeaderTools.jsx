@@ -29,7 +29,7 @@ function BoardTitle({ workspace, board, commit, openMenu }) {
   );
 }
 
-export function HeaderTools({ workspace, page, setPage, commit, open, openMenu, openViewMenu, setPanel, actions, narrow, compact, inside, anyBoards, shot }) {
+export function HeaderTools({ workspace, page, setPage, commit, open, openMenu, openViewMenu, setPanel, actions, narrow, compact, inside, anyBoards, focusBadge = null, shot }) {
   const section = page.section;
   const board = workspace.boards[workspace.current];
   const boardOpen = !!board && !board.bin;
@@ -45,7 +45,7 @@ export function HeaderTools({ workspace, page, setPage, commit, open, openMenu, 
           : <h1>{section === "board" ? "Мои доски" : PAGE_TITLES[section]}</h1>}
       </div>
       <div className="row tools">
-        {compact && workspace.personal.timer && section !== "focus" ? <button type="button" onClick={() => go("focus")}>Открыть фокус</button> : null}
+        {compact && workspace.personal.timer && section !== "focus" ? <button type="button" onClick={() => go("focus")}>Открыть фокус {focusBadge}</button> : null}
         {awayCompact ? <button type="button" onClick={() => go("board")}>К доске</button> : null}
         {awayCompact && section !== "reminders" ? <IconButton name="bell" label="Напоминания" action={() => go("reminders")} /> : null}
         {inside && shot ? <IconButton name="camera" label={cameraLabel(shot.shortcut)} action={shot.begin} /> : null}

@@ -5,9 +5,9 @@ import { ConfirmHost } from "../components/confirm.jsx";
 import { FilterBar } from "../components/filters.jsx";
 import { nowMinute } from "../model/dates.js";
 import { lookOf, uiOf, isLightTheme } from "../model/look.js";
-import { setCurrent, setDesign as withDesign } from "../model/changes.js";
+import { setCurrent, setDesign as withDesign, setPersonal } from "../model/changes.js";
 import { replaceBoard } from "../model/board.js";
-import { DIARY_FIRST, guardedCall } from "./saver.js";
+import { DIARY_FIRST, flushBeforeExit, guardedCall } from "./saver.js";
 import { boardChanged, crossBoard, escapePage, go as goPage, initialPage, openBoards, resetSearch } from "./navigation.js";
 import { createPageHooks } from "./pageHooks.js";
 import { useWorkspace } from "./useWorkspace.js";
@@ -19,6 +19,8 @@ import { ContextMenu } from "./ContextMenu.jsx";
 import { windowActions } from "./windowActions.js";
 import { HeaderTools } from "./HeaderTools.jsx";
 import { FindBar, Notices, PageView } from "./WindowParts.jsx";
+import { FocusContext, LiveFocusBadge, useFocusController } from "../sections/focus/controller.jsx";
+import { FocusReadyBar, RingingBanner, carryOut, useNoticeActions, useRinging } from "./notices.jsx";
 
 const DataPanel = lazy(() => import("../sections/data/DataPanel.jsx"));
 const Dialogs = lazy(() => import("../dialogs/Dialogs.jsx"));
@@ -114,7 +116,11 @@ export default function MainWindow({ initial, host }) {
   const hostNow = useCallback(() => host.now(), [host]);
   useDailyJobs({ workspace, today: now.slice(0, 10), quiet: !ws.confirming && !dataPanel && !panel, commit, write: ws.write,
     now: hostNow, setNotice, setError: setReminderError });
-  useCloseGuard({ host, inside, saver, recovery, pageHooks, setNotice });
+  const focus = useFocusController({
+    workspace, host, busy: ws.confirming, notify: setNotice, flush: () => flushBeforeExit(saver, recovery),
+    store: (personal) => commit(setPersonal(workspaceRef.current, personal), true), openPage: () => go("focus"),
+  });
+  useCloseGuard({ host, inside, saver, recovery, pageHooks, setNotice, allowExit: focus.requestExit });
   const focusFind = useCallback(() => setTimeout(() => findInput.current?.focus(), 0), []);
   useWindowKeys({
     blocked: !!panel || dataPanel, pageRef, pageHooks, ownFind: OWN_FIND,
@@ -148,9 +154,14 @@ export default function MainWindow({ initial, host }) {
     workspace, workspaceRef, commit, page, setPage, go, makeCurrent, setPanel, popup, setPopup, setNotice, setDesign, toggleMenu, closeMenu,
     host, setError: setReminderError,
   });
+  const ringing = useRinging(workspace, now, section, host);
+  const notices = useNoticeActions({ host, ready: !ws.confirming && !dataPanel && !panel && !popup && !focus.prompt, workspace, now,
+    act: (route) => carryOut(route, { focus: focus.value, commit, go, setPanel, setPage, setNotice }) });
   // After a restore or a storage switch the window starts over on the loaded workspace.
   const onLoad = (loaded, nextPortable) => {
     ws.replace(loaded);
+    notices.clear();
+    ringing.forget();
     setPage((p) => resetSearch({ ...goPage(p, "board"), note: "", chosenDay: "" }));
     setDataPanel(false);
     // A settings dialog opened over the old data would apply its form to the new one.
@@ -175,15 +186,19 @@ export default function MainWindow({ initial, host }) {
     design.covers === false ? "nocover" : "", ui.reduceMotion ? "reduceMotion" : ""].filter(Boolean).join(" ");
   const boardOpen = !!board && !board.bin;
 
+  const focusBadge = workspace.personal.timer ? <LiveFocusBadge workspace={workspace} clock={host.now} /> : null;
   return (
-    <div className={classes} data-theme={look.theme} inert={ws.confirming ? true : undefined}
+    <FocusContext.Provider value={focus.value}>
+    <div className={classes} data-theme={look.theme} inert={ws.confirming || focus.closing ? true : undefined}
       style={{ "--key": look.key, "--note-size": ui.noteSize + "px", "--card-width": (previewLook?.cardWidth ?? design.cardWidth) + "px" }}>
-      <Sidebar workspace={workspace} page={page} inside={inside} actions={actions} />
+      <Sidebar workspace={workspace} page={page} inside={inside} actions={actions} ringing={ringing.list.length} focusBadge={focusBadge} />
       <main inert={page.menuOpen ? true : undefined}>
         <HeaderTools workspace={workspace} page={page} setPage={setPage} commit={commit} open={open} openMenu={openMenu} openViewMenu={openViewMenu}
-          setPanel={setPanel} actions={actions} narrow={narrow} compact={narrow || design.hidden} inside={inside} anyBoards={boards.length > 0} shot={shot} />
+          setPanel={setPanel} actions={actions} narrow={narrow} compact={narrow || design.hidden} inside={inside} anyBoards={boards.length > 0} focusBadge={focusBadge} shot={shot} />
         <Notices inside={inside} design={design} open={open} setDesign={setDesign} error={reminderError} clearError={() => setReminderError("")}
-          diaryDraft={diaryDraft} go={go} saveError={ws.saveError} retry={ws.retry} notice={ws.notice} clearNotice={() => setNotice("")} shot={shot} />
+          diaryDraft={diaryDraft} go={go} saveError={ws.saveError} retry={ws.retry} notice={ws.notice} clearNotice={() => setNotice("")} shot={shot}
+          ringing={ringing.shown ? <RingingBanner list={ringing.list} go={go} dismiss={ringing.dismiss} /> : null}
+          focusBar={workspace.personal.timer?.ready && section !== "focus" ? <FocusReadyBar workspace={workspace} focus={focus.value} /> : null} />
         {quick.conflict ? <div className="notices"><div className="notice" role="alert">{quick.conflict}</div></div> : null}
         {section === "search" || page.findOpen
           ? <FindBar page={page} setPage={setPage} boards={boards} current={workspace.current} chooseBoard={makeCurrent} inputRef={findInput} /> : null}
@@ -204,7 +219,9 @@ export default function MainWindow({ initial, host }) {
         </Suspense>
       ) : null}
       {ws.joy ? <div className="kestJoy" role="status">Задача выполнена!</div> : null}
+      {focus.dialogs}
       <ConfirmHost />
     </div>
+    </FocusContext.Provider>
   );
 }

@@ -1,6 +1,6 @@
 // The quick input window: a thought, a link, a sum or pasted files, sent to the main window,
 // which applies the capture and answers. The window holds no workspace of its own.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { Icon, IconButton } from "../components/Icon.jsx";
 import { ImageViewer } from "../components/ImageViewer.jsx";
 import { checkBatch, formatSize, readAttachment } from "../api/attachments.js";
@@ -40,8 +40,12 @@ export default function QuickWindow({ host }) {
   const [reading, setReading] = useState(false);
   const [error, setError] = useState("");
   const [sending, setSending] = useState(false);
-  const state = useRef({});
-  state.current = { text, drafts, sending, reading, target, captureId: state.current.captureId ?? newId(), timer: state.current.timer };
+  // What the event handlers read: the latest values, the capture's id and its answer timer.
+  const state = useRef(null);
+  if (state.current === null) state.current = { captureId: newId(), timer: null };
+  useLayoutEffect(() => {
+    Object.assign(state.current, { text, drafts, sending, reading, target });
+  });
   const field = useRef(null);
   const attach = useRef(null);
 

@@ -18,7 +18,7 @@ function NavItem({ icon, label, active, onClick, children, className = "" }) {
   );
 }
 
-export default function Sidebar({ workspace, page, inside, actions, focusBadge }) {
+export default function Sidebar({ workspace, page, inside, actions, focusBadge, ringing = 0 }) {
   const { go, openPanel, toggleMenu, closeMenu, openView, editView, foldGroup, openContext, quickShow, hideToTray } = actions;
   const design = workspace.design;
   const boards = openBoards(workspace);
@@ -133,7 +133,9 @@ export default function Sidebar({ workspace, page, inside, actions, focusBadge }
       </div>
       <nav className="sharedNav" aria-label="Планирование">
         <NavItem icon="calendar" label="Календарь" active={page.section === "calendar"} onClick={() => go("calendar")} />
-        <NavItem icon="bell" label="Напоминания" active={page.section === "reminders"} onClick={() => go("reminders")} />
+        <NavItem icon="bell" label="Напоминания" active={page.section === "reminders"} onClick={() => go("reminders")}>
+          {ringing ? <span className="count ringing">{ringing}</span> : null}
+        </NavItem>
       </nav>
       <div className="row preferences">
         <NavItem icon="gear" label="Настройки" onClick={() => openPanel({ kind: "settings" })} />

@@ -27,7 +27,7 @@ function Notice({ className = "notice", role = "alert", children, action, label 
   return <div className={className} role={role}>{children}{action ? <button type="button" onClick={action}>{label}</button> : null}</div>;
 }
 
-export function Notices({ inside, design, open, setDesign, error, clearError, diaryDraft, go, saveError, retry, notice, clearNotice, shot }) {
+export function Notices({ inside, design, open, setDesign, error, clearError, diaryDraft, go, saveError, retry, notice, clearNotice, ringing = null, focusBar = null, shot }) {
   return (
     <div className="notices">
       {inside && design.intro !== "done" && design.intro !== "new" ? (
@@ -45,10 +45,12 @@ export function Notices({ inside, design, open, setDesign, error, clearError, di
         </div>
       ) : null}
       {error ? <Notice action={clearError} label="Скрыть">{error}</Notice> : null}
+      {ringing}
       {diaryDraft ? (
         <Notice action={() => go("diary")} label="В дневник">Черновик дневника ещё не сохранён. Откройте дневник для повторной записи.</Notice>
       ) : null}
       {saveError ? <Notice className="notice saveError" action={inside ? retry : null} label="Повторить">{saveError}</Notice> : null}
+      {focusBar}
       {notice ? <Notice className="notice success" role="status" action={clearNotice} label="Скрыть">{notice}</Notice> : null}
     </div>
   );

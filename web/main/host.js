@@ -11,6 +11,7 @@ export const realHost = {
   listen: shell.listen,
   onCloseRequested: shell.onCloseRequested,
   startDragging: shell.startDragging,
+  destroy: shell.destroyWindow,
   commands,
   now: () => Date.now(),
 };

@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, test, vi } from "vitest";
-import { act, useState } from "react";
+import { act, useEffect, useState } from "react";
 import QuickWindow, { timeInput } from "./QuickWindow.jsx";
 import { WAIT_TEXT, useQuickInput } from "./quickInput.js";
 import { board, workspace } from "../model/testkit.js";
@@ -120,14 +120,17 @@ function MainSide({ host, initial, save, busy = false, out }) {
     save: async (next) => {
       await save(next);
       setWs(next);
-      out.workspace = next;
     },
   });
-  out.quick = quick;
+  const report = out.report;
+  useEffect(() => {
+    report({ workspace: ws });
+  });
   return quick.conflict ? <p role="alert">{quick.conflict}</p> : null;
 }
 
 describe("the main window's side", () => {
+  const report = (out) => (state) => Object.assign(out, state);
   const initial = () => workspace([board({ id: "b1" })], { design: { ...workspace([]).design, shortcut: "Ctrl+Alt+Q" } });
   const uploads = () => ({ registerUploads: vi.fn(), dropUploads: vi.fn() });
 
@@ -138,14 +141,14 @@ describe("the main window's side", () => {
   ])("the stored shortcut %j is registered at start", async (design, shortcut) => {
     const host = eventHost();
     const ws = workspace([], { design: { ...workspace([]).design, ...design } });
-    await render(<MainSide host={host} initial={ws} save={async () => {}} out={{ uploads: uploads() }} />);
+    await render(<MainSide host={host} initial={ws} save={async () => {}} out={{ uploads: uploads(), report: () => {} }} />);
     await settle();
     expect(host.commands.quickConfig).toHaveBeenCalledWith(shortcut);
   });
 
   test("a refused shortcut is shown", async () => {
     const host = eventHost({ quickConfig: vi.fn(async () => Promise.reject("Ctrl+Alt+Q занято или недоступно. Выберите другое сочетание в настройках.")) });
-    const { container: c } = await render(<MainSide host={host} initial={initial()} save={async () => {}} out={{ uploads: uploads() }} />);
+    const { container: c } = await render(<MainSide host={host} initial={initial()} save={async () => {}} out={{ uploads: uploads(), report: () => {} }} />);
     await settle();
     expect(c.querySelector("[role=alert]").textContent).toContain("занято");
   });
@@ -153,6 +156,7 @@ describe("the main window's side", () => {
   test("context is answered with the choices; a capture is saved and answered; a failure is answered with its text", async () => {
     const host = eventHost();
     const out = { uploads: uploads() };
+    out.report = report(out);
     const save = vi.fn(async () => {});
     await render(<MainSide host={host} initial={initial()} save={save} out={out} />);
     await settle();
@@ -175,6 +179,7 @@ describe("the main window's side", () => {
   test("while the data panel works a capture is refused and its uploads are dropped", async () => {
     const host = eventHost();
     const out = { uploads: uploads() };
+    out.report = report(out);
     await render(<MainSide host={host} initial={initial()} save={async () => {}} busy out={out} />);
     await settle();
     const file = { id: "f1", name: "a.png", size: 1, thumb: "" };

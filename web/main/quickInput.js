@@ -1,7 +1,7 @@
 // The main window's side of quick input: the system-wide shortcut registered from the stored
 // design at start and on every change, and the captures of the quick window applied, saved and
 // answered.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import client from "../api/storage.js";
 import { applyCapture, quickChoices } from "../model/capture.js";
 import { errorText } from "./saver.js";
@@ -18,8 +18,10 @@ export function useQuickInput({ workspace, save, busy, host, uploads = client })
   const shortcut = quickShortcut(workspace.design);
   const [conflict, setConflict] = useState("");
   const [saving, setSaving] = useState(false);
-  const current = useRef({});
-  current.current = { workspace, busy, saving, save };
+  const current = useRef({ workspace, busy, save });
+  useLayoutEffect(() => {
+    current.current = { workspace, busy, save };
+  });
   const running = useRef(false);
 
   // Registered at start, so the shortcut works without opening the settings, and on each change.

@@ -1,7 +1,7 @@
 // The main window's workspace: the state, the saver, and the three ways a change is handed on
 // (commit runs the commit pipeline and saves; save waits until the workspace is written;
 // update keeps typing in the state and saves a moment later).
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { reviewOnStart } from "../model/changes.js";
 import { commitChange } from "../model/commit.js";
 import { WorkspaceSaver } from "./saver.js";
@@ -19,7 +19,9 @@ export function useWorkspace(initial, host, afterCommit) {
   const [confirming, setConfirming] = useState(false);
   const [joy, setJoy] = useState(0);
   const workspaceRef = useRef(workspace);
-  workspaceRef.current = workspace;
+  useLayoutEffect(() => {
+    workspaceRef.current = workspace;
+  }, [workspace]);
 
   const saver = useMemo(
     () => new WorkspaceSaver({ call: host.call, notify: setSaveError, pendingBackup: !!initial.warning, status: setStatus }),

@@ -34,7 +34,8 @@ export function useDailyJobs({ workspace, today, quiet, commit, write, now, setN
 
 // Holds the window while the diary's draft is unwritten, a dialog would lose its changes or a
 // page holds it; otherwise writes what is pending and asks before losing it.
-export function useCloseGuard({ host, inside, saver, recovery, pageHooks, setNotice }) {
+// `allowExit` is the focus timer's word: false while its exit dialog asks first.
+export function useCloseGuard({ host, inside, saver, recovery, pageHooks, setNotice, allowExit = () => true }) {
   useEffect(() => {
     if (!inside) return undefined;
     let stop = null;
@@ -51,7 +52,7 @@ export function useCloseGuard({ host, inside, saver, recovery, pageHooks, setNot
         setNotice(DIARY_FIRST);
         return;
       }
-      if (cancelDialog() || held()) {
+      if (cancelDialog() || held() || !allowExit()) {
         event.preventDefault();
         return;
       }
@@ -73,7 +74,7 @@ export function useCloseGuard({ host, inside, saver, recovery, pageHooks, setNot
       active = false;
       stop?.();
     };
-  }, [host, inside, saver, recovery, pageHooks, setNotice]);
+  }, [host, inside, saver, recovery, pageHooks, setNotice, allowExit]);
 }
 
 // Ctrl+K opens the search of all sections and Ctrl+F the find bar, unless the page takes Ctrl+F

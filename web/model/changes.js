@@ -4,6 +4,7 @@ import { replaceBoard, updateLane } from "./board.js";
 import { setPlanned } from "./day.js";
 import { markReview, startTimer } from "./focus.js";
 import { isLightTheme } from "./look.js";
+import { normalizeLook } from "./kest.js";
 
 // The current board is part of the workspace; switching to a missing board changes nothing.
 export function setCurrent(workspace, index) {
@@ -149,6 +150,6 @@ export function settingsWorkspace(workspace, form, inside) {
     next.closeToTray = form.closeToTray;
   }
   const personal = { ...workspace.personal, start: form.start };
-  if (inside) personal.kest = form.kest;
+  if (inside) personal.kest = form.kest ? normalizeLook(form.kest) : form.kest;
   return { ...workspace, personal, design: next };
 }

@@ -184,3 +184,119 @@ export function focusReport(personal, day, now, week = false, board) {
     .sort((a, b) => b.ms - a.ms);
   return { minutes: Math.floor(total / 60000), count: runs.size, rows };
 }
+
+// ---- what the screens and the native mirror read from the timer ----
+
+const hasReview = (timer) => !!timer && timer.review !== undefined && timer.review !== null;
+export const isUnderReview = hasReview;
+
+// 0 no timer, 1 running, 2 paused, 3 work ready, 4 break ready, 5 under review.
+export function focusPhase(timer) {
+  if (!timer) return 0;
+  if (hasReview(timer)) return 5;
+  if (timer.ready) return isBreak(timer) ? 4 : 3;
+  return isRunning(timer) ? 1 : 2;
+}
+
+export function timerStateText(timer) {
+  if (hasReview(timer)) return "Проверьте время";
+  if (timer?.ready) return isBreak(timer) ? "Возвращаемся?" : "Фокус завершён";
+  if (timer && !isRunning(timer)) return "На паузе";
+  if (isBreak(timer)) return "Перерыв";
+  if (isWatch(timer)) return "Секундомер";
+  return "Фокус";
+}
+
+export function timerClockText(snapshot, now = Date.now()) {
+  const timer = snapshot?.timer ?? null;
+  if (hasReview(timer)) return "Проверить";
+  if (timer?.ready) return formatClock(timer.elapsed ?? 0);
+  return clockText(timer, now, snapshot?.idle ?? DEFAULT_LIMIT);
+}
+
+// The focus task's name, "Задача недоступна" when the reference no longer resolves.
+function focusTitle(workspace) {
+  const personal = workspace.personal;
+  if (isBreak(personal.timer)) return "Перерыв";
+  if (!personal.focus) return "Без задачи";
+  const board = workspace.boards.find((b) => b.id === personal.focus.board);
+  const task = board && !board.bin ? board.items.find((t) => t.id === personal.focus.task) : null;
+  const lane = task && board.cols[task.col];
+  return task && !task.bin && lane && !lane.bin ? task.name : "Задача недоступна";
+}
+
+export function focusSnapshot(workspace) {
+  const personal = workspace.personal;
+  const intervals = intervalsOf(personal);
+  return {
+    timer: personal.timer ?? null,
+    idle: intervals.mode === "watch" ? 0 : intervals.work * 60,
+    minutes: breakMinutes(personal),
+    title: focusTitle(workspace),
+  };
+}
+
+export function focusBannerInfo(workspace) {
+  const personal = workspace.personal;
+  const timer = personal.timer;
+  const rest = isBreak(timer);
+  const elapsed = formatClock(timer?.elapsed ?? 0);
+  const hidden = workspace.design?.alerts?.private === true;
+  const title = focusTitle(workspace);
+  let subtitle;
+  if (rest) subtitle = "Перерыв окончен · " + elapsed;
+  else if (personal.focus && !hidden && title !== "Задача недоступна") subtitle = title;
+  else subtitle = "Время отдохнуть · " + breakMinutes(personal) + " мин";
+  return {
+    rest,
+    key: JSON.stringify([timer?.run ?? null, timer?.elapsed ?? 0, timer?.limit ?? null]),
+    title: rest ? "Возвращаемся?" : "Фокус завершён · " + elapsed,
+    subtitle,
+  };
+}
+
+// Milliseconds to the next whole second of a segment that started at `since`.
+export const secondTickDelay = (since, now) => 1000 - (((now - since) % 1000) + 1000) % 1000 + 2;
+
+// ---- the focus panel's intervals ----
+
+export const INTERVAL_LIMITS = [
+  ["work", "Работа, мин", 240], ["short", "Перерыв, мин", 120], ["long", "Длинный перерыв, мин", 120],
+  ["every", "Сессий до длинного перерыва", 12],
+];
+
+// Field texts as typed; true when each is a whole number in its range.
+export function intervalsValid(fields) {
+  return INTERVAL_LIMITS.every(([key, , max]) => {
+    const text = String(fields[key] ?? "").trim();
+    if (!/^\d+$/.test(text)) return false;
+    const n = Number(text);
+    return n >= 1 && n <= max;
+  });
+}
+
+// The personal record with new intervals; the cycle starts over when its length changed.
+export function saveIntervals(personal, fields) {
+  const old = intervalsOf(personal);
+  const intervals = { mode: old.mode, work: Number(fields.work), short: Number(fields.short), long: Number(fields.long), every: Number(fields.every) };
+  const next = { ...personal, intervals };
+  if (intervals.every !== old.every) next.cycle = 0;
+  return next;
+}
+
+export function setTimerMode(personal, mode) {
+  if (personal.timer) return personal;
+  const old = intervalsOf(personal);
+  return old.mode === mode ? personal : { ...personal, intervals: { ...old, mode } };
+}
+
+export function chooseFocus(personal, task) {
+  return { ...personal, focus: task ?? null };
+}
+
+// The focus page's list order: due today, overdue, due later, no due date (stable).
+export function focusGroup(task, today) {
+  if (!task.due) return 3;
+  if (task.due === today) return 0;
+  return task.due < today ? 1 : 2;
+}

@@ -33,6 +33,8 @@ const fail = (message) => {
   throw new Error(message);
 };
 
+// The control characters XML cannot carry are what this looks for.
+// eslint-disable-next-line no-control-regex
 const SPECIAL = /[&<>\r\u0000-\u0008\u000b\u000c\u000e-\u001f]/;
 
 export function escapeXml(text) {

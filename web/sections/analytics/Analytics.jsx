@@ -2,10 +2,12 @@
 // a drill-down list and the two downloads.
 import { useMemo, useRef, useState } from "react";
 import { Icon } from "../../components/Icon.jsx";
+import { FocusReport } from "../../components/FocusReport.jsx";
 import { setCurrent } from "../../model/changes.js";
 import { filterChips } from "../../model/search.js";
 import { minuteDate, shiftDay } from "../../model/dates.js";
 import { PRIORITY_NAMES } from "../../model/records.js";
+import { useNow } from "../../components/useNow.js";
 import {
   CATEGORY_NAMES, dayMonth, dueCategory, fullDay, inCategory, percentOf, reportFileName, statisticsCsv, statisticsHtml, taskStatistics,
 } from "../../model/stats.js";
@@ -86,6 +88,7 @@ export function Analytics({ workspace, all, filter, now, scope, open }) {
         <button type="button" className="primary" title="Скачать отчёт с графиками для просмотра и печати"
           onClick={() => offerDownload(statisticsHtml(stats, description), "text/html;charset=utf-8", reportFileName(today, all, "html"))}>Отчёт HTML</button>
       </div>
+      <FocusReport workspace={workspace} all={all} />
       <div className="row tiles">
         {["all", "doing", "done", "late"].map((key) => (
           <button key={key} type="button" className={"tile " + key} onClick={() => choose(key)}>
@@ -201,7 +204,8 @@ export function Analytics({ workspace, all, filter, now, scope, open }) {
 }
 
 export default function AnalyticsPage({ workspace, page, setPage, now, open, commit }) {
-  const moment = minuteDate(now)?.getTime() ?? Date.now();
+  const shown = useNow();
+  const moment = minuteDate(now)?.getTime() ?? shown;
   const scope = (index) => {
     if (index < 0) setPage((p) => ({ ...p, allAnalytics: true }));
     else {

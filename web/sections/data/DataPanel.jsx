@@ -260,9 +260,9 @@ export default function DataPanel({ call, onClose, onLoad, recovery = false, ins
   };
 
 
+  // The panel opens busy; the first answer frees it.
   useEffect(() => {
     let alive = true;
-    setBusyBoth(true);
     call({ type: "info" }).then(
       (reply) => alive && keepInfo(reply),
       (failure) => alive && setError(errorText(failure)),

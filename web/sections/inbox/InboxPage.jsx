@@ -56,8 +56,8 @@ export default function InboxPage({ workspace, commit, save, page, open, inside,
   const [editing, setEditing] = useState(null);
   const query = page?.filter?.query ?? "";
   const personal = workspace.personal;
-  const inbox = personal.inbox ?? [];
-  const archive = personal.archive ?? [];
+  const inbox = useMemo(() => personal.inbox ?? [], [personal.inbox]);
+  const archive = useMemo(() => personal.archive ?? [], [personal.archive]);
   const moment = clock();
 
   const list = useMemo(() => {

@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, expect, test, vi } from "vitest";
-import { act, useState } from "react";
+import { act, useEffect, useState } from "react";
 import InboxPage from "./InboxPage.jsx";
 import { board, task, workspace } from "../../model/testkit.js";
 import { ConfirmHost } from "../../components/confirm.jsx";
@@ -17,7 +17,10 @@ function sample(personal = {}, reminders = []) {
 
 function Page({ initial, out, ...props }) {
   const [ws, setWs] = useState(initial);
-  out.workspace = ws;
+  const report = out.report;
+  useEffect(() => {
+    report(ws);
+  });
   const commit = (next) => setWs(next);
   const save = async (next) => {
     out.saved.push(next);
@@ -28,6 +31,9 @@ function Page({ initial, out, ...props }) {
 
 async function show(initial, props = {}, query = "") {
   const out = { saved: [], open: vi.fn(), query };
+  out.report = (ws) => {
+    out.workspace = ws;
+  };
   const view = await render(<Page initial={initial} out={out} {...props} />);
   return { c: view.container, out };
 }

@@ -17,7 +17,7 @@ export function nextTime(reminder, now) {
   return at <= minute && reminder.repeat ? nextOccurrence(at, reminder.repeat) ?? at : at;
 }
 
-export function ProcessEntryDialog({ workspace, entry, kind, archive = false, save, close, now = Date.now() }) {
+export function ProcessEntryDialog({ workspace, entry, kind, archive = false, save, close, now }) {
   const choices = quickChoices(workspace);
   const [target, setTarget] = useState(() => defaultTarget(choices));
   const [note, setNote] = useState("");

@@ -27,10 +27,10 @@ export function MoveDialog({ personal, note, close, choose }) {
   );
 }
 
-export function LinkDialog({ workspace, note, close, toggle }) {
+export function LinkDialog({ workspace, note, close, toggle, clock = Date.now }) {
   const [query, setQuery] = useState("");
   const [shown, setShown] = useState(SLICE);
-  const rows = taskList(workspace, true, { query, tag: "", level: "" }, Date.now(), false);
+  const rows = taskList(workspace, true, { query, tag: "", level: "" }, clock(), false);
   const links = note.links ?? [];
   return (
     <DayDialog title="Связать с задачами" close={close} className="noteLinks">

@@ -63,7 +63,7 @@ export function NoteDocument({ workspace, note, update, save, status, retry, ope
   const picker = useRef(null);
 
   const text = String(note.text ?? "");
-  const files = note.files ?? [];
+  const files = useMemo(() => note.files ?? [], [note.files]);
   const blocks = useMemo(() => (source ? [{ start: 0, text }] : splitAtPictures(text, files)), [source, text, files]);
   const inline = useMemo(() => shownPictures(text, files), [text, files]);
   const loose = files.filter((f) => !inline.has(f.id));
@@ -166,7 +166,9 @@ export function NoteDocument({ workspace, note, update, save, status, retry, ope
     setTimeout(() => findField.current?.focus(), 0);
   };
   const latestFind = useRef(openFind);
-  latestFind.current = openFind;
+  useLayoutEffect(() => {
+    latestFind.current = openFind;
+  });
   useEffect(() => {
     const onFind = () => latestFind.current();
     window.addEventListener("find-in-note", onFind);
@@ -403,7 +405,7 @@ export function NoteDocument({ workspace, note, update, save, status, retry, ope
         setDialog("");
         toRecent();
       }} /> : null}
-      {dialog === "link" ? <LinkDialog workspace={workspace} note={note} close={() => setDialog("")} toggle={(links) => change({ links })} /> : null}
+      {dialog === "link" ? <LinkDialog workspace={workspace} note={note} close={() => setDialog("")} toggle={(links) => change({ links })} clock={clock} /> : null}
       {dialog === "create" ? <FragmentDialog workspace={workspace} note={note} fragment={fragment} save={save} close={() => setDialog("")} clock={clock} /> : null}
       {dialog === "reading" ? <ReadingDialog /> : null}
       {viewing ? <ImageViewer attachment={viewing} close={() => setViewing(null)} preview={previewSource} download={downloadAttachment} formatSize={formatSize} /> : null}

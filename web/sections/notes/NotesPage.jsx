@@ -1,5 +1,5 @@
 // The notes page: groups and nested folders, the list of the chosen group, and the open note.
-import { memo, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { DayDialog } from "../../components/confirm.jsx";
 import { Icon, IconButton } from "../../components/Icon.jsx";
 import {
@@ -104,8 +104,8 @@ const NotesNav = memo(function NotesNav({ counts, tree, hidden, hasChildren, col
 
 export default function NotesPage({ workspace, page, setPage, update, save, status, retry, open, inside, registerFind, registerCloseGuard, clock = Date.now }) {
   const personal = workspace.personal;
-  const notes = personal.notes ?? [];
-  const folders = personal.folders ?? [];
+  const notes = useMemo(() => personal.notes ?? [], [personal.notes]);
+  const folders = useMemo(() => personal.folders ?? [], [personal.folders]);
   const selectedId = page?.note ?? "";
   const selected = notes.find((n) => n.id === selectedId) ?? null;
   const query = page?.filter?.query ?? "";
@@ -114,14 +114,13 @@ export default function NotesPage({ workspace, page, setPage, update, save, stat
   const [collapsed, setCollapsed] = useState(() => new Set());
   const [folderDialog, setFolderDialog] = useState(null);
   const [created, setCreated] = useState("");
-  const visit = useRef(page?.noteVisit);
+  const [visit, setVisit] = useState(page?.noteVisit);
 
   // A note opened from elsewhere shows in its own group.
-  useEffect(() => {
-    if (page?.noteVisit === visit.current) return;
-    visit.current = page?.noteVisit;
+  if (page?.noteVisit !== visit) {
+    setVisit(page?.noteVisit);
     if (selected) setGroup(selected.deleted ? "trash" : "recent");
-  }, [page?.noteVisit, selected]);
+  }
 
   const setPersonal = (next) => update(withPersonal(workspace, next));
   const select = (id) => setPage((p) => ({ ...p, note: id }));
@@ -151,7 +150,9 @@ export default function NotesPage({ workspace, page, setPage, update, save, stat
     setPage((p) => ({ ...p, note: note.id, filter: { ...p.filter, query: "" } }));
   };
   const latestCreate = useRef(create);
-  latestCreate.current = create;
+  useLayoutEffect(() => {
+    latestCreate.current = create;
+  });
   const createNote = useCallback(() => latestCreate.current(), []);
   const heading = query ? "Результаты" : folder ? folder.name : group === "trash" ? "Корзина" : group === "pinned" ? "Закреплённые" : group === "loose" ? "Без папки" : "Все заметки";
   const emptyItem = query ? "Ничего не найдено" : group === "trash" ? "Корзина пуста" : "Здесь пока нет заметок";

@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, expect, test, vi } from "vitest";
-import { act, useState } from "react";
+import { act, useEffect, useState } from "react";
 import NotesPage from "./NotesPage.jsx";
 import { findCounter } from "./NoteDocument.jsx";
 import { board, task, workspace } from "../../model/testkit.js";
@@ -19,8 +19,10 @@ function sample(personal = {}) {
 function Page({ initial, out, note = "" }) {
   const [ws, setWs] = useState(initial);
   const [page, setPage] = useState({ note, noteVisit: 0, filter: { query: "" } });
-  out.workspace = ws;
-  out.page = page;
+  const report = out.report;
+  useEffect(() => {
+    report(ws, page);
+  });
   return (
     <>
       <NotesPage workspace={ws} page={page} setPage={setPage} update={setWs} save={async (next) => setWs(next)} status="saved"
@@ -32,6 +34,7 @@ function Page({ initial, out, note = "" }) {
 
 async function show(initial, note) {
   const out = { open: vi.fn() };
+  out.report = (ws, page) => Object.assign(out, { workspace: ws, page });
   const view = await render(<Page initial={initial} out={out} note={note} />);
   return { c: view.container, out };
 }

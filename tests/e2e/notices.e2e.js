@@ -1,0 +1,114 @@
+// Banners in the real program: a reminder coming due rings in the main window and shows in the
+// reminder popup with its actions; the end of a focus countdown shows there too, its action
+// changes the timer, a sample from the settings plays through the popup, and the report shows
+// the finished session.
+import assert from "node:assert/strict";
+import { setTimeout as sleep } from "node:timers/promises";
+import { after, before, describe, it } from "node:test";
+import { nowMinute } from "../../web/model/dates.js";
+import { control, inWindow, makeHome, startDesktop, waitFor } from "./lib.js";
+import { choose, click, focusNotices, open, pausedNearEnd, popupClick, popupText, seed, text } from "./focusKit.js";
+
+describe("a reminder coming due", () => {
+  let home;
+  let s;
+  let desktop;
+  before(async () => {
+    desktop = await startDesktop();
+    home = makeHome();
+    // Well inside one minute, so the reminder's minute is the present one throughout.
+    if (new Date().getSeconds() > 45) await sleep((61 - new Date().getSeconds()) * 1000);
+    seed(home, (ws) => {
+      ws.reminders = [{ id: "e2e-reminder", name: "Полить цветы", at: nowMinute(Date.now()) }];
+      ws.personal.start = "today";
+    });
+    s = await open(home);
+  });
+  after(async () => {
+    await s?.close();
+    await desktop?.stop();
+    home?.remove();
+  });
+
+  it("rings in the main window and shows its banner with actions in the popup", async () => {
+    // The row outside the reminders page and the number in the sidebar.
+    const row = await waitFor("the ringing row", () => text(s, ".reminderBanner"), 15000);
+    assert.match(row, /Напоминание · Полить цветы/);
+    assert.equal(await text(s, ".sharedNav .count.ringing"), "1");
+    // The mascot mode of a new workspace: the popup says it listens, and the tick brings the
+    // banner.
+    await waitFor("the popup's readiness", () => home.trace().includes("dispatch kest-preview preview_ready"), 15000);
+    const banner = await waitFor("the banner in the popup", async () => {
+      const t = await popupText(s);
+      return t.includes("Полить цветы") ? t : null;
+    }, 30000);
+    for (const label of ["Открыть", "Через 10 мин", "Через час"]) assert.ok(banner.includes(label), banner);
+    assert.match(banner, /Сорвик · Напоминание/);
+    assert.ok(home.trace().includes("dispatch kest-preview preview_visible"));
+    // No system notice spoke for the popup.
+    assert.deepEqual(JSON.parse(await control("Notifications")).filter((n) => n.body.includes("Полить цветы")), []);
+    // Snoozing from the popup moves the reminder; nothing rings any more.
+    assert.equal(await popupClick(s, "Через 10 мин"), true);
+    await waitFor("the ringing row gone", async () => (await text(s, ".reminderBanner")) === "", 15000);
+    assert.equal(await text(s, ".sharedNav .count.ringing"), "");
+  });
+});
+
+
+describe("the end of a focus countdown in the popup", () => {
+  let home;
+  let s;
+  let desktop;
+  let taskName;
+  before(async () => {
+    desktop = await startDesktop();
+    home = makeHome();
+    seed(home, (ws) => {
+      taskName = pausedNearEnd(ws, 12);
+      ws.personal.start = "focus";
+      ws.design.alerts = { ...ws.design.alerts, mode: "kest", quiet: false, sound: true };
+    });
+    s = await open(home);
+  });
+  after(async () => {
+    await s?.close();
+    await desktop?.stop();
+    home?.remove();
+  });
+
+  it("plays a sample from the settings, shows the banner at the deadline, and its action starts the break", async () => {
+    await click(s, "Настройки", "aside");
+    await click(s, "Уведомления", "dialog");
+    await waitFor("the sound settings", () => choose(s, "Основной звук", "bell"), 10000);
+    await click(s, "Кестёнок", "dialog");
+    const shownBefore = home.trace().filter((l) => l === "dispatch kest-preview preview_visible").length;
+    await click(s, "Показать сейчас", "dialog");
+    const sample = await waitFor("the sample in the popup", async () => {
+      const t = await popupText(s);
+      return t.includes("Проверка") ? t : null;
+    }, 15000);
+    assert.ok(sample.includes("Через 10 с") && !sample.includes("Через час"), sample);
+    // The popup reports the shown sample with its sound; the native side plays it.
+    await waitFor("the sample reported shown", () =>
+      home.trace().filter((l) => l === "dispatch kest-preview preview_visible").length > shownBefore, 10000);
+    // Sending the sample applied the settings and closed the dialog.
+    await waitFor("the settings closed", async () => !(await s.driver.executeScript(`return !!document.querySelector("dialog[open]")`)), 10000);
+    await inWindow(s.driver, "kest-preview", `document.querySelector("button[aria-label=Закрыть]").click(); return true;`);
+
+    await click(s, "Продолжить", ".focusPanel");
+    const banner = await waitFor("the focus banner", async () => {
+      const t = await popupText(s);
+      return t.includes("Фокус завершён · 25:00") ? t : null;
+    }, 40000);
+    assert.ok(banner.includes(taskName) && banner.includes("Перерыв") && banner.includes("Ещё 5 минут"), banner);
+    assert.match(banner, /Сорвик · Фокус/);
+    assert.deepEqual(await focusNotices(), [], "the popup spoke instead of a system notice");
+    assert.equal(await popupClick(s, "Перерыв"), true);
+    await waitFor("the break", async () => (await text(s, ".focusPanel")).includes("Время для себя"), 15000);
+    await click(s, "Статистика", ".focusPanel");
+    const report = await waitFor("the report", () => text(s, ".focusReport"), 10000);
+    assert.ok(report.includes(taskName), report);
+    assert.match(report, /Сессий · 1/);
+    assert.match(report, /25:00/);
+  });
+});
