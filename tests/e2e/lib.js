@@ -121,7 +121,35 @@ async function killAll(pids) {
 }
 
 // The program under WebDriver, started with --automation and any further arguments.
-export async function session(home, args = [], binary = program) {
+// A fresh home's workspace opens with the mascot's welcome over the main window. The tests put it
+// off as a user may ("Настроить позже"), unless a test asks to meet it; a locked or failed start
+// has no welcome to wait for.
+async function passWelcome(driver) {
+  const end = Date.now() + 20000;
+  let shownSince = 0;
+  while (Date.now() < end) {
+    const state = await driver
+      .executeScript(
+        `const welcome = document.querySelector("dialog.petWelcome[open]");
+         if (welcome) {
+           [...welcome.querySelectorAll("button")].find((b) => b.textContent.trim() === "Настроить позже")?.click();
+           return "welcome";
+         }
+         if (document.querySelector("#mk .shell aside")) return "shell";
+         if (document.querySelector("#mk .launch :is(form, [role=alert])")) return "launch";
+         return "";`,
+      )
+      .catch(() => "");
+    if (state === "welcome" || state === "launch") return;
+    if (state === "shell") {
+      shownSince ||= Date.now();
+      if (Date.now() - shownSince > 1000) return;
+    }
+    await sleep(100);
+  }
+}
+
+export async function session(home, args = [], binary = program, { meetMascot = false } = {}) {
   const port = await freePort();
   const driverProcess = spawn("/usr/bin/WebKitWebDriver", [`--port=${port}`], {
     env: home.env,
@@ -138,6 +166,7 @@ export async function session(home, args = [], binary = program) {
     })
     .build();
   await driver.manage().setTimeouts({ script: 15000, pageLoad: 15000, implicit: 0 });
+  if (meetMascot !== true) await passWelcome(driver);
   const close = async () => {
     // Taken first: once the program ends, its WebKit processes are nobody's children.
     const pids = programTree(home);

@@ -62,7 +62,8 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& web_table() 
       // The main window hosts the pages and the shared dialogs.
       {"main", {"model", "api", "components", "sections", "dialogs"}},
       {"dialogs", {"model", "api", "components"}},
-      {"sections", {"model", "api", "components"}},
+      // A page starts the worker that does its long work (by its address, never importing it).
+      {"sections", {"model", "api", "components", "workers"}},
       {"shot", {"model", "api", "components"}},
       {"workers", {"model", "api", "components"}},
       {"entry", {"shell", "model", "api", "components", "main", "dialogs", "sections", "shot", "workers"}},

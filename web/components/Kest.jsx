@@ -1,9 +1,10 @@
 // The mascot: its figure, the pond scene behind the look editor, the editor and the welcome
 // dialog. A figure moves only while its page is shown.
-import { memo, useEffect, useRef, useState } from "react";
+import { memo, useState } from "react";
 import { usePageShown } from "./pageShown.js";
 import { FACES, HATS, REACTIONS, SKINS, SKIN_NAMES, DEFAULT_LOOK, normalizeLook, petFeatures, petLabel, randomLook } from "../model/kest.js";
 import { Icon } from "./Icon.jsx";
+import { useModalDialog } from "./useModalDialog.js";
 import "./kest.css";
 
 let figures = 0;
@@ -223,18 +224,8 @@ export function LookEditor({ look, onChange, motion = true, welcome = false }) {
 
 // Props: `save` (the normalised look, or null when postponed).
 export function WelcomeDialog({ save }) {
-  const ref = useRef(null);
   const [look, setLook] = useState(DEFAULT_LOOK);
-  useEffect(() => {
-    const dialog = ref.current;
-    if (dialog && !dialog.open) dialog.showModal?.();
-    const onCancel = (event) => {
-      event.preventDefault();
-      save(null);
-    };
-    dialog?.addEventListener("cancel", onCancel);
-    return () => dialog?.removeEventListener("cancel", onCancel);
-  }, [save]);
+  const ref = useModalDialog(() => save(null));
   return (
     <dialog ref={ref} className="popup petWelcome" aria-label="Знакомство с кестёнком">
       <LookEditor look={look} onChange={setLook} motion welcome />

@@ -5,7 +5,8 @@ import { ConfirmHost } from "../components/confirm.jsx";
 import { FilterBar } from "../components/filters.jsx";
 import { nowMinute } from "../model/dates.js";
 import { lookOf, uiOf, isLightTheme } from "../model/look.js";
-import { setCurrent, setDesign as withDesign, setPersonal } from "../model/changes.js";
+import { finishWelcome, setCurrent, setDesign as withDesign, setPersonal } from "../model/changes.js";
+import { WelcomeDialog } from "../components/Kest.jsx";
 import { replaceBoard } from "../model/board.js";
 import { DIARY_FIRST, flushBeforeExit, guardedCall } from "./saver.js";
 import { boardChanged, crossBoard, escapePage, go as goPage, initialPage, openBoards, resetSearch } from "./navigation.js";
@@ -212,6 +213,7 @@ export default function MainWindow({ initial, host }) {
         filter={page.filter} setFilter={setFilter} mode={mode} allBoards={allBoards} viewInUse={page.viewInUse}
         setViewInUse={(id) => setPage((p) => ({ ...p, viewInUse: id }))} now={host.now()} previewLook={setPreviewLook} inside={inside} openNote={showNote}
         commands={host.commands} openData={() => setDataPanel(true)} /></Suspense> : null}
+      {design.intro === "new" ? <WelcomeDialog save={(look) => commit(finishWelcome(workspace, look), true)} /> : null}
       {popup ? <ContextMenu popup={popup} workspace={workspace} open={open} commit={commit} dismiss={() => setPopup(null)} /> : null}
       {dataPanel ? (
         <Suspense fallback={null}>

@@ -25,6 +25,12 @@ export function setPersonal(workspace, personal) {
   return personal === workspace.personal ? workspace : { ...workspace, personal };
 }
 
+// The end of the first meeting with the mascot: its chosen look, or null when put off, and the
+// welcome never shown again.
+export function finishWelcome(workspace, look) {
+  return setDesign(setPersonal(workspace, { ...workspace.personal, kest: look ? normalizeLook(look) : null }), { intro: "done" });
+}
+
 // Board fields (name, symbol, colour, favourite, bin) of the board at `index`.
 export function setBoardFields(workspace, index, fields) {
   const board = workspace.boards[index];

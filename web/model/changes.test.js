@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
 import {
   addBoard, binTask, chooseTheme, planTask, removeReminder, restoreBoard, restoreLane, restoreTask, reviewOnStart, saveReminder,
-  saveTask, setBoardFields, setCurrent, setDesign, startTaskFocus, toggleFavourite,
+  saveTask, setBoardFields, setCurrent, setDesign, startTaskFocus, toggleFavourite, finishWelcome,
 } from "./changes.js";
 import { at, board, deepFreeze, task, workspace } from "./testkit.js";
 
@@ -149,5 +149,17 @@ describe("focus at start and on a task", () => {
   test("reviewOnStart leaves a workspace without a running timer as it is", () => {
     const ws = two();
     expect(reviewOnStart(ws, at(2026, 3, 2))).toBe(ws);
+  });
+});
+
+describe("the first meeting with the mascot", () => {
+  test.each([
+    ["a chosen look is kept, normalised", { skin: "Неведомая", name: "Пушок" }, (kest) => expect(kest).toMatchObject({ skin: "Мята", name: "Пушок" })],
+    ["put off, the look is null", null, (kest) => expect(kest).toBeNull()],
+  ])("%s, and the welcome is over", (_, look, check) => {
+    const ws = workspace([board()]);
+    const next = finishWelcome({ ...ws, design: { ...ws.design, intro: "new" } }, look);
+    expect(next.design.intro).toBe("done");
+    check(next.personal.kest);
   });
 });
