@@ -109,10 +109,7 @@ export default function MainWindow({ initial, host }) {
   }, [recovery, refreshNow, makeCurrent]);
 
   const quick = useQuickInput({ workspace, save: ws.save, busy: dataPanel, host });
-  const panelOpen = useRef(false);
-  panelOpen.current = !!panel || dataPanel;
-  const shot = useShotClient({ workspace, confirmed: quick.confirmed, host,
-    editorOpen: () => panelOpen.current || !!document.querySelector("dialog[open], [data-unsaved]") });
+  const shot = useShotClient({ workspace, confirmed: quick.confirmed, host, blocked: !!panel || dataPanel });
   const storageRequest = useMemo(() => guardedCall(saver, recovery), [saver, recovery]);
   const hostNow = useCallback(() => host.now(), [host]);
   useDailyJobs({ workspace, today: now.slice(0, 10), quiet: !ws.confirming && !dataPanel && !panel, commit, write: ws.write,

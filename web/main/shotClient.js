@@ -21,9 +21,9 @@ export function shotSettings(design) {
 export const cameraLabel = (shortcut) => "Снимок экрана" + (shortcut ? " · " + shortcut : "");
 export const countdownText = (left) => "Снимок экрана через " + left + " с";
 
-// `confirmed(next)` stores a workspace with the confirmed save; `editorOpen()` tells whether a
-// dialog or an unsaved editor is open in the main window.
-export function useShotClient({ workspace, confirmed, editorOpen, host, uploads = client }) {
+// `confirmed(next)` stores a workspace with the confirmed save; `blocked` is set while a panel of
+// the main window is open, and an open dialog or unsaved editor blocks as well.
+export function useShotClient({ workspace, confirmed, blocked = false, host, uploads = client }) {
   const inside = host.inside;
   const { shortcut, mode, delay } = shotSettings(workspace.design);
   const [problem, setProblem] = useState("");
@@ -33,7 +33,7 @@ export function useShotClient({ workspace, confirmed, editorOpen, host, uploads 
   const timer = useRef(0);
   const current = useRef({});
   useLayoutEffect(() => {
-    current.current = { workspace, confirmed, editorOpen, mode, delay };
+    current.current = { workspace, confirmed, blocked, mode, delay };
   });
 
   useEffect(() => {
@@ -111,7 +111,8 @@ export function useShotClient({ workspace, confirmed, editorOpen, host, uploads 
       if (!payload || typeof payload !== "object" || typeof payload.id !== "string") return;
       let error;
       try {
-        if (payload.existing && current.current.editorOpen()) throw new Error(EDITOR_OPEN);
+        const editing = current.current.blocked || !!document.querySelector("dialog[open], [data-unsaved]");
+        if (payload.existing && editing) throw new Error(EDITOR_OPEN);
         const ws = current.current.workspace;
         const next = applyShot(ws, payload, host.now());
         if (next !== ws) {

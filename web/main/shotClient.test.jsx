@@ -24,8 +24,8 @@ function eventHost(commands = {}) {
   };
 }
 
-function Probe({ out, report, ws, host, editorOpen = () => false }) {
-  const shot = useShotClient({ workspace: ws, host, uploads: out.uploads, editorOpen, confirmed: out.confirmed });
+function Probe({ out, report, ws, host, blocked = false }) {
+  const shot = useShotClient({ workspace: ws, host, uploads: out.uploads, blocked, confirmed: out.confirmed });
   useLayoutEffect(() => {
     report(shot);
   });
@@ -36,9 +36,9 @@ const screenshot = (fields) => ({ design: { ...workspace([]).design, screenshot:
 const file = { id: "f1", name: "Снимок.png", mime: "image/png", size: 3, thumb: "" };
 const shotMessage = (fields) => ({ id: "d1", files: [file], uploads: { f1: "QUJD" }, text: "Снимок", mode: "note", target: { board: "", col: -1, column: "" }, at: "", ...fields });
 
-async function mount(ws, host, editorOpen) {
+async function mount(ws, host, blocked) {
   const out = { uploads: { registerUploads: vi.fn(), dropUploads: vi.fn() }, confirmed: vi.fn(async () => {}) };
-  await render(<Probe out={out} report={(shot) => Object.assign(out, { shot })} ws={ws} host={host} editorOpen={editorOpen} />);
+  await render(<Probe out={out} report={(shot) => Object.assign(out, { shot })} ws={ws} host={host} blocked={blocked} />);
   await settle();
   return out;
 }
@@ -155,7 +155,7 @@ describe("the main window's capture client", () => {
   ])("a finished capture: %s", async (_, message, editor, answer, saved) => {
     const host = eventHost();
     const ws = workspace([board({ id: "b1" })], { personal: { ...workspace([]).personal, notes: [{ id: "n1", text: "Заметка", files: [] }] } });
-    const out = await mount(ws, host, () => editor);
+    const out = await mount(ws, host, editor);
     await host.fire("shot-message", { source: "shot-2", payload: message });
     await settle();
     expect(host.commands.shotMessage).toHaveBeenCalledWith("shot-2", answer);
