@@ -206,7 +206,7 @@ export default function MainWindow({ initial, host }) {
         ) : null}
         <div className="pageArea"><PageView pageProps={pageProps} board={board} anyBoards={boards.length > 0} open={open} boardProps={boardProps} /></div>
       </main>
-      {panel ? <Suspense fallback={null}><Dialogs panel={panel} close={() => setPanel(null)} workspace={workspace} commit={commit} open={open}
+      {panel ? <Suspense fallback={null}><Dialogs panel={panel} close={() => setPanel(null)} workspace={workspace} commit={commit} open={open} shotProblem={shot.problem}
         filter={page.filter} setFilter={setFilter} mode={mode} allBoards={allBoards} viewInUse={page.viewInUse}
         setViewInUse={(id) => setPage((p) => ({ ...p, viewInUse: id }))} now={host.now()} previewLook={setPreviewLook} inside={inside} openNote={showNote}
         commands={host.commands} openData={() => setDataPanel(true)} /></Suspense> : null}
