@@ -41,7 +41,7 @@ export default [
     languageOptions: { globals: { ...globals.node } },
     rules: { "max-lines-per-function": "off" },
   },
-  // TEMPORARY: findings in the files of the main window, dialog and diary work, left to their
+  // TEMPORARY: findings in files that other work is still changing, left to their
   // authors. Each entry names exactly the rules that still fire there; remove an entry once its
   // file is clean.
   ...[
@@ -49,19 +49,5 @@ export default [
     ["web/main/QuickWindow.jsx", "max-lines-per-function"],
     ["web/sections/notes/NoteDocument.jsx", "max-lines-per-function"],
     ["web/main/MainWindow.jsx", "react-hooks/exhaustive-deps", "react-hooks/refs", "react-hooks/set-state-in-effect"],
-    ["web/sections/analytics/Analytics.jsx", "max-lines-per-function"],
-    ["web/sections/finance/FinanceEditor.jsx", "max-lines-per-function", "react-hooks/refs"],
-    ["web/sections/finance/FinanceTransfer.jsx", "react-hooks/refs"],
-    ["web/sections/finance/FinanceView.jsx", "max-lines-per-function", "react-hooks/refs", "react-hooks/preserve-manual-memoization"],
-    ["web/sections/diary/DiaryDialogs.jsx", "react-hooks/refs"],
-    ["web/sections/diary/DiaryEditor.jsx", "max-lines-per-function", "react-hooks/refs"],
-    ["web/sections/diary/DiaryJournal.jsx", "react-hooks/set-state-in-effect"],
-    [
-      "web/sections/diary/DiaryPage.jsx",
-      "max-lines-per-function",
-      "react-hooks/immutability",
-      "react-hooks/refs",
-      "react-hooks/set-state-in-effect",
-    ],
   ].map(([file, ...rules]) => ({ files: [file], rules: Object.fromEntries(rules.map((rule) => [rule, "off"])) })),
 ];

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/assets.hpp"
@@ -15,6 +16,7 @@
 #include "app/main_window_hook.hpp"
 #include "app/pool.hpp"
 #include "commands/states.hpp"
+#include "commands/storage_dispatch.hpp"
 #include "host/states.hpp"
 #include "platform/core/instance_key.hpp"
 #include "platform/core/program.hpp"
@@ -22,6 +24,7 @@
 #include "platform/desktop/message_box.hpp"
 #include "shot/api.hpp"
 #include "storage/folder.hpp"
+#include "storage/slot.hpp"
 #include "windows/api.hpp"
 
 namespace sorvik::app {
@@ -158,6 +161,10 @@ int start_app(int argc, char** argv, host::Dispatcher dispatcher) {
 
   host::ManagedStates states;
   commands::register_states(states, data_folder);
+  // The store is opened and read while the web view starts, so the page's first storage
+  // requests find their answers ready. Joined before the states go.
+  std::jthread preload(
+      [&states] { commands::preload_storage(states.get<storage::StoreSlot>(), commands::system_storage_services()); });
 
   load_default_icon(*context.assets);
   if (!context.windows.empty() && context.windows.front().dark_frame)

@@ -1,7 +1,10 @@
 #include "commands/storage_dispatch.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "platform/core/data_folder.hpp"
 #include "platform/core/open_folder.hpp"
@@ -38,6 +41,13 @@ Outcome sorted(const Result<T>& r) {
   return json::write_sorted(*r);
 }
 
+// Freeing a large workspace takes milliseconds of the answer's way back; another thread does it.
+void free_later(Workspace&& ws) {
+  try {
+    std::thread([gone = std::move(ws)] {}).detach();
+  } catch (const std::system_error&) {}
+}
+
 const WipingBuffer* ptr(const std::optional<WipingBuffer>& p) { return p ? &*p : nullptr; }
 
 // The store of the slot, opened when the slot is empty.
@@ -63,7 +73,10 @@ struct Run {
     auto ws = storage::load_store(s);
     if (!ws) return sorvik::unexpected(ws.error());
     close_to_tray_switch() = ws->has_value() && (*ws)->design.closeToTray;
-    return ws->has_value() ? json::write_sorted(**ws) : null_text();
+    if (!ws->has_value()) return null_text();
+    std::string text = json::write_sorted(**ws);
+    free_later(std::move(**ws));
+    return text;
   }
   Outcome operator()(request::OpenFolder&) {
     if (!services.open_folder) return null_text();
@@ -160,7 +173,13 @@ Result<std::string> handle_storage_request(std::string_view label, storage::Stor
   Outcome outcome = failure(kRestartSorvik);
   {
     std::lock_guard hold(slot.lock);
-    if (!slot.poisoned) {
+    slot.asked = true;
+    auto early = std::find_if(slot.early.begin(), slot.early.end(), [&](const auto& e) { return e.first == tag; });
+    if (early != slot.early.end()) {
+      outcome = std::move(early->second);
+      slot.early.erase(early);
+    } else if (!slot.poisoned) {
+      slot.early.clear();
       try {
         auto s = slot_store(slot, services);
         if (!s) outcome = sorvik::unexpected(s.error());
@@ -177,6 +196,23 @@ Result<std::string> handle_storage_request(std::string_view label, storage::Stor
   const bool startup = tag == 0 || tag == 1 || tag == 4;
   if (!outcome && startup && services.show_main) services.show_main();
   return outcome;
+}
+
+void preload_storage(storage::StoreSlot& slot, const StorageServices& services) {
+  std::lock_guard hold(slot.lock);
+  if (slot.asked || slot.poisoned || slot.store) return;
+  try {
+    // A store that cannot be opened is left to the first request, which tries again and says why.
+    auto s = slot_store(slot, services);
+    if (!s) return;
+    StorageRequest info = request::Info{};
+    slot.early.emplace_back(info.index(), std::visit(Run{slot, **s, services}, info));
+    StorageRequest load = request::Load{};
+    slot.early.emplace_back(load.index(), std::visit(Run{slot, **s, services}, load));
+  } catch (...) {
+    slot.early.clear();
+    slot.poisoned = true;
+  }
 }
 
 }  // namespace sorvik::commands

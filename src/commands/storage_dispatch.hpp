@@ -42,4 +42,9 @@ StorageServices system_storage_services();
 Result<std::string> handle_storage_request(std::string_view label, storage::StoreSlot& slot, StorageRequest request,
                                            const StorageServices& services);
 
+// Works out, before the page asks, what the page's first two requests (Info, then Load) will
+// answer: run at process start on a thread of its own, so the page's first request finds the
+// store open and read. Does nothing once a request has come.
+void preload_storage(storage::StoreSlot& slot, const StorageServices& services);
+
 }  // namespace sorvik::commands

@@ -170,5 +170,71 @@ TEST_F(Dispatcher, AFaultWhileHoldingTheSlotPoisonsIt) {
   slot.lock.unlock();
 }
 
+TEST_F(Dispatcher, ThePreloadAnswersTheFirstInfoAndLoadOnceAsTheyWouldBe) {
+  // A stored workspace, then a new slot as at the next process start.
+  ASSERT_EQ(*send(R"({"type":"load"})"), "null");
+  ASSERT_EQ(*send(R"({"type":"initialize","workspace":)" + workspace_json(true) + "}"), "null");
+  const std::string info = *send(R"({"type":"info"})"), workspace = *send(R"({"type":"load"})");
+  struct Case {
+    const char* name;
+    std::vector<std::string> requests;  // each answered as without the preload
+  };
+  const Case cases[] = {
+      {"info then load", {R"({"type":"info"})", R"({"type":"load"})", R"({"type":"load"})"}},
+      {"load first", {R"({"type":"load"})", R"({"type":"info"})"}},
+      {"another request drops them", {R"({"type":"openFolder"})", R"({"type":"load"})", R"({"type":"info"})"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    slot.store.reset();
+    slot.asked = false;
+    close_to_tray_switch() = false;
+    preload_storage(slot, services);
+    ASSERT_TRUE(slot.store.has_value());
+    EXPECT_EQ(slot.early.size(), 2u);
+    EXPECT_TRUE(close_to_tray_switch());
+    for (const std::string& r : c.requests) {
+      auto answer = send(r);
+      ASSERT_TRUE(answer) << r;
+      if (r.find("info") != std::string::npos) {
+        EXPECT_EQ(*answer, info);
+      }
+      if (r.find("load") != std::string::npos) {
+        EXPECT_EQ(*answer, workspace);
+      }
+    }
+    EXPECT_TRUE(slot.early.empty());
+    preload_storage(slot, services);
+    EXPECT_TRUE(slot.early.empty()) << "nothing is read ahead once a request came";
+  }
+  EXPECT_EQ(shown, 0);
+}
+
+TEST_F(Dispatcher, AFailedPreloadIsAnsweredAsTheRequestsWouldBe) {
+  // An unopenable folder: the first request opens again and tells why.
+  services.default_folder = []() -> Result<fs::path> { return sorvik::unexpected(std::string("нет папки")); };
+  preload_storage(slot, services);
+  EXPECT_FALSE(slot.store.has_value());
+  EXPECT_TRUE(slot.early.empty());
+  EXPECT_EQ(send(R"({"type":"info"})").error(), "нет папки");
+  EXPECT_EQ(shown, 1);
+  // A failed load is kept and answered with its own text, and shows the window like any failed
+  // start-up request.
+  services.default_folder = [this]() -> Result<fs::path> { return root / "data"; };
+  slot.asked = false;
+  ASSERT_EQ(*send(R"({"type":"load"})"), "null");
+  ASSERT_EQ(*send(R"({"type":"initialize","workspace":)" + workspace_json(false) + "}"), "null");
+  ASSERT_EQ(*send(R"({"type":"backup","kind":"manual"})"), "null");
+  fs::remove(slot.store->database());
+  slot.store.reset();
+  slot.asked = false;
+  preload_storage(slot, services);
+  (void)send(R"({"type":"info"})");
+  auto load = send(R"({"type":"load"})");
+  ASSERT_FALSE(load);
+  EXPECT_EQ(load.error(), "База отсутствует. Выберите сохранённую копию для восстановления.");
+  EXPECT_EQ(shown, 2);
+}
+
 }  // namespace
 }  // namespace sorvik::commands

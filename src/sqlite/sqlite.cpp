@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+// SQLCipher's own calls behind ATTACH: the key of an open schema, and its wiping free.
+extern "C" void sqlcipherCodecGetKey(sqlite3* db, int schema, void** key, int* size);
+extern "C" void sqlcipher_free(void* p, sqlite3_uint64 size);
+
 #include <charconv>
 #include <limits>
 #include <utility>
@@ -216,6 +220,44 @@ Result<void> Connection::key(std::string_view passphrase) {
   int rc = sqlite3_key_v2(db_, "main", passphrase.data(), static_cast<int>(passphrase.size()));
   if (rc != SQLITE_OK) return failure(error_text());
   return {};
+}
+
+WipingBuffer Connection::derived_key() const {
+  WipingBuffer out;
+  void* key = nullptr;
+  int size = 0;
+  sqlcipherCodecGetKey(db_, 0, &key, &size);
+  if (key == nullptr) return out;
+  out.append(std::string_view(static_cast<const char*>(key), static_cast<std::size_t>(size)));
+  sqlcipher_free(key, static_cast<sqlite3_uint64>(size));
+  return out;
+}
+
+Result<Connection> Connection::open_reader() const {
+  const char* file = db_ ? sqlite3_db_filename(db_, "main") : nullptr;
+  if (file == nullptr || *file == 0) return sorvik::unexpected(std::string("database without a file"));
+  auto c = open(file, Access::read_only);
+  if (!c) return c;
+  WipingBuffer key = derived_key();
+  if (!key.empty())
+    if (auto keyed = c->key(key.view()); !keyed) return sorvik::unexpected(keyed.error());
+  return c;
+}
+
+double Connection::cached_share() const {
+  if (db_ == nullptr) return 0;
+  int used = 0, highest = 0;
+  if (sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) != SQLITE_OK) return 0;
+  sqlite3_stmt* st = nullptr;
+  std::int64_t pages = 0, size = 0;
+  if (sqlite3_prepare_v2(db_, "SELECT page_count, page_size FROM pragma_page_count, pragma_page_size", -1, &st,
+                         nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW) {
+    pages = sqlite3_column_int64(st, 0);
+    size = sqlite3_column_int64(st, 1);
+  }
+  sqlite3_finalize(st);
+  return pages > 0 && size > 0 ? static_cast<double>(used) / static_cast<double>(pages * size) : 0;
 }
 
 Result<void> Connection::busy_timeout(int ms) {

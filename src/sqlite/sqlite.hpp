@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/result.hpp"
+#include "base/wiping_buffer.hpp"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -126,6 +127,14 @@ class Connection {
 
   // Hands a passphrase to SQLCipher for the schema "main".
   Result<void> key(std::string_view passphrase);
+  // The key of "main" as SQLCipher's raw key text (x'...', the derived key with its salt), or
+  // empty for a file without a key. Keying another connection with it costs no key derivation.
+  WipingBuffer derived_key() const;
+  // A second read-only connection to the file of "main", keyed as this one is. Fails for a
+  // database without a file.
+  Result<Connection> open_reader() const;
+  // The share of the file of "main" that this connection's page cache holds, 0 to about 1.
+  double cached_share() const;
   Result<void> busy_timeout(int ms);
 
   // A batch of statements separated by semicolons.
@@ -151,6 +160,7 @@ class Connection {
   void fail_operation(int n) {
     if (fail_at_) *fail_at_ = n;
   }
+  bool failing_operations() const { return fail_at_ && *fail_at_ != 0; }
 
   sqlite3* handle() const { return db_; }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace sorvik::sqlite {
 namespace {
@@ -127,6 +128,46 @@ TEST_F(Sqlite, OpenNeverCreatesUnlessAsked) {
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), "unable to open database file");
   EXPECT_FALSE(std::filesystem::exists(dir / "none.sqlite3"));
+}
+
+TEST_F(Sqlite, ReaderSharesTheKeyWithoutDerivingIt) {
+  std::string keyed_path = (dir / "keyed.sqlite3").string();
+  {
+    auto k = Connection::open(keyed_path, Access::create);
+    ASSERT_TRUE(k->key("пароль"));
+    ASSERT_TRUE(k->exec("CREATE TABLE t(x TEXT); INSERT INTO t VALUES('жёлтый')"));
+  }
+  Connection k = std::move(*Connection::open(keyed_path, Access::read_write));
+  ASSERT_TRUE(k.key("пароль"));
+  ASSERT_TRUE(k.prepare("SELECT count(*) FROM t")->step_row());
+  WipingBuffer raw = k.derived_key();
+  // x', then the 32-byte key, the 32-byte HMAC key and the 16-byte salt in hex, then '
+  ASSERT_EQ(raw.size(), 163u);
+  EXPECT_EQ(raw.view().substr(0, 2), "x'");
+
+  for (const Connection* source : std::vector<const Connection*>{&k, &c}) {
+    auto reader = source->open_reader();
+    ASSERT_TRUE(reader) << reader.error();
+    auto st = reader->prepare("SELECT count(*) FROM t");
+    ASSERT_TRUE(st) << st.error();
+    ASSERT_TRUE(st->step_row());
+    EXPECT_FALSE(reader->exec("INSERT INTO t(x) VALUES('нельзя')"));  // read-only
+  }
+  EXPECT_TRUE(c.derived_key().empty());
+
+  // A copy of the keyed file byte for byte opens with the raw key alone.
+  k.close();
+  std::filesystem::copy_file(keyed_path, dir / "copy.sqlite3");
+  auto copy = Connection::open((dir / "copy.sqlite3").string(), Access::read_only);
+  ASSERT_TRUE(copy->key(raw.view()));
+  auto st = copy->prepare("SELECT x FROM t");
+  ASSERT_TRUE(st) << st.error();
+  ASSERT_TRUE(st->step_row());
+  EXPECT_EQ(st->text(0), "жёлтый");
+
+  auto memory = Connection::open(":memory:", Access::create);
+  ASSERT_TRUE(memory);
+  EXPECT_FALSE(memory->open_reader());
 }
 
 }  // namespace

@@ -48,8 +48,15 @@ Result<fs::path> make_copy(Store& s, std::string_view kind, std::uint64_t time) 
   auto encrypted = probe_database_file(s.database());
   if (!encrypted) return sorvik::unexpected(encrypted.error());
   if (*encrypted && !s.password) return failure(texts::need_password);
-  auto source = open_workspace_db(s.database().string(), false, *encrypted ? s.key() : nullptr);
+  // A keyed open derives the key, which takes a fifth of a second: the store's own connection
+  // has it derived already, and the copy, the same bytes, opens with the source's.
+  WipingBuffer derived;
+  if (*encrypted && s.connection) derived = s.connection->derived_key();
+  Result<sqlite::Connection> source = sorvik::unexpected(std::string());
+  if (!derived.empty()) source = open_workspace_db_derived(s.database().string(), false, derived);
+  if (!source) source = open_workspace_db(s.database().string(), false, *encrypted ? s.key() : nullptr);
   if (!source) return sorvik::unexpected(source.error());
+  if (*encrypted) derived = source->derived_key();
   auto reference = load_workspace(*source);
   if (!reference) return sorvik::unexpected(reference.error());
 
@@ -78,7 +85,8 @@ Result<fs::path> make_copy(Store& s, std::string_view kind, std::uint64_t time) 
     if (auto copied = platform::copy_over_file(s.database(), temp); !copied) return copied;
     auto protected_copy = probe_database_file(temp);
     if (!protected_copy || !*protected_copy) return failure(texts::encrypted_copy_unchecked);
-    auto copy = open_workspace_db(temp.string(), false, s.key());
+    auto copy = derived.empty() ? open_workspace_db(temp.string(), false, s.key())
+                                : open_workspace_db_derived(temp.string(), false, derived);
     if (!copy) return failure(texts::encrypted_copy_unchecked);
     auto back = load_workspace(*copy);
     if (!back || !same_workspace(*back, *reference)) return failure(texts::encrypted_copy_unchecked);

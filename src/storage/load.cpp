@@ -1,6 +1,8 @@
 #include "storage/load.hpp"
 
 #include <limits>
+#include <optional>
+#include <thread>
 #include <unordered_set>
 
 #include "records/record.hpp"
@@ -129,7 +131,8 @@ R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v) {
     for (;;) {
       SORVIK_TRY(task, tasks->step());
       if (!*task) break;
-      Task t;
+      // Filled in place: a task is a few dozen strings, and moving each one in costs a pass.
+      Task& t = b.items.emplace_back();
       SORVIK_TRY(id, tasks->get_text(0));
       SORVIK_TRY(lane, tasks->get_u32(1));
       SORVIK_TRY(tname, tasks->get_text(2));
@@ -156,40 +159,73 @@ R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v) {
       t.art = std::move(*art);
       t.steps = std::move(*steps);
       t.bin = std::move(*tbin);
-      b.items.push_back(std::move(t));
     }
     out.push_back(std::move(b));
   }
   return out;
 }
 
-}  // namespace
-
-Result<Workspace> load_workspace(sqlite::Connection& c) {
-  SORVIK_TRY(v, check_application_id(c));
-  if (auto r = integrity(c); !r) return sorvik::unexpected(r.error());
+// Steps 4 on: everything after the checks.
+R<Workspace> read_workspace(sqlite::Connection& c, std::int64_t version) {
   SORVIK_TRY(header, read_workspace_row(c));
 
   Workspace ws;
   ws.version = 1;
   ws.current = header->current_board;
-  if (*v >= 8) {
-    SORVIK_TRY(reminders, read_reminders(c, *v));
+  if (version >= 8) {
+    SORVIK_TRY(reminders, read_reminders(c, version));
     ws.reminders = std::move(*reminders);
   }
-  if (*v >= 7) {
+  if (version >= 7) {
     SORVIK_TRY(text, read_personal_column(c));
     SORVIK_TRY(personal, read_column<Personal>(*text));
     ws.personal = std::move(*personal);
   }
-  SORVIK_TRY(boards, read_boards(c, *v));
+  SORVIK_TRY(boards, read_boards(c, version));
   ws.boards = std::move(*boards);
   SORVIK_TRY(design, read_column<Design>(header->design));
   ws.design = std::move(*design);
 
   if (auto r = validate_workspace(ws); !r) return sorvik::unexpected(r.error());
-  if (*v >= 3)
+  if (version >= 3)
     if (auto r = check_attachments(ws, c, AttachmentCheck::report); !r) return sorvik::unexpected(r.error());
+  return ws;
+}
+
+// The checks read every page of the file: a second connection runs them while this one reads
+// the rows. Inside a transaction only this connection sees what was written, so they run here;
+// and once this connection's cache holds a good part of the file (a kept connection, a copy
+// just written through it), the checks cost less here than reading and decrypting every page
+// again on another connection.
+std::optional<sqlite::Connection> checking_connection(const sqlite::Connection& c) {
+  if (c.in_transaction() || c.failing_operations() || c.cached_share() > 0.1) return std::nullopt;
+  auto reader = c.open_reader();
+  if (!reader) return std::nullopt;
+  if (!reader->busy_timeout(5000) ||
+      !reader->exec("PRAGMA temp_store=MEMORY;PRAGMA trusted_schema=OFF;PRAGMA cache_size=-65536;"))
+    return std::nullopt;
+  return std::move(*reader);
+}
+
+}  // namespace
+
+Result<Workspace> load_workspace(sqlite::Connection& c) {
+  SORVIK_TRY(v, check_application_id(c));
+  auto reader = checking_connection(c);
+  if (!reader) {
+    if (auto r = integrity(c); !r) return sorvik::unexpected(r.error());
+    return read_workspace(c, *v);
+  }
+  R<void> checked;
+  R<Workspace> ws = sorvik::unexpected(std::string());
+  {
+    std::jthread checks([&] { checked = integrity(*reader); });
+    ws = read_workspace(c, *v);
+  }
+  // A check that could not run on the second connection (not a failed check) runs here, so
+  // the answer is the one the checks give on this connection.
+  if (!checked && checked.error() != kIntegrityFailed) checked = integrity(c);
+  if (!checked) return sorvik::unexpected(checked.error());
   return ws;
 }
 

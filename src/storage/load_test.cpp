@@ -134,13 +134,26 @@ TEST_F(Load, NextMomentOfAReminderMustMatchItsTime) {
 }
 
 TEST_F(Load, BrokenForeignKeysFailTheIntegrityCheck) {
-  make_version_file(path, 22, fixture_workspace(), nullptr);
-  auto c = open_workspace_db(path, true, nullptr);
-  ASSERT_TRUE(c);
-  exec(*c, "PRAGMA foreign_keys=OFF; UPDATE tasks SET lane=9 WHERE pos=0; PRAGMA foreign_keys=ON;");
-  auto ws = load_workspace(*c);
-  ASSERT_FALSE(ws);
-  EXPECT_EQ(ws.error(), "База не прошла проверку целостности SQLite");
+  // The checks run on a second connection keyed like the first, except inside a transaction,
+  // where only this connection sees the broken row.
+  struct Case {
+    bool keyed, in_transaction;
+  };
+  for (Case k : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+    SCOPED_TRACE(std::to_string(k.keyed) + std::to_string(k.in_transaction));
+    std::filesystem::remove(path);
+    const WipingBuffer* password = k.keyed ? &test_password() : nullptr;
+    make_version_file(path, 22, fixture_workspace(), password);
+    auto c = open_workspace_db(path, true, password);
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(load_workspace(*c));
+    exec(*c, k.in_transaction
+                 ? "PRAGMA foreign_keys=OFF; BEGIN; UPDATE tasks SET lane=9 WHERE pos=0;"
+                 : "PRAGMA foreign_keys=OFF; UPDATE tasks SET lane=9 WHERE pos=0; PRAGMA foreign_keys=ON;");
+    auto ws = load_workspace(*c);
+    ASSERT_FALSE(ws);
+    EXPECT_EQ(ws.error(), "База не прошла проверку целостности SQLite");
+  }
 }
 
 TEST_F(Load, DamagedPagesFailTheIntegrityCheck) {

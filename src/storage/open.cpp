@@ -56,6 +56,22 @@ Result<sqlite::Connection> open_workspace_db(const std::string& path, bool writa
   return std::move(*c);
 }
 
+Result<sqlite::Connection> open_workspace_db_derived(const std::string& path, bool writable,
+                                                     const WipingBuffer& derived_key) {
+  auto c = sqlite::Connection::open(resolve_folders(path),
+                                    writable ? sqlite::Access::read_write : sqlite::Access::read_only);
+  if (!c) return sorvik::unexpected(c.error());
+  if (auto r = c->busy_timeout(5000); !r) return sorvik::unexpected(r.error());
+  if (auto keyed = c->key(derived_key.view()); !keyed) return sorvik::unexpected(keyed.error());
+  auto probe = c->prepare("SELECT count(*) FROM sqlite_master");
+  if (!probe || !probe->step_row()) return sorvik::unexpected(std::string(kWrongPassword));
+  if (auto r = c->exec("PRAGMA temp_store=MEMORY;PRAGMA foreign_keys=ON;PRAGMA trusted_schema=OFF;PRAGMA "
+                       "synchronous=FULL;PRAGMA cache_size=-65536;");
+      !r)
+    return sorvik::unexpected(r.error());
+  return std::move(*c);
+}
+
 namespace {
 
 Result<std::int64_t> pragma_integer(sqlite::Connection& c, std::string_view sql) {

@@ -29,6 +29,11 @@ std::string resolve_folders(const std::string& path);
 // key, then sets the connection's pragmas. `password` null means a file without encryption.
 Result<sqlite::Connection> open_workspace_db(const std::string& path, bool writable, const WipingBuffer* password);
 
+// The same with SQLCipher's raw key text of a connection to this file or a byte-for-byte copy of
+// it (`sqlite::Connection::derived_key`): no key derivation runs.
+Result<sqlite::Connection> open_workspace_db_derived(const std::string& path, bool writable,
+                                                     const WipingBuffer& derived_key);
+
 // The file's schema version, 1 to 22, once its application id is ours.
 Result<std::int64_t> check_application_id(sqlite::Connection& c);
 

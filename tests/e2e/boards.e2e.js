@@ -1,12 +1,14 @@
 // A board made by hand in the real program: lanes, tasks, a task with a checklist, a comment,
 // an attachment and a reminder, a drag to another lane, a filter saved as a view; after a
-// restart everything is found as it was.
+// restart everything is found as it was. Then a picture pasted into a task from the system
+// clipboard is stored with its bytes.
 import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { By, Key } from "selenium-webdriver";
-import { makeHome, session, waitFor } from "./lib.js";
+import { spawn } from "node:child_process";
+import { makeHome, noisyPng, session, stop, waitFor, xwin } from "./lib.js";
 
 const BOARD = "Доска проверки";
 
@@ -161,5 +163,42 @@ describe("boards in the real program", () => {
     await byText(d, ".conditions button", "Чек-лист · Есть пункты");
     const shown = await d.executeScript(`return [...document.querySelectorAll(".cardName")].map((n) => n.textContent)`);
     assert.deepEqual(shown, ["Первая"]);
+  });
+
+  it("stores a picture pasted into a task from the clipboard", async () => {
+    const d = s.driver;
+    const picture = noisyPng();
+    const path = join(home.root, "снимок.png");
+    writeFileSync(path, picture);
+    await (await byText(d, ".conditions .clearFilters", "Сбросить")).click();
+    const card = await byText(d, '[data-col="0"] .cardName', "Вторая");
+    await d.executeScript(`arguments[0].closest("button").dispatchEvent(new MouseEvent("click", { bubbles: true, detail: 0 }))`, card);
+    await one(d, "dialog.editor");
+    await (await byText(d, "dialog.editor [role=tab]", "Вложения 0")).click();
+    // The paste event of the web view carries no files: the page asks the native clipboard.
+    const owner = spawn(xwin, ["clip", path], { env: home.env, stdio: ["ignore", "pipe", "ignore"] });
+    let said = "";
+    owner.stdout.on("data", (data) => (said += data));
+    try {
+      await waitFor("the clipboard owner", () => said.includes("ready"));
+      await d.executeScript(`document.querySelector("dialog.editor").dispatchEvent(new ClipboardEvent("paste", { bubbles: true, cancelable: true }));`);
+      await byText(d, "dialog.editor .fileRow .fill", "снимок.png");
+    } finally {
+      await stop(owner);
+    }
+    await (await byText(d, "dialog.editor button", "Сохранить")).click();
+    await waitFor("the editor to close", async () => (await d.findElements(By.css("dialog.editor"))).length === 0);
+    const file = await waitFor("the stored picture", async () => {
+      const ws = await stored(d);
+      const task = ws?.boards?.find((x) => x.name === BOARD)?.items.find((t) => t.name === "Вторая");
+      return task?.details?.files?.find((f) => f.name === "снимок.png") ?? false;
+    }, 15000);
+    assert.equal(file.size, picture.length);
+    assert.equal(file.mime, "image/png");
+    const content = await d.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      fetch("ipc://localhost/storage", { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify({ request: { type: "attachment", id: arguments[0] } }) })
+        .then((r) => r.json()).then(done, (e) => done({ thrown: String(e) }));`, file.id);
+    assert.ok(Buffer.from(content, "base64").equals(picture), "the stored bytes are the picture's");
   });
 });

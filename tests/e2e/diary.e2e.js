@@ -6,49 +6,15 @@
 import assert from "node:assert/strict";
 import { readFileSync, readdirSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { deflateSync } from "node:zlib";
 import { after, before, describe, it } from "node:test";
 import { By } from "selenium-webdriver";
 import { spawn } from "node:child_process";
-import { makeHome, run, session, stop, waitFor, xwin } from "./lib.js";
+import { makeHome, noisyPng, run, session, stop, waitFor, xwin } from "./lib.js";
 
 const CODE = "лес-и-море-42";
 const WORD = "бирюзовыйкит7q";
 const NAME = "Тайный дневник";
 
-// A real PNG of noisy pixels: its bytes stay recognisable, compressed or not.
-function noisyPng() {
-  const crcTable = Array.from({ length: 256 }, (_, n) => {
-    let c = n;
-    for (let k = 0; k < 8; k += 1) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-    return c >>> 0;
-  });
-  const crc = (bytes) => {
-    let c = 0xffffffff;
-    for (const b of bytes) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
-    return (c ^ 0xffffffff) >>> 0;
-  };
-  const chunk = (type, data) => {
-    const body = Buffer.concat([Buffer.from(type, "ascii"), data]);
-    const out = Buffer.alloc(12 + data.length);
-    out.writeUInt32BE(data.length, 0);
-    body.copy(out, 4);
-    out.writeUInt32BE(crc(body), 8 + data.length);
-    return out;
-  };
-  const side = 48;
-  const raw = Buffer.alloc(side * (side * 3 + 1));
-  let seed = 12345;
-  for (let i = 0; i < raw.length; i += 1) {
-    seed = (seed * 1103515245 + 12345) >>> 0;
-    raw[i] = i % (side * 3 + 1) === 0 ? 0 : seed >>> 24;
-  }
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(side, 0);
-  header.writeUInt32BE(side, 4);
-  header.set([8, 2, 0, 0, 0], 8);
-  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk("IHDR", header), chunk("IDAT", deflateSync(raw, { level: 0 })), chunk("IEND", Buffer.alloc(0))]);
-}
 
 const files = (folder) => readdirSync(folder).flatMap((name) => {
   const path = join(folder, name);

@@ -1,11 +1,12 @@
 // The main window with a 5,000-task workspace in the real program, driven through WebDriver:
 // the page's side of a save (from the change to the request leaving, without the saver's
-// 450 ms wait), the full save round trip, and the first paint of the main window after the
-// workspace has loaded, against MiniBrowser painting the same page (which runs it without
-// storage, as a plain browser does). Medians are reported.
+// 450 ms wait), the full save round trip, and the first paint as the user sees it, against
+// MiniBrowser painting the same page (which runs it without storage, as a plain browser does):
+// from the process's start to the frame after the board view has committed its cards, and,
+// from the X server's side, to the moment the screen stops being blank. Medians and spreads.
 process.env.TZ ||= "Europe/Moscow";
 import { spawn, spawnSync } from "node:child_process";
-import { chmodSync, mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { chmodSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
@@ -52,6 +53,8 @@ function bigWorkspace(now) {
   ws.boards[0] = { ...board, items };
   ws.current = 0;
   ws.personal = { ...ws.personal, start: "board" };
+  // A user who has met the mascot already: no welcome over the board.
+  ws.design = { ...ws.design, intro: "done" };
   return ws;
 }
 
@@ -66,13 +69,13 @@ function freePort() {
   });
 }
 
-async function driverFor(h, binary, args) {
+async function driverFor(h, binary, args, browserName) {
   const port = await freePort();
   const driverProcess = spawn("/usr/bin/WebKitWebDriver", [`--port=${port}`], { env: h.env, stdio: "ignore" });
   await sleep(300);
   const driver = await new Builder()
     .usingServer(`http://127.0.0.1:${port}`)
-    .withCapabilities({ browserName: binary === sorvik ? "Sorvik" : "MiniBrowser", "webkitgtk:browserOptions": { binary, args } })
+    .withCapabilities({ browserName, "webkitgtk:browserOptions": { binary, args } })
     .build();
   await driver.manage().setTimeouts({ script: 60000, pageLoad: 30000, implicit: 0 });
   return {
@@ -82,6 +85,58 @@ async function driverFor(h, binary, args) {
       driverProcess.kill("SIGKILL");
     },
   };
+}
+
+// Each program is started through a script that notes the time and then becomes the program,
+// so both are timed from their own process start.
+function stamped(binary, dir) {
+  const script = join(dir, "start-" + binary.split("/").pop());
+  const stamp = script + ".ns";
+  writeFileSync(script, `#!/bin/sh\ndate +%s%N > '${stamp}'\nexec '${binary}' "$@"\n`);
+  chmodSync(script, 0o755);
+  return { script, started: () => Number(readFileSync(stamp, "utf8").trim()) / 1e6 };
+}
+
+// The epoch time of the frame after the board view committed its cards.
+async function boardMark(driver) {
+  const end = Date.now() + 30000;
+  while (Date.now() < end) {
+    const at = await driver.executeScript(`const m = performance.getEntriesByName("board-painted")[0]; return m ? performance.timeOrigin + m.startTime : null`);
+    if (at !== null) return at;
+    await sleep(20);
+  }
+  throw new Error("no board painted");
+}
+
+// Polls the whole screen from the X server's side (xwd) until it shows more than the empty root
+// and one flat window colour: the epoch time of the first such capture, or null.
+function blankWatch() {
+  let stop = false;
+  const done = (async () => {
+    const end = Date.now() + 30000;
+    while (!stop && Date.now() < end) {
+      const b = await new Promise((ok) => {
+        const chunks = [];
+        const xwd = spawn("xwd", ["-root", "-silent"], { stdio: ["ignore", "pipe", "ignore"] });
+        xwd.stdout.on("data", (c) => chunks.push(c));
+        xwd.on("close", (code) => ok(code === 0 ? Buffer.concat(chunks) : Buffer.alloc(0)));
+      });
+      const at = Date.now();
+      if (b.length > 100) {
+        const header = b.readUInt32BE(0), width = b.readUInt32BE(16), height = b.readUInt32BE(20);
+        const line = b.readUInt32BE(48), colours = b.readUInt32BE(76);
+        const data = header + colours * 12;
+        const seen = new Set();
+        if (line >= width * 4)
+          for (let y = 0; y < height && seen.size < 3; y += 6)
+            for (let x = 0; x < width && seen.size < 3; x += 6) seen.add(b.readUInt32LE(data + y * line + x * 4) & 0xffffff);
+        if (seen.size >= 3) return at;
+      }
+      await sleep(5);
+    }
+    return null;
+  })();
+  return { done, stop: () => { stop = true; } };
 }
 
 async function paintMark(driver) {
@@ -160,15 +215,36 @@ if (made.status !== 0 || !made.stdout.trim().endsWith('{"ok":null}')) throw new 
 const browserHome = home();
 
 const paints = { sorvik: [], minibrowser: [] };
+const boards = { sorvik: [], minibrowser: [] };
+const unblank = { sorvik: [], minibrowser: [] };
+const breakdown = [];
+const starts = { sorvik: stamped(sorvik, big.root), minibrowser: stamped(minibrowser, browserHome.root) };
 const saveRuns = [];
 for (let round = 0; round <= rounds; round += 1) {
   const order = round % 2 ? ["minibrowser", "sorvik"] : ["sorvik", "minibrowser"];
   for (const name of order) {
-    const s = name === "sorvik" ? await driverFor(big, sorvik, ["--automation"]) : await driverFor(browserHome, minibrowser, ["--automation"]);
+    const watch = blankWatch();
+    const s = name === "sorvik" ? await driverFor(big, starts.sorvik.script, ["--automation"], "Sorvik") : await driverFor(browserHome, starts.minibrowser.script, ["--automation"], "MiniBrowser");
     try {
       if (name === "minibrowser") await s.driver.get(url);
       const at = await paintMark(s.driver);
-      if (round > 0) paints[name].push(at); // the first round warms up
+      // MiniBrowser runs the page without storage and opens no board: its first frame of the page.
+      const board = name === "sorvik" ? await boardMark(s.driver)
+        : at + await s.driver.executeScript("return performance.timeOrigin");
+      const shown = await watch.done;
+      const started = starts[name].started();
+      if (name === "sorvik") {
+        // Where the time goes: process start to the page's start, then the page's own marks.
+        const page = await s.driver.executeScript(`
+          return { origin: performance.timeOrigin,
+            domReady: Math.round(performance.getEntriesByType("navigation")[0]?.domContentLoadedEventEnd ?? 0) };`);
+        if (round > 0) breakdown.push({ page: page.origin - started, ...page, painted: at, board: board - page.origin });
+      }
+      if (round > 0) { // the first round warms up
+        paints[name].push(at);
+        boards[name].push(board - started);
+        if (shown !== null) unblank[name].push(shown - started);
+      }
       if (name === "sorvik" && round === rounds) {
         for (let i = 0; i < saves; i += 1) {
           const r = await s.driver.executeAsyncScript(SAVE_ROUND);
@@ -178,6 +254,7 @@ for (let round = 0; round <= rounds; round += 1) {
         }
       }
     } finally {
+      watch.stop();
       await s.close();
       await sleep(300);
     }
@@ -195,3 +272,20 @@ console.log(`first paint of the main window after load: sorvik ${median(paints.s
   `MiniBrowser (same page, no storage) ${median(paints.minibrowser).toFixed(0)} ms, ratio ` +
   `${(median(paints.sorvik) / median(paints.minibrowser)).toFixed(3)}  (target at most 1.2)`);
 console.log(`  sorvik: ${paints.sorvik.map((x) => x.toFixed(0)).join(" ")}; MiniBrowser: ${paints.minibrowser.map((x) => x.toFixed(0)).join(" ")}`);
+const spread = (xs) => `${Math.min(...xs).toFixed(0)}-${Math.max(...xs).toFixed(0)}`;
+const compare = (title, runs) => {
+  console.log(`${title}: sorvik median ${median(runs.sorvik).toFixed(0)} ms (spread ${spread(runs.sorvik)}), ` +
+    `MiniBrowser median ${median(runs.minibrowser).toFixed(0)} ms (spread ${spread(runs.minibrowser)}), ratio ` +
+    `${(median(runs.sorvik) / median(runs.minibrowser)).toFixed(3)}  (target at most 1.2)`);
+};
+compare("process start -> first frame with the board's cards (MiniBrowser: its first frame of the page)", boards);
+// MiniBrowser's own toolbar makes its screen non-blank before its page paints, so only Sorvik's
+// figure means anything here.
+if (unblank.sorvik.length)
+  console.log(`process start -> screen no longer blank (X server, xwd polling every ~30 ms): sorvik median ` +
+    `${median(unblank.sorvik).toFixed(0)} ms (spread ${spread(unblank.sorvik)}), ${(median(unblank.sorvik) - median(boards.sorvik)).toFixed(0)} ms after its board's frame`);
+console.log("  (MiniBrowser's figures include the WebDriver's request to open the page)");
+const mid = (f) => median(breakdown.map(f)).toFixed(0);
+console.log(`  sorvik, medians: process start -> page start ${mid((b) => b.page)} ms; then, from the page's start: ` +
+  `DOM ready ${mid((b) => b.domReady)}, ` +
+  `main window painted ${mid((b) => b.painted)}, board's cards ${mid((b) => b.board)} ms`);

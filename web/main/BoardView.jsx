@@ -14,10 +14,13 @@ const TaskCover = lazy(() => import("../components/Cover.jsx"));
 
 const DRAG_START = 5;
 // A big board shows its first cards of every lane at once and the rest a frame later, in steps.
-const FIRST_CARDS = 60;
+const FIRST_CARDS = 15;
 const MORE_CARDS = 150;
 const EDGE = 25;
 const STEP = 15;
+// Set once the first board with its cards has reached the screen, for the start-up measurements.
+let boardPainted = false;
+
 const STAGE_TONES = { todo: "var(--cyan)", doing: "var(--key-text, var(--key))", done: "var(--green)" };
 const DUE_CLASSES = { late: "red", today: "gold" };
 
@@ -108,28 +111,42 @@ function Ghost({ controlRef, ghostRef, covers, dueLabels, b }) {
   );
 }
 
-// Dragging a card: the pointer's path, the drop target marked on the elements, the floating
-// copy and the move at the drop. Nothing here renders the board while the pointer moves.
-function useCardDrag(boardRef, ghostRef, ghostControlRef, latestRef) {
+// Dragging a card: the pointer's path, the drop target's marker, the floating copy and the move
+// at the drop. Nothing here renders the board while the pointer moves.
+function useCardDrag(boardRef, ghostRef, ghostControlRef, latestRef, markerRef) {
   const drag = useRef(null);
   const swallowClick = useRef(false);
   const setDragging = (value) => ghostControlRef.current?.(value);
 
-  // The drop lane and insertion card are marked on the elements themselves, so a new target
-  // costs a class change, not a render of 2,000 cards.
+  // The drop target is one overlay element moved with a transform: a new target repaints the
+  // marker, not the lane with its cards. A bar at the slot; the whole lane when it is sorted.
   const markTarget = useCallback((previous, next) => {
-    const root = boardRef.current;
-    if (!root) return;
+    const marker = markerRef.current;
+    if (!marker) return;
+    const d = drag.current;
+    const lane = next && d?.layout?.lanes.find((l) => l.col === next.col);
+    if (!lane) {
+      marker.hidden = true;
+      delete marker.dataset.target;
+      return;
+    }
+    const { frame, layout } = d;
+    const left = lane.left - frame.left + layout.scrollX;
     const sortedNow = !!latestRef.current.f?.sort;
-    if (previous) {
-      root.querySelector(`[data-col="${previous.col}"]`)?.classList.remove("over");
-      if (previous.before) root.querySelector(`[data-task="${previous.before}"]`)?.classList.remove("before");
+    let top = lane.top;
+    let height = lane.bottom - lane.top;
+    if (!sortedNow) {
+      const slot = next.before ? lane.ids.indexOf(next.before) : -1;
+      top = (slot >= 0 ? lane.tops[slot] : lane.end) - 5;
+      height = 3;
     }
-    if (next) {
-      root.querySelector(`[data-col="${next.col}"]`)?.classList.add("over");
-      if (next.before && !sortedNow) root.querySelector(`[data-task="${next.before}"]`)?.classList.add("before");
-    }
-  }, [boardRef, latestRef]);
+    marker.dataset.target = String(next.col);
+    marker.classList.toggle("whole", sortedNow);
+    marker.style.width = lane.right - lane.left + "px";
+    marker.style.height = height + "px";
+    marker.style.transform = `translate(${left}px, ${top - frame.top + layout.scrollY}px)`;
+    marker.hidden = false;
+  }, [markerRef, latestRef]);
 
   const endDrag = useCallback(() => {
     const d = drag.current;
@@ -343,6 +360,16 @@ export default function BoardView({ now, covers, menu, b, f, open, change, clear
     };
   }, [longest, limit]);
 
+  useEffect(() => {
+    if (boardPainted || typeof requestAnimationFrame !== "function") return undefined;
+    // The callback runs before the frame is drawn; the timer after it.
+    const raf = requestAnimationFrame(() => setTimeout(() => {
+      boardPainted = true;
+      performance.mark?.("board-painted");
+    }, 0));
+    return () => cancelAnimationFrame(raf);
+  }, []);
+
   const live = b.cols.map((lane, i) => ({ lane, i })).filter(({ lane }) => !lane.bin);
   const liveCount = live.length;
   const seen = useRef(null);
@@ -356,7 +383,8 @@ export default function BoardView({ now, covers, menu, b, f, open, change, clear
 
   const lanesDrag = useReorderDrag("column", (from, to) => latestRef.current.change(moveLane(latestRef.current.b, from, to)));
 
-  const { drag, endDrag, onMove, onUp, events } = useCardDrag(boardRef, ghostRef, ghostControlRef, latestRef);
+  const markerRef = useRef(null);
+  const { drag, endDrag, onMove, onUp, events } = useCardDrag(boardRef, ghostRef, ghostControlRef, latestRef, markerRef);
 
   const anyShown = lanes.some((list) => list.length > 0);
   const filtered = !!f?.query?.trim() || filterCount(f) > 0;
@@ -384,6 +412,7 @@ export default function BoardView({ now, covers, menu, b, f, open, change, clear
           <Lane key={i} lane={lane} i={i} list={lanes[i]} limit={limit} lanesDrag={lanesDrag} menu={menu}
             laneMenu={laneMenu} fold={fold} open={open} cards={cards} />
         ))}
+        <div className="dropMarker" ref={markerRef} aria-hidden="true" hidden />
       </div>
       <Ghost controlRef={ghostControlRef} ghostRef={ghostRef} covers={covers} dueLabels={dueLabels} b={b} />
       {lanesDrag.ghost}

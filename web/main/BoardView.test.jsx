@@ -163,7 +163,8 @@ describe("card drag and drop", () => {
     expect(v.c.querySelector(".ghost")).toBeNull();
     await pointer("pointermove", card, 330, 110);
     expect(v.c.querySelector(".ghost")).not.toBeNull();
-    expect(v.c.querySelector('[data-col="1"]').classList.contains("over")).toBe(true);
+    const marker = v.c.querySelector(".dropMarker");
+    expect([marker.hidden, marker.dataset.target]).toEqual([false, "1"]);
     await act(async () => window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" })));
     await pointer("pointerup", card, 330, 110);
     expect(v.change).not.toHaveBeenCalled();

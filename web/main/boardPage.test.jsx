@@ -86,3 +86,29 @@ test("a sort from the view menu shows in the condition row, is saved as a view a
   await click(c.querySelector(".conditions .clearFilters"));
   expect(c.querySelector(".conditions")).toBeNull();
 });
+
+test("a saved view's context menu sorts by opening the view, and updates it through its dialog", async () => {
+  const h = host();
+  const ws = start();
+  const view = { id: "v1", name: "Срочное", mode: "board", board: 1, filter: { query: "", tag: "", level: "", sort: "due" } };
+  const initial = { ...ws, design: { ...ws.design, views: [view] } };
+  const { container: c } = await render(<MainWindow initial={{ workspace: initial, warning: "", portable: false, imported: false }} host={h} />);
+  await until(() => c.querySelector("section.lane"), "the lanes");
+  const menuOfView = async () => {
+    await act(async () => c.querySelector(".viewRow").dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: 20, clientY: 30 })));
+    return until(() => c.querySelector(".contextMenu"), "the view's menu");
+  };
+  let menu = await menuOfView();
+  expect(menu.getAttribute("aria-label")).toBe("Действия · Вид доски");
+  expect(byText(menu, "button", "Сначала ближайшие").getAttribute("aria-checked")).toBe("true");
+  await click(byText(menu, "button", "Сначала важные"));
+  expect(c.querySelector(".row.top h1").textContent).toBe("Дом");
+  expect(c.querySelector(".conditions .viewName").textContent).toBe("Срочное");
+  expect([...c.querySelectorAll(".conditions button")].map((b) => b.textContent)).toContain("Сначала важные");
+  expect(c.querySelector(".viewRow").classList.contains("viewActive")).toBe(true);
+  menu = await menuOfView();
+  await click(byText(menu, "button", "Обновить представление"));
+  const dialog = await until(() => c.querySelector("dialog.queryDialog"), "the view dialog");
+  expect(dialog.querySelector("h2").textContent).toBe("Изменить представление");
+  expect(dialog.querySelector("input").value).toBe("Срочное");
+});

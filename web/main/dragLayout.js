@@ -20,13 +20,20 @@ export function measureBoard(root) {
     const rect = el.getBoundingClientRect();
     const cards = [...el.querySelectorAll("[data-task]")];
     const mids = [];
+    const tops = [];
     const ids = [];
+    let end = rect.top;
     for (const card of cards) {
       const r = card.getBoundingClientRect();
       mids.push(r.top + r.height / 2);
+      tops.push(r.top);
       ids.push(card.dataset.task);
+      end = r.bottom;
     }
-    lanes.push({ col: Number(el.dataset.col), left: rect.left, right: rect.right, top: rect.top, bottom: rect.bottom, mids, ids });
+    // Where a card dropped after the last one goes: below it, or under the head of an empty lane.
+    if (cards.length === 0) end = (el.querySelector(".cards")?.getBoundingClientRect().top ?? rect.top) + 4;
+    else end += 8;
+    lanes.push({ col: Number(el.dataset.col), left: rect.left, right: rect.right, top: rect.top, bottom: rect.bottom, mids, tops, end, ids });
   }
   lanes.sort((a, b) => a.left - b.left);
   return { lanes, lefts: lanes.map((l) => l.left), scrollX: root.scrollLeft, scrollY: root.scrollTop };

@@ -16,8 +16,10 @@ export function readLegacyCopy() {
 }
 
 export async function loadInitialWorkspace(call, readLegacy = readLegacyCopy, now = Date.now()) {
-  const info = await call({ type: "info" });
-  let workspace = await call({ type: "load" });
+  // Both requests go out at once, info first: the answers come back in one round trip.
+  const asked = [call({ type: "info" }), call({ type: "load" })];
+  const [info, loaded] = await Promise.all(asked);
+  let workspace = loaded;
   const portable = info?.portable === true;
   let imported = false;
   if (workspace === null || workspace === undefined) {

@@ -28,6 +28,24 @@ test("a stored workspace with today's automatic backup loads without a backup", 
   expect(readLegacy).not.toHaveBeenCalled();
 });
 
+test("info and load are both sent before either answers; a failed info is the error", async () => {
+  let release;
+  const held = new Promise((ok) => (release = ok));
+  const sent = [];
+  const call = vi.fn(async (request) => {
+    sent.push(request.type);
+    await held;
+    if (request.type === "info") throw "Нет доступа к данным";
+    return null;
+  });
+  const loading = loadInitialWorkspace(call, () => null, NOW);
+  await Promise.resolve();
+  expect(sent).toEqual(["info", "load"]);
+  release();
+  await expect(loading).rejects.toBe("Нет доступа к данным");
+  expect(sent).toEqual(["info", "load"]);
+});
+
 test("a first load with the legacy copy imports it, initializes and backs up as an import", async () => {
   const s = storage({ info: { portable: false, backups: [{ kind: "auto", at: NOW }] }, load: null });
   const result = await loadInitialWorkspace(s.call, () => legacyText, NOW);

@@ -53,6 +53,20 @@ export function windowActions(w) {
     moveBoard: (from, to) => w.commit(moveBoard(w.workspaceRef.current, from, to)),
     openContext: (target, event) => {
       if (target.kind === "board") openMenu(event, { kind: "board", i: target.index });
+      if (target.kind === "view") {
+        const view = (workspace.design.views ?? []).find((v) => v.id === target.id);
+        if (!view) return;
+        // The view popup of this saved view: its sort, chosen by opening the view with it, and
+        // the dialog that updates it.
+        openMenu(event, {
+          kind: "view", trigger: event?.currentTarget, sort: view.filter?.sort ?? "", saveLabel: "Обновить представление",
+          setSort: (sort) => {
+            openView(view);
+            if (view.board === -1 || !workspace.boards[view.board]?.bin) setFilter({ ...view.filter, sort });
+          },
+          save: () => open({ kind: "view", view }),
+        });
+      }
     },
     quickShow: () => host.commands.quickShow().catch(() => {}),
     hideToTray: () => host.commands.hideToTray().catch((error) => w.setError(errorText(error))),

@@ -198,3 +198,91 @@ function sameFields(a, b) {
 const sameItems = (a, b) => a === b || (a.length === b.length && a.every((item, i) => item === b[i]));
 
 export const counterStyle = (counter) => ({ "--event": counter.color });
+
+// --- The counters page's own rules ---
+
+export const COUNTER_COLOR_NAMES = ["Сиреневый", "Розовый", "Зелёный", "Голубой", "Оранжевый", "Фиолетовый"];
+export const COUNTER_FILTERS = ["Все", "Избранные", "Впереди", "Сегодня", "Прошедшие"];
+export const COUNTER_SORTS = { date: "Ближайшие", name: "По названию", added: "Сначала новые" };
+export const COUNTER_LEADS = [1, 2, 3, 7, 14];
+
+// The six examples of the empty page; a count since starts 30 days ago without a progress start.
+export function counterExamples(now) {
+  const make = (icon, name, mode, repeat, color) => {
+    const counter = { ...newCounter(now), icon, name, mode, repeat, color: COUNTER_COLORS[color - 1] };
+    return mode === "since" ? { ...counter, day: addDays(-30, now), start: "" } : counter;
+  };
+  return [
+    make("gift", "День рождения", "until", "year", 2), make("plane", "Отпуск", "until", "once", 4),
+    make("heart", "Годовщина", "since", "year", 6), make("game", "Выход игры", "until", "once", 1),
+    make("rocket", "Начало проекта", "since", "once", 3), make("star", "День зарплаты", "until", "month", 5),
+  ];
+}
+
+export function counterFilter(index, counter, state) {
+  switch (index) {
+    case 1: return !!counter.pinned;
+    case 2: return state.days > 0 || (state.onDay && !state.celebrates);
+    case 3: return state.onDay;
+    case 4: return state.days < 0;
+    default: return true;
+  }
+}
+
+const folded = (text) => String(text ?? "").toLowerCase().replaceAll("ё", "е");
+
+export function counterMatches(counter, state, query) {
+  const words = folded(query).split(/\s+/).filter(Boolean);
+  if (!words.length) return true;
+  const text = folded([counter.name, counter.note, counter.day, longDate(state.target)].join(" "));
+  return words.every((w) => text.includes(w));
+}
+
+let collator;
+// Rows of {counter, state}: on the day first then the nearest, by name, or as stored.
+export function sortCounters(rows, key) {
+  if (key === "added") return rows;
+  if (key === "name") {
+    collator ??= new Intl.Collator("ru");
+    return [...rows].sort((a, b) => collator.compare(a.counter.name, b.counter.name));
+  }
+  return [...rows].sort((a, b) => Number(b.state.onDay) - Number(a.state.onDay) || Math.abs(a.state.delta) - Math.abs(b.state.delta));
+}
+
+// Day or mode changed in the form: a count since cannot have a future day, and the progress
+// start follows the day.
+export function withCounterDay(counter, fields, today) {
+  const next = { ...counter, ...fields };
+  if (fields.mode === "since" && counter.mode !== "since" && next.day > today) next.day = today;
+  if (next.mode === "since" || next.day <= today) next.start = "";
+  else if (!(next.start && next.start < next.day)) next.start = today;
+  return next;
+}
+
+export function counterFormProblem(counter, settings, now) {
+  if (!counter.name.trim()) return "Укажите название.";
+  if (counter.mode === "since" && momentOf(counter.day, counter.time) > new Date(now).getTime()) return "Выберите прошедший момент или режим «До события».";
+  if (counter.start && counter.start >= counter.day) return "Начало отсчёта должно быть раньше события.";
+  if (settings && (settings.day || settings.lead > 0) && !/^\d\d:\d\d$/.test(settings.time)) return "Укажите время уведомлений.";
+  return "";
+}
+
+export const togglePinned = (counter) => ({ ...counter, pinned: !counter.pinned });
+
+// The pinned widget's line: "Сегодня", or "Прошло " / "До события " and the value.
+export function pinnedText(state) {
+  if (state.value === "Сегодня") return "Сегодня";
+  return (state.days < 0 || state.delta < 0 ? "Прошло " : "До события ") + state.value;
+}
+
+// The card's date line: the long date of the target with its time.
+export const targetText = (counter, state) => longDate(state.target) + (counter.time ? " · " + counter.time : "");
+
+// The card footer's alert text.
+export function alertText(settings) {
+  if (!settings.day && !settings.lead) return "";
+  return settings.time + (settings.lead ? " · за " + daysText(settings.lead) : "") + (settings.day ? " · в день события" : "");
+}
+
+// The moment the pinned widget computes for: now on today, else the start of the shown day.
+export const widgetMoment = (day, now) => (day === addDays(0, now) ? now : momentOf(day, ""));

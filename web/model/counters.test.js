@@ -1,6 +1,7 @@
 import { describe, expect, test } from "vitest";
 import {
   counterOfReminder, counterReminderSettings, counterState, daysText, distanceText, longDate, newCounter, occurrence, pluralRu, saveCounter,
+  alertText, counterExamples, counterFilter, counterFormProblem, counterMatches, pinnedText, sortCounters, targetText, widgetMoment, withCounterDay,
 } from "./counters.js";
 import { at, deepFreeze, workspace } from "./testkit.js";
 
@@ -119,5 +120,102 @@ describe("reminders", () => {
     const ws = base(c, [{ id: "counter/c1/3/later/u", name: "За 3 дня · Отпуск", at: "2025-03-14T11:00" }]);
     const next = saveCounter(ws, c, { day: false, lead: 0, time: "09:00" }, now);
     expect(next.reminders.map((r) => r.id)).toEqual(["counter/c1/3/later/u"]);
+  });
+});
+
+describe("the counters page's rules", () => {
+  const NOW = at(2025, 3, 14, 10);
+  const state = (c, now = NOW) => counterState(c, now);
+
+  test.each([
+    ["a countdown later today", { day: "2025-03-14", time: "18:00" }, [true, false, true, true, false]],
+    ["a countdown whose moment came today", { day: "2025-03-14", time: "09:00" }, [true, false, false, true, false]],
+    ["a pinned countdown ahead", { day: "2025-03-20", pinned: true }, [true, true, true, false, false]],
+    ["a count since", { day: "2025-03-01", mode: "since" }, [true, false, false, false, true]],
+  ])("filters of %s", (_, fields, expected) => {
+    const c = counter(fields);
+    expect([0, 1, 2, 3, 4].map((i) => counterFilter(i, c, state(c)))).toEqual(expected);
+  });
+
+  test("the nearest first puts every counter on its day first, then the smallest distance", () => {
+    const rows = [counter({ id: "far", day: "2025-06-01" }), counter({ id: "past", day: "2025-03-12", mode: "since" }), counter({ id: "on", day: "2025-03-14", time: "23:00" }), counter({ id: "soon", day: "2025-03-16" })]
+      .map((c) => ({ counter: c, state: state(c) }));
+    expect(sortCounters(rows, "date").map((r) => r.counter.id)).toEqual(["on", "soon", "past", "far"]);
+    expect(sortCounters(rows, "added")).toBe(rows);
+    const named = ["Ёлка", "Арбуз", "Дача"].map((name) => ({ counter: counter({ name }), state: null }));
+    expect(sortCounters(named, "name").map((r) => r.counter.name)).toEqual(["Арбуз", "Дача", "Ёлка"]);
+  });
+
+  test("search finds the long date of the target in Russian and reads ё as е", () => {
+    const c = counter({ name: "Ёлка у бабушки", day: "2025-12-31" });
+    expect(counterMatches(c, state(c), "елка 31 декабря")).toBe(true);
+    expect(counterMatches(c, state(c), "ёлка   БАБУШКИ")).toBe(true);
+    expect(counterMatches(c, state(c), "елка января")).toBe(false);
+    expect(counterMatches(c, state(c), "  ")).toBe(true);
+  });
+
+  test.each([
+    ["switching a future countdown to since sets today and clears the start", { day: "2025-04-01", start: "2025-03-01" }, { mode: "since" }, { day: "2025-03-14", start: "" }],
+    ["a countdown moved into the past loses its start", { day: "2025-04-01", start: "2025-03-01" }, { day: "2025-03-10" }, { start: "" }],
+    ["a countdown start stays when still before the day", { day: "2025-04-01", start: "2025-03-01" }, { day: "2025-05-01" }, { start: "2025-03-01" }],
+    ["a start that is no longer before the day becomes today", { day: "2025-04-01", start: "2025-03-20" }, { day: "2025-03-18" }, { start: "2025-03-14" }],
+  ])("%s", (_, fields, change, expected) => {
+    expect(withCounterDay(counter(fields), change, "2025-03-14")).toMatchObject(expected);
+  });
+
+  test.each([
+    [{ name: " " }, null, "Укажите название."],
+    [{ mode: "since", day: "2025-03-14", time: "11:00" }, null, "Выберите прошедший момент или режим «До события»."],
+    [{ mode: "since", day: "2025-03-14", time: "09:00", start: "" }, null, ""],
+    [{ start: "2025-03-20" }, null, "Начало отсчёта должно быть раньше события."],
+    [{}, { day: true, lead: 0, time: "" }, "Укажите время уведомлений."],
+    [{}, { day: false, lead: 0, time: "" }, ""],
+  ])("form %j with alerts %j: %j", (fields, settings, problem) => {
+    expect(counterFormProblem(counter(fields), settings, NOW)).toBe(problem);
+  });
+
+  test.each([
+    ["today", { day: "2025-03-14" }, "Сегодня"],
+    ["ahead", { day: "2025-03-16" }, "До события 2 дня"],
+    ["since", { day: "2025-03-09", mode: "since" }, "Прошло 5 дней"],
+    ["a passed one-time countdown", { day: "2025-03-13" }, "Прошло 1 день"],
+    ["a clock later today", { day: "2025-03-14", time: "12:30", unit: "clock" }, "До события 02:30:00"],
+  ])("the pinned line of %s", (_, fields, text) => {
+    expect(pinnedText(state(counter(fields)))).toBe(text);
+  });
+
+  // Berlin's clocks go forward in the night to 2025-03-30 and back in the night to 2025-10-26.
+  test.each([
+    [at(2025, 3, 29, 12), "2025-03-31", "2 дня"],
+    [at(2025, 10, 25, 12), "2025-10-27", "2 дня"],
+  ])("day texts count dates across a clock change, hours count real hours", (now, day, days) => {
+    const c = counter({ day, start: "" });
+    expect(state(c, now).value).toBe(days);
+    const real = Math.ceil((new Date(`${day}T00:00`).getTime() - now) / 3600000);
+    expect(state({ ...c, unit: "hours" }, now).value).toBe(`${real} час${real % 10 === 1 && real % 100 !== 11 ? "" : real % 10 >= 2 && real % 10 <= 4 && (real % 100 < 12 || real % 100 > 14) ? "а" : "ов"}`);
+    expect([35, 36, 37]).toContain(real);
+  });
+
+  test("the widget computes for now on today, else for the start of that day", () => {
+    expect(widgetMoment("2025-03-14", NOW)).toBe(NOW);
+    expect(widgetMoment("2025-03-30", NOW)).toBe(new Date(2025, 2, 30, 0, 0).getTime());
+  });
+
+  test("the examples: counts since start 30 days ago without a progress start", () => {
+    const examples = counterExamples(NOW);
+    expect(examples.map((e) => [e.icon, e.name, e.mode, e.repeat, e.color])).toEqual([
+      ["gift", "День рождения", "until", "year", "#e9829d"], ["plane", "Отпуск", "until", "once", "#649de6"],
+      ["heart", "Годовщина", "since", "year", "#c679d9"], ["game", "Выход игры", "until", "once", "#9c87ec"],
+      ["rocket", "Начало проекта", "since", "once", "#4fba99"], ["star", "День зарплаты", "until", "month", "#e79c50"],
+    ]);
+    expect(examples[2]).toMatchObject({ day: "2025-02-12", start: "" });
+    expect(new Set(examples.map((e) => e.id)).size).toBe(6);
+  });
+
+  test("the footer's alerts and the card's date line", () => {
+    expect(alertText({ day: true, lead: 3, time: "09:00" })).toBe("09:00 · за 3 дня · в день события");
+    expect(alertText({ day: false, lead: 0, time: "09:00" })).toBe("");
+    const c = counter({ time: "18:30" });
+    expect(targetText(c, state(c))).toMatch(/^20 марта 2025.* · 18:30$/);
   });
 });

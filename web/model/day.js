@@ -1,9 +1,10 @@
 // My day: the tasks taken into a day, its main tasks, candidate groups, finishing into a
 // done lane, the day's agenda and the arrangement of the page's blocks.
-import { shiftDay } from "./dates.js";
+import { dayDate, shiftDay, weekdayOf } from "./dates.js";
 import { makeColumn } from "./records.js";
 import { insertLane, moveTask, replaceBoard, taskList } from "./board.js";
 import { resolveTask, sameTask, taskKey } from "./refs.js";
+import { normalizeText, queryWords } from "./search.js";
 
 export { shiftDay };
 
@@ -168,4 +169,110 @@ export function moveBlock(layout, block, side, position) {
   }
   const same = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);
   return same(next.left, layout.left) && same(next.right, layout.right) ? layout : next;
+}
+
+// --- The page's own rules ---
+
+export const blockOf = (id) => DAY_BLOCKS.find((b) => b.id === id);
+
+// Blocks in neither column, in the order of the block table.
+export const hiddenBlocks = (layout) => DAY_BLOCKS.filter((b) => !layout.left.includes(b.id) && !layout.right.includes(b.id)).map((b) => b.id);
+
+// A hidden block comes back at the end of the column it has by default.
+export function restoreBlock(layout, block) {
+  return moveBlock(layout, block, DEFAULT_LAYOUT.left.includes(block) ? "left" : "right");
+}
+
+// The layout editor's arrow keys on a block's handle; null for any other key.
+export function blockKeyMove(layout, block, key) {
+  const side = layout.left.includes(block) ? "left" : layout.right.includes(block) ? "right" : null;
+  if (!side) return null;
+  const index = layout[side].indexOf(block);
+  if (key === "ArrowUp") return index > 0 ? moveBlock(layout, block, side, index - 1) : layout;
+  if (key === "ArrowDown") return moveBlock(layout, block, side, index + 2);
+  if (key === "ArrowLeft") return side === "left" ? layout : moveBlock(layout, block, "left", index);
+  if (key === "ArrowRight") return side === "right" ? layout : moveBlock(layout, block, "right", index);
+  return null;
+}
+
+// The drop position in a column: the first block whose vertical middle lies below the pointer.
+export function dropIndex(middles, y) {
+  const at = middles.findIndex((middle) => middle > y);
+  return at < 0 ? middles.length : at;
+}
+
+export function setDayLayout(personal, layout) {
+  return personal.layout === layout ? personal : { ...personal, layout: { left: [...layout.left], right: [...layout.right] } };
+}
+
+// A plan entry dragged within its own list moves by the index difference, one step at a time.
+export function moveInDayBy(personal, day, ref, delta) {
+  let next = personal;
+  const step = Math.sign(delta);
+  for (let i = 0; i < Math.abs(delta); i += 1) next = moveInDay(next, day, ref, step);
+  return next;
+}
+
+export function dayProgress(model) {
+  const total = model.done.length + model.remaining.length;
+  return { done: model.done.length, total, percent: total ? Math.floor((model.done.length * 100) / total) : 0 };
+}
+
+export function dayHeading(progress, isToday) {
+  if (progress.total) return `${progress.percent === 100 ? "План выполнен" : "Выполнено"} ${progress.done} из ${progress.total}`;
+  return isToday ? "Что сделаем сегодня?" : "Что запланируем?";
+}
+
+let weekdayLong;
+let dayLong;
+// Weekday, day and month in full; the year only when it is not this year.
+export function dayTitle(day, today) {
+  const date = dayDate(day);
+  weekdayLong ??= new Intl.DateTimeFormat("ru-RU", { weekday: "long" });
+  dayLong ??= [new Intl.DateTimeFormat("ru-RU", { day: "numeric", month: "long" }), new Intl.DateTimeFormat("ru-RU", { day: "numeric", month: "long", year: "numeric" })];
+  const withYear = day.slice(0, 4) !== today.slice(0, 4);
+  const text = dayLong[withYear ? 1 : 0].format(date).replace(/\s*г\.$/, "");
+  const weekday = weekdayLong.format(date);
+  return `${weekday[0].toUpperCase()}${weekday.slice(1)}, ${text}`;
+}
+
+// Monday to Sunday of the day's week.
+export function weekDays(day) {
+  const monday = shiftDay(day, -weekdayOf(day));
+  return Array.from({ length: 7 }, (_, i) => shiftDay(monday, i));
+}
+
+const GROUP_TITLES = {
+  late: ["Просрочено", "Просрочено"], due: ["Срок сегодня", "Срок в этот день"],
+  yesterday: ["Осталось со вчера", "С прошлого дня"], other: ["Другие задачи", "Другие задачи"],
+};
+
+// The suggestion groups that have tasks, with their titles and the rows shown at first.
+export function ideaGroups(groups, isToday) {
+  return ["late", "due", "yesterday", "other"].filter((key) => groups[key].length).map((key) => {
+    const limit = key === "other" ? 3 : 5;
+    return { key, title: `${GROUP_TITLES[key][isToday ? 0 : 1]} · ${groups[key].length}`, rows: groups[key].slice(0, limit), more: groups[key].length > limit };
+  });
+}
+
+// The tasks the picker offers: unfinished, not yet planned (main mode: not yet main, the
+// planned ones first), matching every word of the query in the name, board or labels.
+export function pickerRows(workspace, byId, day, main, query) {
+  const { personal } = workspace;
+  const planned = new Set((personal.days[day] ?? []).map(taskKey));
+  const important = new Set((personal.important?.[day] ?? []).map(taskKey));
+  const words = queryWords(query);
+  const rows = [];
+  for (const [key, row] of byId) {
+    if (row.finished || (main ? important.has(key) : planned.has(key))) continue;
+    if (words.length) {
+      const board = workspace.boards[row.board];
+      const labels = (row.task.details?.labels ?? []).map((l) => l.name).join(" ");
+      const text = normalizeText(`${row.task.name} ${board.name} ${board.cols[row.task.col]?.name ?? ""} ${labels}`);
+      if (!words.every((w) => text.includes(w))) continue;
+    }
+    rows.push({ key, row, planned: planned.has(key) });
+  }
+  if (main) rows.sort((a, b) => Number(b.planned) - Number(a.planned));
+  return rows;
 }

@@ -91,6 +91,10 @@ class Bridge final : public host::Shell {
   // Asks the page whether its window may close, when it listens for that; false when it does not.
   bool ask_page_to_close(View& view);
   static void on_destroy(GtkWidget* window, gpointer self);
+  // The hidden helper windows' pages load after the main window's; `start_deferred` loads them.
+  void start_deferred();
+  static void start_page(View& view);
+  static void on_map_deferred(GtkWidget* window, gpointer self);
   static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
   static void on_download_started(WebKitWebContext* context, WebKitDownload* download, gpointer self);
   static gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer self);
@@ -105,6 +109,8 @@ class Bridge final : public host::Shell {
   std::map<WebKitWebView*, std::unique_ptr<View>> views_;
   host::WorkerPool pool_{4};
   std::FILE* trace_ = nullptr;
+  bool helpers_started_ = false;
+  guint helpers_timer_ = 0;
   std::unique_ptr<WindowOps> window_ops_;
   std::unique_ptr<Keys> keys_;
   std::unique_ptr<Clip> clip_;

@@ -35,6 +35,7 @@ struct Bridge::View {
   std::string after_load;                        // test builds: a script the page runs once it has loaded
   std::vector<std::function<void()>> destroyed;  // run once the window is gone
   std::function<void()> close_instead;           // a close request calls this instead of closing
+  std::string deferred_uri;                      // a helper's page, loaded once the main window has painted
 };
 
 struct Bridge::Pending {

@@ -43,6 +43,18 @@ std::string user_script(std::string_view label) {
   return source;
 }
 
+// The windows that start hidden and wait for their first use: one web process serves them all,
+// and their pages load after the main window has painted.
+bool helper_window(std::string_view label) {
+  return label == "quick" || label == "focus-mini" || label == "kest-preview";
+}
+
+// How long after the main page has loaded the helpers' pages start: time for the main window
+// to read its workspace and paint it first.
+constexpr guint kHelperDelayMs = 600;
+// When the main page never finishes loading, the helpers start anyway.
+constexpr guint kHelperFallbackMs = 5000;
+
 fs::path private_folder(const fs::path& path) {
   std::error_code ec;
   fs::create_directories(path, ec);
@@ -156,8 +168,17 @@ GtkWindow* Bridge::create_window(const WindowConfig& c) {
 #ifdef SORVIK_AUTOMATION
   automated = options_.automation && c.label == "main";
 #endif
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
-                                            content, "is-controlled-by-automation", automated, nullptr));
+  const bool helper = helper_window(c.label) && !c.visible;
+  WebKitWebView* related = nullptr;
+  if (helper)
+    for (auto& [other, v] : views_)
+      if (helper_window(v->label)) related = other;
+  auto* view =
+      related != nullptr
+          ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager", content,
+                                         "is-controlled-by-automation", automated, nullptr))
+          : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
+                                         content, "is-controlled-by-automation", automated, nullptr));
   g_object_unref(content);
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -185,10 +206,46 @@ GtkWindow* Bridge::create_window(const WindowConfig& c) {
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   std::string uri = std::string(kAssetOrigin) + "/" + c.page;
-  webkit_web_view_load_uri(view, uri.c_str());
+  View& made = *views_[view];
+  if (helper && !helpers_started_) {
+    made.deferred_uri = std::move(uri);
+    // Shown before its time (a shortcut right at start): it loads at once.
+    g_signal_connect(window, "map", G_CALLBACK(&Bridge::on_map_deferred), this);
+    if (helpers_timer_ == 0)
+      helpers_timer_ = g_timeout_add(
+          kHelperFallbackMs,
+          +[](gpointer self) -> gboolean {
+            auto* b = static_cast<Bridge*>(self);
+            b->helpers_timer_ = 0;
+            b->start_deferred();
+            return G_SOURCE_REMOVE;
+          },
+          this);
+  } else {
+    webkit_web_view_load_uri(view, uri.c_str());
+  }
   gtk_widget_show(GTK_WIDGET(view));
   if (c.visible) gtk_widget_show(GTK_WIDGET(window));
   return window;
+}
+
+void Bridge::start_page(View& v) {
+  if (v.deferred_uri.empty()) return;
+  std::string uri = std::exchange(v.deferred_uri, std::string());
+  webkit_web_view_load_uri(v.view, uri.c_str());
+}
+
+void Bridge::start_deferred() {
+  if (helpers_started_) return;
+  helpers_started_ = true;
+  trace("helpers start");
+  for (auto& [_, v] : views_) start_page(*v);
+}
+
+void Bridge::on_map_deferred(GtkWidget* window, gpointer self) {
+  auto* b = static_cast<Bridge*>(self);
+  auto* view = static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(window), "sorvik-view"));
+  if (View* v = b->find_view(view)) start_page(*v);
 }
 
 Bridge::View* Bridge::find_view(WebKitWebView* view) {
@@ -261,6 +318,18 @@ void Bridge::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointe
       webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
     }
     if (b->options_.exit_after_load && v->label == "main") gtk_main_quit();
+    if (v->label == "main" && !b->helpers_started_) {
+      if (b->helpers_timer_ != 0) g_source_remove(b->helpers_timer_);
+      b->helpers_timer_ = g_timeout_add(
+          kHelperDelayMs,
+          +[](gpointer self) -> gboolean {
+            auto* bridge = static_cast<Bridge*>(self);
+            bridge->helpers_timer_ = 0;
+            bridge->start_deferred();
+            return G_SOURCE_REMOVE;
+          },
+          b);
+    }
   }
 }
 

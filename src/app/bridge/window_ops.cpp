@@ -188,6 +188,7 @@ Bridge::Bridge(const AppContext& context, host::Dispatcher dispatcher, host::Man
 }
 
 Bridge::~Bridge() {
+  if (helpers_timer_ != 0) g_source_remove(helpers_timer_);
   window_ops_.reset();
   keys_.reset();
   clip_.reset();

@@ -83,7 +83,7 @@ async function dragFrames(b, still = false) {
     last = now;
   }
   const ghost = !!host.querySelector(".ghost");
-  const over = host.querySelector(".lane.over")?.dataset.col ?? "";
+  const over = host.querySelector(".dropMarker:not([hidden])")?.dataset.target ?? "";
   fire("pointerup", lanes[1].left + 40, 300);
   await frame();
   root.unmount();
@@ -156,7 +156,7 @@ async function run() {
   const workspace = { boards: Array.from({ length: 10 }, (_, k) => ({ ...makeBoard(1000), id: "b" + k, name: "Доска " + k })), current: 0, design: {}, personal: {} };
   const search = searchTimes(workspace, "номер 77");
   return {
-    firstFrame: { board: median(view), plain: median(plain), splits },
+    firstFrame: { board: median(view), plain: median(plain), boardRuns: view, plainRuns: plain, splits },
     drag: { bare: median(bare), still: median(still.frames), median: median(drag.frames), worst: Math.max(...drag.frames), over: drag.frames.filter((f) => f > 16.7).length, idle: median(drag.idle), idleWorst: Math.max(...drag.idle), moved: drag.moved },
     search,
     dragState: { ghost: drag.ghost, over: drag.over, downError, width: drag.width },

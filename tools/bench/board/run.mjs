@@ -60,7 +60,8 @@ try {
   const result = await driver.executeAsyncScript("const done = arguments[arguments.length - 1]; window.benchResult.then(done);");
   if (result.error) throw new Error(result.error);
   const f = (n) => n.toFixed(1);
-  console.log(`first frame, 2000 cards: ${f(result.firstFrame.board)} ms (plain buttons: ${f(result.firstFrame.plain)} ms, ratio ${f(result.firstFrame.board / result.firstFrame.plain)})`);
+  const spread = (xs) => `${f(Math.min(...xs))}-${f(Math.max(...xs))}`;
+  console.log(`first frame, 2000 cards: median ${f(result.firstFrame.board)} ms, spread ${spread(result.firstFrame.boardRuns)} of ${result.firstFrame.boardRuns.length} (target under 100; plain buttons: median ${f(result.firstFrame.plain)} ms, spread ${spread(result.firstFrame.plainRuns)}; ratio ${f(result.firstFrame.board / result.firstFrame.plain)})`);
   console.log(`drag frames: median ${f(result.drag.median)} ms, worst ${f(result.drag.worst)} ms, over 16.7 ms: ${result.drag.over} of 120 (ghost moves only: median ${f(result.drag.still)} ms; a box moved on an empty page: ${f(result.drag.bare)} ms; idle frames: median ${f(result.drag.idle)} ms, worst ${f(result.drag.idleWorst)} ms); dropped: ${result.drag.moved}`);
   console.log("splits (render, layout, frame):", JSON.stringify(result.firstFrame.splits));
   console.log("content-visibility:", result.cv, JSON.stringify(result.dragState));

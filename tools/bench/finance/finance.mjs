@@ -62,6 +62,7 @@ function bigFinance(count, years, now) {
 function store(h, finance) {
   const ws = demoWorkspace(Date.now());
   ws.personal = { ...ws.personal, finance, start: "board" };
+  ws.design = { ...ws.design, intro: "done" };
   const request = (r) => JSON.stringify({ cmd: "storage", args: { request: r } });
   const made = spawnSync(invoke, [], {
     input: [request({ type: "load" }), request({ type: "initialize", workspace: ws })].join("\n") + "\n",

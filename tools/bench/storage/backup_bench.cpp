@@ -1,7 +1,8 @@
-// An automatic copy of a 100 MB workspace database (five 20 MB attachments) against copying and
-// flushing the same file, in the same run. The copy is made by the store as a request makes it:
-// online backup in steps, then the original and the copy are loaded and compared; a protected
-// database is copied whole and opened with its key instead.
+// An automatic copy of a 100 MB workspace database (five 20 MB attachments) against the same
+// procedure done with bare SQLCipher calls (read the rows, online backup in steps of 128 pages
+// with 2 ms pauses, read the copy's rows and compare, flush and rename), and against copying and
+// flushing the file. The copy is made by the store as a request makes it; a protected database
+// is copied whole and opened with its key instead, on both sides.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -15,6 +16,8 @@
 #include "platform/core/file_copy.hpp"
 #include "platform/core/file_place.hpp"
 #include "records/record.hpp"
+#include "rows.hpp"
+#include "sqlite/online_backup.hpp"
 #include "storage/backups.hpp"
 #include "storage/store.hpp"
 
@@ -115,8 +118,65 @@ void BM_backup_floor(benchmark::State& state) {
   }
 }
 
+// The procedure of the request with bare calls: each load is SQLite's own checks of the file and
+// the rows read as texts; no records, no validation, no comparison of records.
+void bare_backup(benchmark::State& state, Folder& f, const WipingBuffer* password) {
+  fs::path target = f.store->backups() / "bare.sqlite3", temp = f.store->backups() / "bare.sqlite3.tmp";
+  fs::create_directories(f.store->backups());
+  const std::string source_path = f.store->database().string();
+  auto fail = [&](const std::string& what) { state.SkipWithError(what.c_str()); };
+  for (auto _ : state) {
+    auto source = sqlite::Connection::open(source_path, sqlite::Access::read_only);
+    if (!source) return fail(source.error());
+    // Keyed as the store keys it: with the key its open connection derived, else the password.
+    WipingBuffer key;
+    if (password && f.store->connection) key = f.store->connection->derived_key();
+    if (password && key.empty()) {
+      WipingBuffer passphrase("sorvik-db:");
+      passphrase.append(password->view());
+      (void)source->key(passphrase.view());
+    } else if (password) {
+      (void)source->key(key.view());
+    }
+    auto checked = [](sqlite::Connection& c) {
+      return c.exec("PRAGMA quick_check; PRAGMA foreign_key_check;").has_value();
+    };
+    if (!checked(*source)) return fail("checks");
+    bench::Rows reference = bench::read_rows(*source);
+    if (password) key = source->derived_key();
+    if (auto made = platform::create_new_file(temp); !made) return fail(made.error());
+    if (!password) {
+      auto copy = sqlite::Connection::open(temp.string(), sqlite::Access::read_write);
+      if (!copy) return fail(copy.error());
+      if (auto done = sqlite::online_backup(*source, *copy, 128, std::chrono::milliseconds(2)); !done)
+        return fail(done.error());
+      if (!checked(*copy) || bench::read_rows(*copy) != reference) return fail("copy differs");
+    } else {
+      if (auto copied = platform::copy_over_file(f.store->database(), temp); !copied) return fail(copied.error());
+      auto copy = sqlite::Connection::open(temp.string(), sqlite::Access::read_only);
+      if (!copy) return fail(copy.error());
+      (void)copy->key(key.view());
+      if (!checked(*copy) || bench::read_rows(*copy) != reference) return fail("copy differs");
+    }
+    (void)platform::sync_file(temp);
+    fs::rename(temp, target);
+    (void)platform::sync_folder(f.store->backups());
+    state.PauseTiming();
+    fs::remove(target);
+    state.ResumeTiming();
+  }
+}
+
+void BM_backup_bare(benchmark::State& state) { bare_backup(state, folder(), nullptr); }
+void BM_backup_protected_bare(benchmark::State& state) {
+  static const WipingBuffer password("пароль для замера");
+  bare_backup(state, protected_folder(), &password);
+}
+
 BENCHMARK(BM_backup)->Name("backup")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_backup_floor)->Name("backup_floor")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_backup_bare)->Name("backup_bare")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_backup_protected)->Name("backup_protected")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_backup_protected_bare)->Name("backup_protected_bare")->Unit(benchmark::kMillisecond);
 
 }  // namespace

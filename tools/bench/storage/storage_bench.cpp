@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "records/record.hpp"
+#include "rows.hpp"
 #include "storage/storage.hpp"
 
 namespace {
@@ -84,7 +85,7 @@ Workspace generate() {
 
 struct Files {
   std::filesystem::path dir;
-  std::string main, floor;
+  std::string main, floor, plain;
   WipingBuffer password{"пароль для замера"};
   Workspace ws = generate();
   sqlite::Connection c, f;
@@ -94,10 +95,16 @@ struct Files {
     std::filesystem::create_directories(dir);
     main = (dir / "sorvik.sqlite3").string();
     floor = (dir / "floor.sqlite3").string();
+    plain = (dir / "plain.sqlite3").string();
     std::ofstream(main, std::ios::binary);
+    std::ofstream(plain, std::ios::binary);
     std::ofstream(floor, std::ios::binary);
     c = std::move(*storage::open_workspace_db(main, true, &password));
     if (auto r = storage::save_workspace(c, ws, true); !r) std::fprintf(stderr, "save: %s\n", r.error().c_str());
+    {
+      auto p = std::move(*storage::open_workspace_db(plain, true, nullptr));
+      if (auto r = storage::save_workspace(p, ws, true); !r) std::fprintf(stderr, "save: %s\n", r.error().c_str());
+    }
     f = std::move(*storage::open_workspace_db(floor, true, &password));
     (void)f.exec(storage::kCreationScript);
     for (const auto& s : storage::upgrade_steps()) (void)f.exec(s.batch);
@@ -184,41 +191,55 @@ void BM_save_floor(benchmark::State& state) {
   }
 }
 
+// Freeing what was read is left out on both sides: the program answers before it frees.
 void BM_load(benchmark::State& state) {
   auto& fs = files();
   for (auto _ : state) {
     auto ws = storage::load_workspace(fs.c);
     if (!ws) state.SkipWithError(ws.error().c_str());
     benchmark::DoNotOptimize(ws);
+    state.PauseTiming();
+    ws = sorvik::unexpected(std::string());
+    state.ResumeTiming();
   }
 }
 
 // The same rows read back as texts and numbers, without records, checks or upgrades.
 void BM_load_floor(benchmark::State& state) {
   auto& fs = files();
-  auto& c = fs.c;
   for (auto _ : state) {
-    std::vector<std::string> texts;
-    texts.reserve(200000);
-    std::int64_t sum = 0;
-    auto read_all = [&](const char* sql) {
-      auto st = c.prepare(sql);
-      while (*st->step()) {
-        for (int i = 0; i < 16; ++i) {
-          if (st->is_null(i)) continue;
-          auto t = st->text(i);
-          if (t.empty()) sum += st->integer(i);
-          else texts.emplace_back(t);
-        }
-      }
-    };
-    read_all("SELECT current_board,design,personal FROM workspace WHERE id=1");
-    read_all("SELECT id,name,at,recurrence,next_at FROM personal_alarms ORDER BY rowid");
-    read_all("SELECT pos,name,symbol,favorite,color,bin,uid FROM boards ORDER BY pos");
-    read_all("SELECT board,pos,name,color,stage,collapsed,bin FROM lanes ORDER BY board,pos");
-    read_all("SELECT id,lane,name,tag,priority,due,description,art,steps,bin,details FROM tasks ORDER BY board,pos");
-    benchmark::DoNotOptimize(sum);
-    benchmark::DoNotOptimize(texts);
+    bench::Rows rows = bench::read_rows(fs.c);
+    benchmark::DoNotOptimize(rows);
+    state.PauseTiming();
+    rows = {};
+    state.ResumeTiming();
+  }
+}
+
+// A store without a password opens its file for each load, as at start-up: nothing cached in
+// the connection, nothing to decrypt.
+void BM_load_plain_fresh(benchmark::State& state) {
+  auto& fs = files();
+  for (auto _ : state) {
+    auto c = storage::open_workspace_db(fs.plain, true, nullptr);
+    auto ws = storage::load_workspace(*c);
+    if (!ws) state.SkipWithError(ws.error().c_str());
+    benchmark::DoNotOptimize(ws);
+    state.PauseTiming();
+    ws = sorvik::unexpected(std::string());
+    state.ResumeTiming();
+  }
+}
+
+void BM_load_plain_fresh_floor(benchmark::State& state) {
+  auto& fs = files();
+  for (auto _ : state) {
+    auto c = sqlite::Connection::open(fs.plain, sqlite::Access::read_write);
+    bench::Rows rows = bench::read_rows(*c);
+    benchmark::DoNotOptimize(rows);
+    state.PauseTiming();
+    rows = {};
+    state.ResumeTiming();
   }
 }
 
@@ -226,6 +247,8 @@ BENCHMARK(BM_save)->Name("save")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_save_floor)->Name("save_floor")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_load)->Name("load")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_load_floor)->Name("load_floor")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_load_plain_fresh)->Name("load_plain_fresh")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_load_plain_fresh_floor)->Name("load_plain_fresh_floor")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -27,11 +27,86 @@ export function offerDownload(text, type, name) {
   setTimeout(() => URL.revokeObjectURL(url), 60000);
 }
 
+// The created and finished tasks per day or week of the period; hovering a bucket tells its counts.
+function DynamicsCard({ stats, period, setPeriod }) {
+  const [hover, setHover] = useState("");
+  const totals = stats.buckets.reduce((t, b) => ({ created: t.created + b.created, finished: t.finished + b.finished, reopened: t.reopened + b.reopened }),
+    { created: 0, finished: 0, reopened: 0 });
+  const peak = Math.max(1, ...stats.buckets.flatMap((b) => [b.created, b.finished]));
+  const tickEvery = period === 7 ? 1 : period === 90 ? 3 : 6;
+  const bucketLabel = (b) => dayMonth(b.from) + (b.to !== b.from ? " – " + dayMonth(b.to) : "") + " · "
+    + (b.known ? "Создано " + b.created + " · Завершено " + b.finished + " · Открыто повторно " + b.reopened : "До начала учёта");
+  const statusLine = hover || dayMonth(stats.from) + " – " + dayMonth(stats.today) + " · " + (period === 90 ? "По неделям" : "По дням")
+    + " · Учёт с " + fullDay(stats.since.slice(0, 10)) + " " + stats.since.slice(11);
+  return (
+    <div className="card dynamics">
+      <h3>Динамика</h3>
+      <div className="row">
+        {[7, 30, 90].map((days) => (
+          <button key={days} type="button" aria-pressed={period === days} onClick={() => setPeriod(days)}>{days + " дн."}</button>
+        ))}
+      </div>
+      <div className="row legend">
+        <span>{"Создано " + totals.created}</span>
+        <span>{"Завершено " + totals.finished}</span>
+        <span title="Задачи, возвращённые из статуса «Готово»">{"Повторно открыто · " + totals.reopened}</span>
+      </div>
+      {totals.created + totals.finished === 0 ? <p className="dim">За этот период задачи не создавали и не завершали</p> : null}
+      <div className="chart">
+        {stats.buckets.map((b, i) => {
+          const label = bucketLabel(b);
+          return (
+            <div key={b.from} className={"bucket" + (b.known ? "" : " untracked")} tabIndex={0} aria-label={label}
+              onMouseEnter={() => setHover(label)} onMouseLeave={() => setHover("")} onFocus={() => setHover(label)} onBlur={() => setHover("")}>
+              <i className="created" style={{ height: percentOf(b.created, peak) + "%" }}>{period === 7 && b.created ? b.created : null}</i>
+              <i className="finished" style={{ height: percentOf(b.finished, peak) + "%" }}>{period === 7 && b.finished ? b.finished : null}</i>
+              <small className="tick">{i % tickEvery === 0 ? dayMonth(b.from) : ""}</small>
+            </div>
+          );
+        })}
+      </div>
+      {stats.measured > 0 ? (
+        <p title="Готовые задачи с известным сроком на момент последнего завершения за период">
+          {"Завершено в срок · " + stats.punctual + " из " + stats.measured + " (" + percentOf(stats.punctual, stats.measured) + "%)"}
+        </p>
+      ) : null}
+      <p className="dim" role="status" aria-live="polite">{statusLine}</p>
+    </div>
+  );
+}
+
+function ProgressCard({ stats, all, chooseBoard }) {
+  const s = stats.summary;
+  return (
+    <div className="card progress">
+      <div className="row">
+        <h3 className="fill">{all ? "Прогресс досок" : "Прогресс по колонкам"}</h3>
+        <strong title="Средний прогресс всех задач">{s.count ? s.percent + "%" : "—"}</strong>
+      </div>
+      <p className="dim">Среднее по задачам · «Готово» даёт 100%</p>
+      {stats.groups.map((g) => {
+        const gs = g.summary;
+        const content = (
+          <>
+            <span className="fill">{g.name}</span>
+            <span className="track"><i style={{ width: (gs.count ? gs.percent : 0) + "%" }} /></span>
+            <span>{gs.count ? gs.percent + "%" : "—"}</span>
+            <span className="dim">{gs.done + "/" + gs.count}</span>
+          </>
+        );
+        const title = g.name + " · Готово " + gs.done + " из " + gs.count;
+        return all
+          ? <button key={g.index} type="button" className="row group" title={title} onClick={() => chooseBoard(g.index)}>{content}</button>
+          : <div key={g.index} className="row group" title={title}>{content}</div>;
+      })}
+    </div>
+  );
+}
+
 export function Analytics({ workspace, all, filter, now, scope, open }) {
   const [period, setPeriod] = useState(7);
   const [category, setCategory] = useState("all");
   const [shown, setShown] = useState(SLICE);
-  const [hover, setHover] = useState("");
   const listRef = useRef(null);
   const stats = useMemo(() => taskStatistics(workspace, all, filter, period, now), [workspace, all, filter, period, now]);
   const s = stats.summary;
@@ -49,20 +124,12 @@ export function Analytics({ workspace, all, filter, now, scope, open }) {
     scope(index);
   };
   const rows = stats.rows.filter((row) => inCategory(row, category, today));
-  const totals = stats.buckets.reduce((t, b) => ({ created: t.created + b.created, finished: t.finished + b.finished, reopened: t.reopened + b.reopened }),
-    { created: 0, finished: 0, reopened: 0 });
-  const peak = Math.max(1, ...stats.buckets.flatMap((b) => [b.created, b.finished]));
-  const tickEvery = period === 7 ? 1 : period === 90 ? 3 : 6;
   const open_ = s.count - s.done;
   const dueCounts = { late: 0, today: 0, week: 0, later: 0, empty: 0 };
   for (const row of stats.rows) {
     const c = dueCategory(row, today);
     if (c in dueCounts) dueCounts[c] += 1;
   }
-  const bucketLabel = (b) => dayMonth(b.from) + (b.to !== b.from ? " – " + dayMonth(b.to) : "") + " · "
-    + (b.known ? "Создано " + b.created + " · Завершено " + b.finished + " · Открыто повторно " + b.reopened : "До начала учёта");
-  const statusLine = hover || dayMonth(stats.from) + " – " + dayMonth(today) + " · " + (period === 90 ? "По неделям" : "По дням")
-    + " · Учёт с " + fullDay(stats.since.slice(0, 10)) + " " + stats.since.slice(11);
   const doneShare = s.count ? (s.done / s.count) * 100 : 0;
   const doingShare = s.count ? ((s.done + s.doing) / s.count) * 100 : 0;
   const ring = s.count
@@ -110,61 +177,8 @@ export function Analytics({ workspace, all, filter, now, scope, open }) {
         ))}
         <p>Пункты чек-листов <span>{s.steps ? s.checked + " из " + s.steps : "Нет пунктов"}</span></p>
       </div>
-      <div className="card dynamics">
-        <h3>Динамика</h3>
-        <div className="row">
-          {[7, 30, 90].map((days) => (
-            <button key={days} type="button" aria-pressed={period === days} onClick={() => setPeriod(days)}>{days + " дн."}</button>
-          ))}
-        </div>
-        <div className="row legend">
-          <span>{"Создано " + totals.created}</span>
-          <span>{"Завершено " + totals.finished}</span>
-          <span title="Задачи, возвращённые из статуса «Готово»">{"Повторно открыто · " + totals.reopened}</span>
-        </div>
-        {totals.created + totals.finished === 0 ? <p className="dim">За этот период задачи не создавали и не завершали</p> : null}
-        <div className="chart">
-          {stats.buckets.map((b, i) => {
-            const label = bucketLabel(b);
-            return (
-              <div key={b.from} className={"bucket" + (b.known ? "" : " untracked")} tabIndex={0} aria-label={label}
-                onMouseEnter={() => setHover(label)} onMouseLeave={() => setHover("")} onFocus={() => setHover(label)} onBlur={() => setHover("")}>
-                <i className="created" style={{ height: percentOf(b.created, peak) + "%" }}>{period === 7 && b.created ? b.created : null}</i>
-                <i className="finished" style={{ height: percentOf(b.finished, peak) + "%" }}>{period === 7 && b.finished ? b.finished : null}</i>
-                <small className="tick">{i % tickEvery === 0 ? dayMonth(b.from) : ""}</small>
-              </div>
-            );
-          })}
-        </div>
-        {stats.measured > 0 ? (
-          <p title="Готовые задачи с известным сроком на момент последнего завершения за период">
-            {"Завершено в срок · " + stats.punctual + " из " + stats.measured + " (" + percentOf(stats.punctual, stats.measured) + "%)"}
-          </p>
-        ) : null}
-        <p className="dim" role="status" aria-live="polite">{statusLine}</p>
-      </div>
-      <div className="card progress">
-        <div className="row">
-          <h3 className="fill">{all ? "Прогресс досок" : "Прогресс по колонкам"}</h3>
-          <strong title="Средний прогресс всех задач">{s.count ? s.percent + "%" : "—"}</strong>
-        </div>
-        <p className="dim">Среднее по задачам · «Готово» даёт 100%</p>
-        {stats.groups.map((g) => {
-          const gs = g.summary;
-          const content = (
-            <>
-              <span className="fill">{g.name}</span>
-              <span className="track"><i style={{ width: (gs.count ? gs.percent : 0) + "%" }} /></span>
-              <span>{gs.count ? gs.percent + "%" : "—"}</span>
-              <span className="dim">{gs.done + "/" + gs.count}</span>
-            </>
-          );
-          const title = g.name + " · Готово " + gs.done + " из " + gs.count;
-          return all
-            ? <button key={g.index} type="button" className="row group" title={title} onClick={() => chooseBoard(g.index)}>{content}</button>
-            : <div key={g.index} className="row group" title={title}>{content}</div>;
-        })}
-      </div>
+      <DynamicsCard stats={stats} period={period} setPeriod={setPeriod} />
+      <ProgressCard stats={stats} all={all} chooseBoard={chooseBoard} />
       <div className="card dues">
         <h3>Сроки открытых задач</h3>
         <p>{"Осталось выполнить · " + open_}</p>

@@ -1,8 +1,9 @@
 // The diary's dialogs: the shared frame, the book's look and name, templates, settings and the
 // code dialog. Each hands its result to the open diary's persist or access operation.
-import { useEffect, useId, useRef, useState } from "react";
+import { useCallback, useEffect, useId, useLayoutEffect, useRef, useState } from "react";
 import { Icon, IconButton } from "../../components/Icon.jsx";
 import { confirmAction } from "../../components/confirm.jsx";
+import { useModalDialog } from "../../components/useModalDialog.js";
 import { WEEKDAY_SHORT } from "../../model/dates.js";
 import { IDLE_CHOICES, JOURNAL_COLORS, JOURNAL_FONTS, JOURNAL_ICONS, JOURNAL_SIZES, checkDiaryCode } from "../../model/diaryVault.js";
 import { deleteJournal, deleteTemplate, diaryReminder, saveJournal, saveTemplate, setIdle } from "../../model/diary.js";
@@ -34,37 +35,28 @@ export function CodeFields({ creating, disabled }) {
 // The frame of every diary dialog. `guard` asks before unsaved changes are dropped. Every diary
 // dialog but an unchanged editor counts as unsaved for the window's close guard.
 export function DiaryDialog({ title, action, submit, close, changed = true, guard = false, blocked = false, extras = null, className = "", children }) {
-  const ref = useRef(null);
+  const closeRef = useRef(null);
+  const onCancel = useCallback(() => closeRef.current?.(), []);
+  const ref = useModalDialog(onCancel);
   const titleId = useId();
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState("");
   const [asking, setAsking] = useState(false);
   const mounted = useRef(true);
-  const state = useRef({});
-  state.current = { saving, blocked, changed, guard, close };
   useEffect(() => {
     mounted.current = true;
-    const dialog = ref.current;
-    if (dialog && !dialog.open) dialog.showModal?.();
     return () => {
       mounted.current = false;
     };
   }, []);
   const tryClose = () => {
-    const s = state.current;
-    if (s.saving || s.blocked) return;
-    if (s.guard && s.changed) setAsking(true);
-    else s.close();
+    if (saving || blocked) return;
+    if (guard && changed) setAsking(true);
+    else close();
   };
-  useEffect(() => {
-    const dialog = ref.current;
-    const onCancel = (event) => {
-      event.preventDefault();
-      tryClose();
-    };
-    dialog?.addEventListener("cancel", onCancel);
-    return () => dialog?.removeEventListener("cancel", onCancel);
-  }, []);
+  useLayoutEffect(() => {
+    closeRef.current = tryClose;
+  });
   const run = async () => {
     if (saving || blocked) return;
     setSaving(true);
@@ -97,7 +89,7 @@ export function DiaryDialog({ title, action, submit, close, changed = true, guar
           <div className="row prompt" role="alert">
             <span className="fill">Закрыть без сохранения? Черновик будет удалён.</span>
             <button type="button" onClick={() => setAsking(false)}>Продолжить</button>
-            <button type="button" className="danger" onClick={() => state.current.close()}>Не сохранять</button>
+            <button type="button" className="danger" onClick={() => close()}>Не сохранять</button>
           </div>
         ) : null}
         <div className="row actions">

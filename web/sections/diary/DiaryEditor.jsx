@@ -75,38 +75,20 @@ export function RatingControl({ kind, value, change }) {
   );
 }
 
-export default function DiaryEditor({ contents, journal, page: opened, resumed, names, selected, protectedDiary, inside, close, persist, transfer,
-  registerDraft, sessionKey, fetchBlob, lock, done }) {
-  const initial = useRef(opened);
-  const [page, setPage] = useState(opened);
-  const [tagsText, setTagsText] = useState((opened.tags ?? []).join(", "));
+// The entry's encrypted attachments: added from the chooser or a paste, opened, saved as a plain
+// copy on request, removed. `blobs` holds the sealed files not yet stored.
+function useAttachments({ page, setPage, sessionKey, fetchBlob, setError }) {
   const [blobs, setBlobs] = useState({});
-  const [target, setTarget] = useState(selected);
-  const [targetCode, setTargetCode] = useState("");
-  const [preview, setPreview] = useState(false);
-  const [zen, setZen] = useState(false);
   const [viewing, setViewing] = useState(null);
-  const [error, setError] = useState("");
-  const text = useRef(null);
-  const chooser = useRef(null);
   const mounted = useRef(true);
-  const existing = contents.pages.some((p) => p.id === opened.id);
-  const changed = resumed || page !== initial.current;
-  const set = (fields) => setPage((p) => ({ ...p, ...fields }));
-
   useEffect(() => {
     mounted.current = true;
     return () => {
       mounted.current = false;
     };
   }, []);
-  useEffect(() => {
-    registerDraft(changed ? { page, uploads: blobs } : null);
-  }, [changed, page, blobs, registerDraft]);
-  useEffect(() => () => registerDraft(null), [registerDraft]);
 
-  const plainBase64 = async (attachment) => toBase64(await decryptDiaryFile(sessionKey(), attachment, await fetchBlob(attachment, blobs)));
-  const decrypted = (attachment) => plainBase64(attachment);
+  const decrypted = async (attachment) => toBase64(await decryptDiaryFile(sessionKey(), attachment, await fetchBlob(attachment, blobs)));
 
   const attach = async (files) => {
     if (!files.length) return;
@@ -144,6 +126,124 @@ export default function DiaryEditor({ contents, journal, page: opened, resumed, 
       return rest;
     });
   };
+  return { blobs, attach, download, openFile, removeFile, decrypted, viewing, setViewing };
+}
+
+function EditorMeta({ contents, names, selected, page, set, target, setTarget, targetCode, setTargetCode, zen }) {
+  const targetInfo = names.find((n) => n.id === target);
+  const pickTemplate = (id) => {
+    const template = contents.templates.find((t) => t.id === id);
+    if (template) set({ text: insertTemplate(page.text, template) });
+  };
+  return (
+    <>
+      {!zen ? (
+        <div className="row wrap editorMeta">
+          <label className="field"><span>Дневник записи</span>
+            <select value={target} onChange={(e) => setTarget(e.target.value)}>
+              {names.map((n) => <option key={n.id} value={n.id}>{n.name}</option>)}
+            </select></label>
+          <label className="field"><span>Дата записи</span>
+            <input type="date" min="1900-01-01" max="9998-12-31" required value={page.day} onChange={(e) => set({ day: e.target.value })} /></label>
+          <label className="field"><span>Вставить шаблон</span>
+            <select value="" onChange={(e) => pickTemplate(e.target.value)}>
+              <option value="">—</option>
+              {contents.templates.map((t) => <option key={t.id} value={t.id}>{t.name}</option>)}
+            </select></label>
+          <IconButton name="star" label={page.star ? "Убрать из избранного" : "В избранное"} className={page.star ? "on" : ""} action={() => set({ star: !page.star })} />
+        </div>
+      ) : null}
+      {target !== selected && targetInfo?.locked ? (
+        <label className="field"><span>{"PIN-код для переноса в «" + targetInfo.name.replace(/ · с защитой$/, "") + "»"}</span>
+          <input type="password" maxLength={256} required value={targetCode} autoComplete="off" onChange={(e) => setTargetCode(e.target.value)} /></label>
+      ) : null}
+    </>
+  );
+}
+
+function EditorText({ journal, page, set, preview, text, inside, attach, setError }) {
+  const html = useMemo(() => (preview ? previewHtml(page.text) : ""), [preview, page.text]);
+  const lined = journal.lined ? " lined" : "";
+  const look = { fontFamily: fontStack(journal.font), fontSize: journal.size + "px", color: journal.color };
+  if (preview) {
+    return (
+      <div className={`diaryText diaryPreview${lined}`} style={look}
+        // The markdown renderer escapes every text; raw HTML is off.
+        dangerouslySetInnerHTML={{ __html: html }}
+        onClick={(event) => {
+          const box = event.target.closest?.("input[data-line]");
+          if (box) {
+            event.preventDefault();
+            set({ text: toggleTaskLine(page.text, Number(box.dataset.line)) });
+          } else if (event.target.closest?.("a")) event.preventDefault();
+        }} />
+    );
+  }
+  return (
+    <textarea ref={text} className={`diaryText${lined}`} aria-label="Текст записи" placeholder="Что хочется запомнить?" value={page.text}
+      style={look}
+      onChange={(e) => set({ text: e.target.value })}
+      onPaste={async (event) => {
+        if (event.clipboardData?.files?.length) event.preventDefault();
+        const files = await pastedFiles(event, { inside }).catch((e) => {
+          setError(e?.message ?? String(e));
+          return [];
+        });
+        attach(files);
+      }} />
+  );
+}
+
+function EditorDetails({ page, set, files, setError, tagsText, setTagsText }) {
+  return (
+    <>
+      {page.files.length ? (
+        <ul className="diaryFiles">
+          {page.files.map((f) => (
+            <li key={f.id} className="row">
+              <button type="button" className="fill fileName" onClick={() => files.openFile(f)}>{f.name}</button>
+              <span className="dim">{formatSize(f.size)}</span>
+              <IconButton name="download" label="Скачать файл" action={() => files.download(f).catch((e) => setError(e.message))} />
+              <IconButton name="close" label={"Убрать " + f.name} action={() => files.removeFile(f)} />
+            </li>
+          ))}
+        </ul>
+      ) : null}
+      <div className="row wrap ratings">
+        <RatingControl kind="mood" value={page.mood} change={(mood) => set({ mood })} />
+        <RatingControl kind="energy" value={page.energy} change={(energy) => set({ energy })} />
+      </div>
+      <input className="tagsField" aria-label="Теги" placeholder="Теги через запятую" value={tagsText}
+        onChange={(e) => {
+          setTagsText(e.target.value);
+          set({ tags: parseTags(e.target.value) });
+        }} />
+    </>
+  );
+}
+
+export default function DiaryEditor({ contents, journal, page: opened, resumed, names, selected, protectedDiary, inside, close, persist, transfer,
+  registerDraft, sessionKey, fetchBlob, lock, done }) {
+  const [initial] = useState(opened);
+  const [page, setPage] = useState(opened);
+  const [tagsText, setTagsText] = useState((opened.tags ?? []).join(", "));
+  const [target, setTarget] = useState(selected);
+  const [targetCode, setTargetCode] = useState("");
+  const [preview, setPreview] = useState(false);
+  const [zen, setZen] = useState(false);
+  const [error, setError] = useState("");
+  const text = useRef(null);
+  const chooser = useRef(null);
+  const files = useAttachments({ page, setPage, sessionKey, fetchBlob, setError });
+  const { blobs } = files;
+  const existing = contents.pages.some((p) => p.id === opened.id);
+  const changed = resumed || page !== initial;
+  const set = (fields) => setPage((p) => ({ ...p, ...fields }));
+
+  useEffect(() => {
+    registerDraft(changed ? { page, uploads: blobs } : null);
+  }, [changed, page, blobs, registerDraft]);
+  useEffect(() => () => registerDraft(null), [registerDraft]);
 
   const format = (kind) => {
     const area = text.current;
@@ -190,8 +290,6 @@ export default function DiaryEditor({ contents, journal, page: opened, resumed, 
     close();
   };
 
-  const html = useMemo(() => (preview ? previewHtml(page.text) : ""), [preview, page.text]);
-  const targetInfo = names.find((n) => n.id === target);
   const title = resumed ? "Черновик после блокировки" : existing ? "Запись" : "Новая запись";
   const extras = (
     <>
@@ -201,32 +299,10 @@ export default function DiaryEditor({ contents, journal, page: opened, resumed, 
       <span className="dim counts">{"Слов · " + wordCount(page.text)}<span className="gap">{"\u3000"}</span>{"Знаков · " + page.text.length}</span>
     </>
   );
-  const lined = journal.lined ? " lined" : "";
   return (
     <DiaryDialog title={title} action="Сохранить" submit={submit} close={discard} changed={changed} guard className={`diaryEditor${zen ? " zen" : ""}`} extras={extras}>
-      {!zen ? (
-        <div className="row wrap editorMeta">
-          <label className="field"><span>Дневник записи</span>
-            <select value={target} onChange={(e) => setTarget(e.target.value)}>
-              {names.map((n) => <option key={n.id} value={n.id}>{n.name}</option>)}
-            </select></label>
-          <label className="field"><span>Дата записи</span>
-            <input type="date" min="1900-01-01" max="9998-12-31" required value={page.day} onChange={(e) => set({ day: e.target.value })} /></label>
-          <label className="field"><span>Вставить шаблон</span>
-            <select value="" onChange={(e) => {
-              const template = contents.templates.find((t) => t.id === e.target.value);
-              if (template) set({ text: insertTemplate(page.text, template) });
-            }}>
-              <option value="">—</option>
-              {contents.templates.map((t) => <option key={t.id} value={t.id}>{t.name}</option>)}
-            </select></label>
-          <IconButton name="star" label={page.star ? "Убрать из избранного" : "В избранное"} className={page.star ? "on" : ""} action={() => set({ star: !page.star })} />
-        </div>
-      ) : null}
-      {target !== selected && targetInfo?.locked ? (
-        <label className="field"><span>{"PIN-код для переноса в «" + targetInfo.name.replace(/ · с защитой$/, "") + "»"}</span>
-          <input type="password" maxLength={256} required value={targetCode} autoComplete="off" onChange={(e) => setTargetCode(e.target.value)} /></label>
-      ) : null}
+      <EditorMeta contents={contents} names={names} selected={selected} page={page} set={set} target={target} setTarget={setTarget}
+        targetCode={targetCode} setTargetCode={setTargetCode} zen={zen} />
       <div className="row editorHead">
         <input className="fill titleField" aria-label="Заголовок" placeholder="Заголовок" maxLength={150} value={page.title} onChange={(e) => set({ title: e.target.value })} />
         <button type="button" onClick={() => setPreview(!preview)}>{preview ? "Редактировать" : "Предпросмотр"}</button>
@@ -240,65 +316,18 @@ export default function DiaryEditor({ contents, journal, page: opened, resumed, 
           <button type="button" onClick={() => format("list")}>Список</button>
           <button type="button" onClick={() => chooser.current?.click()}>Прикрепить</button>
           <input ref={chooser} type="file" multiple hidden onChange={(e) => {
-            const files = [...(e.target.files ?? [])];
+            const chosen = [...(e.target.files ?? [])];
             e.target.value = "";
-            attach(files);
+            files.attach(chosen);
           }} />
         </div>
       ) : null}
-      {preview ? (
-        <div className={`diaryText diaryPreview${lined}`} style={{ fontFamily: fontStack(journal.font), fontSize: journal.size + "px", color: journal.color }}
-          // The markdown renderer escapes every text; raw HTML is off.
-          dangerouslySetInnerHTML={{ __html: html }}
-          onClick={(event) => {
-            const box = event.target.closest?.("input[data-line]");
-            if (box) {
-              event.preventDefault();
-              set({ text: toggleTaskLine(page.text, Number(box.dataset.line)) });
-            } else if (event.target.closest?.("a")) event.preventDefault();
-          }} />
-      ) : (
-        <textarea ref={text} className={`diaryText${lined}`} aria-label="Текст записи" placeholder="Что хочется запомнить?" value={page.text}
-          style={{ fontFamily: fontStack(journal.font), fontSize: journal.size + "px", color: journal.color }}
-          onChange={(e) => set({ text: e.target.value })}
-          onPaste={async (event) => {
-            if (event.clipboardData?.files?.length) event.preventDefault();
-            const files = await pastedFiles(event, { inside }).catch((e) => {
-              setError(e?.message ?? String(e));
-              return [];
-            });
-            attach(files);
-          }} />
-      )}
+      <EditorText journal={journal} page={page} set={set} preview={preview} text={text} inside={inside} attach={files.attach} setError={setError} />
       {error ? <p className="message" role="alert">{error}</p> : null}
-      {!zen ? (
-        <>
-          {page.files.length ? (
-            <ul className="diaryFiles">
-              {page.files.map((f) => (
-                <li key={f.id} className="row">
-                  <button type="button" className="fill fileName" onClick={() => openFile(f)}>{f.name}</button>
-                  <span className="dim">{formatSize(f.size)}</span>
-                  <IconButton name="download" label="Скачать файл" action={() => download(f).catch((e) => setError(e.message))} />
-                  <IconButton name="close" label={"Убрать " + f.name} action={() => removeFile(f)} />
-                </li>
-              ))}
-            </ul>
-          ) : null}
-          <div className="row wrap ratings">
-            <RatingControl kind="mood" value={page.mood} change={(mood) => set({ mood })} />
-            <RatingControl kind="energy" value={page.energy} change={(energy) => set({ energy })} />
-          </div>
-          <input className="tagsField" aria-label="Теги" placeholder="Теги через запятую" value={tagsText}
-            onChange={(e) => {
-              setTagsText(e.target.value);
-              set({ tags: parseTags(e.target.value) });
-            }} />
-        </>
-      ) : null}
-      {viewing ? (
-        <ImageViewer attachment={viewing} local={null} close={() => setViewing(null)} formatSize={formatSize}
-          preview={(a) => previewSource(a, null, decrypted)} download={download} />
+      {!zen ? <EditorDetails page={page} set={set} files={files} setError={setError} tagsText={tagsText} setTagsText={setTagsText} /> : null}
+      {files.viewing ? (
+        <ImageViewer attachment={files.viewing} local={null} close={() => files.setViewing(null)} formatSize={formatSize}
+          preview={(a) => previewSource(a, null, files.decrypted)} download={files.download} />
       ) : null}
     </DiaryDialog>
   );

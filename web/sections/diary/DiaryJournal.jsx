@@ -1,6 +1,6 @@
 // The open diary: the top bar, the calendar with the writing rhythm, the feed with its tabs and
 // the statistics, and the dialogs. Every change goes through `persist`.
-import { memo, useCallback, useEffect, useMemo, useState } from "react";
+import { memo, useCallback, useMemo, useState } from "react";
 import { Icon, IconButton } from "../../components/Icon.jsx";
 import { WEEKDAY_SHORT, shiftDay, timeOf } from "../../model/dates.js";
 import { longDate, newPage, pageHeading } from "../../model/diaryVault.js";
@@ -40,14 +40,9 @@ export default function DiaryJournal({ contents, journal, shelf, names, selected
   const [count, setCount] = useState(PAGE_STEP);
   const [message, setMessage] = useState("");
   const [expanded, setExpanded] = useState(false);
+  // A draft saved at locking opens the editor as soon as the diary is open again.
   const [dialog, setDialog] = useState(contents.draft ? { kind: "page", page: contents.draft, resumed: true } : null);
   const pages = contents.pages;
-
-  // A draft saved at locking opens the editor as soon as the diary is open again.
-  useEffect(() => {
-    if (contents.draft && !dialog) setDialog({ kind: "page", page: contents.draft, resumed: true });
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, []);
 
   const resetFilters = () => {
     setDay("");

@@ -1,6 +1,6 @@
 // The import and export dialog: every entry out as CSV or XLSX, entries in from a statement read
 // by the finance worker, with a preview to confirm.
-import { useCallback, useEffect, useId, useRef, useState } from "react";
+import { useCallback, useEffect, useId, useLayoutEffect, useRef, useState } from "react";
 import { Icon, IconButton } from "../../components/Icon.jsx";
 import { escapeCloses, useModalDialog } from "../../components/useModalDialog.js";
 import { ENTRY_KINDS, financeDayText, moneyText } from "../../model/finance.js";
@@ -110,12 +110,14 @@ export default function FinanceTransfer({ f, save, close, spawn }) {
   const cancelRef = useRef(null);
   const busyRef = useRef(false);
   const fRef = useRef(f);
-  fRef.current = f;
 
   const closeIfIdle = () => {
     if (!busyRef.current) close();
   };
-  closeRef.current = closeIfIdle;
+  useLayoutEffect(() => {
+    fRef.current = f;
+    closeRef.current = closeIfIdle;
+  });
 
   // Leaving the page while an import runs cancels it.
   useEffect(() => () => cancelRef.current?.(), []);

@@ -1,6 +1,564 @@
-// The today page. Its view fills this frame.
-import { PageFrame } from "../../components/PageFrame.jsx";
+// My day: the plan of one chosen day from the tasks of all boards, its main tasks, suggestions,
+// schedule and the optional blocks, in the two columns the user arranges.
+import { memo, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { Icon, IconButton } from "../../components/Icon.jsx";
+import { PinnedCounters } from "../../components/counterParts.jsx";
+import { HabitWidget, MarkDialog } from "../../components/habitMarks.jsx";
+import { quickShow } from "../../api/commands.js";
+import { insideShell } from "../../api/window.js";
+import { setPersonal } from "../../model/changes.js";
+import { KestFigure, PondScene } from "../../components/Kest.jsx";
+import { alertsOf } from "../../model/look.js";
+import { DayClock, useFocus } from "../focus/controller.jsx";
+import { addDays, minuteDate, shiftDay } from "../../model/dates.js";
+import {
+  allTasksByKey,
+  blockOf,
+  dayHeading,
+  dayModel,
+  dayProgress,
+  daySchedule,
+  dayTitle,
+  doneLanes,
+  finishFromDay,
+  ideaGroups,
+  layoutOf,
+  moveInDay,
+  moveInDayBy,
+  moveToTomorrow,
+  setDayLayout,
+  setPlanned,
+  toggleImportant,
+  weekDays,
+} from "../../model/day.js";
+import { focusReport } from "../../model/focus.js";
+import { markAndReschedule } from "../../model/habits.js";
+import { taskKey, taskRef } from "../../model/refs.js";
+import { dateContext } from "../../model/search.js";
+import { FinanceBlock, PlanEntry, SearchResults, Suggestion } from "./DayRows.jsx";
+import { FinishDialog, MeetingDialog, Picker, ReviewDialog, fullDay } from "./DayDialogs.jsx";
+import { LayoutEditor } from "./LayoutEditor.jsx";
+import "./today.css";
 
-export default function MyDay() {
-  return <PageFrame page="today" title="Мой день" />;
+const SHORT = ["Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"];
+const clock = () => Date.now();
+
+function DayHeader({ day, today, progress, days, chooseDay, openLayout, mascot, openMascot }) {
+  const isToday = day === today;
+  return (
+    <header className="dayWelcome">
+      <div className="dayPond">
+        <PondScene />
+        {mascot ? (
+          <button type="button" className="dayKest" aria-label="Мой кестёнок" title="Мой кестёнок" onClick={openMascot}>
+            <KestFigure look={mascot.look} reaction={mascot.reaction} motion={mascot.motion} alive />
+          </button>
+        ) : null}
+      </div>
+      <div className="row dayNav">
+        <IconButton name="left" label="Предыдущий день" action={() => chooseDay(shiftDay(day, -1))} />
+        <strong className="dayName">{dayTitle(day, today)}</strong>
+        <IconButton name="right" label="Следующий день" action={() => chooseDay(shiftDay(day, 1))} />
+        {isToday ? null : (
+          <button type="button" onClick={() => chooseDay(today)}>
+            Сегодня
+          </button>
+        )}
+        <span className="fill" />
+        <IconButton name="gear" label="Настроить блоки" action={openLayout} />
+      </div>
+      <h2>{dayHeading(progress, isToday)}</h2>
+      <div className="row weekStrip" role="group" aria-label="Дни недели">
+        {weekDays(day).map((d, i) => (
+          <button
+            key={d}
+            type="button"
+            aria-label={fullDay(d)}
+            aria-pressed={d === day}
+            aria-current={d === today ? "date" : undefined}
+            className={days[d]?.length ? "planned" : undefined}
+            onClick={() => chooseDay(d)}
+          >
+            <span>{SHORT[i]}</span>
+            <strong>{Number(d.slice(8))}</strong>
+          </button>
+        ))}
+      </div>
+      {progress.total ? (
+        <div
+          className="dayTrack"
+          role="progressbar"
+          aria-label="Прогресс дня"
+          aria-valuemin={0}
+          aria-valuemax={100}
+          aria-valuenow={progress.percent}
+        >
+          <span className="bar" style={{ width: progress.percent + "%" }} />
+        </div>
+      ) : null}
+    </header>
+  );
+}
+
+// The main list or the rest of the plan; rows are dragged only within their own list.
+const PlanList = memo(function PlanList({
+  boards,
+  list,
+  main,
+  byId,
+  mainCount,
+  timer,
+  focus,
+  isToday,
+  context,
+  open,
+  day,
+  act,
+}) {
+  const [dragged, setDragged] = useState(null);
+  const drag = useMemo(
+    () => ({
+      start: setDragged,
+      end: () => setDragged(null),
+      accepts: (m) => !!dragged && dragged.main === m,
+      drop: (m, index) => {
+        if (dragged && dragged.main === m && dragged.index !== index) act("drag", dragged.ref, index - dragged.index);
+        setDragged(null);
+      },
+    }),
+    [dragged, act],
+  );
+  return list.map((entry, index) => {
+    const row = byId.get(taskKey(entry));
+    const timerHere = !!timer && !!focus && focus.board === entry.board && focus.task === entry.task && !timer.ready;
+    return (
+      <PlanEntry
+        key={entry.board + "/" + entry.task}
+        boardName={row ? boards[row.board].name : ""}
+        entry={entry}
+        row={row}
+        main={main}
+        index={index}
+        count={list.length}
+        star={mainCount < 3}
+        timerHere={timerHere}
+        isToday={isToday}
+        context={context}
+        open={open}
+        day={day}
+        act={act}
+        drag={drag}
+      />
+    );
+  });
+});
+
+function ScheduleBlock({ schedule, open, day, meeting, calendar }) {
+  return (
+    <>
+      {schedule.length ? (
+        schedule.map((item, i) => (
+          <button
+            key={i}
+            type="button"
+            className="row scheduleItem"
+            style={{ "--source": item.color }}
+            onClick={() =>
+              item.task
+                ? open({
+                    kind: "task",
+                    item: item.task.task,
+                    col: item.task.task.col,
+                    boardIndex: item.task.board,
+                    planDay: day,
+                  })
+                : meeting(item)
+            }
+          >
+            <span className="time">{item.time || "Весь день"}</span>
+            <span className="fill">{item.title}</span>
+            <span className="source">{item.source}</span>
+          </button>
+        ))
+      ) : (
+        <p className="dim">На этот день нет встреч и задач со временем.</p>
+      )}
+      <button type="button" className="link" onClick={calendar}>
+        Открыть календарь
+      </button>
+    </>
+  );
+}
+
+function IdeasBlock({ groups, workspace, context, open, day, isToday, plan, picker }) {
+  if (!groups.length) return <p className="dim">Все доступные задачи уже в плане.</p>;
+  return groups.map((group) => (
+    <div key={group.key} className="ideaGroup">
+      <h4>{group.title}</h4>
+      {group.rows.map((row) => (
+        <Suggestion
+          key={row.task.id + "/" + row.board}
+          workspace={workspace}
+          row={row}
+          context={context}
+          open={open}
+          day={day}
+          isToday={isToday}
+          choose={plan}
+        />
+      ))}
+      {group.more ? (
+        <button type="button" className="link" onClick={picker}>
+          Все задачи
+        </button>
+      ) : null}
+    </div>
+  ));
+}
+
+function QuickBlock({ inbox, go }) {
+  return (
+    <div className="row quickBlock">
+      <button type="button" onClick={() => (insideShell ? quickShow().catch(() => {}) : go("inbox"))}>
+        <Icon name="bolt" />
+        Записать
+      </button>
+      <button type="button" className="link" onClick={() => go("inbox")}>
+        {"Входящие · " + inbox}
+      </button>
+    </div>
+  );
+}
+
+function ReviewBlock({ progress, minutes, review }) {
+  return (
+    <>
+      <p>
+        <strong>Выполнено</strong> {progress.done} из {progress.total}
+      </p>
+      <p>
+        <strong>Фокус</strong> {minutes} мин
+      </p>
+      <button type="button" className="link" onClick={review}>
+        Подвести итоги
+      </button>
+    </>
+  );
+}
+
+function DayColumns({
+  workspace,
+  model,
+  progress,
+  byId,
+  context,
+  day,
+  today,
+  moment,
+  actions,
+  open,
+  go,
+  setPage,
+  setDialog,
+  layout,
+  focusMinutes,
+}) {
+  const { personal } = workspace;
+  const isToday = day === today;
+  const picker = (main) => () => setDialog({ kind: "picker", main });
+  const listProps = {
+    boards: workspace.boards,
+    byId,
+    mainCount: model.main.length,
+    timer: personal.timer,
+    focus: personal.focus,
+    isToday,
+    context,
+    open,
+    day,
+    act: actions.act,
+  };
+  const blocks = {
+    important: () => (
+      <>
+        <PlanList {...listProps} list={model.main} main />
+        {model.main.length < 3 ? (
+          <button type="button" className="link" onClick={picker(true)}>
+            {model.main.length ? "Добавить ещё" : "Выбрать задачу"}
+          </button>
+        ) : null}
+      </>
+    ),
+    plan: () => (
+      <>
+        <PlanList {...listProps} list={model.rest} main={false} />
+        {!model.rest.length && !model.main.length ? <p className="dim">Начните с одной задачи с любой доски.</p> : null}
+        <button type="button" className="link" onClick={picker(false)}>
+          {progress.total || model.main.length ? "Добавить из досок" : "Выбрать первую задачу"}
+        </button>
+      </>
+    ),
+    ideas: () => (
+      <IdeasBlock
+        groups={ideaGroups(model.groups, isToday)}
+        workspace={workspace}
+        context={context}
+        open={open}
+        day={day}
+        isToday={isToday}
+        plan={actions.plan}
+        picker={picker(false)}
+      />
+    ),
+    schedule: () => (
+      <ScheduleBlock
+        schedule={daySchedule(workspace, day, model.timed, [])}
+        open={open}
+        day={day}
+        meeting={(item) => setDialog({ kind: "meeting", item })}
+        calendar={() => {
+          setPage((p) => ({ ...p, calendarDay: day }));
+          go("calendar");
+        }}
+      />
+    ),
+    timer: () => <DayClock workspace={workspace} />,
+    counters: () => <PinnedCounters counters={personal.counters ?? []} day={day} now={moment} open={actions.counter} />,
+    habits: () => (
+      <HabitWidget
+        habits={personal.habits ?? []}
+        day={day}
+        today={today}
+        mark={actions.markHabit}
+        openDialog={actions.openHabit}
+        openPage={actions.habitsPage}
+      />
+    ),
+    finance: () => <FinanceBlock personal={personal} day={day} go={go} />,
+    quick: () => <QuickBlock inbox={personal.inbox?.length ?? 0} go={go} />,
+    review: () => (
+      <ReviewBlock progress={progress} minutes={focusMinutes} review={() => setDialog({ kind: "review" })} />
+    ),
+  };
+  const tools = {
+    important: <span className="count">{model.main.length} / 3</span>,
+    plan: <span className="count">{model.rest.length}</span>,
+    ideas: (
+      <button type="button" className="link" onClick={picker(false)}>
+        Найти задачу
+      </button>
+    ),
+    timer: (
+      <button type="button" className="link" onClick={() => go("focus")}>
+        Открыть фокус
+      </button>
+    ),
+  };
+  const highlight = (id) =>
+    (id === "plan" && (model.rest.length > 0 || !model.main.length)) || (id === "important" && model.main.length > 0);
+  const column = (side) =>
+    layout[side].filter(blockOf).map((id) => (
+      <section
+        key={id}
+        className={"dayBlock day-" + id + (highlight(id) ? " dayHighlight" : "")}
+        aria-label={blockOf(id).name}
+      >
+        <div
+          className="row blockHead"
+          tabIndex={0}
+          aria-label={"Переместить · " + blockOf(id).name}
+          title="Перетащите блок за заголовок"
+        >
+          <Icon name="grip" />
+          <Icon name={blockOf(id).icon} />
+          <h3 className="fill">{blockOf(id).name}</h3>
+          {tools[id] ?? null}
+        </div>
+        <div className="blockBody">{blocks[id]()}</div>
+      </section>
+    ));
+  return (
+    <div className={"dayGrid" + (!layout.left.length || !layout.right.length ? " singleDay" : "")}>
+      {layout.left.length ? <div className="dayColumn main">{column("left")}</div> : null}
+      {layout.right.length ? <div className="dayColumn side">{column("right")}</div> : null}
+    </div>
+  );
+}
+
+// The page's handlers, stable while the day stays: they read the latest workspace when they run.
+function useDayActions({ latest, commit, day, today, go, setPage, setDialog, focus }) {
+  return useMemo(() => {
+    const change = (fn) => commit(setPersonal(latest.current, fn(latest.current.personal)));
+    const hasTimer = () =>
+      [...layoutOf(latest.current.personal).left, ...layoutOf(latest.current.personal).right].includes("timer");
+    const act = (name, ref, extra) => {
+      const ws = latest.current;
+      if (name === "unplan") change((p) => setPlanned(p, day, ref, false));
+      else if (name === "move") change((p) => moveInDay(p, day, ref, extra));
+      else if (name === "drag") change((p) => moveInDayBy(p, day, ref, extra));
+      else if (name === "star") change((p) => toggleImportant(p, day, ref));
+      else if (name === "tomorrow") change((p) => moveToTomorrow(p, day, ref));
+      else if (name === "openFocus") go("focus");
+      else if (name === "focus") focus.start(ref, !hasTimer());
+      else if (name === "finish") {
+        const lanes = doneLanes(ws, ref);
+        if (lanes.length === 1) commit(finishFromDay(ws, ref, lanes[0].index));
+        else setDialog({ kind: "finish", ref, lanes });
+      }
+    };
+    return {
+      act,
+      plan: (row) => change((p) => setPlanned(p, day, taskRef(latest.current, row), true)),
+      markHabit: (habit, mark) => commit(markAndReschedule(latest.current, habit, day, today, mark, clock())),
+      openHabit: (habit) => setDialog({ kind: "mark", id: habit.id }),
+      habitsPage: () => go("habits"),
+      counter: (id) => {
+        go("counters");
+        if (id) setPage((p) => ({ ...p, counter: id, counterVisit: p.counterVisit + 1 }));
+      },
+    };
+  }, [latest, commit, day, today, go, setPage, setDialog, focus]);
+}
+
+export default function MyDay({ workspace, commit, go, now, page, setPage, open }) {
+  const moment = minuteDate(now)?.getTime() ?? 0;
+  const today = addDays(0, moment);
+  const day = page.chosenDay || today;
+  const isToday = day === today;
+  const { personal } = workspace;
+  const [dialog, setDialog] = useState(null);
+  // The workspace the handlers change: the latest one, so the memoised rows never act on an older copy.
+  const latest = useRef(workspace);
+  useLayoutEffect(() => {
+    latest.current = workspace;
+  });
+  // The task index reads only the boards: a habit's mark or a plan change keeps it.
+  const byId = useMemo(() => allTasksByKey({ boards: workspace.boards, current: 0 }), [workspace.boards]);
+  const model = useMemo(
+    () => dayModel({ personal: { days: personal.days, important: personal.important } }, day, byId),
+    [personal.days, personal.important, day, byId],
+  );
+  const progress = dayProgress(model);
+  const context = useMemo(() => dateContext(moment), [moment]);
+  const layout = layoutOf(personal);
+  const query = page.filter?.query ?? "";
+
+  const focus = useFocus();
+  const actions = useDayActions({ latest, commit, day, today, go, setPage, setDialog, focus });
+
+  const focusMinutes = focusReport(personal, day, moment).minutes;
+  const alerts = alertsOf(workspace.design);
+  const mascot = alerts.showPet
+    ? {
+        look: personal.kest,
+        motion: alerts.animation,
+        reaction: progress.percent === 100 ? "happy" : personal.timer ? "focus" : undefined,
+      }
+    : null;
+  const chooseDay = (next) => setPage((p) => ({ ...p, chosenDay: next === today ? "" : next }));
+  const markHabit = dialog?.kind === "mark" ? (personal.habits ?? []).find((h) => h.id === dialog.id) : null;
+  const close = () => setDialog(null);
+  return (
+    <section className="page myDay" data-page="today" aria-label="Мой день">
+      <DayHeader
+        day={day}
+        today={today}
+        progress={progress}
+        days={personal.days}
+        chooseDay={chooseDay}
+        openLayout={() => setDialog({ kind: "layout" })}
+        mascot={mascot}
+        openMascot={() => open({ kind: "settings", tab: "kest" })}
+      />
+      {query.trim() ? (
+        <SearchResults
+          workspace={workspace}
+          filter={page.filter}
+          moment={moment}
+          context={context}
+          open={open}
+          day={day}
+          isToday={isToday}
+          plan={actions.plan}
+          personal={personal}
+        />
+      ) : (
+        <DayColumns
+          workspace={workspace}
+          model={model}
+          progress={progress}
+          byId={byId}
+          context={context}
+          day={day}
+          today={today}
+          moment={moment}
+          actions={actions}
+          open={open}
+          go={go}
+          setPage={setPage}
+          setDialog={setDialog}
+          layout={layout}
+          focusMinutes={focusMinutes}
+        />
+      )}
+      {dialog?.kind === "layout" ? (
+        <LayoutEditor
+          layout={layout}
+          close={close}
+          save={(next) => {
+            commit(setPersonal(workspace, setDayLayout(personal, next)));
+            close();
+          }}
+        />
+      ) : null}
+      {dialog?.kind === "picker" ? (
+        <Picker
+          workspace={workspace}
+          byId={byId}
+          day={day}
+          main={dialog.main}
+          context={context}
+          close={close}
+          choose={(row) => {
+            if (!dialog.main) return actions.plan(row);
+            commit(setPersonal(workspace, toggleImportant(personal, day, taskRef(workspace, row))));
+            close();
+          }}
+        />
+      ) : null}
+      {dialog?.kind === "finish" ? (
+        <FinishDialog
+          lanes={dialog.lanes}
+          close={close}
+          finish={(choice) => {
+            commit(finishFromDay(workspace, dialog.ref, choice));
+            close();
+          }}
+        />
+      ) : null}
+      {dialog?.kind === "review" ? (
+        <ReviewDialog
+          day={day}
+          isToday={isToday}
+          model={model}
+          minutes={focusMinutes}
+          close={close}
+          tomorrow={(row) => actions.act("tomorrow", taskRef(workspace, row))}
+          unplan={(row) => actions.act("unplan", taskRef(workspace, row))}
+        />
+      ) : null}
+      {dialog?.kind === "meeting" ? <MeetingDialog day={day} item={dialog.item} close={close} /> : null}
+      {markHabit ? (
+        <MarkDialog
+          habit={markHabit}
+          date={day}
+          close={close}
+          save={(mark) => {
+            commit(markAndReschedule(workspace, markHabit, day, today, mark, clock()));
+            close();
+          }}
+        />
+      ) : null}
+    </section>
+  );
 }
