@@ -9,7 +9,7 @@ import {
   KINDS, PALETTE, barPlace, cropDragRect, decodeFrame, extendOperation, hintText, keepsOperation, keyAction, monitorAt,
   pinPlace, pressAction, selectionHandles, selects, sizeLabelPlace, startState, textPlace, toPicture,
 } from "./editing.js";
-import { cropCanvas, drawOperation, drawPreview, encodePng, encodeRgba } from "./marks.js";
+import { boxBlur, cropCanvas, drawOperation, drawPreview, encodePng, encodeRgba } from "./marks.js";
 import { ShotSendDialog } from "./ShotSend.jsx";
 import "./shot.css";
 
@@ -36,6 +36,15 @@ export default function ShotWindow() {
     const listeners = new Set();
     return { listen: (fn) => (listeners.add(fn), () => listeners.delete(fn)), tell: (answer) => listeners.forEach((fn) => fn(answer)) };
   });
+
+  // A spare window waits for its shot: the blur's loops are compiled meanwhile, not at the
+  // user's first blur.
+  useEffect(() => {
+    const id = setTimeout(() => {
+      for (let i = 0; i < 4; i += 1) boxBlur(new Uint8ClampedArray(128 * 96 * 4), 128, 96, 2 + i);
+    }, 200);
+    return () => clearTimeout(id);
+  }, []);
 
   useEffect(() => {
     let live = true;

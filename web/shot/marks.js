@@ -116,17 +116,24 @@ function obscure(ctx, op, r) {
   const sctx = small.getContext("2d", { willReadFrequently: true });
   sctx.imageSmoothingEnabled = true;
   sctx.imageSmoothingQuality = "high";
+  const t0 = performance.now();
   sctx.drawImage(ctx.canvas, x, y, w, h, 0, 0, small.width, small.height);
+  const t1 = performance.now();
   if (op.type === "blur") {
     const image = sctx.getImageData(0, 0, small.width, small.height);
     boxBlur(image.data, small.width, small.height, blurSigma(op.size, cell));
     sctx.putImageData(image, 0, 0);
   }
+  const t2 = performance.now();
   ctx.save();
+  // Bilinear is enough to spread the cells back out.
   ctx.imageSmoothingEnabled = op.type === "blur";
-  ctx.imageSmoothingQuality = "high";
   ctx.drawImage(small, 0, 0, small.width, small.height, x, y, w, h);
   ctx.restore();
+  // For the benchmarks: where the time of an obscured region goes.
+  performance.measure("shot-obscure-down", { start: t0, end: t1 });
+  performance.measure("shot-obscure-blur", { start: t1, end: t2 });
+  performance.measure("shot-obscure-up", { start: t2 });
 }
 
 export function drawOperation(ctx, op) {

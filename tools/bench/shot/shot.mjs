@@ -14,7 +14,7 @@ const show = (list) => `median ${median(list).toFixed(1)} ms, worst ${Math.max(.
 const loaded = () => home.trace().filter((l) => l.startsWith("loaded shot-")).map((l) => l.slice(7));
 
 const KIT = `
-  const frame = () => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok)));
+  const frame = () => new Promise((ok) => setTimeout(ok, 30));
   const surface = () => document.querySelector(".shotSurface");
   const fire = (type, x, y) => surface().dispatchEvent(new PointerEvent(type, { bubbles: true, cancelable: true, clientX: x, clientY: y,
     button: 0, buttons: type === "pointerup" ? 0 : 1, isPrimary: true, pointerId: 1, pointerType: "mouse" }));
@@ -54,6 +54,7 @@ try {
   const blur = [];
   const cover = [];
   const picture = [];
+  const obscured = [];
   const copies = [];
   const copyCalls = [];
   // The main page hears the shot window's timing of its copy before that window goes.
@@ -77,10 +78,11 @@ try {
       await key("KeyZ", { ctrlKey: true });
       await key("KeyB");
       await drag([500, 200], [1300, 800]);
-      return [coverMs, last("shot-marks"), last("shot-picture")];`);
+      return [coverMs, last("shot-marks"), last("shot-picture"), last("shot-obscure-down"), last("shot-obscure-blur"), last("shot-obscure-up")];`);
     cover.push(marks[0]);
     blur.push(marks[1]);
     picture.push(marks[2]);
+    obscured.push(marks.slice(3));
     // A few more marks, then the copy of the whole marked screen.
     const before = await s.driver.executeScript(`return window.__copies.length`);
     await shot(label, `
@@ -107,6 +109,7 @@ try {
   console.log(`shortcut to the frozen 1920 × 1080 screen shown: ${show(latencies)} over ${ROUNDS} presses (target 150)`);
   console.log(`  of which the key press to the page's frame request (capture, native side): ${show(asked)}; the frame's bytes to the page: ${show(fetched)}; decoding and drawing: ${show(drawn)}; placing the window over the desktop: ${show(placed)}; its first frame: ${show(painted)}`);
   console.log(`blur of an 800 × 600 region: ${show(blur)} (target 30); solid cover of the same region (reference): ${show(cover)}; the picture under the marks put back: ${show(picture)}`);
+  console.log(`  of which the region drawn small: ${show(obscured.map((p) => p[0]))}; the small picture blurred: ${show(obscured.map((p) => p[1]))}; drawn back: ${show(obscured.map((p) => p[2]))}`);
   console.log(`copy of the marked 1920 × 1080 shot, press to clipboard: ${show(copies)} (target 200); of which the native call: ${show(copyCalls)}`);
 } finally {
   await s.close();
