@@ -15,6 +15,8 @@
 // place, without focus, until it is ended; prints "ready" once it is on screen.
 // sorvik-xwin iconify TITLE: minimises the window as a window manager would (there is none under
 // Xvfb): marks it iconic and unmaps it.
+// sorvik-xwin active TITLE: names the window as the active one on the root window, as a window
+// manager would (_NET_ACTIVE_WINDOW).
 // sorvik-xwin clip PATH: owns the clipboard with PATH as a copied file until it is ended; prints
 // "ready".
 // sorvik-xwin image FILE MIME: owns the clipboard with the file's bytes as MIME, as a program
@@ -223,6 +225,20 @@ int iconify(Display* d, const std::string& title) {
   return 0;
 }
 
+int activate(Display* d, const std::string& title) {
+  Window w = find(d, DefaultRootWindow(d), title);
+  if (!w) {
+    std::fprintf(stderr, "sorvik-xwin: no window %s\n", title.c_str());
+    return 1;
+  }
+  Atom active = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+  XChangeProperty(d, DefaultRootWindow(d), active, XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&w), 1);
+  XSync(d, False);
+  XCloseDisplay(d);
+  return 0;
+}
+
 int clip(Display* d, const char* path) {
   Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
   Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
@@ -321,9 +337,10 @@ int main(int argc, char** argv) {
     }
     return clip_image(d, argv[2], argv[3]);
   }
-  if (argc >= 3 && (std::strcmp(argv[1], "info") == 0 || std::strcmp(argv[1], "grab") == 0 ||
-                    std::strcmp(argv[1], "press") == 0 || std::strcmp(argv[1], "window") == 0 ||
-                    std::strcmp(argv[1], "iconify") == 0 || std::strcmp(argv[1], "clip") == 0)) {
+  if (argc >= 3 &&
+      (std::strcmp(argv[1], "info") == 0 || std::strcmp(argv[1], "grab") == 0 || std::strcmp(argv[1], "press") == 0 ||
+       std::strcmp(argv[1], "window") == 0 || std::strcmp(argv[1], "iconify") == 0 ||
+       std::strcmp(argv[1], "clip") == 0 || std::strcmp(argv[1], "active") == 0)) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
       std::fprintf(stderr, "sorvik-xwin: no display\n");
@@ -331,6 +348,7 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[1], "iconify") == 0) return iconify(d, argv[2]);
     if (std::strcmp(argv[1], "clip") == 0) return clip(d, argv[2]);
+    if (std::strcmp(argv[1], "active") == 0) return activate(d, argv[2]);
     if (argv[1][0] == 'i') return info(d, argv[2]);
     if (argv[1][0] == 'w') return other_window(d, argv[2]);
     if (argc < 4) return 2;

@@ -57,7 +57,8 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& web_table() 
       {"model", {}},
       {"styles", {}},
       {"public", {}},
-      {"api", {"shell", "model"}},
+      // The page's services start a worker by its address too.
+      {"api", {"shell", "model", "workers"}},
       {"components", {"model"}},
       // The main window hosts the pages and the shared dialogs.
       {"main", {"model", "api", "components", "sections", "dialogs"}},

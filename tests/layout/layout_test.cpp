@@ -102,6 +102,8 @@ TEST(WebArrows, Table) {
       {"web/sections/board/BoardView.jsx", "web/dialogs/Dialogs.jsx", false},
       {"web/dialogs/Dialogs.jsx", "web/main/MainWindow.jsx", false},
       {"web/workers/export.js", "web/model/finance.js", true},
+      {"web/api/icalParse.js", "web/workers/ical.worker.js", true},
+      {"web/model/icalMonth.js", "web/workers/ical.worker.js", false},
       {"web/sections/finance/Import.jsx", "web/workers/finance.worker.js", true},
       {"web/workers/finance.worker.js", "web/sections/finance/Import.jsx", false},
       {"web/main.jsx", "web/main/App.jsx", true},

@@ -58,7 +58,7 @@ function reader(b) {
   };
 }
 
-function imageSize(b) {
+export function imageSize(b) {
   const r = reader(b);
   try {
     if (r.ascii(0, "\x89PNG") && r.ascii(12, "IHDR")) return { width: r.u32be(16), height: r.u32be(20) };

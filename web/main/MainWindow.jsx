@@ -22,6 +22,7 @@ import { HeaderTools } from "./HeaderTools.jsx";
 import { FindBar, Notices, PageView } from "./WindowParts.jsx";
 import { FocusContext, LiveFocusBadge, useFocusController } from "../sections/focus/controller.jsx";
 import { FocusReadyBar, RingingBanner, carryOut, useNoticeActions, useRinging } from "./notices.jsx";
+import { useCalendarParts } from "./calendarParts.jsx";
 
 const DataPanel = lazy(() => import("../sections/data/DataPanel.jsx"));
 const Dialogs = lazy(() => import("../dialogs/Dialogs.jsx"));
@@ -135,6 +136,8 @@ export default function MainWindow({ initial, host }) {
 
   useEffect(() => setPage((p) => (p.menuOpen ? { ...p, menuOpen: false } : p)), [narrow]);
 
+  const calendarParts = useCalendarParts({ host, portable, workspace, page, now, setError: setReminderError, setNotice, go, setPage });
+
   const design = workspace.design;
   const look = previewLook ?? lookOf(design);
   const ui = uiOf(design);
@@ -154,7 +157,7 @@ export default function MainWindow({ initial, host }) {
   });
   const ringing = useRinging(workspace, now, section, host);
   const notices = useNoticeActions({ host, ready: !ws.confirming && !dataPanel && !panel && !popup && !focus.prompt, workspace, now,
-    act: (route) => carryOut(route, { focus: focus.value, commit, go, setPanel, setPage, setNotice }) });
+    act: (route) => carryOut(route, { focus: focus.value, commit, go, setPanel, setPage, setNotice, openMeeting: calendarParts.calendar.openMeeting }) });
   // After a restore or a storage switch the window starts over on the loaded workspace.
   const onLoad = (loaded, nextPortable) => {
     ws.replace(loaded);
@@ -172,7 +175,7 @@ export default function MainWindow({ initial, host }) {
 
   const pageProps = {
     workspace, commit, save: ws.save, update: ws.update, retry: ws.retry, go, now, page, setPage, showNote, open, recovery, portable,
-    inside, quickShortcut: quick.shortcut, quickShow: actions.quickShow,
+    inside, quickShortcut: quick.shortcut, quickShow: actions.quickShow, feeds: calendarParts.calendar.feeds,
     status: inside ? ws.status : undefined, storage: inside ? () => setDataPanel(true) : undefined, call: storageRequest,
     registerFind: pageHooks.registerFind, registerKeys: pageHooks.registerKeys, registerCloseGuard: pageHooks.registerCloseGuard,
   };
@@ -196,7 +199,8 @@ export default function MainWindow({ initial, host }) {
         <Notices inside={inside} design={design} open={open} setDesign={setDesign} error={reminderError} clearError={() => setReminderError("")}
           diaryDraft={diaryDraft} go={go} saveError={ws.saveError} retry={ws.retry} notice={ws.notice} clearNotice={() => setNotice("")} shot={shot}
           ringing={ringing.shown ? <RingingBanner list={ringing.list} go={go} dismiss={ringing.dismiss} /> : null}
-          focusBar={workspace.personal.timer?.ready && section !== "focus" ? <FocusReadyBar workspace={workspace} focus={focus.value} /> : null} />
+          focusBar={workspace.personal.timer?.ready && section !== "focus" ? <FocusReadyBar workspace={workspace} focus={focus.value} /> : null}
+          extra={calendarParts.notices} />
         {quick.conflict ? <div className="notices"><div className="notice" role="alert">{quick.conflict}</div></div> : null}
         {section === "search" || page.findOpen
           ? <FindBar page={page} setPage={setPage} boards={boards} current={workspace.current} chooseBoard={makeCurrent} inputRef={findInput} /> : null}
@@ -206,10 +210,10 @@ export default function MainWindow({ initial, host }) {
         ) : null}
         <div className="pageArea"><PageView pageProps={pageProps} board={board} anyBoards={boards.length > 0} open={open} boardProps={boardProps} /></div>
       </main>
-      {panel ? <Suspense fallback={null}><Dialogs panel={panel} close={() => setPanel(null)} workspace={workspace} commit={commit} open={open} shotProblem={shot.problem}
+      {panel ? calendarParts.provide(<Suspense fallback={null}><Dialogs panel={panel} close={() => setPanel(null)} workspace={workspace} commit={commit} open={open} shotProblem={shot.problem}
         filter={page.filter} setFilter={setFilter} mode={mode} allBoards={allBoards} viewInUse={page.viewInUse}
         setViewInUse={(id) => setPage((p) => ({ ...p, viewInUse: id }))} now={host.now()} previewLook={setPreviewLook} inside={inside} openNote={showNote}
-        commands={host.commands} openData={() => setDataPanel(true)} /></Suspense> : null}
+        commands={host.commands} openData={() => setDataPanel(true)} editors={calendarParts.editors} /></Suspense>) : null}
       {design.intro === "new" ? <WelcomeDialog save={(look) => commit(finishWelcome(workspace, look), true)} /> : null}
       {popup ? <ContextMenu popup={popup} workspace={workspace} open={open} commit={commit} dismiss={() => setPopup(null)} /> : null}
       {dataPanel ? (

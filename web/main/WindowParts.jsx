@@ -27,7 +27,7 @@ function Notice({ className = "notice", role = "alert", children, action, label 
   return <div className={className} role={role}>{children}{action ? <button type="button" onClick={action}>{label}</button> : null}</div>;
 }
 
-export function Notices({ inside, design, open, setDesign, error, clearError, diaryDraft, go, saveError, retry, notice, clearNotice, ringing = null, focusBar = null, shot }) {
+export function Notices({ inside, design, open, setDesign, error, clearError, diaryDraft, go, saveError, retry, notice, clearNotice, ringing = null, focusBar = null, extra = null, shot }) {
   return (
     <div className="notices">
       {inside && design.intro !== "done" && design.intro !== "new" ? (
@@ -52,6 +52,7 @@ export function Notices({ inside, design, open, setDesign, error, clearError, di
       {saveError ? <Notice className="notice saveError" action={inside ? retry : null} label="Повторить">{saveError}</Notice> : null}
       {focusBar}
       {notice ? <Notice className="notice success" role="status" action={clearNotice} label="Скрыть">{notice}</Notice> : null}
+      {extra}
     </div>
   );
 }

@@ -40,8 +40,9 @@ export function useNoticeActions({ host, ready, workspace, act, now }) {
 }
 
 // Carries out an answer's route (see noticeRoute) in the main window.
-export function carryOut(route, { focus, commit, go, setPanel, setPage, setNotice }) {
+export function carryOut(route, { focus, commit, go, setPanel, setPage, setNotice, openMeeting }) {
   if (route.focus) return focus.act(route.focus);
+  if (route.calendar) return openMeeting(route.calendar, route.join);
   if (route.commit) return commit(route.commit);
   if (route.task) {
     go("board", route.task.board);

@@ -4,7 +4,7 @@ import { act, useEffect, useState } from "react";
 import QuickWindow, { timeInput } from "./QuickWindow.jsx";
 import { WAIT_TEXT, useQuickInput } from "./quickInput.js";
 import { board, workspace } from "../model/testkit.js";
-import { byText, cleanup, click, render, settle } from "../components/testkit.jsx";
+import { byText, cleanup, click, render, settle, until } from "../components/testkit.jsx";
 
 afterEach(cleanup);
 const NOW = new Date(2025, 2, 14, 12).getTime();
@@ -106,6 +106,32 @@ describe("the quick window", () => {
     await click(c.querySelector("[aria-label='Сохранить запись']"));
     expect(c.querySelector("[role=alert]").textContent).toBe("Выберите будущее время.");
     expect(host.commands.quickMessage).toHaveBeenCalledTimes(1);
+  });
+
+  test("attached files are read, removable and sent with their contents; with files there is no finance", async () => {
+    const host = eventHost();
+    const { container: c } = await render(<QuickWindow host={host} />);
+    await settle();
+    await host.fire("quick-message", { choices });
+    await setValue(c.querySelector("textarea"), "−350 кофе");
+    const areas = () => [...c.querySelectorAll(".quickAreas button")].map((b) => b.textContent);
+    expect(areas()).toContain("В финансы");
+    const input = c.querySelector(".quickFiles input[type=file]");
+    const attach = (files) => act(async () => {
+      Object.defineProperty(input, "files", { value: files, configurable: true });
+      input.dispatchEvent(new Event("change", { bubbles: true }));
+    });
+    await attach([new File(["abc"], "a.txt", { type: "text/plain" }), new File(["de"], "b.txt", { type: "text/plain" })]);
+    await until(() => c.querySelectorAll(".quickDraft").length === 2, "both files read");
+    expect(areas()).not.toContain("В финансы");
+    await click(c.querySelector("[aria-label='Убрать a.txt']"));
+    await attach([new File([new Uint8Array(21 * 1024 * 1024)], "big.bin")]);
+    expect(c.querySelector("[role=alert]").textContent).toBe("big.bin — файл больше 20 МБ.");
+    expect([...c.querySelectorAll(".quickDraft .clip")].map((x) => x.textContent)).toEqual(["b.txt"]);
+    await click(c.querySelector("[aria-label='Сохранить запись']"));
+    const sent = host.commands.quickMessage.mock.calls.at(-1)[0];
+    expect(sent).toMatchObject({ mode: "inbox", files: [{ name: "b.txt", size: 2, mime: "text/plain" }] });
+    expect(sent.uploads).toEqual({ [sent.files[0].id]: btoa("de") });
   });
 
   test.each([["1230", "12:30"], ["930", "93:0"], ["ab1:2", "1:2"], ["12:345", "12:34"]])("time field %j gives %j", (typed, kept) => {

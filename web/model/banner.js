@@ -222,10 +222,10 @@ export const NOTICE_GONE = "Напоминание уже изменено ил�
 const baseId = (id) => String(id ?? "").split("/later/")[0];
 
 // What the main window does with a notice action, as a plain description:
-// {go, day?, text?} navigation, {focus: action} a timer action, {commit: workspace} a snooze,
+// {go, day?, text?} navigation, {calendar, join} a calendar notice's meeting, {focus: action} a timer action, {commit: workspace} a snooze,
 // {text} a notice, {counter: id}, {habit: id}, {inbox: id}, {task: resolved}, {reminder}.
 export function noticeRoute(workspace, action, focusKey, now = Date.now()) {
-  if (action.calendar) return { go: "calendar", day: action.calendar.day };
+  if (action.calendar) return { calendar: action.calendar, join: action.join === true };
   if (action.focusEnd) {
     if (!action.focusAction) return { go: "focus" };
     return focusKey !== null && action.focusKey === focusKey ? { focus: action.focusAction } : null;

@@ -198,6 +198,7 @@ describe("noticeRoute", () => {
     ["a focus action with the current key", { focusEnd: true, focusKey: "k", focusAction: "rest" }, (r) => r.focus === "rest"],
     ["a focus action from an old banner", { focusEnd: true, focusKey: "old", focusAction: "rest" }, (r) => r === null],
     ["a focus banner opened", { focusEnd: true }, (r) => r.go === "focus"],
-    ["a calendar notice", { calendar: { day: "2025-03-15" } }, (r) => r.go === "calendar" && r.day === "2025-03-15"],
+    ["a calendar notice goes to its meeting", { calendar: { day: "2025-03-15" } }, (r) => r.calendar.day === "2025-03-15" && r.join === false],
+    ["joining a calendar notice's meeting", { calendar: { day: "2025-03-15" }, join: true }, (r) => r.calendar.day === "2025-03-15" && r.join === true],
   ])("%s", (_, action, check) => expect(check(noticeRoute(ws, action, "k", NOW))).toBe(true));
 });

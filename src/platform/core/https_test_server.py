@@ -13,6 +13,8 @@ import socketserver
 import ssl
 import subprocess
 import sys
+import datetime
+import itertools
 import threading
 import time
 
@@ -48,6 +50,33 @@ def calendar(extra=""):
     return ("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + extra +
             "BEGIN:VEVENT\r\nSUMMARY:Встреча\r\nDTSTART:20270101T100000Z\r\nEND:VEVENT\r\n"
             "END:VCALENDAR\r\n").encode()
+
+
+TODAY_SERIAL = itertools.count(1)
+
+
+def today_calendar():
+    """Events around the server's local today; the issue number grows with every download."""
+    today = datetime.date.today()
+    tomorrow = today + datetime.timedelta(days=1)
+    day = lambda d: d.strftime("%Y%m%d")
+    serial = next(TODAY_SERIAL)
+    events = [
+        ("plan", "DTSTART;VALUE=DATE:" + day(today), "DTEND;VALUE=DATE:" + day(tomorrow), "Планёрка дня", "", ""),
+        ("call", "DTSTART:" + day(today) + "T000000", "DTEND:" + day(today) + "T003000", "Созвон с командой",
+         "https://teams.microsoft.com/l/meetup-join/19%3ameeting_test", "Повестка: итоги недели"),
+        ("issue", "DTSTART;VALUE=DATE:" + day(today), "DTEND;VALUE=DATE:" + day(tomorrow),
+         "Выпуск %d" % serial, "", ""),
+    ]
+    text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Sorvik test//RU\r\n"
+    for uid, start, end, summary, place, description in events:
+        text += "BEGIN:VEVENT\r\nUID:" + uid + "\r\n" + start + "\r\n" + end + "\r\nSUMMARY:" + summary + "\r\n"
+        if place:
+            text += "LOCATION:" + place + "\r\n"
+        if description:
+            text += "DESCRIPTION:" + description + "\r\n"
+        text += "END:VEVENT\r\n"
+    return (text + "END:VCALENDAR\r\n").encode()
 
 
 def sized_calendar(size):
@@ -97,6 +126,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if kind == "good":
             self.send(200, calendar(seen), [("Content-Type", "text/calendar"),
                                             ("Set-Cookie", "session=1; Secure")])
+        elif kind == "today":
+            self.send(200, today_calendar(), [("Content-Type", "text/calendar")])
         elif kind == "bom":
             self.send(200, b"\xef\xbb\xbf\xef\xbb\xbf\r\n" + calendar(seen) + b"\n")
         elif kind == "moved":

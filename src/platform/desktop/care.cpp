@@ -8,6 +8,9 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace sorvik::platform {
@@ -65,6 +68,14 @@ CareFacts read_care_facts(GtkWindow* caller) {
       XFree(info);
     }
   }
+#ifdef SORVIK_AUTOMATION
+  // Test builds: an X server without input has no idle time worth reading.
+  if (const char* idle = std::getenv("SORVIK_TEST_IDLE_MS"); idle != nullptr && *idle != '\0') {
+    std::uint64_t ms = 0;
+    const char* end = idle + std::strlen(idle);
+    if (auto [at, ec] = std::from_chars(idle, end, ms); ec == std::errc() && at == end) f.idle_ms = ms;
+  }
+#endif
   // Only the window manager's word counts here: a focus without one is no window in front.
   Window front = wm_active_window();
   if (front == None) return f;

@@ -120,6 +120,50 @@ test("formatting wraps the selection of the focused block", async () => {
   expect(out.workspace.personal.notes[0].text).toBe("один **два**");
 });
 
+// Each action of the top bar: its button, the note's fields before it, and the note after it
+// (null: gone from the notes) with whether the document stays open.
+test.each([
+  ["Закрепить", {}, { pinned: true }, true],
+  ["Открепить", { pinned: true }, { pinned: undefined }, true],
+  ["В корзину", {}, { deleted: NOW }, false],
+  ["Восстановить", { deleted: 5 }, { deleted: undefined }, true],
+  ["Удалить навсегда", { deleted: 5 }, null, false],
+  ["Во входящие", {}, null, false],
+])("the top bar's %s", async (label, before, after, stays) => {
+  const { c, out } = await show(sample({ notes: [{ id: "n", title: "Т", text: "текст", files: [], links: [], updated: 1, ...before }] }), "n");
+  if (label === "Во входящие") await click(c.querySelector("[aria-label='Действия с заметкой']"));
+  await click(c.querySelector(`.noteTop [aria-label='${label}']`) ?? byText(c, ".noteTop button", label));
+  if (label === "Удалить навсегда") await click(byText(document.body, "dialog.confirmation button", "Удалить навсегда"));
+  await settle();
+  const note = out.workspace.personal.notes.find((n) => n.id === "n") ?? null;
+  if (after === null) expect(note).toBeNull();
+  else for (const [field, value] of Object.entries(after)) expect(note[field]).toBe(value);
+  expect(out.page.note).toBe(stays ? "n" : "");
+  expect(out.workspace.personal.inbox.map((e) => e.text)).toEqual(label === "Во входящие" ? ["Т\n\nтекст"] : []);
+});
+
+test("arrow keys at a block's edge go on into the next one; Ctrl+B bolds the selection", async () => {
+  const text = "а\n![p1](attachment:p1)\nб";
+  const { c, out } = await show(sample({ notes: [{ id: "n", title: "Т", text, files: [pic("p1")], links: [], updated: 1 }] }), "n");
+  const [first, second] = c.querySelectorAll(".noteEditor textarea");
+  await act(async () => {
+    first.focus();
+    first.setSelectionRange(first.value.length, first.value.length);
+  });
+  await key(first, { key: "ArrowDown" });
+  expect(document.activeElement).toBe(second);
+  expect(second.selectionStart).toBe(0);
+  await key(second, { key: "ArrowLeft" });
+  expect(document.activeElement).toBe(first);
+  expect(first.selectionStart).toBe(first.value.length);
+  await key(first, { key: "ArrowUp" });
+  expect(document.activeElement).toBe(first);
+  await act(async () => second.focus());
+  await act(async () => second.setSelectionRange(second.value.length - 1, second.value.length));
+  await key(second, { code: "KeyB", key: "b", ctrlKey: true });
+  expect(out.workspace.personal.notes[0].text).toBe(text.replace(/б$/, "**б**"));
+});
+
 test("the find bar counts and wraps around", async () => {
   const { c } = await show(sample({ notes: [{ id: "n", title: "Т", text: "кот и Кот и КОТ", files: [], links: [], updated: 1 }] }), "n");
   await click(c.querySelector("[aria-label='Найти в заметке']"));

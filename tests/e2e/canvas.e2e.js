@@ -1,0 +1,378 @@
+// The canvas in the real program: a sticky, a shape and an arrow between them, a picture pasted
+// from the clipboard and one picked with the file button, a link card; a move undone and redone;
+// zoom and "Показать весь холст"; the PNG export saved through the save dialog and its pixels
+// read back; after a restart the canvas is back with its camera.
+import assert from "node:assert/strict";
+import { readFileSync, writeFileSync } from "node:fs";
+import { fileURLToPath } from "node:url";
+import { join } from "node:path";
+import { deflateSync, inflateSync } from "node:zlib";
+import { spawn } from "node:child_process";
+import { after, before, describe, it } from "node:test";
+import { By } from "selenium-webdriver";
+import { makeHome, run, session, stop, waitFor, xwin } from "./lib.js";
+
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const b of bytes) {
+    c ^= b;
+    for (let k = 0; k < 8; k += 1) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  }
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+// A PNG of one colour.
+function flatPng(width, height, [r, g, b]) {
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type, "ascii"), data]);
+    const out = Buffer.alloc(12 + data.length);
+    out.writeUInt32BE(data.length, 0);
+    body.copy(out, 4);
+    out.writeUInt32BE(crc32(body), 8 + data.length);
+    return out;
+  };
+  const raw = Buffer.alloc(height * (width * 3 + 1));
+  for (let y = 0; y < height; y += 1)
+    for (let x = 0; x < width; x += 1) raw.set([r, g, b], y * (width * 3 + 1) + 1 + x * 3);
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk("IHDR", header),
+    chunk("IDAT", deflateSync(raw)),
+    chunk("IEND", Buffer.alloc(0)),
+  ]);
+}
+
+// The pixels of an 8-bit RGB or RGBA PNG without interlacing.
+function readPng(bytes) {
+  let at = 8;
+  let width = 0;
+  let height = 0;
+  let channels = 0;
+  const data = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString("ascii", at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      assert.equal(body[8], 8);
+      channels = { 2: 3, 6: 4 }[body[9]];
+      assert.ok(channels, `colour type ${body[9]}`);
+      assert.equal(body[12], 0);
+    } else if (type === "IDAT") data.push(body);
+    at += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const out = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; y += 1) {
+    const filter = raw[y * (stride + 1)];
+    for (let x = 0; x < stride; x += 1) {
+      const v = raw[y * (stride + 1) + 1 + x];
+      const a = x >= channels ? out[y * stride + x - channels] : 0;
+      const b = y ? out[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y ? out[(y - 1) * stride + x - channels] : 0;
+      const p = a + b - c;
+      const paeth =
+        Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c)
+          ? a
+          : Math.abs(p - b) <= Math.abs(p - c)
+            ? b
+            : c;
+      out[y * stride + x] = (v + [0, a, b, (a + b) >> 1, paeth][filter]) & 255;
+    }
+  }
+  return {
+    width,
+    height,
+    pixel: (x, y) => [...out.subarray(y * stride + x * channels, y * stride + x * channels + 3)],
+  };
+}
+
+const hex = (rgb) => "#" + rgb.map((v) => v.toString(16).padStart(2, "0")).join("");
+const near = (a, b, slack = 3) => a.every((v, i) => Math.abs(v - b[i]) <= slack);
+const rgbOf = (text) => [1, 3, 5].map((i) => parseInt(text.slice(i, i + 2), 16));
+
+const press = (driver, selector, text) =>
+  waitFor(
+    `${selector} «${text}»`,
+    () =>
+      driver.executeScript(
+        `const el = [...document.querySelectorAll(arguments[0])].find((e) => (e.textContent.trim() === arguments[1] || e.getAttribute("aria-label") === arguments[1]) && !e.disabled);
+   if (!el) return false;
+   el.click();
+   return true;`,
+        selector,
+        text,
+      ),
+    20000,
+  );
+const one = (driver, selector, timeout = 20000) =>
+  waitFor(selector, async () => (await driver.findElements(By.css(selector)))[0] ?? false, timeout);
+const stored = (driver) =>
+  driver.executeAsyncScript(`
+  const done = arguments[arguments.length - 1];
+  fetch("ipc://localhost/storage", { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify({ request: { type: "load" } }) })
+    .then((r) => r.json()).then((body) => done((body.workspace ?? body).personal?.canvases ?? null), (e) => done(String(e)));`);
+const storedWhen = (driver, what, check) =>
+  waitFor(
+    what,
+    async () => {
+      const canvases = await stored(driver);
+      return Array.isArray(canvases) && check(canvases) ? canvases : false;
+    },
+    20000,
+  );
+
+async function openCanvas(driver) {
+  await waitFor(
+    "the main window",
+    async () => driver.executeScript(`return !!document.querySelector("#mk .shell aside")`),
+    30000,
+  );
+  await press(driver, ".areaSwitch button", "Личное");
+  await waitFor("the canvas entry", () =>
+    driver.executeScript(`
+    const nav = [...document.querySelectorAll(".personalNav .navitem")].find((b) => b.textContent.startsWith("Холст"));
+    nav?.click();
+    return !!nav;`),
+  );
+  return one(driver, ".freeCanvas canvas", 30000);
+}
+
+// Pointer gestures on the canvas at offsets from its centre, through WebDriver's input.
+async function click(driver, canvas, x, y) {
+  await driver.actions().move({ origin: canvas, x, y }).press().release().perform();
+}
+async function dragOn(driver, canvas, from, to) {
+  await driver
+    .actions()
+    .move({ origin: canvas, x: from[0], y: from[1] })
+    .press()
+    .move({ origin: canvas, x: Math.round((from[0] + to[0]) / 2), y: Math.round((from[1] + to[1]) / 2), duration: 100 })
+    .move({ origin: canvas, x: to[0], y: to[1], duration: 100 })
+    .release()
+    .perform();
+}
+async function tool(driver, label) {
+  await press(driver, ".canvasTools button", label);
+}
+async function writeDialog(driver, fields, submit = "Готово") {
+  for (const [name, text] of Object.entries(fields)) {
+    const field = await one(driver, `dialog.canvasForm [name=${name}]`);
+    await field.sendKeys(text);
+  }
+  await press(driver, "dialog.canvasForm button", submit);
+  await waitFor(
+    "the dialog to close",
+    async () => (await driver.findElements(By.css("dialog.canvasForm"))).length === 0,
+  );
+}
+const label = (driver) =>
+  driver.executeScript(`return document.querySelector(".freeCanvas canvas").getAttribute("aria-label")`);
+
+describe("the canvas in the real program", () => {
+  let home;
+  let s;
+  let kept;
+  before(async () => {
+    home = makeHome();
+    home.env.HOME = home.root;
+    writeFileSync(join(home.root, "vstavka.png"), flatPng(60, 40, [20, 120, 220]));
+    writeFileSync(join(home.root, "vybor.png"), flatPng(800, 400, [200, 40, 60]));
+    s = await session(home);
+  });
+  after(async () => {
+    await s?.close();
+    home?.remove();
+  });
+
+  it("makes a sticky, a shape, an arrow, two pictures and a link; moves, undoes, redoes, zooms and exports", async () => {
+    const d = s.driver;
+    const canvas = await openCanvas(d);
+    await waitFor(
+      "the intro",
+      async () =>
+        (await d.executeScript(`return document.querySelector(".canvasIntro h2")?.textContent`)) === "С чего начнём?",
+    );
+
+    await tool(d, "Стикер");
+    await click(d, canvas, -220, -120);
+    await writeDialog(d, { text: "Первая мысль" });
+    await tool(d, "Прямоугольник");
+    await click(d, canvas, 220, -120);
+    await tool(d, "Стрелка");
+    await dragOn(d, canvas, [-220, -120], [220, -120]);
+    let canvases = await storedWhen(d, "three items", (c) => c[0]?.items.length === 3);
+    const [sticky, rect, arrow] = canvases[0].items;
+    assert.equal(canvases[0].name, "Мой холст");
+    assert.deepEqual(sticky.content, { kind: "sticky", text: "Первая мысль" });
+    assert.deepEqual([rect.content, rect.w, rect.h], [{ kind: "rect", text: "" }, 194, 118]);
+    assert.deepEqual(arrow.content, { kind: "arrow", from: sticky.id, to: rect.id });
+    // Its ends lie on the borders: the sticky's right side and the rectangle's left side.
+    assert.ok(
+      Math.abs(arrow.x - (sticky.x + sticky.w)) < 0.01 && Math.abs(arrow.x + arrow.w - rect.x) < 0.01,
+      JSON.stringify(arrow),
+    );
+
+    // A picture from the system clipboard, pasted onto the page.
+    const owner = spawn(xwin, ["clip", join(home.root, "vstavka.png")], {
+      env: home.env,
+      stdio: ["ignore", "pipe", "ignore"],
+    });
+    let said = "";
+    owner.stdout.on("data", (data) => (said += data));
+    try {
+      await waitFor("the clipboard owner", () => said.includes("ready"));
+      await d.executeScript(
+        `document.body.dispatchEvent(new ClipboardEvent("paste", { bubbles: true, cancelable: true }))`,
+      );
+      await storedWhen(d, "the pasted picture", (c) => c[0].items.length === 4).catch(async (e) => {
+        throw new Error(
+          e.message +
+            " " +
+            (await d.executeScript(`return document.querySelector(".canvasMessage")?.textContent ?? "no message"`)),
+        );
+      });
+    } finally {
+      await stop(owner);
+    }
+    // And one picked with the file button.
+    await (await one(d, ".canvasTools input[type=file]")).sendKeys(join(home.root, "vybor.png"));
+    canvases = await storedWhen(d, "the picked picture", (c) => c[0].items.length === 5);
+    const [pasted, picked] = canvases[0].items.slice(3);
+    assert.match(pasted.content.data, /^data:image\/jpeg;base64,/);
+    assert.deepEqual([pasted.w, pasted.h], [60, 40]);
+    assert.deepEqual([picked.w, picked.h], [440, 220]);
+
+    await tool(d, "Веб-ссылка");
+    await click(d, canvas, 0, 200);
+    const url = await one(d, "dialog.canvasForm [name=url]");
+    await url.sendKeys("ftp://example.org");
+    await press(d, "dialog.canvasForm button", "Готово");
+    // Refused in the dialog's alert line; a web address is taken normalised.
+    await waitFor(
+      "the refusal",
+      async () =>
+        (await d.executeScript(`return document.querySelector("dialog.canvasForm .message")?.textContent`)) ===
+        "Нужна ссылка с http:// или https://.",
+    );
+    await url.clear();
+    await url.sendKeys("https://Example.org/путь");
+    await press(d, "dialog.canvasForm button", "Готово");
+    canvases = await storedWhen(d, "the link", (c) => c[0].items.length === 6);
+    assert.deepEqual(canvases[0].items[5].content, {
+      kind: "link",
+      text: "",
+      url: "https://example.org/%D0%BF%D1%83%D1%82%D1%8C",
+    });
+    assert.equal(await label(d), "Мой холст · Объектов 6");
+
+    // The sticky moved right by 100 pixels; the arrow follows it. Undone and redone.
+    await d.executeScript(`document.querySelector(".freeCanvas canvas").focus()`);
+    await dragOn(d, canvas, [-220, -150], [-120, -150]);
+    canvases = await storedWhen(d, "the move", (c) => Math.abs(c[0].items[0].x - (sticky.x + 100)) < 0.01);
+    const movedArrow = canvases[0].items[2];
+    assert.ok(Math.abs(movedArrow.x - (sticky.x + 100 + sticky.w)) < 0.01, JSON.stringify(movedArrow));
+    await d.actions().keyDown("\uE009").sendKeys("z").keyUp("\uE009").perform();
+    await storedWhen(
+      d,
+      "the undo",
+      (c) => Math.abs(c[0].items[0].x - sticky.x) < 0.01 && Math.abs(c[0].items[2].x - arrow.x) < 0.01,
+    );
+    await d.actions().keyDown("\uE009").sendKeys("y").keyUp("\uE009").perform();
+    await storedWhen(d, "the redo", (c) => Math.abs(c[0].items[0].x - (sticky.x + 100)) < 0.01);
+
+    // Zoomed in twice, then everything fitted into the view; the camera is saved.
+    await press(d, ".canvasFooter button", "Увеличить");
+    await press(d, ".canvasFooter button", "Увеличить");
+    await waitFor(
+      "144 %",
+      async () =>
+        (await d.executeScript(
+          `return document.querySelector(".canvasFooter button[aria-label='Масштаб 100 %']").textContent`,
+        )) === "144 %",
+    );
+    await press(d, ".canvasFooter button", "Показать весь холст");
+    const view = await d.executeScript(
+      `const c = document.querySelector(".freeCanvas canvas"); return [c.clientWidth, c.clientHeight];`,
+    );
+    canvases = await storedWhen(d, "the fitted camera", (c) => c[0].camera.zoom !== 1.44 && c[0].camera.zoom !== 1);
+    const { camera, items } = canvases[0];
+    assert.ok(camera.zoom <= 1.25, JSON.stringify(camera));
+    for (const item of items) {
+      for (const [x, y] of [
+        [item.x, item.y],
+        [item.x + item.w, item.y + item.h],
+      ]) {
+        const sx = (x - camera.x) * camera.zoom + view[0] / 2;
+        const sy = (y - camera.y) * camera.zoom + view[1] / 2;
+        assert.ok(
+          sx >= 109 && sx <= view[0] - 109 && sy >= 109 && sy <= view[1] - 109,
+          `${item.content.kind} at ${sx}, ${sy} in ${view}`,
+        );
+      }
+    }
+    kept = { camera, items };
+
+    // The export through the save dialog: its size and known colours at known places.
+    const start = home.trace().length;
+    await press(d, ".canvasHeader button", "PNG");
+    const asked = await waitFor(
+      "the save dialog",
+      () =>
+        home
+          .trace()
+          .slice(start)
+          .find((l) => l.startsWith("download asks ")),
+      20000,
+    );
+    assert.match(asked, /Мой холст\.png$/);
+    const pressed = await run(xwin, ["key", "Сохранить файл", "Return", "15000"], home.env, 20000);
+    assert.equal(pressed.code, 0, pressed.stderr);
+    const done = await waitFor(
+      "the saved export",
+      () =>
+        home
+          .trace()
+          .slice(start)
+          .find((l) => l.startsWith("download finished ") || l.startsWith("download failed ")),
+      20000,
+    );
+    assert.match(done, /^download finished file:/);
+    const png = readPng(readFileSync(fileURLToPath(done.slice("download finished ".length))));
+    const x0 = Math.min(...items.map((i) => Math.min(i.x, i.x + i.w))) - 80;
+    const y0 = Math.min(...items.map((i) => Math.min(i.y, i.y + i.h))) - 80;
+    const width = Math.max(...items.map((i) => Math.max(i.x, i.x + i.w))) + 80 - x0;
+    const height = Math.max(...items.map((i) => Math.max(i.y, i.y + i.h))) + 80 - y0;
+    const scale = Math.min(2, 8192 / width, 8192 / height, Math.sqrt(24e6 / (width * height)));
+    assert.deepEqual([png.width, png.height], [Math.round(width * scale), Math.round(height * scale)]);
+    const at = (x, y) => png.pixel(Math.round((x - x0) * scale), Math.round((y - y0) * scale));
+    assert.equal(hex(png.pixel(4, 4)), "#fafafd");
+    const r = items[1];
+    // The rectangle's pastel fill in the light theme: mix(#ffcb5c, #ffffff, 0.32).
+    assert.ok(near(at(r.x + r.w / 2, r.y + r.h / 2), rgbOf("#ffeecb")), hex(at(r.x + r.w / 2, r.y + r.h / 2)));
+    const p = items[4];
+    assert.ok(near(at(p.x + p.w / 2, p.y + p.h / 2), [200, 40, 60], 8), hex(at(p.x + p.w / 2, p.y + p.h / 2)));
+  });
+
+  it("after a restart shows the same canvas with its camera", async () => {
+    await s.close();
+    s = await session(home);
+    const d = s.driver;
+    await openCanvas(d);
+    await waitFor("the canvas's name", async () => (await label(d)) === "Мой холст · Объектов 6");
+    const canvases = await stored(d);
+    assert.deepEqual(canvases[0].camera, kept.camera);
+    assert.deepEqual(canvases[0].items, kept.items);
+    const shown = await d.executeScript(
+      `return document.querySelector(".canvasFooter button[aria-label='Масштаб 100 %']").textContent`,
+    );
+    assert.equal(shown, Math.round(kept.camera.zoom * 100) + " %");
+  });
+});
