@@ -129,7 +129,7 @@ describe("the screenshot window", () => {
 
   // Waits for the shot window that a capture filled and shows over the desktop.
   async function shown(label) {
-    await waitFor("the frozen screen shown", async () => shot(label, `return performance.getEntriesByName("shot-shown").length > 0;`), 15000);
+    await waitFor("the frozen screen shown", async () => shot(label, `return performance.getEntriesByName("shot-shown").length > 0 && window.innerWidth === 1920;`), 15000);
     const info = await windowInfo(SHOT);
     assert.deepEqual([info.x, info.y, info.w, info.h], [0, 0, 1920, 1080]);
   }

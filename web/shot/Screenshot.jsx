@@ -102,7 +102,8 @@ function useSurface({ frame, state, setState, selection, viewport, blocked, appl
   const picture = frame.picture;
   const drag = useRef(null);
   const [drawing, setDrawing] = useState(false);
-  const pointOf = (event) => toPicture({ x: event.clientX, y: event.clientY }, viewport, picture);
+  // The window's size as it is now: its resize may reach the page after the first press.
+  const pointOf = (event) => toPicture({ x: event.clientX, y: event.clientY }, { w: window.innerWidth || viewport.w, h: window.innerHeight || viewport.h }, picture);
   const clearOverlay = () => {
     const o = overlayRef.current;
     o?.getContext("2d").clearRect(0, 0, o.width, o.height);
