@@ -57,7 +57,11 @@ describe("the main window", () => {
     assert.equal(page.lang, "ru");
     assert.equal(page.label, "main");
     assert.match(page.language, /^ru/);
-    assert.deepEqual(page.sheets.sort(), ["sorvik://localhost/assets/index.css", "sorvik://localhost/assets/main.css"]);
+    // The frame's own sheets, and those of the page it opens on (my day); no other page's.
+    const asset = (name) => "sorvik://localhost/assets/" + name + ".css";
+    for (const own of ["index", "main"]) assert.ok(page.sheets.includes(asset(own)), own);
+    for (const other of ["FinanceView", "DiaryPage", "CanvasView", "NotesPage", "Calendar", "Dialogs", "DataPanel", "QuickWindow"])
+      assert.ok(!page.sheets.includes(asset(other)), other);
     assert.ok(home.trace().includes("loaded main"));
   });
 

@@ -6,7 +6,6 @@ import { FilterBar } from "../components/filters.jsx";
 import { nowMinute } from "../model/dates.js";
 import { lookOf, uiOf, isLightTheme } from "../model/look.js";
 import { finishWelcome, setCurrent, setDesign as withDesign, setPersonal } from "../model/changes.js";
-import { WelcomeDialog } from "../components/Kest.jsx";
 import { replaceBoard } from "../model/board.js";
 import { DIARY_FIRST, flushBeforeExit, guardedCall } from "./saver.js";
 import { boardChanged, crossBoard, escapePage, go as goPage, initialPage, openBoards, resetSearch } from "./navigation.js";
@@ -24,6 +23,8 @@ import { FocusContext, LiveFocusBadge, useFocusController } from "../sections/fo
 import { FocusReadyBar, RingingBanner, carryOut, useNoticeActions, useRinging } from "./notices.jsx";
 import { useCalendarParts } from "./calendarParts.jsx";
 
+// The mascot's drawing and its styles load only for the first meeting.
+const WelcomeDialog = lazy(() => import("../components/Kest.jsx").then((m) => ({ default: m.WelcomeDialog })));
 const DataPanel = lazy(() => import("../sections/data/DataPanel.jsx"));
 const Dialogs = lazy(() => import("../dialogs/Dialogs.jsx"));
 
@@ -214,7 +215,7 @@ export default function MainWindow({ initial, host }) {
         filter={page.filter} setFilter={setFilter} mode={mode} allBoards={allBoards} viewInUse={page.viewInUse}
         setViewInUse={(id) => setPage((p) => ({ ...p, viewInUse: id }))} now={host.now()} previewLook={setPreviewLook} inside={inside} openNote={showNote}
         commands={host.commands} openData={() => setDataPanel(true)} editors={calendarParts.editors} /></Suspense>) : null}
-      {design.intro === "new" ? <WelcomeDialog save={(look) => commit(finishWelcome(workspace, look), true)} /> : null}
+      {design.intro === "new" ? <Suspense fallback={null}><WelcomeDialog save={(look) => commit(finishWelcome(workspace, look), true)} /></Suspense> : null}
       {popup ? <ContextMenu popup={popup} workspace={workspace} open={open} commit={commit} dismiss={() => setPopup(null)} /> : null}
       {dataPanel ? (
         <Suspense fallback={null}>
