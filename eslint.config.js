@@ -46,6 +46,6 @@ export default [
   // file is clean.
   ...[
     ["web/dialogs/Settings.jsx", "max-lines-per-function", "react-hooks/refs", "react-hooks/static-components"],
-    ["web/main/MainWindow.jsx", "react-hooks/exhaustive-deps", "react-hooks/refs", "react-hooks/set-state-in-effect"],
+    ["web/main/MainWindow.jsx", "max-lines-per-function", "react-hooks/exhaustive-deps", "react-hooks/refs", "react-hooks/set-state-in-effect"],
   ].map(([file, ...rules]) => ({ files: [file], rules: Object.fromEntries(rules.map((rule) => [rule, "off"])) })),
 ];

@@ -37,7 +37,8 @@ host::WindowSpec shot_window_spec(std::string_view label) {
                           .width = 800,
                           .height = 600,
                           .decorations = false,
-                          .resizable = false,
+                          // Resizable, so that the toolkit takes the size of a pinned picture; it has no frame to drag.
+                          .resizable = true,
                           .always_on_top = true,
                           .skip_taskbar = true,
                           .visible = false,

@@ -66,11 +66,15 @@ void save_png_dialog(GtkWindow* parent, std::vector<std::uint8_t> body, std::fun
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  GtkWidget* dialog = gtk_file_chooser_dialog_new(nullptr, parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Отмена",
+  GtkWidget* dialog = gtk_file_chooser_dialog_new("Сохранить снимок", parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Отмена",
                                                   GTK_RESPONSE_CANCEL, "_Сохранить", GTK_RESPONSE_ACCEPT, nullptr);
   if (dialog == nullptr) return finish(job, unexpected(std::string("Не удалось открыть окно сохранения.")));
   auto* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+  // Pictures first, else the home folder: never the folder the program happened to start in.
+  const char* pictures = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES);
+  const char* folder = pictures != nullptr && g_file_test(pictures, G_FILE_TEST_IS_DIR) ? pictures : g_get_home_dir();
+  if (folder != nullptr) gtk_file_chooser_set_current_folder(chooser, folder);
   gtk_file_chooser_set_current_name(chooser, default_png_name(local).c_str());
   GtkFileFilter* filter = gtk_file_filter_new();
   gtk_file_filter_set_name(filter, "Изображение PNG");

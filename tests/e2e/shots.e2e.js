@@ -1,4 +1,4 @@
-// Screenshots in the real program: the spare shot window, the frame it fetches, placing it over
+// Screenshots in the real program: the spare shot window, the frame its page fetches, placing it over
 // the desktop and pinning it, copying, the shortcut and its intent.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
@@ -15,6 +15,23 @@ const FRAME = `
   const header = new TextDecoder().decode(bytes.subarray(4, 4 + n));
   const px = Array.from(bytes.subarray(4 + n, 4 + n + 8));
   return { status: r.status, length: bytes.length, n, header, px };`;
+
+// The shot window's page takes its frame itself: this notes what the frame it took looked like.
+const WATCH = `
+  const send = window.fetch;
+  window.__frames = [];
+  window.fetch = async (url, init) => {
+    const r = await send(url, init);
+    if (!String(url).endsWith("/shot_frame")) return r;
+    const bytes = new Uint8Array(await r.clone().arrayBuffer());
+    if (bytes.length === 0) return r;
+    const n = new DataView(bytes.buffer).getUint32(0, true);
+    const header = new TextDecoder().decode(bytes.subarray(4, 4 + n));
+    window.__frames.push({ status: r.status, length: bytes.length, n, header, px: Array.from(bytes.subarray(4 + n, 4 + n + 8)) });
+    return r;
+  };
+  return 1;`;
+const TAKEN = `return window.__frames[0] ?? null;`;
 
 describe("screenshots", () => {
   let home;
@@ -37,8 +54,9 @@ describe("screenshots", () => {
     const spare = await windowInfo(SHOT);
     assert.equal(spare.viewable, false);
 
+    await inWindow(s.driver, "shot-1", WATCH);
     assert.deepEqual(await fromMain(s.driver, "shot_start", { mode: "area" }), [200, null]);
-    const frame = await inWindow(s.driver, "shot-1", FRAME);
+    const frame = await waitFor("the frame taken by the page", () => inWindow(s.driver, "shot-1", TAKEN));
     assert.equal(frame.status, 200);
     const header = JSON.parse(frame.header);
     assert.equal(header.mode, "area");
@@ -79,8 +97,9 @@ describe("screenshots", () => {
     assert.deepEqual(await inWindow(s.driver, "shot-1", `return await call("shot_present", { pin: null });`),
       [400, "Нет снимка"]);
     await waitFor("the next spare", () => home.trace().includes("loaded shot-2"));
+    await inWindow(s.driver, "shot-2", WATCH);
     assert.deepEqual(await fromMain(s.driver, "shot_start", { mode: "window" }), [200, null]);
-    const next = await inWindow(s.driver, "shot-2", FRAME);
+    const next = await waitFor("the next frame taken", () => inWindow(s.driver, "shot-2", TAKEN));
     assert.equal(JSON.parse(next.header).mode, "window");
     assert.ok(!home.trace().includes("destroyed shot-1"), "the pinned picture stays");
   });

@@ -11,6 +11,8 @@
 // the key went down (milliseconds since 1970).
 // sorvik-xwin window TITLE: another program's window, shown with the keyboard focus until it is
 // ended; prints "ready".
+// sorvik-xwin paint TITLE X Y W H RRGGBB: another program's window of one known colour at a known
+// place, without focus, until it is ended; prints "ready" once it is on screen.
 // sorvik-xwin iconify TITLE: minimises the window as a window manager would (there is none under
 // Xvfb): marks it iconic and unmaps it.
 // sorvik-xwin active TITLE: names the window as the active one on the root window, as a window
@@ -160,6 +162,32 @@ int other_window(Display* d, const char* title) {
   }
 }
 
+int painted_window(Display* d, char** argv) {
+  const unsigned long colour = std::strtoul(argv[7], nullptr, 16);
+  XSetWindowAttributes attrs{};
+  attrs.background_pixel = colour;
+  attrs.override_redirect = True;
+  Window w = XCreateWindow(d, DefaultRootWindow(d), std::atoi(argv[3]), std::atoi(argv[4]),
+                           static_cast<unsigned>(std::atoi(argv[5])), static_cast<unsigned>(std::atoi(argv[6])), 0,
+                           CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect, &attrs);
+  const char* title = argv[2];
+  Xutf8SetWMProperties(d, w, title, title, nullptr, 0, nullptr, nullptr, nullptr);
+  XSelectInput(d, w, ExposureMask | StructureNotifyMask);
+  XMapWindow(d, w);
+  for (;;) {
+    XEvent e;
+    XNextEvent(d, &e);
+    if (e.type == Expose) break;
+  }
+  XSync(d, False);
+  std::puts("ready");
+  std::fflush(stdout);
+  for (;;) {
+    XEvent e;
+    XNextEvent(d, &e);
+  }
+}
+
 int grab(Display* d, const std::string& modifiers, const char* keysym) {
   unsigned mask = 0;
   if (modifiers.find("ctrl") != std::string::npos) mask |= ControlMask;
@@ -296,6 +324,11 @@ int clip_image(Display* d, const char* path, const char* mime) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 8 && std::strcmp(argv[1], "paint") == 0) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 1;
+    return painted_window(d, argv);
+  }
   if (argc >= 4 && std::strcmp(argv[1], "image") == 0) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) {

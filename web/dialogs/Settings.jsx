@@ -172,7 +172,8 @@ function ThemeChoice({ form, set }) {
   );
 }
 
-function ShotKeys({ form, set }) {
+// `problem` is the refusal of the stored shortcut, shown until another one is chosen.
+function ShotKeys({ form, set, problem }) {
   const shortcut = form.shotShortcut;
   const onKeyDown = (event) => {
     if (event.key === "Tab" || event.key === "Escape") return;
@@ -187,6 +188,7 @@ function ShotKeys({ form, set }) {
         <span>Сочетание для снимка</span>
         <input readOnly name="shotShortcut" value={shortcut || "Отключено"} onKeyDown={onKeyDown} />
       </label>
+      {problem ? <p role="alert" className="danger">{problem}</p> : null}
       <p className="hint">Нажмите в поле и введите своё сочетание, например Ctrl + Alt + буква. Также можно выбрать F1–F11.</p>
       <div className="row actions">
         <button type="button" onClick={() => set({ shotShortcut: "PrintScreen" })}>PrintScreen</button>
@@ -203,9 +205,10 @@ function ShotKeys({ form, set }) {
 // `editors` carries the sub-forms other parts of the program provide: `calendars` (the feed list),
 // `kest` (the mascot looks and preview), `alerts` (notification and sound settings) and `care`;
 // each gets the edited value and its setter.
-export default function SettingsDialog({ panel = {}, workspace, commit, close, inside = false, commands = {}, openData, previewLook: preview, editors = {} }) {
+export default function SettingsDialog({ panel = {}, workspace, commit, close, inside = false, commands = {}, openData, previewLook: preview, editors = {},
+  shotProblem = "" }) {
   const [form, setForm] = useState(() => initialForm(workspace));
-  const [tab, setTab] = useState(() => (inside && (panel.tab === "kest" || panel.tab === "alerts") ? panel.tab : "general"));
+  const [tab, setTab] = useState(() => (inside && ["kest", "alerts", "keys"].includes(panel.tab) ? panel.tab : "general"));
   const [status, setStatus] = useState(null);
   const [startOn, setStartOn] = useState(false);
   const [tray, setTray] = useState(false);
@@ -363,7 +366,7 @@ export default function SettingsDialog({ panel = {}, workspace, commit, close, i
           <Choice label="Быстрый ввод из любого приложения" value={form.shortcut}
             options={QUICK_SHORTCUTS.map((s) => [s, shortcutName(s)])} onChange={(shortcut) => set({ shortcut })} />
         </section>
-        <ShotKeys form={form} set={set} />
+        <ShotKeys form={form} set={set} problem={form.shotShortcut === storedShortcuts(workspace.design).shot ? shotProblem : ""} />
         {errorLine}
       </>
     );

@@ -35,7 +35,7 @@ function natives({ status = "off", refuse = {} } = {}) {
   };
 }
 
-async function open({ inside = true, design = {}, panel = { kind: "settings" }, ...native } = {}) {
+async function open({ inside = true, design = {}, panel = { kind: "settings" }, shotProblem = "", ...native } = {}) {
   const commands = natives(native);
   const commit = vi.fn();
   const close = vi.fn();
@@ -43,7 +43,8 @@ async function open({ inside = true, design = {}, panel = { kind: "settings" }, 
   const preview = vi.fn();
   const ws = workspace(design);
   const view = await render(
-    <SettingsDialog panel={panel} workspace={ws} commit={commit} close={close} inside={inside} commands={commands} openData={openData} previewLook={preview} />,
+    <SettingsDialog panel={panel} workspace={ws} commit={commit} close={close} inside={inside} commands={commands} openData={openData} previewLook={preview}
+      shotProblem={shotProblem} />,
   );
   await settle();
   const dialog = view.container.querySelector("dialog");
@@ -139,9 +140,9 @@ describe("the dialog", () => {
     expect(outside.dialog.textContent).not.toContain("Запускать вместе с Linux");
     expect(byText(outside.dialog, "button", "Данные и резервные копии")).toBeNull();
     await cleanup();
-    for (const wanted of ["kest", "alerts"]) {
+    for (const [wanted, name] of [["kest", "Кестёнок"], ["alerts", "Уведомления"], ["keys", "Клавиши"]]) {
       const view = await open({ panel: { kind: "settings", tab: wanted } });
-      expect(view.dialog.querySelector("[role=tab][aria-selected=true]").textContent).toBe(wanted === "kest" ? "Кестёнок" : "Уведомления");
+      expect(view.dialog.querySelector("[role=tab][aria-selected=true]").textContent).toBe(name);
       await cleanup();
     }
   });
@@ -296,5 +297,16 @@ describe("the applied workspace", () => {
     const next = settingsWorkspace(ws, { ...form, alerts: { ...form.alerts, mode: "inside" } }, true);
     expect(next.design.notifications).toBe(false);
     expect(next.design.care).toEqual(form.care);
+  });
+});
+
+describe("the screenshot shortcut refused at start", () => {
+  test("shows the refusal under the stored shortcut until another one is chosen", async () => {
+    const refusal = "Снимок экрана · PrintScreen уже занято. Выберите другое сочетание или отключите клавишу в настройках Sorvik.";
+    const view = await open({ panel: { kind: "settings", tab: "keys" }, shotProblem: refusal });
+    const alert = () => view.dialog.querySelector(".shotKeys [role=alert]")?.textContent ?? null;
+    expect(alert()).toBe(refusal);
+    await click(byText(view.dialog, ".shotKeys button", "Ctrl+Alt+S"));
+    expect(alert()).toBeNull();
   });
 });

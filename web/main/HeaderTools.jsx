@@ -4,6 +4,7 @@ import { Icon, IconButton } from "../components/Icon.jsx";
 import { boardSymbol } from "../model/look.js";
 import { toggleFavourite } from "../model/changes.js";
 import { PAGE_TITLES, isPersonalPage } from "./navigation.js";
+import { cameraLabel } from "./shotClient.js";
 
 const NO_PRIMARY = new Set(["notes", "finance", "diary", "habits", "counters", "canvas", "inbox"]);
 
@@ -28,7 +29,7 @@ function BoardTitle({ workspace, board, commit, openMenu }) {
   );
 }
 
-export function HeaderTools({ workspace, page, setPage, commit, open, openMenu, openViewMenu, setPanel, actions, narrow, compact, inside, anyBoards, focusBadge = null }) {
+export function HeaderTools({ workspace, page, setPage, commit, open, openMenu, openViewMenu, setPanel, actions, narrow, compact, inside, anyBoards, focusBadge = null, shot }) {
   const section = page.section;
   const board = workspace.boards[workspace.current];
   const boardOpen = !!board && !board.bin;
@@ -47,6 +48,7 @@ export function HeaderTools({ workspace, page, setPage, commit, open, openMenu, 
         {compact && workspace.personal.timer && section !== "focus" ? <button type="button" onClick={() => go("focus")}>Открыть фокус {focusBadge}</button> : null}
         {awayCompact ? <button type="button" onClick={() => go("board")}>К доске</button> : null}
         {awayCompact && section !== "reminders" ? <IconButton name="bell" label="Напоминания" action={() => go("reminders")} /> : null}
+        {inside && shot ? <IconButton name="camera" label={cameraLabel(shot.shortcut)} action={shot.begin} /> : null}
         {inside && awayCompact ? <IconButton name="tray" label="В трей" action={actions.hideToTray} /> : null}
         {awayCompact && !["search", "reminders"].includes(section) && !personalPage
           ? <IconButton name="search" label="Поиск по всем разделам" action={() => go("search")} /> : null}

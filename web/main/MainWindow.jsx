@@ -12,6 +12,7 @@ import { boardChanged, crossBoard, escapePage, go as goPage, initialPage, openBo
 import { createPageHooks } from "./pageHooks.js";
 import { useWorkspace } from "./useWorkspace.js";
 import { useQuickInput } from "./quickInput.js";
+import { useShotClient } from "./shotClient.js";
 import { useCloseGuard, useDailyJobs, useWindowKeys } from "./windowHooks.js";
 import Sidebar from "./Sidebar.jsx";
 import { ContextMenu } from "./ContextMenu.jsx";
@@ -110,6 +111,7 @@ export default function MainWindow({ initial, host }) {
   }, [recovery, refreshNow, makeCurrent]);
 
   const quick = useQuickInput({ workspace, save: ws.save, busy: dataPanel, host });
+  const shot = useShotClient({ workspace, confirmed: quick.confirmed, host, blocked: !!panel || dataPanel });
   const storageRequest = useMemo(() => guardedCall(saver, recovery), [saver, recovery]);
   const hostNow = useCallback(() => host.now(), [host]);
   useDailyJobs({ workspace, today: now.slice(0, 10), quiet: !ws.confirming && !dataPanel && !panel, commit, write: ws.write,
@@ -194,9 +196,9 @@ export default function MainWindow({ initial, host }) {
       <Sidebar workspace={workspace} page={page} inside={inside} actions={actions} ringing={ringing.list.length} focusBadge={focusBadge} />
       <main inert={page.menuOpen ? true : undefined}>
         <HeaderTools workspace={workspace} page={page} setPage={setPage} commit={commit} open={open} openMenu={openMenu} openViewMenu={openViewMenu}
-          setPanel={setPanel} actions={actions} narrow={narrow} compact={narrow || design.hidden} inside={inside} anyBoards={boards.length > 0} focusBadge={focusBadge} />
+          setPanel={setPanel} actions={actions} narrow={narrow} compact={narrow || design.hidden} inside={inside} anyBoards={boards.length > 0} focusBadge={focusBadge} shot={shot} />
         <Notices inside={inside} design={design} open={open} setDesign={setDesign} error={reminderError} clearError={() => setReminderError("")}
-          diaryDraft={diaryDraft} go={go} saveError={ws.saveError} retry={ws.retry} notice={ws.notice} clearNotice={() => setNotice("")}
+          diaryDraft={diaryDraft} go={go} saveError={ws.saveError} retry={ws.retry} notice={ws.notice} clearNotice={() => setNotice("")} shot={shot}
           ringing={ringing.shown ? <RingingBanner list={ringing.list} go={go} dismiss={ringing.dismiss} /> : null}
           focusBar={workspace.personal.timer?.ready && section !== "focus" ? <FocusReadyBar workspace={workspace} focus={focus.value} /> : null}
           extra={calendarParts.notices} />
@@ -209,7 +211,7 @@ export default function MainWindow({ initial, host }) {
         ) : null}
         <div className="pageArea"><PageView pageProps={pageProps} board={board} anyBoards={boards.length > 0} open={open} boardProps={boardProps} /></div>
       </main>
-      {panel ? calendarParts.provide(<Suspense fallback={null}><Dialogs panel={panel} close={() => setPanel(null)} workspace={workspace} commit={commit} open={open}
+      {panel ? calendarParts.provide(<Suspense fallback={null}><Dialogs panel={panel} close={() => setPanel(null)} workspace={workspace} commit={commit} open={open} shotProblem={shot.problem}
         filter={page.filter} setFilter={setFilter} mode={mode} allBoards={allBoards} viewInUse={page.viewInUse}
         setViewInUse={(id) => setPage((p) => ({ ...p, viewInUse: id }))} now={host.now()} previewLook={setPreviewLook} inside={inside} openNote={showNote}
         commands={host.commands} openData={() => setDataPanel(true)} editors={calendarParts.editors} /></Suspense>) : null}

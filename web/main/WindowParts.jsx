@@ -2,6 +2,7 @@
 import { Suspense, lazy } from "react";
 import { IconButton } from "../components/Icon.jsx";
 import { PAGE_TITLES, isPersonalPage } from "./navigation.js";
+import { countdownText } from "./shotClient.js";
 import SearchPage from "../sections/search/SearchPage.jsx";
 import InboxPage from "../sections/inbox/InboxPage.jsx";
 import FocusPage from "../sections/focus/FocusPage.jsx";
@@ -26,13 +27,21 @@ function Notice({ className = "notice", role = "alert", children, action, label 
   return <div className={className} role={role}>{children}{action ? <button type="button" onClick={action}>{label}</button> : null}</div>;
 }
 
-export function Notices({ inside, design, open, setDesign, error, clearError, diaryDraft, go, saveError, retry, notice, clearNotice, ringing = null, focusBar = null, extra = null }) {
+export function Notices({ inside, design, open, setDesign, error, clearError, diaryDraft, go, saveError, retry, notice, clearNotice, ringing = null, focusBar = null, extra = null, shot }) {
   return (
     <div className="notices">
       {inside && design.intro !== "done" && design.intro !== "new" ? (
         <div className="notice welcome">
           <button type="button" onClick={() => open({ kind: "settings", tab: "kest" })}>Познакомьтесь с кестёнком и настройте его образ</button>
           <button type="button" onClick={() => setDesign({ intro: "done" })}>Настроить позже</button>
+        </div>
+      ) : null}
+      {shot?.left ? <Notice className="notice" role="status" action={shot.cancel} label="Отмена">{countdownText(shot.left)}</Notice> : null}
+      {shot?.problem ? (
+        <div className="notice" role="alert">
+          {shot.problem}
+          <button type="button" onClick={() => open({ kind: "settings", tab: "keys" })}>Настроить</button>
+          <IconButton name="close" label="Скрыть" action={shot.dismiss} />
         </div>
       ) : null}
       {error ? <Notice action={clearError} label="Скрыть">{error}</Notice> : null}

@@ -1,4 +1,496 @@
-// The screenshot window's view; its editor comes with the screenshot windows themselves.
-export default function Screenshot() {
-  return <div className="shell kestStage" />;
+// The screenshot window: the frozen capture with its editor, the send dialog and the pinned view.
+// The window holds no workspace; the main window answers over "shot-message".
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
+import { destroyWindow, listen, startDragging } from "../api/window.js";
+import * as commands from "../api/commands.js";
+import { Icon } from "../components/Icon.jsx";
+import { SHOT_TOOLS, cropOperation, lastCrop, rectAt, undoHistory } from "../components/shotGeometry.js";
+import {
+  KINDS, PALETTE, barPlace, cropDragRect, decodeFrame, extendOperation, hintText, keepsOperation, keyAction, monitorAt,
+  pinPlace, pressAction, selectionHandles, selects, sizeLabelPlace, startState, textPlace, toPicture,
+} from "./editing.js";
+import { boxBlur, cropCanvas, drawOperation, drawPreview, encodePng, encodeRgba } from "./marks.js";
+import { ShotSendDialog } from "./ShotSend.jsx";
+import "./shot.css";
+
+const errorText = (error) =>
+  typeof error === "string" ? error : error && typeof error.message === "string" ? error.message : String(error);
+
+const toMain = (payload) => commands.shotMessage("main", payload);
+
+async function failAndClose(text) {
+  try {
+    await toMain({ failure: text });
+  } catch {
+    // closing all the same
+  }
+  await destroyWindow().catch(() => {});
+}
+
+export default function ShotWindow() {
+  const [shot, setShot] = useState(null);
+  const [pinned, setPinned] = useState(null);
+  const [choices, setChoices] = useState(null);
+  // The main window's answers, for whichever send dialog listens.
+  const [results] = useState(() => {
+    const listeners = new Set();
+    return { listen: (fn) => (listeners.add(fn), () => listeners.delete(fn)), tell: (answer) => listeners.forEach((fn) => fn(answer)) };
+  });
+
+  // A spare window waits for its shot: the blur's loops are compiled meanwhile, not at the
+  // user's first blur.
+  useEffect(() => {
+    const id = setTimeout(() => {
+      for (let i = 0; i < 4; i += 1) boxBlur(new Uint8ClampedArray(128 * 96 * 4), 128, 96, 2 + i);
+    }, 200);
+    return () => clearTimeout(id);
+  }, []);
+
+  useEffect(() => {
+    let live = true;
+    const offs = [];
+    const keep = (off) => (live ? offs.push(off) : off());
+    const fail = (error) => failAndClose("Не удалось открыть снимок. " + errorText(error));
+    const load = async () => {
+      try {
+        performance.mark("shot-asked");
+        const bytes = await commands.shotFrame();
+        if (!live || !bytes || bytes.byteLength === 0) return;
+        performance.mark("shot-frame");
+        const frame = decodeFrame(bytes);
+        setPinned(null);
+        setShot((old) => ({ frame, serial: (old?.serial ?? 0) + 1 }));
+      } catch (error) {
+        fail(error);
+      }
+    };
+    listen("shot-message", ({ payload }) => {
+      if (payload && typeof payload === "object" && "choices" in payload) setChoices(payload.choices);
+      else results.tell(payload);
+    }).then(keep, fail);
+    listen("shot-ready", load).then((off) => {
+      keep(off);
+      load();
+    }, fail);
+    return () => {
+      live = false;
+      offs.forEach((off) => off());
+    };
+  }, [results]);
+
+  if (pinned) return <PinnedShot picture={pinned} />;
+  if (shot) return <Editor key={shot.serial} frame={shot.frame} choices={choices} results={results} pin={setPinned} />;
+  return null;
+}
+
+function useViewport() {
+  const read = () => ({ w: window.innerWidth || 1, h: window.innerHeight || 1 });
+  const [viewport, setViewport] = useState(read);
+  const take = useCallback(() => setViewport((old) => {
+    const next = read();
+    return old.w === next.w && old.h === next.h ? old : next;
+  }), []);
+  useEffect(() => {
+    window.addEventListener("resize", take);
+    return () => window.removeEventListener("resize", take);
+  }, [take]);
+  return [viewport, take];
+}
+
+// Presses, drags and releases on the surface: selections and marks.
+function useSurface({ frame, state, setState, selection, viewport, blocked, apply, select, setMessage, setPreview, setTextPoint, overlayRef }) {
+  const picture = frame.picture;
+  const drag = useRef(null);
+  const [drawing, setDrawing] = useState(false);
+  // The window's size as it is now: its resize may reach the page after the first press.
+  const pointOf = (event) => toPicture({ x: event.clientX, y: event.clientY }, { w: window.innerWidth || viewport.w, h: window.innerHeight || viewport.h }, picture);
+  const clearOverlay = () => {
+    const o = overlayRef.current;
+    o?.getContext("2d").clearRect(0, 0, o.width, o.height);
+  };
+
+  const onPointerDown = (event) => {
+    if (event.button !== 0 || blocked || drag.current) return;
+    const point = pointOf(event);
+    const handle = event.target.closest?.("[data-handle]")?.dataset.handle ?? null;
+    const monitor = monitorAt(frame, point);
+    if (monitor) setState((s) => ({ ...s, monitor }));
+    const action = pressAction(frame, state, point, handle);
+    if (!action) return;
+    if (action.select) select(action.select);
+    else if (action.message) setMessage(action.message);
+    else if (action.op.type === "text") setTextPoint(point);
+    else if (action.op.type === "number") apply(action.op);
+    else {
+      drag.current = { start: point, handle: action.handle, selection: action.selection, op: action.op };
+      try {
+        event.currentTarget.setPointerCapture(event.pointerId);
+      } catch {
+        // a pointer the engine no longer knows: the drag goes on without capture
+      }
+      setDrawing(true);
+      setMessage("");
+    }
+  };
+
+  const moveTo = (point) => {
+    const d = drag.current;
+    if (d.op.type === "crop") {
+      setPreview(cropDragRect(d, point, picture));
+      return;
+    }
+    d.op = extendOperation(d.op, point);
+    const o = overlayRef.current;
+    const ctx = o.getContext("2d");
+    ctx.clearRect(0, 0, o.width, o.height);
+    drawPreview(ctx, d.op);
+  };
+
+  const onPointerMove = (event) => {
+    const point = pointOf(event);
+    if (drag.current) {
+      moveTo(point);
+      return;
+    }
+    if (selection && state.tool !== "crop") return;
+    const found = state.kind === "window" ? rectAt(frame.windows, point) : state.kind === "screen" ? rectAt(frame.monitors, point) : null;
+    setPreview((old) => (sameRect(old, found) ? old : found));
+  };
+
+  const onPointerEnd = (event) => {
+    const d = drag.current;
+    if (!d) return;
+    const point = pointOf(event);
+    moveTo(point);
+    drag.current = null;
+    setDrawing(false);
+    setPreview(null);
+    clearOverlay();
+    if (event.type === "pointercancel") return;
+    if (d.op.type === "crop") {
+      const rect = cropDragRect(d, point, picture);
+      if (selects(rect)) select(rect);
+    } else if (keepsOperation(d.op)) apply(d.op);
+  };
+
+  return { drawing, onPointerDown, onPointerMove, onPointerUp: onPointerEnd, onPointerCancel: onPointerEnd };
+}
+
+const sameRect = (a, b) => a === b || (!!a && !!b && a.x === b.x && a.y === b.y && a.w === b.w && a.h === b.h);
+
+// Copy, save, pin and send of the selection.
+function useActions({ live, canvasRef, setMessage, setBusy, setSending, pin }) {
+  return async (what) => {
+    const { selection, busy, drawing, textPoint, state } = live.current;
+    if (!selection || busy || drawing || textPoint) return;
+    if (what === "send") {
+      setSending(true);
+      toMain("choices").catch((error) => setMessage(errorText(error)));
+      return;
+    }
+    setMessage("");
+    setBusy(true);
+    try {
+      if (what === "copy") {
+        // Read straight from the picture's own canvas, which is kept for reading.
+        const ctx = canvasRef.current.getContext("2d", { willReadFrequently: true });
+        await commands.shotCopy(encodeRgba(ctx.getImageData(selection.x, selection.y, selection.w, selection.h)));
+        await destroyWindow();
+        return;
+      }
+      const piece = cropCanvas(canvasRef.current, selection);
+      if (what === "save") {
+        const png = await encodePng(piece);
+        if (await commands.shotSave(png)) await destroyWindow();
+      } else if (what === "pin") {
+        await commands.shotPresent(pinPlace({ w: piece.width, h: piece.height }, selection, state.monitor));
+        pin(piece);
+      }
+    } catch (error) {
+      setMessage(errorText(error));
+    } finally {
+      setBusy(false);
+    }
+  };
+}
+
+function useEditorKeys(live, { close, select, setState, act, picture }) {
+  useEffect(() => {
+    const onKey = (event) => {
+      const { busy, drawing, selection, textPoint, sending } = live.current;
+      if (busy || drawing) return;
+      const field = event.target instanceof HTMLElement && event.target.closest("input, textarea, select");
+      const action = keyAction(event, { selection, typing: !!textPoint, sending, field: !!field });
+      if (!action) return;
+      event.preventDefault();
+      event.stopPropagation();
+      if (action === "close") close();
+      else if (action === "all") select(picture);
+      else if (action === "undo" || action === "redo") setState((s) => ({ ...s, history: undoHistory(s.history, action) }));
+      else if (action === "bar") setState((s) => ({ ...s, edge: s.edge === "top" ? "bottom" : "top" }));
+      else if (action.startsWith("tool:")) setState((s) => ({ ...s, tool: action.slice(5), kind: "area" }));
+      else act(action);
+    };
+    window.addEventListener("keydown", onKey, true);
+    return () => window.removeEventListener("keydown", onKey, true);
+  }, [live, close, select, setState, act, picture]);
+}
+
+function Editor({ frame, choices, results, pin }) {
+  const picture = frame.picture;
+  const canvasRef = useRef(null);
+  const overlayRef = useRef(null);
+  const baseRef = useRef(null);
+  const [state, setState] = useState(() => startState(frame));
+  const [viewport, takeViewport] = useViewport();
+  const [message, setMessage] = useState("");
+  const [preview, setPreview] = useState(null);
+  const [textPoint, setTextPoint] = useState(null);
+  const [sending, setSending] = useState(false);
+  const [busy, setBusy] = useState(false);
+  const past = state.history.past;
+  const selection = lastCrop(past);
+
+  const apply = useCallback((op) => {
+    setMessage("");
+    setPreview(null);
+    setTextPoint(null);
+    setState((s) => ({ ...s, history: undoHistory(s.history, op) }));
+  }, []);
+  const select = useCallback((rect) => {
+    if (!(rect.w > 0 && rect.h > 0)) return;
+    apply(cropOperation(rect));
+    setState((s) => ({ ...s, tool: "arrow", kind: "area" }));
+  }, [apply]);
+  const surface = useSurface({ frame, state, setState, selection, viewport, blocked: busy || !!textPoint || sending, apply, select,
+    setMessage, setPreview, setTextPoint, overlayRef });
+  const drawing = surface.drawing;
+  const live = useRef({});
+  useLayoutEffect(() => {
+    live.current = { state, selection, busy, drawing, textPoint, sending };
+  });
+
+  // The picture and every mark but the crops, again whenever the marks change.
+  useLayoutEffect(() => {
+    const ctx = canvasRef.current.getContext("2d", { willReadFrequently: true });
+    if (!baseRef.current) baseRef.current = new ImageData(frame.pixels, picture.w, picture.h);
+    const start = performance.now();
+    ctx.putImageData(baseRef.current, 0, 0);
+    const drawn = performance.now();
+    for (const op of past) if (op.type !== "crop") drawOperation(ctx, op);
+    // For the benchmarks: the picture, then the marks over it.
+    performance.measure("shot-picture", { start, end: drawn });
+    performance.measure("shot-marks", { start: drawn });
+  }, [frame, past, picture]);
+
+  useEffect(() => {
+    let stop = false;
+    performance.mark("shot-drawn");
+    commands.shotPresent(null).then(() => {
+      performance.mark("shot-presented");
+      if (stop) return;
+      takeViewport();
+      requestAnimationFrame(() => performance.mark("shot-shown"));
+    }, (error) => failAndClose(errorText(error)));
+    return () => {
+      stop = true;
+    };
+  }, [takeViewport]);
+
+  const act = useActions({ live, canvasRef, setMessage, setBusy, setSending, pin });
+  const close = useCallback(() => {
+    const { textPoint: typing, sending: isSending } = live.current;
+    if (typing) setTextPoint(null);
+    else if (isSending) setSending(false);
+    else destroyWindow().catch(() => {});
+  }, []);
+  useEditorKeys(live, { close, select, setState, act, picture });
+
+  const sx = viewport.w / picture.w;
+  const sy = viewport.h / picture.h;
+  const shown = preview ?? selection;
+  const toWindow = (r) => ({ left: r.x * sx, top: r.y * sy, width: r.w * sx, height: r.h * sy });
+  const { drawing: _drawing, ...handlers } = surface;
+
+  return (
+    <div className="shell shot" onContextMenu={(event) => event.preventDefault()}>
+      <div className="shotSurface" {...handlers}>
+        <canvas ref={canvasRef} width={picture.w} height={picture.h} />
+        <canvas ref={overlayRef} className="shotOverlay" width={picture.w} height={picture.h} />
+        {shown ? (
+          <div className="shotArea" style={toWindow(shown)}>
+            <SizeLabel rect={shown} box={toWindow(shown)} viewport={viewport} />
+            {selection && !drawing && !preview
+              ? selectionHandles({ x: 0, y: 0, w: shown.w * sx, h: shown.h * sy }).map((h) => (
+                <div key={h.name} className={"shotHandle " + h.name} data-handle={h.name} style={{ left: h.x, top: h.y }} />))
+              : null}
+          </div>
+        ) : <div className="shotShade" />}
+      </div>
+      {!drawing && !textPoint && !sending ? (
+        <Bar state={state} setState={setState} selection={selection} message={message} act={act} close={close} select={select}
+          frame={frame} viewport={viewport} setPreview={setPreview} />
+      ) : null}
+      {textPoint ? <TextForm point={textPoint} state={state} scale={{ x: sx, y: sy }} apply={apply} cancel={() => setTextPoint(null)} /> : null}
+      {sending ? (
+        <ShotSendDialog monitor={toWindow(state.monitor)} makePicture={() => cropCanvas(canvasRef.current, selection)} choices={choices}
+          results={results} close={() => setSending(false)} />
+      ) : null}
+    </div>
+  );
+}
+
+function SizeLabel({ rect, box, viewport }) {
+  const place = sizeLabelPlace({ x: box.left, y: box.top, w: box.width, h: box.height }, viewport);
+  const className = ["shotSize", place.inside ? "inside" : "", place.right ? "right" : ""].filter(Boolean).join(" ");
+  return <div className={className} data-handle="move" title="Переместить выделение">{rect.w} × {rect.h}</div>;
+}
+
+function Bar({ state, setState, selection, message, act, close, select, frame, viewport, setPreview }) {
+  const { tool, kind, history } = state;
+  const place = barPlace(state.monitor, state.edge, viewport, frame.picture);
+  const style = { left: place.left, maxWidth: place.maxWidth, top: place.top, bottom: place.bottom };
+  const chooseKind = (k) => {
+    setPreview(null);
+    setState((s) => ({ ...s, kind: k === "all" ? "area" : k, tool: "crop" }));
+    if (k === "all") select(frame.picture);
+    if (k === "screen" && frame.monitors.length === 1) select(frame.monitors[0]);
+  };
+  const chooseTool = (id) => {
+    setPreview(null);
+    setState((s) => ({ ...s, tool: id, kind: "area" }));
+  };
+  const undo = (action) => setState((s) => ({ ...s, history: undoHistory(s.history, action) }));
+  const hint = hintText(state, selection);
+  return (
+    <div className="shotBar" style={style}>
+      <div className="shotDock" role="toolbar" aria-label="Снимок экрана">
+        <img src="/sorvik.svg" width="26" height="26" alt="Sorvik" />
+        {!selection || tool === "crop" ? KINDS.map(([id, name]) => (
+          <button key={id} type="button" aria-pressed={kind === id && id !== "all"} onClick={() => chooseKind(id)}>{name}</button>
+        )) : null}
+        {selection ? (
+          <>
+            {SHOT_TOOLS.map((t) => (
+              <button key={t.id} type="button" className="ic" title={t.name} aria-label={t.name} aria-pressed={tool === t.id} onClick={() => chooseTool(t.id)}>
+                <Icon name={t.icon} />
+              </button>
+            ))}
+            <span className="shotSep" />
+            <button type="button" className="ic" title="Отменить · Ctrl+Z" aria-label="Отменить · Ctrl+Z" disabled={!history.past.length} onClick={() => undo("undo")}><Icon name="undo" /></button>
+            <button type="button" className="ic" title="Повторить · Ctrl+Y" aria-label="Повторить · Ctrl+Y" disabled={!history.future.length} onClick={() => undo("redo")}><Icon name="redo" /></button>
+          </>
+        ) : history.future.length ? (
+          <button type="button" className="ic" title="Повторить · Ctrl+Y" aria-label="Повторить · Ctrl+Y" onClick={() => undo("redo")}><Icon name="redo" /></button>
+        ) : null}
+        <span className="shotSep" />
+        <button type="button" className="ic" title="Перенести панель · Пробел" aria-label="Перенести панель · Пробел"
+          onClick={() => setState((s) => ({ ...s, edge: s.edge === "top" ? "bottom" : "top" }))}><Icon name="move" /></button>
+        <button type="button" className="ic" title="Закрыть · Esc" aria-label="Закрыть · Esc" onClick={close}><Icon name="close" /></button>
+      </div>
+      {selection ? (
+        <div className="shotDock">
+          {tool !== "crop" ? (
+            <>
+              {tool !== "blur" && tool !== "pixel" ? (
+                <>
+                  {PALETTE.map((c) => (
+                    <button key={c} type="button" className={"swatch" + (state.color === c ? " on" : "")} title={c} aria-label={c}
+                      aria-pressed={state.color === c} style={{ background: c }} onClick={() => setState((s) => ({ ...s, color: c }))} />
+                  ))}
+                  <input type="color" aria-label="Свой цвет" title="Свой цвет" value={/^#[0-9a-f]{6}$/i.test(state.color) ? state.color : "#ffffff"}
+                    onChange={(event) => setState((s) => ({ ...s, color: event.target.value }))} />
+                </>
+              ) : null}
+              {tool !== "cover" ? (
+                <input type="range" min="1" max="16" value={state.size} title={"Размер · " + state.size} aria-label={"Размер · " + state.size}
+                  onChange={(event) => setState((s) => ({ ...s, size: Number(event.target.value) }))} />
+              ) : null}
+              <span className="shotSep" />
+            </>
+          ) : null}
+          <button type="button" className="ic" title="Закрепить поверх окон" aria-label="Закрепить поверх окон" onClick={() => act("pin")}><Icon name="pushpin" /></button>
+          <button type="button" onClick={() => act("send")}>Добавить в Sorvik</button>
+          <button type="button" className="ic" title="Сохранить PNG · Ctrl+S" aria-label="Сохранить PNG · Ctrl+S" onClick={() => act("save")}><Icon name="download" /></button>
+          <button type="button" className="primary" title="Ctrl+C или Enter" onClick={() => act("copy")}>Копировать</button>
+        </div>
+      ) : null}
+      {hint ? <div className="shotHint">{hint}</div> : null}
+      {message ? <div className="shotHint shotAlert" role="alert">{message}</div> : null}
+    </div>
+  );
+}
+
+function TextForm({ point, state, scale, apply, cancel }) {
+  const [text, setText] = useState("");
+  const place = textPlace(point, state.monitor);
+  const submit = (event) => {
+    event?.preventDefault();
+    const value = text.trim();
+    if (!value) return;
+    apply({ type: "text", points: [point, point], size: state.size, color: state.color, text: value });
+  };
+  return (
+    <form className="shotText" style={{ left: place.x * scale.x, top: place.y * scale.y }} onSubmit={submit}
+      onPointerDown={(event) => event.stopPropagation()}>
+      <textarea autoFocus required placeholder="Текст · Enter" aria-label="Текст" value={text} onChange={(event) => setText(event.target.value)}
+        onKeyDown={(event) => {
+          if (event.key === "Enter" && !event.shiftKey && !event.nativeEvent.isComposing) submit(event);
+        }} />
+      <div className="row">
+        <button type="submit" className="primary">Добавить текст</button>
+        <button type="button" onClick={cancel}>Отмена</button>
+      </div>
+    </form>
+  );
+}
+
+export function PinnedShot({ picture }) {
+  const ref = useRef(null);
+  const [toast, setToast] = useState("");
+  const timer = useRef(0);
+  useLayoutEffect(() => {
+    ref.current.getContext("2d").drawImage(picture, 0, 0);
+  }, [picture]);
+  const copy = useCallback(async () => {
+    clearTimeout(timer.current);
+    setToast("");
+    try {
+      const ctx = picture.getContext("2d");
+      await commands.shotCopy(encodeRgba(ctx.getImageData(0, 0, picture.width, picture.height)));
+      setToast("Скопировано");
+      timer.current = setTimeout(() => setToast(""), 1200);
+    } catch (error) {
+      setToast(errorText(error));
+    }
+  }, [picture]);
+  useEffect(() => {
+    const onKey = (event) => {
+      if (event.key === "Escape") {
+        event.preventDefault();
+        destroyWindow().catch(() => {});
+      } else if ((event.ctrlKey || event.metaKey) && event.code === "KeyC") {
+        event.preventDefault();
+        copy();
+      }
+    };
+    window.addEventListener("keydown", onKey);
+    return () => {
+      window.removeEventListener("keydown", onKey);
+      clearTimeout(timer.current);
+    };
+  }, [copy]);
+  return (
+    <div className="shell shotPinned" tabIndex={-1} onContextMenu={(event) => event.preventDefault()}>
+      <canvas ref={ref} width={picture.width} height={picture.height}
+        onPointerDown={(event) => {
+          if (event.button === 0) startDragging().catch(() => {});
+        }} />
+      <div className="shotDock">
+        <button type="button" onClick={copy}>Копировать</button>
+        <button type="button" onClick={() => destroyWindow().catch(() => {})}>Закрыть</button>
+      </div>
+      {toast ? <div className="shotToast" role="status">{toast}</div> : null}
+    </div>
+  );
 }

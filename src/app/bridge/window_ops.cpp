@@ -84,6 +84,9 @@ class Bridge::WindowOps final : public host::Windows {
     const int x = geo.x + r.x / scale, y = geo.y + r.y / scale;
     gtk_window_set_keep_above(v->window, TRUE);
     gtk_window_move(v->window, x, y);
+    // The view asks for the size it was made with: a pinned shot is smaller than that.
+    if (auto* view = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(w), "sorvik-view")))
+      gtk_widget_set_size_request(view, std::max(1, r.w / scale), std::max(1, r.h / scale));
     gtk_window_resize(v->window, std::max(1, r.w / scale), std::max(1, r.h / scale));
     gtk_widget_show(w);
     gtk_window_move(v->window, x, y);
