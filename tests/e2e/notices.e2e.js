@@ -77,6 +77,8 @@ describe("the end of a focus countdown in the popup", () => {
   });
 
   it("plays a sample from the settings, shows the banner at the deadline, and its action starts the break", async () => {
+    // The popup's page loads after the main one; a sample sent before it is ready is refused.
+    await waitFor("the popup's readiness", () => home.trace().includes("dispatch kest-preview preview_ready"), 15000);
     await click(s, "Настройки", "aside");
     await click(s, "Уведомления", "dialog");
     await waitFor("the sound settings", () => choose(s, "Основной звук", "bell"), 10000);
