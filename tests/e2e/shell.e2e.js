@@ -267,8 +267,9 @@ describe("a page's own window.close()", () => {
     const s = await session(home);
     try {
       await waitFor("the page", () => home.trace().includes("loaded main"));
-      // The helper windows, made at start, may not close themselves; a shot window may.
-      for (const label of ["quick", "focus-mini", "kest-preview", "shot-1"]) {
+      // The helper windows, made at start, may not close themselves; a shot window may (one of
+      // our own: the program keeps a spare shot window ready under the first shot label).
+      for (const label of ["quick", "focus-mini", "kest-preview", "shot-test"]) {
         const shot = label.startsWith("shot-");
         if (!shot) await waitFor(`the page of ${label}`, () => home.trace().includes(`loaded ${label}`));
         const opened = await inPage(s.driver, `return await call(args[0], JSON.stringify(args[1]));`,
