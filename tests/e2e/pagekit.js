@@ -49,10 +49,8 @@ export const SET = `
     el.dispatchEvent(new Event(el instanceof HTMLSelectElement ? "change" : "input", { bubbles: true }));
   };`;
 
-export const stored = (driver) => driver.executeAsyncScript(`
-  const done = arguments[arguments.length - 1];
-  fetch("ipc://localhost/storage", { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify({ request: { type: "load" } }) })
-    .then((r) => r.json()).then(done, (e) => done({ thrown: String(e) }));`);
+// The stored workspace is read as every end-to-end test reads it.
+export { stored } from "./lib.js";
 
 export async function mainReady(driver, home) {
   await waitFor("the main window", async () => driver.executeScript(`return !!document.querySelector("#mk .shell aside")`), 30000);
