@@ -11,6 +11,7 @@
 #include "storage/open.hpp"
 #include "storage/recovery.hpp"
 #include "storage/save.hpp"
+#include "storage/schema.hpp"
 #include "storage/upgrade.hpp"
 
 namespace sorvik::storage {
@@ -88,7 +89,7 @@ Result<std::optional<Workspace>> load_store(Store& s) {
   SORVIK_TRY(c, open_workspace_db(s.database().string(), true, s.key()));
   SORVIK_TRY(ws, load_workspace(*c));
   SORVIK_TRY(version, check_application_id(*c));
-  if (*version < 22) {
+  if (*version < kCurrentVersion) {
     SORVIK_TRY(copied, make_copy(s, upgrade_copy_kind(*version), now_ms()));
     SORVIK_CHECK(upgrade_workspace_db(*c, *ws));
   }
