@@ -25,7 +25,7 @@ std::string command_not_found(std::string_view name);
 std::string out_of_memory(std::string_view name);
 std::string command_failed(std::string_view name);
 
-// The 31 names, in table order.
+// Every command name, in table order.
 std::vector<std::string_view> command_names();
 bool is_async_command(std::string_view name);
 

@@ -21,7 +21,7 @@ struct Command {
   Body body;
 };
 
-// The 31 rows, in table order.
+// Every row, in table order.
 std::span<const Command> commands();
 
 // Exact, case-sensitive; none for a name no row has.
