@@ -2,6 +2,7 @@
 // next three days from today), with repeating events expanded under a fixed budget.
 import ICAL from "ical.js";
 import { dayOf, monthGrid, shiftDay, timeOf } from "./dates.js";
+import { repairZones, repeatWalk } from "./icalRepeat.js";
 
 export const EXPANSION_BUDGET = 250000;
 export const RECORD_LIMIT = 10000;
@@ -86,7 +87,7 @@ function walkStart(event, startMs, durationMs, rangeStartMs) {
   const rules = component.getAllProperties("rrule");
   if (rules.length !== 1) return null;
   const rule = rules[0].getFirstValue();
-  if (rule.count || rule.parts.BYSETPOS || (rule.freq !== "DAILY" && rule.freq !== "WEEKLY")) return null;
+  if (rule.count != null || rule.parts.BYSETPOS || (rule.freq !== "DAILY" && rule.freq !== "WEEKLY")) return null;
   const period = (rule.freq === "DAILY" ? 1 : 7) * (rule.interval || 1);
   const days = Math.floor((rangeStartMs - startMs - Math.max(durationMs, 0)) / 86400000) - 2 * period - 2;
   const periods = Math.floor(days / period);
@@ -104,6 +105,7 @@ export function expandMonth(text, month, today = "", { skipAhead = true } = {}) 
   const jcal = ICAL.parse(String(text).trim());
   const root = new ICAL.Component(jcal);
   if (root.name !== "vcalendar" || !root.getFirstProperty("version")) throw new Error("not a calendar");
+  repairZones(root);
   const days = monthDays(month, today);
   const rangeStart = days[0];
   const rangeEnd = days[days.length - 1];
@@ -144,9 +146,9 @@ export function expandMonth(text, month, today = "", { skipAhead = true } = {}) 
     };
     const exceptions = event.isRecurrenceException() ? null : moved.get(event.uid ?? "");
 
-    const occurrence = (startTime, endTime, startMs) => {
+    const occurrence = (startTime, endTime, startMs, zoneOfEnd = endZone) => {
       const start = startMs ?? convert(startTime, startZone);
-      const end = convert(endTime, endZone);
+      const end = convert(endTime, zoneOfEnd);
       if (!Number.isFinite(start) || !Number.isFinite(end)) throw new Error("bad moment");
       if (exceptions?.has(start)) return;
       if (Math.max(end - 1, start) < rangeStartMs || start >= rangeEndMs) return;
@@ -173,20 +175,19 @@ export function expandMonth(text, month, today = "", { skipAhead = true } = {}) 
     }
     const firstStart = convert(event.startDate, startZone);
     const from = skipAhead ? walkStart(event, firstStart, convert(event.endDate, endZone) - firstStart, rangeStartMs) : null;
-    const iterator = from ? new ICAL.RecurExpansion({ component, dtstart: from }) : event.iterator();
+    const spend = () => {
+      steps += 1;
+      if (steps > EXPANSION_BUDGET) throw new Error("expansion budget exceeded");
+    };
+    const next = repeatWalk(component, event.startDate, startZone, convert, spend, from);
     // The occurrence's own end: its start plus the event's length, on the wall clock, as the
     // library's occurrence details would give without an exception.
     const duration = event.duration;
-    for (;;) {
-      steps += 1;
-      if (steps > EXPANSION_BUDGET) throw new Error("expansion budget exceeded");
-      const next = iterator.next();
-      if (!next) break;
-      const startMs = convert(next, startZone);
-      if (startMs > horizon) break;
-      const end = next.clone();
+    for (let item = next(); item && item.ms <= horizon; item = next()) {
+      if (item.excluded) continue;
+      const end = item.time.clone();
       end.addDuration(duration);
-      occurrence(next, end, startMs);
+      occurrence(item.time, end, item.ms, item.zone === startZone ? endZone : item.zone);
     }
   }
 

@@ -128,6 +128,7 @@ describe("long series start their walk shortly before the month", () => {
     ["all-day weekly over four days", ["DTSTART;VALUE=DATE:20200103", "DTEND;VALUE=DATE:20200107", "RRULE:FREQ=WEEKLY"]],
     ["daily with an end and an excluded day", ["DTSTART:20200105T090000", "RRULE:FREQ=DAILY;UNTIL=20260320T000000", "EXDATE:20260312T090000"]],
     ["a counted series walks from its start", ["DTSTART:20240105T090000", "RRULE:FREQ=DAILY;COUNT=800"]],
+    ["daily from UTC with an EXDATE in a zone the feed does not define", ["DTSTART:20200105T070000Z", "RRULE:FREQ=DAILY", "EXDATE;TZID=Europe/Moscow:20260312T100000"]],
   ])("%s", (_name, lines) => {
     const text = feed(OWN_ZONE, vevent("UID:s", "SUMMARY:Серия", ...lines));
     const walked = expandMonth(text, "2026-03", "2026-03-30", { skipAhead: false });

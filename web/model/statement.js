@@ -4,7 +4,7 @@ import { addDays } from "./dates.js";
 import { ENTRY_KINDS, PALETTE, accountOf, isFinanceDay, newEntry, parseAmount } from "./finance.js";
 import { validateFinance } from "./financeRules.js";
 import { newId } from "./ids.js";
-import { worksheet } from "./xlsx.js";
+import { worksheet, xmlText } from "./xlsx.js";
 
 export const MAX_FILE = 10485760;
 const MAX_ROWS = 30001;
@@ -124,6 +124,11 @@ export async function readTable(file) {
 
 export const normalizeName = (text) => String(text ?? "").trim().toLowerCase().replaceAll("ё", "е");
 
+// Names and notes are matched as a workbook export carries them: it leaves out the characters
+// XML cannot hold, so an exported file finds its own accounts and entries again.
+const matchName = (text) => normalizeName(xmlText(String(text ?? "")));
+const matchKey = (e) => entryKey({ ...e, note: xmlText(String(e.note ?? "")).trim() });
+
 const FIELDS = {
   id: ["ID"], day: ["Дата", "Дата операции", "date"], amount: ["Сумма", "Сумма операции", "amount"], kind: ["Тип", "type"],
   account: ["Счёт", "account"], currency: ["Валюта", "currency"], opening: ["Начальный баланс"],
@@ -159,8 +164,8 @@ export function importRows(finance, rows, account, now = Date.now()) {
   const categories = [...finance.categories];
   const plans = [...finance.plans];
   const work = { ...finance, accounts, categories, plans };
-  const accountByName = new Map(accounts.map((a) => [normalizeName(a.name), a]));
-  const planByName = new Map(plans.map((p) => [normalizeName(p.name), p]));
+  const accountByName = new Map(accounts.map((a) => [matchName(a.name), a]));
+  const planByName = new Map(plans.map((p) => [matchName(p.name), p]));
   // Existing entries by id; their keys are made only when a row needs them.
   const byId = new Map(finance.entries.map((e) => [e.id, e]));
   const addedKeys = new Map();
@@ -169,18 +174,18 @@ export function importRows(finance, rows, account, now = Date.now()) {
     if (!unused) {
       unused = new Map();
       for (const e of finance.entries) {
-        const key = entryKey(e);
+        const key = matchKey(e);
         unused.set(key, (unused.get(key) ?? 0) + 1);
       }
     }
     return unused;
   };
-  const keyOf = (id) => addedKeys.get(id) ?? (byId.has(id) ? entryKey(byId.get(id)) : undefined);
+  const keyOf = (id) => addedKeys.get(id) ?? (byId.has(id) ? matchKey(byId.get(id)) : undefined);
   const names = new Map();
   const normal = (text) => {
     let n = names.get(text);
     if (n === undefined) {
-      n = normalizeName(text);
+      n = matchName(text);
       if (names.size < 10000) names.set(text, n);
     }
     return n;
@@ -197,7 +202,7 @@ export function importRows(finance, rows, account, now = Date.now()) {
       opening: opening ? parseAmount(opening, true) : 0, color: PALETTE[accounts.length % PALETTE.length],
     };
     accounts.push(found);
-    accountByName.set(normalizeName(name), found);
+    accountByName.set(matchName(name), found);
     return found;
   };
 
@@ -244,7 +249,7 @@ export function importRows(finance, rows, account, now = Date.now()) {
       }
       const planName = cell("plan");
       if (planName) {
-        let plan = planByName.get(normalizeName(planName));
+        let plan = planByName.get(normal(planName));
         if (!plan) {
           const data = JSON.parse(cell("planData"));
           if (!data || typeof data !== "object" || !PLAN_DATA_KINDS.includes(data.kind) || !PLAN_FREQUENCIES.includes(data.frequency)
@@ -255,14 +260,14 @@ export function importRows(finance, rows, account, now = Date.now()) {
             remind: -1, paused: true, auto: false,
           };
           plans.push(plan);
-          planByName.set(normalizeName(planName), plan);
+          planByName.set(normal(planName), plan);
         }
         entry.plan = plan.id;
         entry.cycle = cell("cycle");
       }
       const id = cell("id");
       if (id) entry.id = id;
-      const key = entryKey(entry);
+      const key = matchKey(entry);
       const known = id ? keyOf(id) : undefined;
       if (known !== undefined) {
         if (known !== key) throw new Error("Есть другая операция с тем же ID. Проверьте выписку.");

@@ -1,3 +1,7 @@
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { strToU8, unzipSync, zipSync } from "fflate";
 import { describe, expect, test } from "vitest";
 import { defaultFinance } from "./finance.js";
@@ -48,6 +52,59 @@ describe("workbook and worksheet", () => {
     const bytes = workbook([["a\u0001b\rc"]]);
     expect(new TextDecoder().decode(unzipSync(bytes)["xl/worksheets/sheet1.xml"])).toContain(">ab&#13;c<");
     expect(plain(worksheet(bytes))).toEqual([["ab\rc"]]);
+  });
+
+  test.each([
+    ["U+FFFF", "a\uffffb", "ab"],
+    ["U+FFFE", "\ufffeab", "ab"],
+    ["a lone high surrogate", "a\ud83db", "ab"],
+    ["a lone low surrogate at the end", "ab\ude00", "ab"],
+    ["U+000B", "a\u000bb", "ab"],
+    ["a whole pair, kept", "a\ud83d\ude00b", "a\ud83d\ude00b"],
+    ["U+FFFD and U+0085, kept", "a\ufffd\u0085b", "a\ufffd\u0085b"],
+  ])("%s: the sheet stays XML and reads back right", (_, text, kept) => {
+    const bytes = workbook([["Комментарий"], [text]]);
+    const sheet = new TextDecoder("utf-8", { fatal: true }).decode(unzipSync(bytes)["xl/worksheets/sheet1.xml"]);
+    expect(sheet).toContain(`<t>${kept}</t>`);
+    expect(plain(worksheet(bytes))).toEqual([["Комментарий"], [kept]]);
+  });
+
+  // Notes and names with characters a workbook cannot hold, as pasted text brings them.
+  const oddFinance = () => {
+    const finance = defaultFinance();
+    finance.accounts.push({ id: "odd", name: "Карта\uffff", type: "Карта", currency: "RUB", opening: 0, color: "#629cea" });
+    const entry = (id, note, account = "cash") => ({ id, kind: "expense", day: "2024-12-31", account, amount: 100, note, category: "cat1", to: "", received: 0, plan: "", cycle: "" });
+    finance.entries = [entry("e1", "кофе\uffff"), entry("e2", "табуляция\u000bвертикальная"), entry("e3", "пол\ud83dсмайла", "odd"),
+      entry("e4", "\ufffe с краю"), entry("e5", "целый 😀")];
+    return finance;
+  };
+
+  test("an exported finance with such characters imported into itself skips every row", () => {
+    const finance = oddFinance();
+    const rows = worksheet(workbook(exportRows(finance)));
+    expect(rows.map((r) => r[6]).slice(1)).toEqual(["кофе", "табуляциявертикальная", "полсмайла", " с краю", "целый 😀"]);
+    expect(importRows(finance, rows, "cash", Date.UTC(2025, 0, 1))).toMatchObject({ added: [], skipped: 5 });
+    const fresh = importRows(defaultFinance(), rows, "cash", Date.UTC(2025, 0, 1));
+    expect(fresh.added.map((e) => e.note)).toEqual(["кофе", "табуляциявертикальная", "полсмайла", "с краю", "целый 😀"]);
+    expect(fresh.finance.accounts.map((a) => a.name)).toEqual(["Наличные", "Карта"]);
+  });
+
+  test("openpyxl opens the exported workbook and finds the same cells", () => {
+    const rows = exportRows(oddFinance());
+    const dir = mkdtempSync(join(tmpdir(), "sorvik-xlsx-"));
+    try {
+      const path = join(dir, "export.xlsx");
+      writeFileSync(path, workbook(rows));
+      const script = "import json, sys, openpyxl\n"
+        + "sheet = openpyxl.load_workbook(sys.argv[1]).active\n"
+        + "print(json.dumps([sheet.title, [['' if v is None else v for v in row] for row in sheet.iter_rows(values_only=True)]]))";
+      const [title, cells] = JSON.parse(execFileSync("/usr/bin/python3", ["-c", script, path], { encoding: "utf8" }));
+      expect(title).toBe("Операции");
+      expect(cells).toEqual(worksheet(workbook(rows)).map((r) => [...r]));
+      expect(cells.map((r) => r[6])).toContain("кофе");
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
   });
 
   test("writing in slices gives the same parts", async () => {
