@@ -366,8 +366,9 @@ function DayColumns({
 // columns are shown, an empty one as a drop place.
 function BlockGrid({ layout, drag, blocks, tools, highlight }) {
   const dragging = !!drag.moving;
+  const shown = { left: layout.left.filter(blockOf), right: layout.right.filter(blockOf) };
   const column = (side) => {
-    const ids = layout[side].filter(blockOf);
+    const ids = shown[side];
     return ids.map((id, index) => (
       <section
         key={id}
@@ -394,14 +395,14 @@ function BlockGrid({ layout, drag, blocks, tools, highlight }) {
     ));
   };
   const columnOf = (side, kind) =>
-    layout[side].length || dragging ? (
+    shown[side].length || dragging ? (
       <div className={"dayColumn " + kind + (drag.active(side) ? " activeColumn" : "")} {...drag.column(side)}>
         {column(side)}
-        {layout[side].length ? null : <p className="dim emptyColumn">Перетащите блок сюда</p>}
+        {shown[side].length ? null : <p className="dim emptyColumn">Перетащите блок сюда</p>}
       </div>
     ) : null;
   return (
-    <div className={"dayGrid" + (!dragging && (!layout.left.length || !layout.right.length) ? " singleDay" : "")}>
+    <div className={"dayGrid" + (!dragging && (!shown.left.length || !shown.right.length) ? " singleDay" : "")}>
       {columnOf("left", "main")}
       {columnOf("right", "side")}
     </div>
@@ -435,9 +436,12 @@ function useDayActions({ latest, commit, day, today, go, setPage, setDialog, foc
       markHabit: (habit, mark) => commit(markAndReschedule(latest.current, habit, day, today, mark, clock())),
       openHabit: (habit) => setDialog({ kind: "mark", id: habit.id }),
       habitsPage: () => go("habits"),
+      // `index` counts the blocks shown; an id the page does not know keeps its stored place.
       moveBlock: (block, side, index) => {
         const layout = layoutOf(latest.current.personal);
-        const next = moveBlock(layout, block, side, index);
+        const shown = layout[side].filter(blockOf);
+        const at = index < shown.length ? layout[side].indexOf(shown[index]) : layout[side].length;
+        const next = moveBlock(layout, block, side, at);
         if (next !== layout) change((p) => setDayLayout(p, next));
       },
       counter: (id) => {

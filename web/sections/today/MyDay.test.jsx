@@ -113,7 +113,8 @@ const drag = (el, type, clientY = 0) =>
 
 test("a block is dragged by its title row on the page, an empty column offering itself while dragging", async () => {
   const left = ["plan", "important", "ideas", "schedule", "timer", "habits", "counters", "quick", "finance", "review"];
-  const { state } = await mountPage(MyDay, sample({ layout: { left, right: [] } }));
+  // A block id the page does not know (a later version's) is not shown and keeps its place.
+  const { state } = await mountPage(MyDay, sample({ layout: { left, right: ["later"] } }));
   await settle();
   expect(document.querySelector(".dayGrid").classList.contains("singleDay")).toBe(true);
   expect(document.querySelector(".dayColumn.side")).toBeNull();
@@ -131,7 +132,7 @@ test("a block is dragged by its title row on the page, an empty column offering 
   await drag(side, "dragover");
   expect(side.classList.contains("activeColumn")).toBe(true);
   await drag(side, "drop");
-  expect(state.workspace.personal.layout).toEqual({ left: left.slice(0, -1), right: ["review"] });
+  expect(state.workspace.personal.layout).toEqual({ left: left.slice(0, -1), right: ["later", "review"] });
   expect(blockIds("side")).toEqual(["review"]);
   expect(document.querySelector(".emptyColumn")).toBeNull();
 
