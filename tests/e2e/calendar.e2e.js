@@ -3,24 +3,12 @@
 // refreshed and removed; the reminder centre lists due reminders and acts on them; a care
 // prompt comes after counted attentive time, with the idle time the test build lets us set.
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
-import { resolve } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { By } from "selenium-webdriver";
-import { makeHome, run, session, stop, waitFor, xwin } from "./lib.js";
+import { makeHome, run, session, startFeedServer, stop, waitFor, xwin } from "./lib.js";
 import { describeFaults, readableFaults } from "./readable.js";
 
 const FEED = "https://calendar.google.com/calendar/ical/today/basic.ics";
-
-// The server of the calendars tests: prints "PORT CA-FILE" once it listens.
-async function startServer(folder) {
-  const child = spawn("python3", [resolve("src/platform/core/https_test_server.py"), folder], { stdio: ["pipe", "pipe", "ignore"] });
-  let out = "";
-  child.stdout.on("data", (d) => (out += d));
-  await waitFor("the test server", () => out.includes("\n"), 30000);
-  const [port, ca] = out.trim().split(" ");
-  return { child, port, ca };
-}
 
 const press = (driver, selector, text) => waitFor(`${selector} «${text}»`, () => driver.executeScript(
   `const el = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.trim() === arguments[1] && !e.disabled);
@@ -58,7 +46,7 @@ describe("calendars, reminders and care in the real program", () => {
   let s;
   before(async () => {
     home = makeHome();
-    server = await startServer(home.root);
+    server = await startFeedServer(home.root);
     Object.assign(home.env, { SORVIK_TEST_CONNECT_TO: "::127.0.0.1:" + server.port, SORVIK_TEST_CA_FILE: server.ca, SORVIK_TEST_IDLE_MS: "1000" });
     s = await session(home);
     const d = s.driver;

@@ -210,6 +210,22 @@ export function run(file, args, env, timeout = 20000) {
   });
 }
 
+// The local HTTPS server of the calendars tests, certificates made in `folder`: its port and the
+// file of its test authority, for SORVIK_TEST_CONNECT_TO and SORVIK_TEST_CA_FILE.
+export async function startFeedServer(folder) {
+  const child = spawn("python3", [resolve("src/platform/core/https_test_server.py"), folder], { stdio: ["pipe", "pipe", "ignore"] });
+  let out = "";
+  child.stdout.on("data", (d) => (out += d));
+  try {
+    await waitFor("the test server", () => out.includes("\n"), 30000);
+  } catch (error) {
+    await stop(child);
+    throw error;
+  }
+  const [port, ca] = out.trim().split(" ");
+  return { child, port, ca };
+}
+
 export function start(file, args, env) {
   const child = spawn(file, args, { env, stdio: ["ignore", "pipe", "pipe"] });
   child.stdout.on("data", () => {});

@@ -5,6 +5,7 @@ import { makeColumn } from "./records.js";
 import { insertLane, moveTask, replaceBoard, taskList } from "./board.js";
 import { resolveTask, sameTask, taskKey } from "./refs.js";
 import { normalizeText, queryWords } from "./search.js";
+import { groupMeetings } from "./calendars.js";
 
 export { shiftDay };
 
@@ -155,6 +156,11 @@ export function daySchedule(workspace, day, timed, events = []) {
     });
   }
   return items.sort((a, b) => (a.time < b.time ? -1 : a.time > b.time ? 1 : 0));
+}
+
+// The calendar events of the day for the agenda: the meetings the feeds group onto that day.
+export function dayEvents(rows, day) {
+  return (groupMeetings(rows, day.slice(0, 7)).get(day) ?? []).map(({ feed, ...meeting }) => ({ meeting, feed }));
 }
 
 export function moveBlock(layout, block, side, position) {

@@ -11,7 +11,7 @@ export function typeInto(element, value) {
 
 export const submit = (form) => act(async () => form.dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })));
 
-export async function mountPage(Page, initial, { now = "2025-03-14T10:00", page: pageFields = {}, open = () => {}, go = () => {} } = {}) {
+export async function mountPage(Page, initial, { now = "2025-03-14T10:00", page: pageFields = {}, open = () => {}, go = () => {}, props = {} } = {}) {
   const state = { workspace: initial, commits: [], page: null };
   function Window() {
     const [workspace, setWorkspace] = useState(initial);
@@ -25,7 +25,7 @@ export async function mountPage(Page, initial, { now = "2025-03-14T10:00", page:
     };
     return (
       <>
-        <Page workspace={workspace} commit={commit} now={now} page={page} setPage={setPage} open={open} go={go} />
+        <Page workspace={workspace} commit={commit} now={now} page={page} setPage={setPage} open={open} go={go} {...props} />
         <ConfirmHost />
       </>
     );

@@ -6,6 +6,7 @@ import { Icon } from "../../components/Icon.jsx";
 import { minuteDate } from "../../model/dates.js";
 import { pickerRows } from "../../model/day.js";
 import { dayLabel } from "../../model/search.js";
+import { FocusMinutesToday } from "./DayRows.jsx";
 
 const PAGE = 30;
 
@@ -46,10 +47,14 @@ export function FinishDialog({ lanes, finish, close }) {
   );
 }
 
-export function ReviewDialog({ day, isToday, model, minutes, tomorrow, unplan, close }) {
+export function ReviewDialog({ day, isToday, model, personal, tomorrow, unplan, close }) {
   return (
     <DayDialog title="Итоги дня" close={close}>
-      <p className="dim">{fullDay(day) + " · " + minutes + " мин фокуса"}</p>
+      <p className="dim">
+        {fullDay(day) + " · "}
+        <FocusMinutesToday personal={personal} day={day} />
+        {" фокуса"}
+      </p>
       <h3>{"Выполнено · " + model.done.length}</h3>
       {model.done.map((row) => (
         <p key={row.task.id}>{row.task.name}</p>

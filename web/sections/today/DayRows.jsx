@@ -1,10 +1,18 @@
 // The rows of my day: a task's line, a suggestion, a plan entry with its buttons, the search
-// results and the money block.
+// results, the money block and the day's focus minutes.
 import { memo, useMemo } from "react";
+import { useSecondTick } from "../focus/controller.jsx";
+import { focusReport } from "../../model/focus.js";
 import { Icon, IconButton } from "../../components/Icon.jsx";
 import { taskList } from "../../model/board.js";
 import { financeOf, moneyText, periodSummary } from "../../model/finance.js";
 import { dayLabel } from "../../model/search.js";
+
+// The focused minutes of the day, followed by " мин"; they follow a running timer each second.
+export function FocusMinutesToday({ personal, day, clock }) {
+  const now = useSecondTick(personal.timer, clock);
+  return focusReport(personal, day, now).minutes + " мин";
+}
 
 export function TaskLine({ boardName, row, context, open, day }) {
   const { task } = row;

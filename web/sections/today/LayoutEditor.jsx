@@ -2,15 +2,8 @@
 import { useEffect, useRef, useState } from "react";
 import { DayDialog } from "../../components/confirm.jsx";
 import { Icon, IconButton } from "../../components/Icon.jsx";
-import {
-  DEFAULT_LAYOUT,
-  blockKeyMove,
-  blockOf,
-  dropIndex,
-  hiddenBlocks,
-  moveBlock,
-  restoreBlock,
-} from "../../model/day.js";
+import { DEFAULT_LAYOUT, blockKeyMove, blockOf, hiddenBlocks, moveBlock, restoreBlock } from "../../model/day.js";
+import { useBlockDrag } from "./blockDrag.js";
 
 const COLUMNS = [
   ["left", "Основная"],
@@ -19,10 +12,8 @@ const COLUMNS = [
 
 export function LayoutEditor({ layout, save, close }) {
   const [draft, setDraft] = useState(layout);
-  const [moving, setMoving] = useState(null);
-  const [gap, setGap] = useState(null);
   const refocus = useRef(null);
-  const lists = useRef({});
+  const drag = useBlockDrag((block, side, index) => setDraft((d) => moveBlock(d, block, side, index)));
 
   useEffect(() => {
     if (!refocus.current) return undefined;
@@ -41,23 +32,6 @@ export function LayoutEditor({ layout, save, close }) {
     refocus.current = block;
     setDraft(next);
   };
-  const overColumn = (event, side) => {
-    if (!moving) return;
-    event.preventDefault();
-    const rows = [...(lists.current[side]?.querySelectorAll("[data-day-block]") ?? [])];
-    const middles = rows.map((row) => {
-      const r = row.getBoundingClientRect();
-      return r.top + r.height / 2;
-    });
-    const index = dropIndex(middles, event.clientY);
-    setGap((g) => (g?.side === side && g.index === index ? g : { side, index }));
-  };
-  const drop = (event, side) => {
-    event.preventDefault();
-    if (moving && gap?.side === side) setDraft(moveBlock(draft, moving, side, gap.index));
-    setMoving(null);
-    setGap(null);
-  };
   const hidden = hiddenBlocks(draft);
   return (
     <DayDialog title="Настроить блоки" close={close} className="layoutEditor">
@@ -70,34 +44,17 @@ export function LayoutEditor({ layout, save, close }) {
           return (
             <div
               key={side}
-              className={"miniColumn" + (gap?.side === side ? " activeColumn" : "")}
-              onDragOver={(e) => overColumn(e, side)}
-              onDragLeave={(e) => {
-                if (!e.currentTarget.contains(e.relatedTarget)) setGap(null);
-              }}
-              onDrop={(e) => drop(e, side)}
+              className={"miniColumn" + (drag.active(side) ? " activeColumn" : "")}
+              {...drag.column(side)}
             >
               <h3>{caption}</h3>
-              <div
-                className="miniList"
-                ref={(el) => {
-                  lists.current[side] = el;
-                }}
-              >
+              <div className="miniList">
                 {blocks.map((id, index) => {
                   const block = blockOf(id);
-                  const mark =
-                    gap?.side === side
-                      ? gap.index === index
-                        ? " insertAbove"
-                        : gap.index === blocks.length && index === blocks.length - 1
-                          ? " insertBelow"
-                          : ""
-                      : "";
                   return (
                     <div
                       key={id}
-                      className={"miniBlock" + (moving === id ? " movingDayBlock" : "") + mark}
+                      className={"miniBlock" + drag.mark(side, id, index, blocks.length)}
                       data-day-block={id}
                     >
                       <div
@@ -106,16 +63,7 @@ export function LayoutEditor({ layout, save, close }) {
                         role="group"
                         aria-label={"Переместить · " + block.name}
                         data-move-block={id}
-                        draggable
-                        onDragStart={(e) => {
-                          if (e.target.closest?.("button")) return e.preventDefault();
-                          e.dataTransfer?.setData("text/plain", id);
-                          setMoving(id);
-                        }}
-                        onDragEnd={() => {
-                          setMoving(null);
-                          setGap(null);
-                        }}
+                        {...drag.handle(id)}
                         onKeyDown={(e) => onKey(e, id)}
                       >
                         <Icon name="grip" />

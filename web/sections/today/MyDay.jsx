@@ -17,6 +17,7 @@ import {
   dayHeading,
   dayModel,
   dayProgress,
+  dayEvents,
   daySchedule,
   dayTitle,
   doneLanes,
@@ -24,6 +25,7 @@ import {
   ideaGroups,
   layoutOf,
   moveInDay,
+  moveBlock,
   moveInDayBy,
   moveToTomorrow,
   setDayLayout,
@@ -31,13 +33,13 @@ import {
   toggleImportant,
   weekDays,
 } from "../../model/day.js";
-import { focusReport } from "../../model/focus.js";
 import { markAndReschedule } from "../../model/habits.js";
 import { taskKey, taskRef } from "../../model/refs.js";
 import { dateContext } from "../../model/search.js";
-import { FinanceBlock, PlanEntry, SearchResults, Suggestion } from "./DayRows.jsx";
+import { FinanceBlock, FocusMinutesToday, PlanEntry, SearchResults, Suggestion } from "./DayRows.jsx";
 import { FinishDialog, MeetingDialog, Picker, ReviewDialog, fullDay } from "./DayDialogs.jsx";
 import { LayoutEditor } from "./LayoutEditor.jsx";
+import { useBlockDrag } from "./blockDrag.js";
 import "./today.css";
 
 const SHORT = ["Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"];
@@ -230,14 +232,14 @@ function QuickBlock({ inbox, go }) {
   );
 }
 
-function ReviewBlock({ progress, minutes, review }) {
+function ReviewBlock({ progress, personal, day, review }) {
   return (
     <>
       <p>
         <strong>Выполнено</strong> {progress.done} из {progress.total}
       </p>
       <p>
-        <strong>Фокус</strong> {minutes} мин
+        <strong>Фокус</strong> <FocusMinutesToday personal={personal} day={day} />
       </p>
       <button type="button" className="link" onClick={review}>
         Подвести итоги
@@ -261,7 +263,7 @@ function DayColumns({
   setPage,
   setDialog,
   layout,
-  focusMinutes,
+  events,
 }) {
   const { personal } = workspace;
   const isToday = day === today;
@@ -312,7 +314,7 @@ function DayColumns({
     ),
     schedule: () => (
       <ScheduleBlock
-        schedule={daySchedule(workspace, day, model.timed, [])}
+        schedule={daySchedule(workspace, day, model.timed, events)}
         open={open}
         day={day}
         meeting={(item) => setDialog({ kind: "meeting", item })}
@@ -337,7 +339,7 @@ function DayColumns({
     finance: () => <FinanceBlock personal={personal} day={day} go={go} />,
     quick: () => <QuickBlock inbox={personal.inbox?.length ?? 0} go={go} />,
     review: () => (
-      <ReviewBlock progress={progress} minutes={focusMinutes} review={() => setDialog({ kind: "review" })} />
+      <ReviewBlock progress={progress} personal={personal} day={day} review={() => setDialog({ kind: "review" })} />
     ),
   };
   const tools = {
@@ -354,20 +356,34 @@ function DayColumns({
       </button>
     ),
   };
+  const drag = useBlockDrag(actions.moveBlock);
   const highlight = (id) =>
     (id === "plan" && (model.rest.length > 0 || !model.main.length)) || (id === "important" && model.main.length > 0);
-  const column = (side) =>
-    layout[side].filter(blockOf).map((id) => (
+  return <BlockGrid layout={layout} drag={drag} blocks={blocks} tools={tools} highlight={highlight} />;
+}
+
+// The two columns of blocks, each block dragged by its title row. While a block is dragged both
+// columns are shown, an empty one as a drop place.
+function BlockGrid({ layout, drag, blocks, tools, highlight }) {
+  const dragging = !!drag.moving;
+  const shown = { left: layout.left.filter(blockOf), right: layout.right.filter(blockOf) };
+  const column = (side) => {
+    const ids = shown[side];
+    return ids.map((id, index) => (
       <section
         key={id}
-        className={"dayBlock day-" + id + (highlight(id) ? " dayHighlight" : "")}
+        className={
+          "dayBlock day-" + id + (highlight(id) ? " dayHighlight" : "") + drag.mark(side, id, index, ids.length)
+        }
         aria-label={blockOf(id).name}
+        data-day-block={id}
       >
         <div
           className="row blockHead"
           tabIndex={0}
           aria-label={"Переместить · " + blockOf(id).name}
           title="Перетащите блок за заголовок"
+          {...drag.handle(id)}
         >
           <Icon name="grip" />
           <Icon name={blockOf(id).icon} />
@@ -377,10 +393,18 @@ function DayColumns({
         <div className="blockBody">{blocks[id]()}</div>
       </section>
     ));
+  };
+  const columnOf = (side, kind) =>
+    shown[side].length || dragging ? (
+      <div className={"dayColumn " + kind + (drag.active(side) ? " activeColumn" : "")} {...drag.column(side)}>
+        {column(side)}
+        {shown[side].length ? null : <p className="dim emptyColumn">Перетащите блок сюда</p>}
+      </div>
+    ) : null;
   return (
-    <div className={"dayGrid" + (!layout.left.length || !layout.right.length ? " singleDay" : "")}>
-      {layout.left.length ? <div className="dayColumn main">{column("left")}</div> : null}
-      {layout.right.length ? <div className="dayColumn side">{column("right")}</div> : null}
+    <div className={"dayGrid" + (!dragging && (!shown.left.length || !shown.right.length) ? " singleDay" : "")}>
+      {columnOf("left", "main")}
+      {columnOf("right", "side")}
     </div>
   );
 }
@@ -412,6 +436,14 @@ function useDayActions({ latest, commit, day, today, go, setPage, setDialog, foc
       markHabit: (habit, mark) => commit(markAndReschedule(latest.current, habit, day, today, mark, clock())),
       openHabit: (habit) => setDialog({ kind: "mark", id: habit.id }),
       habitsPage: () => go("habits"),
+      // `index` counts the blocks shown; an id the page does not know keeps its stored place.
+      moveBlock: (block, side, index) => {
+        const layout = layoutOf(latest.current.personal);
+        const shown = layout[side].filter(blockOf);
+        const at = index < shown.length ? layout[side].indexOf(shown[index]) : layout[side].length;
+        const next = moveBlock(layout, block, side, at);
+        if (next !== layout) change((p) => setDayLayout(p, next));
+      },
       counter: (id) => {
         go("counters");
         if (id) setPage((p) => ({ ...p, counter: id, counterVisit: p.counterVisit + 1 }));
@@ -420,7 +452,7 @@ function useDayActions({ latest, commit, day, today, go, setPage, setDialog, foc
   }, [latest, commit, day, today, go, setPage, setDialog, focus]);
 }
 
-export default function MyDay({ workspace, commit, go, now, page, setPage, open }) {
+export default function MyDay({ workspace, commit, go, now, page, setPage, open, feeds }) {
   const moment = minuteDate(now)?.getTime() ?? 0;
   const today = addDays(0, moment);
   const day = page.chosenDay || today;
@@ -446,7 +478,6 @@ export default function MyDay({ workspace, commit, go, now, page, setPage, open 
   const focus = useFocus();
   const actions = useDayActions({ latest, commit, day, today, go, setPage, setDialog, focus });
 
-  const focusMinutes = focusReport(personal, day, moment).minutes;
   const alerts = alertsOf(workspace.design);
   const mascot = alerts.showPet
     ? {
@@ -498,7 +529,7 @@ export default function MyDay({ workspace, commit, go, now, page, setPage, open 
           setPage={setPage}
           setDialog={setDialog}
           layout={layout}
-          focusMinutes={focusMinutes}
+          events={feeds ? dayEvents(feeds.rows, day) : []}
         />
       )}
       {dialog?.kind === "layout" ? (
@@ -541,7 +572,7 @@ export default function MyDay({ workspace, commit, go, now, page, setPage, open 
           day={day}
           isToday={isToday}
           model={model}
-          minutes={focusMinutes}
+          personal={personal}
           close={close}
           tomorrow={(row) => actions.act("tomorrow", taskRef(workspace, row))}
           unplan={(row) => actions.act("unplan", taskRef(workspace, row))}

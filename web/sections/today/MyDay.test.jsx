@@ -1,6 +1,8 @@
 // @vitest-environment happy-dom
 // My day: planning from the suggestions, finishing into the done lane, the main tasks' star,
-// the layout editor hiding and moving blocks, the search replacing the blocks, and a deleted task.
+// the layout editor hiding and moving blocks, blocks dragged on the page, the schedule with the
+// feeds' meetings, the focus minutes of a running timer, the search replacing the blocks, and a
+// deleted task.
 import { afterEach, expect, test, vi } from "vitest";
 import { act } from "react";
 import MyDay from "./MyDay.jsx";
@@ -103,4 +105,168 @@ test("another day: the title has its weekday, Сегодня returns, the picker
   expect(document.querySelector("dialog.taskPicker")).not.toBeNull();
   await click(byText(document, ".dayNav button", "Сегодня"));
   expect(state.page.chosenDay).toBe("");
+});
+
+// Drag events as the engine sends them; happy-dom lays nothing out, so every middle is at 0.
+const drag = (el, type, clientY = 0) =>
+  act(async () => el.dispatchEvent(new MouseEvent(type, { bubbles: true, cancelable: true, clientY })));
+
+test("a block is dragged by its title row on the page, an empty column offering itself while dragging", async () => {
+  const left = ["plan", "important", "ideas", "schedule", "timer", "habits", "counters", "quick", "finance", "review"];
+  // A block id the page does not know (a later version's) is not shown and keeps its place.
+  const { state } = await mountPage(MyDay, sample({ layout: { left, right: ["later"] } }));
+  await settle();
+  expect(document.querySelector(".dayGrid").classList.contains("singleDay")).toBe(true);
+  expect(document.querySelector(".dayColumn.side")).toBeNull();
+  // A drag that starts on a button of the title row moves no block.
+  await drag(byText(document, ".day-ideas .blockHead button", "Найти задачу"), "dragstart");
+  expect(document.querySelector(".emptyColumn")).toBeNull();
+
+  const head = document.querySelector('.day-review [aria-label="Переместить · Итоги дня"]');
+  expect(head.title).toBe("Перетащите блок за заголовок");
+  await drag(head, "dragstart");
+  expect(document.querySelector(".dayGrid").classList.contains("singleDay")).toBe(false);
+  expect(document.querySelector(".day-review").classList.contains("movingDayBlock")).toBe(true);
+  const side = document.querySelector(".dayColumn.side");
+  expect(side.textContent).toBe("Перетащите блок сюда");
+  await drag(side, "dragover");
+  expect(side.classList.contains("activeColumn")).toBe(true);
+  await drag(side, "drop");
+  expect(state.workspace.personal.layout).toEqual({ left: left.slice(0, -1), right: ["later", "review"] });
+  expect(blockIds("side")).toEqual(["review"]);
+  expect(document.querySelector(".emptyColumn")).toBeNull();
+
+  // Below every block's middle: the end of its own column.
+  await drag(document.querySelector(".day-plan .blockHead"), "dragstart");
+  const main = document.querySelector(".dayColumn.main");
+  await drag(main, "dragover", 500);
+  expect(document.querySelector(".day-finance").classList.contains("insertBelow")).toBe(true);
+  await drag(main, "drop", 500);
+  expect(blockIds("main")).toEqual([...left.slice(1, -1), "plan"]);
+
+  // A drag given up leaves the layout as it was.
+  const commits = state.commits.length;
+  await drag(document.querySelector(".day-review .blockHead"), "dragstart");
+  await drag(document.querySelector(".dayColumn.main"), "dragover");
+  await drag(document.querySelector(".day-review .blockHead"), "dragend");
+  expect(state.commits.length).toBe(commits);
+  expect(document.querySelector(".insertAbove, .movingDayBlock, .activeColumn")).toBeNull();
+});
+
+const meeting = (fields) => ({
+  place: "",
+  description: "",
+  day: TODAY,
+  firstDay: TODAY,
+  time: "",
+  end: "",
+  start: 0,
+  ...fields,
+});
+
+test("the schedule lists the feeds' meetings of the day beside timed tasks; a meeting opens its dialog", async () => {
+  const feeds = {
+    rows: [
+      {
+        id: 1,
+        name: "Семья",
+        color: "#26bf94",
+        visible: true,
+        month: "2025-03",
+        meetings: [
+          meeting({
+            uid: "call",
+            title: "Созвон",
+            time: "09:30",
+            end: "10:00",
+            place: "Переговорная",
+            description: "Повестка: итоги",
+          }),
+          meeting({ uid: "plan", title: "Планёрка" }),
+          meeting({ uid: "next", title: "Завтрашнее", day: "2025-03-15", firstDay: "2025-03-15", time: "08:00" }),
+        ],
+      },
+      {
+        id: 2,
+        name: "Скрытый",
+        color: "#ef7755",
+        visible: false,
+        month: "2025-03",
+        meetings: [meeting({ uid: "x", title: "Не видно", time: "07:00" })],
+      },
+      {
+        id: 3,
+        name: "Старый",
+        color: "#9a83ff",
+        visible: true,
+        month: "2025-02",
+        meetings: [meeting({ uid: "y", title: "Чужой месяц", time: "07:00" })],
+      },
+    ],
+  };
+  const ws = sample();
+  ws.boards[0].items[0] = { ...ws.boards[0].items[0], details: { time: "09:00" } };
+  const open = vi.fn();
+  await mountPage(MyDay, ws, { open, props: { feeds } });
+  await settle();
+  const items = [...document.querySelectorAll(".day-schedule .scheduleItem")];
+  expect(items.map((b) => [...b.children].map((c) => c.textContent))).toEqual([
+    ["Весь день", "Планёрка", "Семья"],
+    ["09:00", "Полить цветы", "Дом"],
+    ["09:30", "Созвон", "Семья"],
+  ]);
+  expect(items[0].style.getPropertyValue("--source")).toBe("#26bf94");
+  await click(items[2]);
+  const dialog = document.querySelector("dialog");
+  expect([...dialog.querySelectorAll("h3, p")].map((p) => p.textContent)).toEqual(
+    expect.arrayContaining([
+      "Созвон",
+      "14 марта 2025 · 09:30 – 10:00",
+      "Переговорная",
+      "Повестка: итоги",
+      "Семья · Только чтение",
+    ]),
+  );
+  expect(open).not.toHaveBeenCalled();
+  await click(items[1]);
+  expect(open.mock.calls[0][0]).toMatchObject({ kind: "task", planDay: TODAY });
+});
+
+test("the day's focus minutes follow a running timer second by second", async () => {
+  const start = new Date(2025, 2, 14, 10, 0, 0).getTime();
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "Date"], now: start });
+  try {
+    const earlier = { id: "s1", run: "r0", task: null, started: start - 3600000, seconds: 300 };
+    const timer = { run: "r1", mode: "work", limit: 1500, since: start - 59000, elapsed: 0 };
+    await mountPage(MyDay, sample({ sessions: [earlier], timer }));
+    const review = () => document.querySelector(".day-review .blockBody p:nth-child(2)").textContent;
+    expect(review()).toBe("Фокус 5 мин");
+    // The tick comes just after the next second of the run.
+    await act(async () => vi.advanceTimersByTime(1002));
+    expect(review()).toBe("Фокус 6 мин");
+    await click(byText(document, ".day-review button", "Подвести итоги"));
+    expect(document.querySelector("dialog p.dim").textContent).toBe("14 марта 2025 · 6 мин фокуса");
+    await act(async () => vi.advanceTimersByTime(60000));
+    expect(review()).toBe("Фокус 7 мин");
+    expect(document.querySelector("dialog p.dim").textContent).toBe("14 марта 2025 · 7 мин фокуса");
+  } finally {
+    vi.useRealTimers();
+  }
+});
+
+test("in the layout editor a block is dragged by its handle into the other column", async () => {
+  const { state } = await mountPage(MyDay, sample());
+  await settle();
+  await click(document.querySelector('[aria-label="Настроить блоки"]'));
+  const editor = document.querySelector("dialog.layoutEditor");
+  await drag(editor.querySelector('[data-move-block="plan"]'), "dragstart");
+  const side = editor.querySelectorAll(".miniColumn")[1];
+  // Above every block's middle: the top of the column.
+  await drag(side, "dragover", -1);
+  expect(side.classList.contains("activeColumn")).toBe(true);
+  expect(side.querySelector('[data-day-block="schedule"]').classList.contains("insertAbove")).toBe(true);
+  await drag(side, "drop", -1);
+  await click(byText(editor, "button", "Применить"));
+  expect(state.workspace.personal.layout.left).toEqual(["important", "ideas"]);
+  expect(state.workspace.personal.layout.right.slice(0, 2)).toEqual(["plan", "schedule"]);
 });

@@ -1,0 +1,188 @@
+// My day in the real program: a meeting of a feed from the local TLS server that stands in for the
+// calendar services is on the day's schedule and opens the meeting dialog; blocks are dragged by
+// their title rows on the page itself, into an emptied column and above another block, and the
+// arrangement is back after a restart.
+import assert from "node:assert/strict";
+import { after, before, describe, it } from "node:test";
+import { makeHome, session, startFeedServer, stop, stored, waitFor } from "./lib.js";
+import { SET, click, one, personal } from "./pagekit.js";
+import { readableFaults } from "./readable.js";
+
+const FEED = "https://calendar.google.com/calendar/ical/today/basic.ics";
+const SIDE = ["schedule", "timer", "habits", "counters", "quick", "finance", "review"];
+
+const columnOf = (driver, side) =>
+  driver.executeScript(
+    `return [...document.querySelectorAll(".dayColumn." + arguments[0] + " .dayBlock")].map((b) => b.dataset.dayBlock)`,
+    side,
+  );
+const gone = (driver, selector) =>
+  waitFor(
+    `${selector} to close`,
+    async () => !(await driver.executeScript(`return !!document.querySelector(arguments[0])`, selector)),
+    20000,
+  );
+
+// Drags a block by its title row as the engine would: the drag starts on the title row, passes
+// over the column at the pointer's height (the top of the block `above`, else below the column's
+// last block) and drops there. The script returns what the page showed while dragging.
+const dragBlock = (driver, block, side, above) =>
+  driver.executeAsyncScript(
+    `const [block, side, above, done] = arguments;
+     const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+     const data = new DataTransfer();
+     const fire = (el, type, y) => el.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, clientY: y, dataTransfer: data }));
+     (async () => {
+       const head = document.querySelector('.dayBlock[data-day-block="' + block + '"] .blockHead');
+       fire(head, "dragstart", 0);
+       await frame();
+       const column = document.querySelector(".dayColumn." + side);
+       const target = above ? column.querySelector('[data-day-block="' + above + '"]') : null;
+       const rect = (target ?? column).getBoundingClientRect();
+       const y = target ? rect.top + 1 : rect.bottom - 1;
+       fire(column, "dragover", y);
+       await frame();
+       const seen = { empty: column.querySelector(".emptyColumn")?.textContent ?? "", active: column.classList.contains("activeColumn"),
+         single: document.querySelector(".dayGrid").classList.contains("singleDay") };
+       fire(column, "drop", y);
+       fire(head, "dragend", y);
+       await frame();
+       return seen;
+     })().then(done, (e) => done({ error: String(e) }));`,
+    block,
+    side,
+    above ?? "",
+  );
+
+describe("my day's schedule and blocks in the real program", () => {
+  let home;
+  let server;
+  let s;
+  before(async () => {
+    home = makeHome();
+    server = await startFeedServer(home.root);
+    Object.assign(home.env, { SORVIK_TEST_CONNECT_TO: "::127.0.0.1:" + server.port, SORVIK_TEST_CA_FILE: server.ca });
+    s = await session(home);
+    await waitFor(
+      "the main window",
+      () => s.driver.executeScript(`return !!document.querySelector("#mk .shell aside")`),
+      30000,
+    );
+  });
+  after(async () => {
+    await s?.close();
+    if (server) await stop(server.child);
+    home?.remove();
+  });
+
+  it("a feed's meeting is on the day's schedule and opens the meeting dialog", async () => {
+    const d = s.driver;
+    await click(d, "aside .navitem", "Календарь");
+    await click(d, ".calendarTools .feedButton");
+    await click(d, "dialog.feedsDialog button", "Подключить календарь");
+    await d.executeScript(
+      `${SET}
+       set(document.querySelector("dialog.feedsDialog .feedSecret"), arguments[0]);
+       set(document.querySelector("dialog.feedsDialog input[placeholder='Например, Рабочие встречи']"), "Семья");`,
+      FEED,
+    );
+    await click(d, "dialog.feedsDialog button", "Подключить");
+    await waitFor(
+      "the feed row",
+      () =>
+        d.executeScript(`return document.querySelector("dialog.feedsDialog .feedRow")?.textContent.includes("Семья")`),
+      20000,
+    );
+    await click(d, "dialog.feedsDialog button[aria-label='Закрыть']");
+    await gone(d, "dialog.feedsDialog");
+
+    await personal(d, "Мой день");
+    const items = await waitFor(
+      "the meetings on the schedule",
+      async () => {
+        const rows = await d.executeScript(
+          `return [...document.querySelectorAll(".day-schedule .scheduleItem")].map((b) => [...b.children].map((c) => c.textContent))`,
+        );
+        return rows.some((r) => r[1] === "Созвон с командой") ? rows : false;
+      },
+      30000,
+    );
+    const meetings = items.filter((r) => r[2] === "Семья");
+    assert.deepEqual(meetings, [
+      ["Весь день", "Выпуск 1", "Семья"],
+      ["Весь день", "Планёрка дня", "Семья"],
+      ["00:00", "Созвон с командой", "Семья"],
+    ]);
+    await d.executeScript(
+      `[...document.querySelectorAll(".day-schedule .scheduleItem")].find((b) => b.textContent.includes("Созвон с командой")).click()`,
+    );
+    const dialog = await one(d, "dialog.dayDialog");
+    const texts = await d.executeScript(
+      `return [...arguments[0].querySelectorAll("h2, h3, p")].map((p) => p.textContent)`,
+      dialog,
+    );
+    assert.equal(texts[0], "Встреча");
+    assert.equal(texts[1], "Созвон с командой");
+    assert.match(texts[2], / · 00:00 – 00:30$/);
+    assert.ok(texts.includes("https://teams.microsoft.com/l/meetup-join/19%3ameeting_test"), texts.join(" | "));
+    assert.ok(texts.includes("Повестка: итоги недели"), texts.join(" | "));
+    assert.equal(texts.at(-1), "Семья · Только чтение");
+    assert.deepEqual(await readableFaults(d, "dialog.dayDialog"), []);
+    await click(d, "dialog.dayDialog button[aria-label='Закрыть']");
+    await gone(d, "dialog.dayDialog");
+  });
+
+  it("blocks are dragged by their title rows on the page and kept", async () => {
+    const d = s.driver;
+    await personal(d, "Мой день");
+    await one(d, ".dayColumn.main");
+    // The main column emptied in the layout editor: it is gone until a block is dragged.
+    await click(d, "[aria-label='Настроить блоки']");
+    for (const name of ["План дня", "Главное", "Предложения"])
+      await click(d, `dialog.layoutEditor [aria-label='Скрыть · ${name}']`);
+    await click(d, "dialog.layoutEditor button", "Применить");
+    await gone(d, "dialog.layoutEditor");
+    await waitFor("one column", () =>
+      d.executeScript(
+        `return !document.querySelector(".dayColumn.main") && !!document.querySelector(".dayGrid.singleDay")`,
+      ),
+    );
+
+    const first = await dragBlock(d, "review", "main");
+    assert.deepEqual(first, { empty: "Перетащите блок сюда", active: true, single: false });
+    await waitFor("the review in the main column", async () => (await columnOf(d, "main")).join() === "review");
+    const second = await dragBlock(d, "schedule", "main", "review");
+    assert.deepEqual(second, { empty: "", active: true, single: false });
+    await waitFor(
+      "the schedule above the review",
+      async () => (await columnOf(d, "main")).join() === "schedule,review",
+    );
+    assert.deepEqual(await columnOf(d, "side"), SIDE.slice(1, -1));
+    assert.equal(
+      await d.executeScript(`return !!document.querySelector(".emptyColumn, .movingDayBlock, .activeColumn")`),
+      false,
+    );
+    await waitFor(
+      "the saved layout",
+      async () => {
+        const loaded = await stored(d);
+        const layout = (loaded.workspace ?? loaded).personal?.layout;
+        return layout?.left.join() === "schedule,review" || false;
+      },
+      20000,
+    );
+
+    await s.close();
+    s = await session(home);
+    const again = s.driver;
+    await waitFor(
+      "the main window",
+      () => again.executeScript(`return !!document.querySelector("#mk .shell aside")`),
+      30000,
+    );
+    await personal(again, "Мой день");
+    await one(again, ".dayColumn.main .dayBlock");
+    assert.deepEqual(await columnOf(again, "main"), ["schedule", "review"]);
+    assert.deepEqual(await columnOf(again, "side"), SIDE.slice(1, -1));
+  });
+});

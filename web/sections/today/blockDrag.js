@@ -1,0 +1,63 @@
+// Dragging my-day blocks between the two columns, shared by the page and the layout editor:
+// the dragged block, the drop gap under the pointer and the marks that show it.
+import { useRef, useState } from "react";
+import { dropIndex } from "../../model/day.js";
+
+// `apply(block, side, position)` is called on a drop into a column.
+export function useBlockDrag(apply) {
+  const [moving, setMoving] = useState(null);
+  const [gap, setGap] = useState(null);
+  const lists = useRef({});
+  const end = () => {
+    setMoving(null);
+    setGap(null);
+  };
+  const over = (event, side) => {
+    if (!moving) return;
+    event.preventDefault();
+    const rows = [...(lists.current[side]?.querySelectorAll("[data-day-block]") ?? [])];
+    const middles = rows.map((row) => {
+      const r = row.getBoundingClientRect();
+      return r.top + r.height / 2;
+    });
+    const index = dropIndex(middles, event.clientY);
+    setGap((g) => (g?.side === side && g.index === index ? g : { side, index }));
+  };
+  return {
+    moving,
+    // The drop target: the column's element, whose blocks carry `data-day-block`.
+    column: (side) => ({
+      ref: (el) => {
+        lists.current[side] = el;
+      },
+      onDragOver: (event) => over(event, side),
+      onDragLeave: (event) => {
+        if (!event.currentTarget.contains(event.relatedTarget)) setGap((g) => (g?.side === side ? null : g));
+      },
+      onDrop: (event) => {
+        event.preventDefault();
+        if (moving && gap?.side === side) apply(moving, side, gap.index);
+        end();
+      },
+    }),
+    // The part a block is dragged by; a drag that starts on a button inside it is no block drag.
+    handle: (id) => ({
+      draggable: true,
+      onDragStart: (event) => {
+        if (event.target.closest?.("button")) return event.preventDefault();
+        event.dataTransfer?.setData("text/plain", id);
+        if (event.dataTransfer) event.dataTransfer.effectAllowed = "move";
+        setMoving(id);
+      },
+      onDragEnd: end,
+    }),
+    active: (side) => gap?.side === side,
+    // The classes of a block: dragged, or the one the gap is shown above or below.
+    mark: (side, id, index, count) => {
+      let classes = moving === id ? " movingDayBlock" : "";
+      if (gap?.side === side && gap.index === index) classes += " insertAbove";
+      else if (gap?.side === side && gap.index === count && index === count - 1) classes += " insertBelow";
+      return classes;
+    },
+  };
+}
