@@ -1,7 +1,8 @@
 // @vitest-environment happy-dom
 import { afterEach, expect, test, vi } from "vitest";
-import { act, useEffect, useState } from "react";
+import { act, useEffect, useLayoutEffect, useRef, useState } from "react";
 import InboxPage from "./InboxPage.jsx";
+import { useEntryEditor } from "../../main/entryEditing.jsx";
 import { board, task, workspace } from "../../model/testkit.js";
 import { ConfirmHost } from "../../components/confirm.jsx";
 import { byText, cleanup, click, render, settle } from "../../components/testkit.jsx";
@@ -17,6 +18,10 @@ function sample(personal = {}, reminders = []) {
 
 function Page({ initial, out, ...props }) {
   const [ws, setWs] = useState(initial);
+  const current = useRef(ws);
+  useLayoutEffect(() => {
+    current.current = ws;
+  });
   const report = out.report;
   useEffect(() => {
     report(ws);
@@ -26,11 +31,19 @@ function Page({ initial, out, ...props }) {
     out.saved.push(next);
     setWs(next);
   };
-  return <><InboxPage workspace={ws} commit={commit} save={save} page={{ filter: { query: out.query ?? "" } }} open={out.open} clock={() => NOW} {...props} /><ConfirmHost /></>;
+  // The window's editor, as the main window hosts it.
+  const editor = useEntryEditor({ workspaceRef: current, commit, showNote: out.showNote, inside: props.inside, now: () => NOW });
+  return (
+    <>
+      <InboxPage workspace={ws} commit={commit} save={save} page={{ filter: { query: out.query ?? "" } }} open={out.open} edit={editor.edit} clock={() => NOW} {...props} />
+      {editor.element}
+      <ConfirmHost />
+    </>
+  );
 }
 
 async function show(initial, props = {}, query = "") {
-  const out = { saved: [], open: vi.fn(), query };
+  const out = { saved: [], open: vi.fn(), showNote: vi.fn(), query };
   out.report = (ws) => {
     out.workspace = ws;
   };

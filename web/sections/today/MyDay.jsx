@@ -216,10 +216,10 @@ function IdeasBlock({ groups, workspace, context, open, day, isToday, plan, pick
   ));
 }
 
-function QuickBlock({ inbox, go }) {
+function QuickBlock({ inbox, go, edit }) {
   return (
     <div className="row quickBlock">
-      <button type="button" onClick={() => (insideShell ? quickShow().catch(() => {}) : go("inbox"))}>
+      <button type="button" onClick={() => (insideShell ? quickShow().catch(() => {}) : edit(null))}>
         <Icon name="bolt" />
         Записать
       </button>
@@ -258,6 +258,7 @@ function DayColumns({
   actions,
   open,
   go,
+  edit,
   setPage,
   setDialog,
   layout,
@@ -335,7 +336,7 @@ function DayColumns({
       />
     ),
     finance: () => <FinanceBlock personal={personal} day={day} go={go} />,
-    quick: () => <QuickBlock inbox={personal.inbox?.length ?? 0} go={go} />,
+    quick: () => <QuickBlock inbox={personal.inbox?.length ?? 0} go={go} edit={edit} />,
     review: () => (
       <ReviewBlock progress={progress} minutes={focusMinutes} review={() => setDialog({ kind: "review" })} />
     ),
@@ -420,7 +421,7 @@ function useDayActions({ latest, commit, day, today, go, setPage, setDialog, foc
   }, [latest, commit, day, today, go, setPage, setDialog, focus]);
 }
 
-export default function MyDay({ workspace, commit, go, now, page, setPage, open }) {
+export default function MyDay({ workspace, commit, go, now, page, setPage, open, edit }) {
   const moment = minuteDate(now)?.getTime() ?? 0;
   const today = addDays(0, moment);
   const day = page.chosenDay || today;
@@ -495,6 +496,7 @@ export default function MyDay({ workspace, commit, go, now, page, setPage, open 
           actions={actions}
           open={open}
           go={go}
+          edit={edit}
           setPage={setPage}
           setDialog={setDialog}
           layout={layout}
