@@ -132,3 +132,11 @@ test("the archive tells a result that is gone", async () => {
   expect(c.querySelectorAll(".inboxCard")[0].textContent).toContain("Результат скрыт или удалён");
   expect(byText(c.querySelectorAll(".inboxCard")[1], "button", "Вернуть во входящие")).not.toBeNull();
 });
+
+test("the archive's note result opens that note on the notes page, not in the inbox editor", async () => {
+  const { c, out } = await show(sample({ archive: [{ id: "a", text: "x", result_note: "n1" }], notes: [{ id: "n1", title: "Итог", text: "Итог" }] }));
+  await click(byText(c, "[role=tab]", "Архив · 1"));
+  await click(byText(c, ".inboxCard button", "Итог"));
+  expect(out.showNote).toHaveBeenCalledWith("n1");
+  expect(c.querySelector(".entryEditor")).toBeNull();
+});
