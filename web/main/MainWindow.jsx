@@ -22,7 +22,7 @@ import { FindBar, Notices, PageView } from "./WindowParts.jsx";
 import { FocusContext, LiveFocusBadge, useFocusController } from "../sections/focus/controller.jsx";
 import { FocusReadyBar, RingingBanner, carryOut, useNoticeActions, useRinging } from "./notices.jsx";
 import { useCalendarParts } from "./calendarParts.jsx";
-import { useEntryEditor } from "./entryEditing.jsx";
+import { useEntryEditor } from "../sections/inbox/entryEditing.jsx";
 
 // The mascot's drawing and its styles load only for the first meeting.
 const WelcomeDialog = lazy(() => import("../components/Kest.jsx").then((m) => ({ default: m.WelcomeDialog })));

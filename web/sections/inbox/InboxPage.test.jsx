@@ -2,7 +2,7 @@
 import { afterEach, expect, test, vi } from "vitest";
 import { act, useEffect, useLayoutEffect, useRef, useState } from "react";
 import InboxPage from "./InboxPage.jsx";
-import { useEntryEditor } from "../../main/entryEditing.jsx";
+import { useEntryEditor } from "./entryEditing.jsx";
 import { board, task, workspace } from "../../model/testkit.js";
 import { ConfirmHost } from "../../components/confirm.jsx";
 import { byText, cleanup, click, render, settle } from "../../components/testkit.jsx";

@@ -1,10 +1,10 @@
 // The window's inbox entry editor: any page, a search hit or a reminder's answer opens an entry
 // in it, and its result is committed into the personal record.
 import { useCallback, useLayoutEffect, useRef, useState } from "react";
-import client from "../api/storage.js";
-import { newId } from "../model/ids.js";
-import { saveEntry, withPersonal } from "../model/entries.js";
-import { EntryEditor } from "../sections/inbox/EntryEditor.jsx";
+import client from "../../api/storage.js";
+import { newId } from "../../model/ids.js";
+import { saveEntry, withPersonal } from "../../model/entries.js";
+import { EntryEditor } from "./EntryEditor.jsx";
 
 export function useEntryEditor({ workspaceRef, commit, showNote, inside, now, uploads = client }) {
   const [editing, setEditing] = useState(null);
