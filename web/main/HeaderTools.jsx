@@ -1,7 +1,9 @@
 // The title row of the main window: the menu button, the page's title (with the current board's
 // glyph, favourite star and menu) and the tools that fit the page.
 import { Icon, IconButton } from "../components/Icon.jsx";
+import { SortControl } from "../components/filters.jsx";
 import { boardSymbol } from "../model/look.js";
+import { filterCount } from "../model/search.js";
 import { toggleFavourite } from "../model/changes.js";
 import { PAGE_TITLES, isPersonalPage } from "./navigation.js";
 import { cameraLabel } from "./shotClient.js";
@@ -15,6 +17,12 @@ function PrimaryButton({ section, board, boardOpen, anyBoards, page, open }) {
   if (lane < 0) return <button type="button" className="primary" onClick={() => open({ kind: "column" })}>Колонка</button>;
   const day = section === "today" ? page.chosenDay : section === "calendar" ? page.calendarDay : undefined;
   return <button type="button" className="primary" onClick={() => open({ kind: "task", lane, day })}>Задача</button>;
+}
+
+// "Фильтр", with the number of active conditions when there are any.
+function FilterButton({ filter, disabled, open }) {
+  const count = filterCount(filter);
+  return <button type="button" disabled={disabled} onClick={open}><Icon name="filter" />{count ? "Фильтр · " + count : "Фильтр"}</button>;
 }
 
 function BoardTitle({ workspace, board, commit, openMenu }) {
@@ -55,9 +63,11 @@ export function HeaderTools({ workspace, page, setPage, commit, open, openMenu, 
         {(personalPage && section !== "diary") || section === "reminders"
           ? <IconButton name="search" label="Поиск в разделе" action={() => setPage((p) => ({ ...p, findOpen: true }))} /> : null}
         {section !== "reminders" && !personalPage
-          ? <button type="button" disabled={!boardOpen} onClick={() => setPanel({ kind: "filter" })}><Icon name="filter" />Фильтр</button> : null}
+          ? <FilterButton filter={page.filter} disabled={!boardOpen} open={() => setPanel({ kind: "filter" })} /> : null}
         {onBoard && !narrow && board.cols.some((c) => !c.bin)
           ? <button type="button" title="Новая колонка в конце доски" onClick={() => open({ kind: "column", at: board.cols.length })}>Колонка</button> : null}
+        {(section === "search" || section === "calendar") && boardOpen
+          ? <SortControl filter={page.filter} mode={section} set={(sort) => setPage((p) => ({ ...p, filter: { ...p.filter, sort } }))} /> : null}
         {(section === "search" || section === "calendar") && boardOpen
           ? <IconButton name="bookmark" label={page.viewInUse ? "Обновить представление" : "Сохранить представление"} action={() => open({ kind: "view", save: true })} /> : null}
         {onBoard ? <button type="button" title="Вид доски" onClick={openViewMenu}><Icon name="view" />Вид</button> : null}

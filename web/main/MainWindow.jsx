@@ -13,7 +13,7 @@ import { createPageHooks } from "./pageHooks.js";
 import { useWorkspace } from "./useWorkspace.js";
 import { useQuickInput } from "./quickInput.js";
 import { useShotClient } from "./shotClient.js";
-import { useCloseGuard, useDailyJobs, useWindowKeys } from "./windowHooks.js";
+import { useCloseGuard, useDailyJobs, useReminderErrors, useWindowKeys } from "./windowHooks.js";
 import Sidebar from "./Sidebar.jsx";
 import { ContextMenu } from "./ContextMenu.jsx";
 import { windowActions } from "./windowActions.js";
@@ -22,6 +22,7 @@ import { FindBar, Notices, PageView } from "./WindowParts.jsx";
 import { FocusContext, LiveFocusBadge, useFocusController } from "../sections/focus/controller.jsx";
 import { FocusReadyBar, RingingBanner, carryOut, useNoticeActions, useRinging } from "./notices.jsx";
 import { useCalendarParts } from "./calendarParts.jsx";
+import { useEntryEditor } from "../sections/inbox/entryEditing.jsx";
 
 // The mascot's drawing and its styles load only for the first meeting.
 const WelcomeDialog = lazy(() => import("../components/Kest.jsx").then((m) => ({ default: m.WelcomeDialog })));
@@ -156,9 +157,11 @@ export default function MainWindow({ initial, host }) {
     workspace, workspaceRef, commit, page, setPage, go, makeCurrent, setPanel, popup, setPopup, setNotice, setDesign, toggleMenu, closeMenu,
     host, setError: setReminderError,
   });
+  const entries = useEntryEditor({ workspaceRef, commit, showNote, inside, now: hostNow });
+  useReminderErrors(host, setReminderError);
   const ringing = useRinging(workspace, now, section, host);
-  const notices = useNoticeActions({ host, ready: !ws.confirming && !dataPanel && !panel && !popup && !focus.prompt, workspace, now,
-    act: (route) => carryOut(route, { focus: focus.value, commit, go, setPanel, setPage, setNotice, openMeeting: calendarParts.calendar.openMeeting }) });
+  const notices = useNoticeActions({ host, ready: !ws.confirming && !dataPanel && !panel && !popup && !focus.prompt && !entries.open, workspace, now,
+    act: (route) => carryOut(route, { focus: focus.value, commit, go, setPanel, setPage, setNotice, openMeeting: calendarParts.calendar.openMeeting, edit: entries.edit, workspace: workspaceRef.current }) });
   // After a restore or a storage switch the window starts over on the loaded workspace.
   const onLoad = (loaded, nextPortable) => {
     ws.replace(loaded);
@@ -175,7 +178,7 @@ export default function MainWindow({ initial, host }) {
   const allBoards = section === "search" ? page.allSearch : section === "calendar" ? page.allCalendar : false;
 
   const pageProps = {
-    workspace, commit, save: ws.save, update: ws.update, retry: ws.retry, go, now, page, setPage, showNote, open, recovery, portable,
+    workspace, commit, save: ws.save, update: ws.update, retry: ws.retry, go, now, page, setPage, showNote, open, edit: entries.edit, recovery, portable,
     inside, quickShortcut: quick.shortcut, quickShow: actions.quickShow, feeds: calendarParts.calendar.feeds,
     status: inside ? ws.status : undefined, storage: inside ? () => setDataPanel(true) : undefined, call: storageRequest,
     registerFind: pageHooks.registerFind, registerKeys: pageHooks.registerKeys, registerCloseGuard: pageHooks.registerCloseGuard,
@@ -201,8 +204,7 @@ export default function MainWindow({ initial, host }) {
           diaryDraft={diaryDraft} go={go} saveError={ws.saveError} retry={ws.retry} notice={ws.notice} clearNotice={() => setNotice("")} shot={shot}
           ringing={ringing.shown ? <RingingBanner list={ringing.list} go={go} dismiss={ringing.dismiss} /> : null}
           focusBar={workspace.personal.timer?.ready && section !== "focus" ? <FocusReadyBar workspace={workspace} focus={focus.value} /> : null}
-          extra={calendarParts.notices} />
-        {quick.conflict ? <div className="notices"><div className="notice" role="alert">{quick.conflict}</div></div> : null}
+          care={calendarParts.notices.care} calendar={calendarParts.notices.calendar} conflict={quick.conflict} />
         {section === "search" || page.findOpen
           ? <FindBar page={page} setPage={setPage} boards={boards} current={workspace.current} chooseBoard={makeCurrent} inputRef={findInput} /> : null}
         {(section === "board" && boardOpen) || section === "search" || section === "calendar" ? (
@@ -216,6 +218,7 @@ export default function MainWindow({ initial, host }) {
         setViewInUse={(id) => setPage((p) => ({ ...p, viewInUse: id }))} now={host.now()} previewLook={setPreviewLook} inside={inside} openNote={showNote}
         commands={host.commands} openData={() => setDataPanel(true)} editors={calendarParts.editors} /></Suspense>) : null}
       {design.intro === "new" ? <Suspense fallback={null}><WelcomeDialog save={(look) => commit(finishWelcome(workspace, look), true)} /></Suspense> : null}
+      {entries.element}
       {popup ? <ContextMenu popup={popup} workspace={workspace} open={open} commit={commit} dismiss={() => setPopup(null)} /> : null}
       {dataPanel ? (
         <Suspense fallback={null}>

@@ -27,7 +27,12 @@ function Notice({ className = "notice", role = "alert", children, action, label 
   return <div className={className} role={role}>{children}{action ? <button type="button" onClick={action}>{label}</button> : null}</div>;
 }
 
-export function Notices({ inside, design, open, setDesign, error, clearError, diaryDraft, go, saveError, retry, notice, clearNotice, ringing = null, focusBar = null, extra = null, shot }) {
+export const REMINDER_ERROR = "Не удалось проверить напоминания. ";
+
+// In this order: welcome, capture, shortcut conflict, reminder error, care, calendar, ringing,
+// diary draft, save error, focus bar, success.
+export function Notices({ inside, design, open, setDesign, error, clearError, diaryDraft, go, saveError, retry, notice, clearNotice, ringing = null, focusBar = null,
+  care = null, calendar = null, conflict = "", shot }) {
   return (
     <div className="notices">
       {inside && design.intro !== "done" && design.intro !== "new" ? (
@@ -44,7 +49,10 @@ export function Notices({ inside, design, open, setDesign, error, clearError, di
           <IconButton name="close" label="Скрыть" action={shot.dismiss} />
         </div>
       ) : null}
-      {error ? <Notice action={clearError} label="Скрыть">{error}</Notice> : null}
+      {conflict ? <Notice action={() => open({ kind: "settings", tab: "keys" })} label="Настроить">{conflict}</Notice> : null}
+      {error ? <Notice className="notice reminderError" action={clearError} label="Скрыть ошибку">{REMINDER_ERROR + error}</Notice> : null}
+      {care}
+      {calendar}
       {ringing}
       {diaryDraft ? (
         <Notice action={() => go("diary")} label="В дневник">Черновик дневника ещё не сохранён. Откройте дневник для повторной записи.</Notice>
@@ -52,7 +60,6 @@ export function Notices({ inside, design, open, setDesign, error, clearError, di
       {saveError ? <Notice className="notice saveError" action={inside ? retry : null} label="Повторить">{saveError}</Notice> : null}
       {focusBar}
       {notice ? <Notice className="notice success" role="status" action={clearNotice} label="Скрыть">{notice}</Notice> : null}
-      {extra}
     </div>
   );
 }

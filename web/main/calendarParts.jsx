@@ -30,12 +30,11 @@ export function useCalendarParts({ host, portable, workspace, page, now, setErro
     } });
   const care = useCareReminders({ host, portable, workspace, setError });
   const live = useMemo(() => ({ feeds: calendar.feeds, care, inside: host.inside, commands: host.commands }), [calendar.feeds, care, host]);
-  const notices = (
-    <>
-      <CalendarNotice calendar={calendar} design={workspace.design} go={go} setPage={setPage} />
-      <CareNotice care={care} workspace={workspace} />
-    </>
-  );
+  // Apart, as the window's notice column puts the care notice before the calendar's.
+  const notices = {
+    care: <CareNotice care={care} workspace={workspace} />,
+    calendar: <CalendarNotice calendar={calendar} design={workspace.design} go={go} setPage={setPage} />,
+  };
   const provide = (children) => <Live.Provider value={live}>{children}</Live.Provider>;
   return { calendar, editors: EDITORS, notices, provide };
 }

@@ -40,7 +40,7 @@ export function useNoticeActions({ host, ready, workspace, act, now }) {
 }
 
 // Carries out an answer's route (see noticeRoute) in the main window.
-export function carryOut(route, { focus, commit, go, setPanel, setPage, setNotice, openMeeting }) {
+export function carryOut(route, { focus, commit, go, setPanel, setPage, setNotice, openMeeting, edit, workspace }) {
   if (route.focus) return focus.act(route.focus);
   if (route.calendar) return openMeeting(route.calendar, route.join);
   if (route.commit) return commit(route.commit);
@@ -56,7 +56,11 @@ export function carryOut(route, { focus, commit, go, setPanel, setPage, setNotic
     go("habits");
     return setPage((p) => ({ ...p, habit: route.habit, habitVisit: p.habitVisit + 1 }));
   }
-  if (route.inbox) return go("inbox");
+  if (route.inbox) {
+    go("inbox");
+    const entry = (workspace.personal.inbox ?? []).find((e) => e.id === route.inbox);
+    return entry ? edit(entry) : undefined;
+  }
   if (route.reminder) {
     go("reminders");
     return setPanel({ kind: "reminder", reminder: route.reminder });

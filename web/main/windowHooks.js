@@ -1,5 +1,5 @@
-// The main window's effects that run beside its pages: the day's jobs, the close guard and the
-// window keys.
+// The main window's effects that run beside its pages: the day's jobs, the close guard, the
+// window keys and the reminder errors of the native side.
 import { useEffect } from "react";
 import { confirmAction } from "../components/confirm.jsx";
 import { dayJobs } from "../model/commit.js";
@@ -97,4 +97,20 @@ export function useWindowKeys({ blocked, pageRef, pageHooks, ownFind, openFind, 
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
   }, [blocked, pageRef, pageHooks, ownFind, openFind, openSearch, escape]);
+}
+
+// The native side tells here when firing the due reminders failed (its tick or the popup).
+export function useReminderErrors(host, setError) {
+  useEffect(() => {
+    if (!host.inside) return undefined;
+    let active = true;
+    let stop = null;
+    host.listen("reminder-error", ({ payload }) => {
+      if (active) setError(errorText(payload));
+    }).then((off) => (active ? (stop = off) : off()), () => {});
+    return () => {
+      active = false;
+      stop?.();
+    };
+  }, [host, setError]);
 }

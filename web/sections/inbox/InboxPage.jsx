@@ -2,14 +2,11 @@
 // archive of what has been processed.
 import { useMemo, useState } from "react";
 import { Icon } from "../../components/Icon.jsx";
-import client from "../../api/storage.js";
-import { newId } from "../../model/ids.js";
-import { entryReminders, entryTitle, saveEntry, searchEntries, withPersonal, withoutPictures } from "../../model/entries.js";
+import { entryReminders, entryTitle, searchEntries, withoutPictures } from "../../model/entries.js";
 import { formatMoment } from "../../model/dates.js";
 import { recurrenceName } from "../../model/recurrence.js";
 import { resolveTask } from "../../model/refs.js";
 import { AttachmentList } from "./AttachmentList.jsx";
-import { EntryEditor } from "./EntryEditor.jsx";
 import { ProcessEntryDialog, nextTime } from "./ProcessEntryDialog.jsx";
 import "./inbox.css";
 
@@ -49,11 +46,11 @@ function ArchiveResult({ workspace, entry, open, openNote, process }) {
   return <button type="button" onClick={() => process(entry, "restore")}>Вернуть во входящие</button>;
 }
 
-export default function InboxPage({ workspace, commit, save, page, open, inside, quickShow, quickShortcut, clock = Date.now }) {
+// `edit(entry, bucket)` opens the window's entry editor (none for a new entry).
+export default function InboxPage({ workspace, save, page, open, edit, inside, quickShow, quickShortcut, clock = Date.now }) {
   const [tab, setTab] = useState("new");
   const [shown, setShown] = useState(SLICE);
   const [processing, setProcessing] = useState(null);
-  const [editing, setEditing] = useState(null);
   const query = page?.filter?.query ?? "";
   const personal = workspace.personal;
   const inbox = useMemo(() => personal.inbox ?? [], [personal.inbox]);
@@ -66,16 +63,9 @@ export default function InboxPage({ workspace, commit, save, page, open, inside,
     return [...found].sort((a, b) => (b.created ?? b.updated ?? 0) - (a.created ?? a.updated ?? 0));
   }, [tab, inbox, archive, query]);
 
-  const write = () => (inside && quickShow ? quickShow() : setEditing({ bucket: "inbox", entry: null }));
+  const write = () => (inside && quickShow ? quickShow() : edit(null));
   const firstUse = tab === "new" && !query && !inbox.length && !archive.length;
   const process = (entry, kind) => setProcessing({ entry, kind, archive: tab === "archive" });
-  const saveEdited = (text, files, uploads) => {
-    const { bucket, entry } = editing;
-    const base = entry ? { ...entry, files } : { id: newId(), created: moment, files, links: [] };
-    client.registerUploads(files, uploads);
-    commit(withPersonal(workspace, saveEntry(personal, bucket, text, base, moment)));
-    setEditing(null);
-  };
   const writeButton = (
     <button type="button" className="primary" onClick={write}>
       <Icon name="bolt" />Записать мысль{inside && quickShortcut ? <kbd>{keyHint(quickShortcut)}</kbd> : null}
@@ -120,7 +110,7 @@ export default function InboxPage({ workspace, commit, save, page, open, inside,
             <button type="button" aria-label="Удалить запись" title="Удалить запись" onClick={() => process(entry, "delete")}><Icon name="trash" /></button>
           </div>
           {tab === "new" ? (
-            <button type="button" className="entryText" title="Открыть запись" onClick={() => setEditing({ bucket: "inbox", entry })}>
+            <button type="button" className="entryText" title="Открыть запись" onClick={() => edit(entry)}>
               {withoutPictures(entry.text) || entryTitle(entry)}
             </button>
           ) : <p className="entryText">{withoutPictures(entry.text) || entryTitle(entry)}</p>}
@@ -134,7 +124,7 @@ export default function InboxPage({ workspace, commit, save, page, open, inside,
               </>
             ) : (
               <ArchiveResult workspace={workspace} entry={entry} open={open} process={process}
-                openNote={(note) => setEditing({ bucket: "notes", entry: note })} />
+                openNote={(note) => edit(note, "notes")} />
             )}
           </div>
         </article>
@@ -143,9 +133,6 @@ export default function InboxPage({ workspace, commit, save, page, open, inside,
       {processing ? (
         <ProcessEntryDialog workspace={workspace} entry={processing.entry} kind={processing.kind} archive={processing.archive}
           save={save} close={() => setProcessing(null)} now={moment} />
-      ) : null}
-      {editing ? (
-        <EntryEditor bucket={editing.bucket} entry={editing.entry} inside={inside} close={() => setEditing(null)} save={saveEdited} />
       ) : null}
     </section>
   );

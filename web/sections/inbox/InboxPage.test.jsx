@@ -1,7 +1,8 @@
 // @vitest-environment happy-dom
 import { afterEach, expect, test, vi } from "vitest";
-import { act, useEffect, useState } from "react";
+import { act, useEffect, useLayoutEffect, useRef, useState } from "react";
 import InboxPage from "./InboxPage.jsx";
+import { useEntryEditor } from "./entryEditing.jsx";
 import { board, task, workspace } from "../../model/testkit.js";
 import { ConfirmHost } from "../../components/confirm.jsx";
 import { byText, cleanup, click, render, settle } from "../../components/testkit.jsx";
@@ -17,6 +18,10 @@ function sample(personal = {}, reminders = []) {
 
 function Page({ initial, out, ...props }) {
   const [ws, setWs] = useState(initial);
+  const current = useRef(ws);
+  useLayoutEffect(() => {
+    current.current = ws;
+  });
   const report = out.report;
   useEffect(() => {
     report(ws);
@@ -26,11 +31,19 @@ function Page({ initial, out, ...props }) {
     out.saved.push(next);
     setWs(next);
   };
-  return <><InboxPage workspace={ws} commit={commit} save={save} page={{ filter: { query: out.query ?? "" } }} open={out.open} clock={() => NOW} {...props} /><ConfirmHost /></>;
+  // The window's editor, as the main window hosts it.
+  const editor = useEntryEditor({ workspaceRef: current, commit, showNote: out.showNote, inside: props.inside, now: () => NOW });
+  return (
+    <>
+      <InboxPage workspace={ws} commit={commit} save={save} page={{ filter: { query: out.query ?? "" } }} open={out.open} edit={editor.edit} clock={() => NOW} {...props} />
+      {editor.element}
+      <ConfirmHost />
+    </>
+  );
 }
 
 async function show(initial, props = {}, query = "") {
-  const out = { saved: [], open: vi.fn(), query };
+  const out = { saved: [], open: vi.fn(), showNote: vi.fn(), query };
   out.report = (ws) => {
     out.workspace = ws;
   };
@@ -118,4 +131,12 @@ test("the archive tells a result that is gone", async () => {
   await click(byText(c, "[role=tab]", "Архив · 2"));
   expect(c.querySelectorAll(".inboxCard")[0].textContent).toContain("Результат скрыт или удалён");
   expect(byText(c.querySelectorAll(".inboxCard")[1], "button", "Вернуть во входящие")).not.toBeNull();
+});
+
+test("the archive's note result opens that note on the notes page, not in the inbox editor", async () => {
+  const { c, out } = await show(sample({ archive: [{ id: "a", text: "x", result_note: "n1" }], notes: [{ id: "n1", title: "Итог", text: "Итог" }] }));
+  await click(byText(c, "[role=tab]", "Архив · 1"));
+  await click(byText(c, ".inboxCard button", "Итог"));
+  expect(out.showNote).toHaveBeenCalledWith("n1");
+  expect(c.querySelector(".entryEditor")).toBeNull();
 });

@@ -1,7 +1,6 @@
 // The search page: task hits across all boards or the current one, under the page's filter.
 import { useMemo, useState } from "react";
 import { Icon } from "../../components/Icon.jsx";
-import { SortControl } from "../../components/filters.jsx";
 import { taskList } from "../../model/board.js";
 import { minuteDate } from "../../model/dates.js";
 import { boardSymbol } from "../../model/look.js";
@@ -109,17 +108,16 @@ export function SearchResults({ workspace, filter, allBoards, now, open, openBoa
   );
 }
 
-export default function SearchPage({ workspace, page, setPage, now, open, go, showNote }) {
+export default function SearchPage({ workspace, page, setPage, now, open, go, edit }) {
   // A page given no time counts from when it was first shown.
   const [shown] = useState(Date.now);
   const moment = minuteDate(now)?.getTime() ?? shown;
   const filter = page.filter;
   return (
     <section className="page searchPage" data-page="search" aria-label="Поиск">
-      <SortControl filter={filter} mode="search" set={(sort) => setPage((p) => ({ ...p, filter: { ...p.filter, sort } }))} />
       <SearchResults workspace={workspace} filter={filter} allBoards={page.allSearch} now={moment} open={open}
         openBoard={(index) => go("board", index)}
-        openEntry={(kind, entry) => (kind === "notes" ? showNote?.(entry.id) : go("inbox"))}
+        openEntry={(kind, entry) => edit(entry, kind)}
         reset={() => setPage((p) => ({ ...p, filter: { query: "", tag: "", level: "" }, viewInUse: "" }))} />
     </section>
   );

@@ -218,10 +218,10 @@ function IdeasBlock({ groups, workspace, context, open, day, isToday, plan, pick
   ));
 }
 
-function QuickBlock({ inbox, go }) {
+function QuickBlock({ inbox, go, edit }) {
   return (
     <div className="row quickBlock">
-      <button type="button" onClick={() => (insideShell ? quickShow().catch(() => {}) : go("inbox"))}>
+      <button type="button" onClick={() => (insideShell ? quickShow().catch(() => {}) : edit(null))}>
         <Icon name="bolt" />
         Записать
       </button>
@@ -260,6 +260,7 @@ function DayColumns({
   actions,
   open,
   go,
+  edit,
   setPage,
   setDialog,
   layout,
@@ -337,7 +338,7 @@ function DayColumns({
       />
     ),
     finance: () => <FinanceBlock personal={personal} day={day} go={go} />,
-    quick: () => <QuickBlock inbox={personal.inbox?.length ?? 0} go={go} />,
+    quick: () => <QuickBlock inbox={personal.inbox?.length ?? 0} go={go} edit={edit} />,
     review: () => (
       <ReviewBlock progress={progress} personal={personal} day={day} review={() => setDialog({ kind: "review" })} />
     ),
@@ -452,7 +453,7 @@ function useDayActions({ latest, commit, day, today, go, setPage, setDialog, foc
   }, [latest, commit, day, today, go, setPage, setDialog, focus]);
 }
 
-export default function MyDay({ workspace, commit, go, now, page, setPage, open, feeds }) {
+export default function MyDay({ workspace, commit, go, now, page, setPage, open, feeds, edit }) {
   const moment = minuteDate(now)?.getTime() ?? 0;
   const today = addDays(0, moment);
   const day = page.chosenDay || today;
@@ -526,6 +527,7 @@ export default function MyDay({ workspace, commit, go, now, page, setPage, open,
           actions={actions}
           open={open}
           go={go}
+          edit={edit}
           setPage={setPage}
           setDialog={setDialog}
           layout={layout}
