@@ -41,11 +41,4 @@ export default [
     languageOptions: { globals: { ...globals.node } },
     rules: { "max-lines-per-function": "off" },
   },
-  // TEMPORARY: findings in files that other work is still changing, left to their
-  // authors. Each entry names exactly the rules that still fire there; remove an entry once its
-  // file is clean.
-  ...[
-    ["web/dialogs/Settings.jsx", "max-lines-per-function", "react-hooks/refs", "react-hooks/static-components"],
-    ["web/main/MainWindow.jsx", "max-lines-per-function", "react-hooks/exhaustive-deps", "react-hooks/refs", "react-hooks/set-state-in-effect"],
-  ].map(([file, ...rules]) => ({ files: [file], rules: Object.fromEntries(rules.map((rule) => [rule, "off"])) })),
 ];

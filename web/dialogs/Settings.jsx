@@ -2,7 +2,7 @@
 // shell the shortcuts and the start at log-on are set natively first, in a fixed order, and the
 // earlier steps are rolled back when a later one is refused, so the workspace never records
 // something the system refused.
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { settingsWorkspace } from "../model/changes.js";
 import { DayDialog } from "../components/confirm.jsx";
 import { Icon } from "../components/Icon.jsx";
@@ -22,11 +22,6 @@ export const CARE_DEFAULTS = Object.freeze({ enabled: false, water: true, walk: 
 
 export const shortcutName = (shortcut) => (shortcut ? shortcut.split("+").join(" + ") : "Без горячих клавиш");
 
-export const START_PAGES = [
-  ["board", "Последнюю доску"], ["today", "Мой день"], ["inbox", "Входящие"], ["notes", "Заметки"], ["focus", "Фокус"],
-  ["finance", "Финансы"], ["diary", "Дневник"], ["habits", "Привычки"], ["counters", "Счётчики"], ["canvas", "Холст"],
-  ["calendar", "Календарь"], ["reminders", "Напоминания"],
-];
 export const NOTE_SIZES = [[14, "Мелкий · 14 px"], [15, "Обычный · 15 px"], [17, "Крупный · 17 px"], [19, "Очень крупный · 19 px"]];
 export const GRIDS = [["dots", "Точки"], ["lines", "Сетка"], ["off", "Однотонный"]];
 export const SHOT_MODES = [["area", "Область"], ["window", "Окно"], ["screen", "Монитор"], ["all", "Весь рабочий стол"]];
@@ -202,13 +197,9 @@ function ShotKeys({ form, set, problem }) {
   );
 }
 
-// `editors` carries the sub-forms other parts of the program provide: `calendars` (the feed list),
-// `kest` (the mascot looks and preview), `alerts` (notification and sound settings) and `care`;
-// each gets the edited value and its setter.
-export default function SettingsDialog({ panel = {}, workspace, commit, close, inside = false, commands = {}, openData, previewLook: preview, editors = {},
-  shotProblem = "" }) {
+// The form, the start-up state asked of the shell, and applying both.
+function useSettingsForm({ workspace, commit, close, inside, commands, preview }) {
   const [form, setForm] = useState(() => initialForm(workspace));
-  const [tab, setTab] = useState(() => (inside && ["kest", "alerts", "keys"].includes(panel.tab) ? panel.tab : "general"));
   const [status, setStatus] = useState(null);
   const [startOn, setStartOn] = useState(false);
   const [tray, setTray] = useState(false);
@@ -217,7 +208,9 @@ export default function SettingsDialog({ panel = {}, workspace, commit, close, i
   const busyRef = useRef(false);
   const alive = useRef(true);
   const formRef = useRef(form);
-  formRef.current = form;
+  useLayoutEffect(() => {
+    formRef.current = form;
+  }, [form]);
 
   const set = (fields) => setForm((old) => ({ ...old, ...fields }));
 
@@ -274,14 +267,23 @@ export default function SettingsDialog({ panel = {}, workspace, commit, close, i
     commit(settingsWorkspace(workspace, current, inside), true);
     close();
   };
+  return { form, set, status, startOn, setStartOn, tray, setTray, error, busy, guardedClose, apply };
+}
+
+// `editors` carries the sub-forms other parts of the program provide: `calendars` (the feed list),
+// `kest` (the mascot looks and preview), `alerts` (notification and sound settings) and `care`;
+// each gets the edited value and its setter. `startPages` are the pages the window may open on.
+export default function SettingsDialog({ panel = {}, workspace, commit, close, inside = false, commands = {}, openData, previewLook: preview, editors = {},
+  shotProblem = "", startPages = [] }) {
+  const [tab, setTab] = useState(() => (inside && ["kest", "alerts", "keys"].includes(panel.tab) ? panel.tab : "general"));
+  const { form, set, status, startOn, setStartOn, tray, setTray, error, busy, guardedClose, apply } = useSettingsForm({ workspace, commit, close, inside, commands, preview });
 
   const tabs = TABS.filter(([, , , shellOnly]) => inside || !shellOnly);
   const errorLine = error ? <p role="alert" className="danger">{error}</p> : null;
-  const Editor = (name) => editors[name] ?? OWN_EDITORS[name] ?? null;
-  const KestEditor = Editor("kest");
-  const AlertsEditor = Editor("alerts");
-  const CareEditor = Editor("care");
-  const Calendars = Editor("calendars");
+  const KestEditor = editors.kest ?? OWN_EDITORS.kest;
+  const AlertsEditor = editors.alerts ?? OWN_EDITORS.alerts;
+  const CareEditor = editors.care;
+  const Calendars = editors.calendars;
 
   let page;
   if (tab === "general") {
@@ -289,7 +291,7 @@ export default function SettingsDialog({ panel = {}, workspace, commit, close, i
       <>
         <section>
           <h3>Запуск приложения</h3>
-          <Choice label="При запуске открывать" value={form.start} options={START_PAGES} onChange={(start) => set({ start })} />
+          <Choice label="При запуске открывать" value={form.start} options={startPages} onChange={(start) => set({ start })} />
           {inside ? (
             <>
               <Check label="Запускать вместе с Linux" checked={startOn} disabled={!status || busy} onChange={(on) => setStartOn(on)} />

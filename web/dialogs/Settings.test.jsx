@@ -4,6 +4,7 @@ import { act } from "react";
 import SettingsDialog, { applyNative, capturedShortcut, initialForm, settingsWorkspace, shortcutName } from "./Settings.jsx";
 import { demoWorkspace } from "../model/demo.js";
 import { byText, cleanup, click, render, settle } from "../components/testkit.jsx";
+import { START_PAGES } from "../sections/registry.js";
 
 afterEach(cleanup);
 
@@ -44,7 +45,7 @@ async function open({ inside = true, design = {}, panel = { kind: "settings" }, 
   const ws = workspace(design);
   const view = await render(
     <SettingsDialog panel={panel} workspace={ws} commit={commit} close={close} inside={inside} commands={commands} openData={openData} previewLook={preview}
-      shotProblem={shotProblem} />,
+      shotProblem={shotProblem} startPages={START_PAGES} />,
   );
   await settle();
   const dialog = view.container.querySelector("dialog");

@@ -5,7 +5,7 @@ import { SortControl } from "../components/filters.jsx";
 import { boardSymbol } from "../model/look.js";
 import { filterCount } from "../model/search.js";
 import { toggleFavourite } from "../model/changes.js";
-import { PAGE_TITLES, isPersonalPage } from "./navigation.js";
+import { PAGE_TITLES, chosenDay, isPersonalPage } from "./navigation.js";
 import { cameraLabel } from "./shotClient.js";
 
 const NO_PRIMARY = new Set(["notes", "finance", "diary", "habits", "counters", "canvas", "inbox"]);
@@ -15,7 +15,7 @@ function PrimaryButton({ section, board, boardOpen, anyBoards, page, open }) {
   if (!anyBoards) return <button type="button" className="primary" onClick={() => open({ kind: "newBoard" })}>Доска</button>;
   const lane = boardOpen ? board.cols.findIndex((c) => !c.bin) : -1;
   if (lane < 0) return <button type="button" className="primary" onClick={() => open({ kind: "column" })}>Колонка</button>;
-  const day = section === "today" ? page.chosenDay : section === "calendar" ? page.calendarDay : undefined;
+  const day = section === "today" ? chosenDay(page) : section === "calendar" ? page.calendarDay : undefined;
   return <button type="button" className="primary" onClick={() => open({ kind: "task", lane, day })}>Задача</button>;
 }
 

@@ -1,14 +1,13 @@
 // The main window: the frame around every view, the owner of the workspace and the page state,
 // and the only place that hands changes to the saver.
-import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { lazy, Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { ConfirmHost } from "../components/confirm.jsx";
 import { FilterBar } from "../components/filters.jsx";
 import { nowMinute } from "../model/dates.js";
 import { lookOf, uiOf, isLightTheme } from "../model/look.js";
 import { finishWelcome, setCurrent, setDesign as withDesign, setPersonal } from "../model/changes.js";
-import { replaceBoard } from "../model/board.js";
 import { DIARY_FIRST, flushBeforeExit, guardedCall } from "./saver.js";
-import { boardChanged, crossBoard, escapePage, go as goPage, initialPage, openBoards, resetSearch } from "./navigation.js";
+import { boardChanged, crossBoard, escapePage, go as goPage, initialPage, openBoards, paramsOf, resetSearch, visitOf, withParams } from "./navigation.js";
 import { createPageHooks } from "./pageHooks.js";
 import { useWorkspace } from "./useWorkspace.js";
 import { useQuickInput } from "./quickInput.js";
@@ -16,13 +15,14 @@ import { useShotClient } from "./shotClient.js";
 import { useCloseGuard, useDailyJobs, useReminderErrors, useWindowKeys } from "./windowHooks.js";
 import Sidebar from "./Sidebar.jsx";
 import { ContextMenu } from "./ContextMenu.jsx";
-import { windowActions } from "./windowActions.js";
+import { useWindowActions } from "./windowActions.js";
 import { HeaderTools } from "./HeaderTools.jsx";
 import { FindBar, Notices, PageView } from "./WindowParts.jsx";
 import { FocusContext, LiveFocusBadge, useFocusController } from "../sections/focus/controller.jsx";
 import { FocusReadyBar, RingingBanner, carryOut, useNoticeActions, useRinging } from "./notices.jsx";
 import { useCalendarParts } from "./calendarParts.jsx";
 import { useEntryEditor } from "../sections/inbox/entryEditing.jsx";
+import { START_PAGES, pageOf } from "../sections/registry.js";
 
 // The mascot's drawing and its styles load only for the first meeting.
 const WelcomeDialog = lazy(() => import("../components/Kest.jsx").then((m) => ({ default: m.WelcomeDialog })));
@@ -31,16 +31,25 @@ const Dialogs = lazy(() => import("../dialogs/Dialogs.jsx"));
 
 const NARROW = 940;
 // Pages whose Ctrl+F is their own even before they register a find.
-const OWN_FIND = new Set(["diary"]);
+const ownFind = { has: (section) => pageOf(section).ownFind === true };
 
-function useNarrow() {
-  const read = () => typeof window !== "undefined" && window.innerWidth <= NARROW;
-  const [narrow, setNarrow] = useState(read);
+const readNarrow = () => typeof window !== "undefined" && window.innerWidth <= NARROW;
+
+// `changed` runs when a resize turns the layout narrow or wide.
+function useNarrow(changed) {
+  const [narrow, setNarrow] = useState(readNarrow);
   useEffect(() => {
-    const onResize = () => setNarrow(read());
+    let last = readNarrow();
+    const onResize = () => {
+      const next = readNarrow();
+      if (next === last) return;
+      last = next;
+      setNarrow(next);
+      changed();
+    };
     window.addEventListener("resize", onResize);
     return () => window.removeEventListener("resize", onResize);
-  }, []);
+  }, [changed]);
   return narrow;
 }
 
@@ -62,11 +71,25 @@ function useMinute(host) {
   return [now, refresh];
 }
 
+// The frame that first shows the main window, for the start-up measurements.
+function usePaintMark() {
+  useEffect(() => {
+    const frame = requestAnimationFrame(() => performance.mark?.("main-window-painted"));
+    return () => cancelAnimationFrame(frame);
+  }, []);
+}
+
+// The root's classes: the sidebar hidden or shown, the theme's lightness and the design's modes.
+const frameClasses = (design, page, look, ui) => ["shell", design.hidden ? "hide" : "", page.menuOpen ? "show" : "", isLightTheme(look.theme) ? "light" : "",
+  design.compact ? "compact" : "", design.covers === false ? "nocover" : "", ui.reduceMotion ? "reduceMotion" : ""].filter(Boolean).join(" ");
+
 export default function MainWindow({ initial, host }) {
   const inside = host.inside;
   const [page, setPage] = useState(() => initialPage(initial.workspace, host.now()));
   const pageRef = useRef(page);
-  pageRef.current = page;
+  useLayoutEffect(() => {
+    pageRef.current = page;
+  }, [page]);
   // A change of the boards outside the page's scope clears the page's search.
   const afterCommit = useCallback((previous, next, keepView) => {
     if (!keepView && !crossBoard(pageRef.current) && boardChanged(previous, next)) setPage((p) => resetSearch(p));
@@ -82,16 +105,16 @@ export default function MainWindow({ initial, host }) {
   const [dataPanel, setDataPanel] = useState(false);
   const [diaryDraft, setDiaryDraft] = useState(false);
   const [portable, setPortable] = useState(initial.portable);
-  const narrow = useNarrow();
+  const openData = useCallback(() => setDataPanel(true), []);
+  const closeMenu = useCallback(() => setPage((p) => (p.menuOpen ? { ...p, menuOpen: false } : p)), []);
+  const narrow = useNarrow(closeMenu);
   const findInput = useRef(null);
-  const pageHooks = useMemo(() => createPageHooks(), []);
-  const recovery = useRef({ writing: false, current: undefined, notify: (show) => setDiaryDraft(!!show) }).current;
+  // The diary keeps its records here (a write under way, a draft kept for a retry, unsaved text).
+  const pageHooks = useMemo(() => createPageHooks((holds) => setDiaryDraft(holds.any("draft"))), []);
+  const holds = pageHooks.holds;
+  const latest = useCallback(() => workspaceRef.current, [workspaceRef]);
 
-  // The frame that first shows the main window, for the start-up measurements.
-  useEffect(() => {
-    const frame = requestAnimationFrame(() => performance.mark?.("main-window-painted"));
-    return () => cancelAnimationFrame(frame);
-  }, []);
+  usePaintMark();
 
   // The current board is part of the workspace: switching boards is an ordinary change.
   const makeCurrent = useCallback((index) => {
@@ -99,32 +122,36 @@ export default function MainWindow({ initial, host }) {
     if (next !== workspaceRef.current) commit(next, true);
   }, [commit, workspaceRef]);
 
-  const go = useCallback((section, boardIndex) => {
-    if (recovery.writing) return;
+  // `params`, when given, start the page afresh with them.
+  const go = useCallback((section, boardIndex, params) => {
+    if (holds.any("writing")) return;
     // Unsaved text in the diary's editor holds the user in the diary.
-    if (recovery.editing && section !== "diary") {
+    if (holds.any("editing") && section !== "diary") {
       setNotice(DIARY_FIRST);
       return;
     }
-    setPage((p) => goPage(p, section));
+    setPage((p) => goPage(p, section, params));
     if (boardIndex !== undefined) makeCurrent(boardIndex);
     refreshNow();
-  }, [recovery, refreshNow, makeCurrent]);
+  }, [holds, refreshNow, makeCurrent, setNotice]);
+  // The pages' navigation: `{ board }` makes that board current, other parameters are the page's.
+  const navigate = useCallback((section, params) => (params?.board !== undefined ? go(section, params.board) : go(section, undefined, params)), [go]);
+  const setParams = useCallback((fields) => setPage((p) => withParams(p, fields)), []);
 
   const quick = useQuickInput({ workspace, save: ws.save, busy: dataPanel, host });
   const shot = useShotClient({ workspace, confirmed: quick.confirmed, host, blocked: !!panel || dataPanel });
-  const storageRequest = useMemo(() => guardedCall(saver, recovery), [saver, recovery]);
+  const storageRequest = useMemo(() => guardedCall(saver, holds), [saver, holds]);
   const hostNow = useCallback(() => host.now(), [host]);
   useDailyJobs({ workspace, today: now.slice(0, 10), quiet: !ws.confirming && !dataPanel && !panel, commit, write: ws.write,
     now: hostNow, setNotice, setError: setReminderError });
   const focus = useFocusController({
-    workspace, host, busy: ws.confirming, notify: setNotice, flush: () => flushBeforeExit(saver, recovery),
-    store: (personal) => commit(setPersonal(workspaceRef.current, personal), true), openPage: () => go("focus"),
+    workspace, host, busy: ws.confirming, notify: setNotice, flush: () => flushBeforeExit(saver, holds),
+    store: (personal) => commit(setPersonal(latest(), personal), true), openPage: () => go("focus"),
   });
-  useCloseGuard({ host, inside, saver, recovery, pageHooks, setNotice, allowExit: focus.requestExit });
+  useCloseGuard({ host, inside, saver, pageHooks, setNotice, allowExit: focus.requestExit });
   const focusFind = useCallback(() => setTimeout(() => findInput.current?.focus(), 0), []);
   useWindowKeys({
-    blocked: !!panel || dataPanel, pageRef, pageHooks, ownFind: OWN_FIND,
+    blocked: !!panel || dataPanel, pageRef, pageHooks, ownFind,
     openFind: useCallback(() => {
       if (pageRef.current.section !== "search") setPage((x) => ({ ...x, findOpen: true }));
       focusFind();
@@ -136,8 +163,6 @@ export default function MainWindow({ initial, host }) {
     escape: useCallback(() => setPage(escapePage), []),
   });
 
-  useEffect(() => setPage((p) => (p.menuOpen ? { ...p, menuOpen: false } : p)), [narrow]);
-
   const calendarParts = useCalendarParts({ host, portable, workspace, page, now, setError: setReminderError, setNotice, go, setPage });
 
   const design = workspace.design;
@@ -146,28 +171,27 @@ export default function MainWindow({ initial, host }) {
   const boards = openBoards(workspace);
   const board = workspace.boards[workspace.current];
   const section = page.section;
-  const closeMenu = () => setPage((p) => ({ ...p, menuOpen: false }));
 
   const setDesign = (fields) => commit(withDesign(workspace, fields), true);
   const toggleMenu = () => {
     if (narrow) setPage((p) => ({ ...p, menuOpen: !p.menuOpen }));
     else setDesign({ hidden: !design.hidden });
   };
-  const { open, showNote, openMenu, setFilter, openViewMenu, actions } = windowActions({
-    workspace, workspaceRef, commit, page, setPage, go, makeCurrent, setPanel, popup, setPopup, setNotice, setDesign, toggleMenu, closeMenu,
+  const { open, showNote, openMenu, setFilter, openViewMenu, actions } = useWindowActions({
+    workspace, latest, commit, page, setPage, go, makeCurrent, setPanel, popup, setPopup, setNotice, setDesign, toggleMenu, closeMenu,
     host, setError: setReminderError,
   });
-  const entries = useEntryEditor({ workspaceRef, commit, showNote, inside, now: hostNow });
+  const entries = useEntryEditor({ latest, commit, showNote, inside, now: hostNow });
   useReminderErrors(host, setReminderError);
   const ringing = useRinging(workspace, now, section, host);
   const notices = useNoticeActions({ host, ready: !ws.confirming && !dataPanel && !panel && !popup && !focus.prompt && !entries.open, workspace, now,
-    act: (route) => carryOut(route, { focus: focus.value, commit, go, setPanel, setPage, setNotice, openMeeting: calendarParts.calendar.openMeeting, edit: entries.edit, workspace: workspaceRef.current }) });
+    act: (route) => carryOut(route, { focus: focus.value, commit, go, setPanel, setPage, setNotice, openMeeting: calendarParts.calendar.openMeeting, edit: entries.edit, workspace: latest() }) });
   // After a restore or a storage switch the window starts over on the loaded workspace.
   const onLoad = (loaded, nextPortable) => {
     ws.replace(loaded);
     notices.clear();
     ringing.forget();
-    setPage((p) => resetSearch({ ...goPage(p, "board"), note: "", chosenDay: "" }));
+    setPage((p) => resetSearch({ ...goPage(p, "board"), params: {} }));
     setDataPanel(false);
     // A settings dialog opened over the old data would apply its form to the new one.
     setPanel(null);
@@ -177,18 +201,14 @@ export default function MainWindow({ initial, host }) {
   const mode = section === "search" || section === "calendar" ? section : "board";
   const allBoards = section === "search" ? page.allSearch : section === "calendar" ? page.allCalendar : false;
 
-  const pageProps = {
-    workspace, commit, save: ws.save, update: ws.update, retry: ws.retry, go, now, page, setPage, showNote, open, edit: entries.edit, recovery, portable,
-    inside, quickShortcut: quick.shortcut, quickShow: actions.quickShow, feeds: calendarParts.calendar.feeds,
-    status: inside ? ws.status : undefined, storage: inside ? () => setDataPanel(true) : undefined, call: storageRequest,
-    registerFind: pageHooks.registerFind, registerKeys: pageHooks.registerKeys, registerCloseGuard: pageHooks.registerCloseGuard,
+  // What the pages read through the hooks of components/pageContext.jsx.
+  const pageContext = {
+    ...pageHooks, workspace, commit, save: ws.save, update: ws.update, retry: ws.retry, status: inside ? ws.status : undefined, now,
+    navigate, open, showNote, edit: entries.edit, openMenu, page, setPage, setFilter, params: paramsOf(page), visit: visitOf(page), setParams,
+    inside, portable, quickShortcut: quick.shortcut, quickShow: actions.quickShow, feeds: calendarParts.calendar.feeds,
+    storage: inside ? openData : undefined, call: storageRequest,
   };
-  const boardProps = {
-    covers: design.covers !== false && !design.compact, menu: openMenu, f: page.filter,
-    change: (next) => commit(replaceBoard(workspace, workspace.current, next)), clear: () => setFilter(null),
-  };
-  const classes = ["shell", design.hidden ? "hide" : "", page.menuOpen ? "show" : "", isLightTheme(look.theme) ? "light" : "", design.compact ? "compact" : "",
-    design.covers === false ? "nocover" : "", ui.reduceMotion ? "reduceMotion" : ""].filter(Boolean).join(" ");
+  const classes = frameClasses(design, page, look, ui);
   const boardOpen = !!board && !board.bin;
 
   const focusBadge = workspace.personal.timer ? <LiveFocusBadge workspace={workspace} clock={host.now} /> : null;
@@ -211,12 +231,12 @@ export default function MainWindow({ initial, host }) {
           <FilterBar filter={page.filter} mode={mode} view={(design.views ?? []).find((v) => v.id === page.viewInUse) ?? null} openFilter={() => setPanel({ kind: "filter" })}
             reset={() => setFilter(null)} openSave={() => open({ kind: "view", save: true })} />
         ) : null}
-        <div className="pageArea"><PageView pageProps={pageProps} board={board} anyBoards={boards.length > 0} open={open} boardProps={boardProps} /></div>
+        <div className="pageArea"><PageView context={pageContext} board={board} anyBoards={boards.length > 0} /></div>
       </main>
       {panel ? calendarParts.provide(<Suspense fallback={null}><Dialogs panel={panel} close={() => setPanel(null)} workspace={workspace} commit={commit} open={open} shotProblem={shot.problem}
         filter={page.filter} setFilter={setFilter} mode={mode} allBoards={allBoards} viewInUse={page.viewInUse}
         setViewInUse={(id) => setPage((p) => ({ ...p, viewInUse: id }))} now={host.now()} previewLook={setPreviewLook} inside={inside} openNote={showNote}
-        commands={host.commands} openData={() => setDataPanel(true)} editors={calendarParts.editors} /></Suspense>) : null}
+        commands={host.commands} openData={openData} startPages={START_PAGES} editors={calendarParts.editors} /></Suspense>) : null}
       {design.intro === "new" ? <Suspense fallback={null}><WelcomeDialog save={(look) => commit(finishWelcome(workspace, look), true)} /></Suspense> : null}
       {entries.element}
       {popup ? <ContextMenu popup={popup} workspace={workspace} open={open} commit={commit} dismiss={() => setPopup(null)} /> : null}

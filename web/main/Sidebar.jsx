@@ -1,10 +1,11 @@
 // The sidebar: brand, area switch, search, boards and views or the personal sections,
 // planning, preferences.
 import { Icon, IconButton } from "../components/Icon.jsx";
-import { SECTIONS, boardSymbol } from "../model/look.js";
+import { boardSymbol } from "../model/look.js";
+import { PERSONAL_PAGES } from "../sections/registry.js";
 import { shortVersion } from "../model/version.js";
 import { openBoards } from "./navigation.js";
-import { useReorderDrag } from "./reorder.jsx";
+import { useReorderDrag } from "../components/reorder.jsx";
 
 const VIEW_ICONS = { board: "board", calendar: "calendar", search: "search" };
 
@@ -118,9 +119,9 @@ export default function Sidebar({ workspace, page, inside, actions, focusBadge, 
           </>
         ) : (
           <nav className="personalNav" aria-label="Личные разделы">
-            {SECTIONS.map((section) => (
+            {PERSONAL_PAGES.map((section) => (
               <div key={section.id}>
-                {section.id === "finance" ? <h3 className="navHeading">Инструменты</h3> : null}
+                {section.heading ? <h3 className="navHeading">{section.heading}</h3> : null}
                 <NavItem icon={section.icon} label={section.name} active={page.section === section.id} onClick={() => go(section.id)}>
                   {section.id === "inbox" && personal.inbox?.length ? <span className="count">{personal.inbox.length}</span> : null}
                   {section.id === "focus" && timer ? focusBadge : null}

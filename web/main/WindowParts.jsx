@@ -1,27 +1,10 @@
 // The notices under the title row, the find bar and the page area of the main window.
-import { Suspense, lazy } from "react";
+import { Suspense } from "react";
 import { IconButton } from "../components/Icon.jsx";
-import { PAGE_TITLES, isPersonalPage } from "./navigation.js";
+import { PageContext } from "../components/pageContext.jsx";
+import { chosenDay } from "./navigation.js";
 import { countdownText } from "./shotClient.js";
-import SearchPage from "../sections/search/SearchPage.jsx";
-import InboxPage from "../sections/inbox/InboxPage.jsx";
-import FocusPage from "../sections/focus/FocusPage.jsx";
-
-const BoardView = lazy(() => import("./BoardView.jsx"));
-const LAZY_PAGES = {
-  board: [BoardView, "Загрузка…"],
-  analytics: [lazy(() => import("../sections/analytics/Analytics.jsx")), "Открываю аналитику…"],
-  calendar: [lazy(() => import("../sections/calendar/Calendar.jsx")), "Загрузка…"],
-  reminders: [lazy(() => import("../sections/reminders/ReminderCenter.jsx")), "Загрузка…"],
-  today: [lazy(() => import("../sections/today/MyDay.jsx")), "Загрузка…"],
-  notes: [lazy(() => import("../sections/notes/NotesPage.jsx")), "Открываю заметки…"],
-  finance: [lazy(() => import("../sections/finance/FinanceView.jsx")), "Открываю финансы…"],
-  diary: [lazy(() => import("../sections/diary/DiaryPage.jsx")), "Открываю дневник…"],
-  habits: [lazy(() => import("../sections/habits/HabitsPage.jsx")), "Открываю привычки…"],
-  counters: [lazy(() => import("../sections/counters/CountersPage.jsx")), "Открываю счётчики…"],
-  canvas: [lazy(() => import("../sections/canvas/CanvasView.jsx")), "Открываю холст…"],
-};
-const IMMEDIATE_PAGES = { search: SearchPage, inbox: InboxPage, focus: FocusPage };
+import { findLabel, pageOf } from "../sections/registry.js";
 
 function Notice({ className = "notice", role = "alert", children, action, label }) {
   return <div className={className} role={role}>{children}{action ? <button type="button" onClick={action}>{label}</button> : null}</div>;
@@ -66,11 +49,7 @@ export function Notices({ inside, design, open, setDesign, error, clearError, di
 
 export function FindBar({ page, setPage, boards, current, chooseBoard, inputRef }) {
   const section = page.section;
-  const personalPage = isPersonalPage(section);
-  const label = personalPage ? "Поиск в разделе" : section === "board" ? "Поиск по доске" : "Поиск";
-  const placeholder = personalPage ? "Поиск · " + PAGE_TITLES[section]
-    : section === "search" ? "Задачи, заметки и входящие…" : section === "board" ? "Поиск по доске"
-    : section === "reminders" ? "Поиск напоминаний" : "Поиск задач";
+  const [label, placeholder] = findLabel(section);
   const setQuery = (query) => setPage((p) => ({ ...p, filter: { ...p.filter, query } }));
   return (
     <div className="row find">
@@ -92,9 +71,10 @@ export function FindBar({ page, setPage, boards, current, chooseBoard, inputRef 
   );
 }
 
-// The current page: the board (or the empty board page), an immediate page or a lazy one.
-export function PageView({ pageProps, board, anyBoards, open, boardProps }) {
-  const { workspace, page } = pageProps;
+// The current page: the board (or the empty board page), one shown at once or a lazy one, with
+// what the window offers it through the page context.
+export function PageView({ context, board, anyBoards }) {
+  const { workspace, page, open } = context;
   const section = page.section;
   const boardOpen = !!board && !board.bin;
   if (section === "board" && !boardOpen && !anyBoards) {
@@ -106,17 +86,9 @@ export function PageView({ pageProps, board, anyBoards, open, boardProps }) {
       </div>
     );
   }
-  if (section === "board" && boardOpen) {
-    return (
-      <Suspense fallback={<p className="loading">Загрузка…</p>}>
-        <BoardView key={workspace.current} {...pageProps} {...boardProps} b={board} />
-      </Suspense>
-    );
-  }
-  if (IMMEDIATE_PAGES[section]) {
-    const View = IMMEDIATE_PAGES[section];
-    return <View {...pageProps} />;
-  }
-  const [View, loading] = LAZY_PAGES[section] ?? LAZY_PAGES.board;
-  return <Suspense fallback={<p className="loading">{loading}</p>}><View key={section === "today" ? page.chosenDay : section} {...pageProps} /></Suspense>;
+  const entry = pageOf(boardOpen || section !== "board" ? section : "board");
+  const View = entry.view;
+  const key = section === "board" ? "board:" + workspace.current : section === "today" ? "today:" + chosenDay(page) : section;
+  const shown = <PageContext.Provider value={context}><View key={key} /></PageContext.Provider>;
+  return entry.loading ? <Suspense fallback={<p className="loading">{entry.loading}</p>}>{shown}</Suspense> : shown;
 }

@@ -1,17 +1,21 @@
 // @vitest-environment happy-dom
-// The commit path and the reload after a restore, seen through the props a page receives.
+// The commit path and the reload after a restore, seen through what a page reads from the window.
 import { afterEach, expect, test, vi } from "vitest";
 import MainWindow from "./MainWindow.jsx";
 import { demoWorkspace } from "../model/demo.js";
 import { cleanup, click, render, settle, step, until } from "../components/testkit.jsx";
 
 const seen = {};
-vi.mock("./BoardView.jsx", () => ({
-  default: (props) => {
-    seen.board = props;
-    return <div data-page="board" />;
-  },
-}));
+// The board page as a stand-in that records what it reads from the window (and its props: none).
+vi.mock("../sections/board/BoardView.jsx", async () => {
+  const { useShell, usePageHooks, useWorkspace } = await import("../components/pageContext.jsx");
+  return {
+    default: function BoardStandIn(props) {
+      seen.board = { props, ...useWorkspace(), ...useShell(), ...usePageHooks() };
+      return <div data-page="board" />;
+    },
+  };
+});
 vi.mock("../sections/data/DataPanel.jsx", () => ({
   default: (props) => {
     seen.data = props;
@@ -60,6 +64,8 @@ test("a commit that finishes a task cheers, records history and is saved", async
   expect(saved).toHaveLength(1);
   expect(saved[0].workspace.boards[0].items[0].details.history.map((m) => m.kind)).toContain("finished");
   expect(seen.board.workspace).toBe(saved[0].workspace);
+  // The window hands its pages nothing as props.
+  expect(seen.board.props).toEqual({});
 });
 
 test("the mascot switched off: no cheer", async () => {

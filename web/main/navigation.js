@@ -1,18 +1,17 @@
 // The page state of the main window and its navigation, as pure functions.
-import { SECTIONS, isSection } from "../model/look.js";
+import { START_PAGES, isPersonal as isSection } from "../sections/registry.js";
 import { addDays } from "../model/dates.js";
+
+export { PAGE_TITLES } from "../sections/registry.js";
 
 export const DEFAULT_FILTER = Object.freeze({ query: "", tag: "", level: "" });
 
-export const PAGE_TITLES = {
-  board: "Мои доски", analytics: "Аналитика", search: "Поиск", calendar: "Календарь", reminders: "Напоминания",
-  ...Object.fromEntries(SECTIONS.map((section) => [section.id, section.name])),
-};
+const STARTS = new Set(START_PAGES.map(([id]) => id));
 
-const START_PAGES = new Set(["board", "calendar", "reminders", ...SECTIONS.map((s) => s.id)]);
-
+// `params` holds each page's own parameters by page id (the note, the counter, the habit, the
+// chosen day); `visits` counts the times a page was asked to start afresh with them.
 export function initialPage(workspace, now = Date.now()) {
-  const start = START_PAGES.has(workspace.personal?.start) ? workspace.personal.start : "board";
+  const start = STARTS.has(workspace.personal?.start) ? workspace.personal.start : "board";
   return {
     section: start,
     area: start === "board" ? "kanban" : "personal",
@@ -26,23 +25,23 @@ export function initialPage(workspace, now = Date.now()) {
     allSearch: true,
     allCalendar: true,
     calendarDay: addDays(0, now),
-    chosenDay: "",
-    note: "",
-    noteVisit: 0,
-    counter: "",
-    counterVisit: 0,
-    habit: "",
-    habitVisit: 0,
+    params: {},
+    visits: {},
     menuOpen: false,
   };
 }
 
 export const resetSearch = (page) => ({ ...page, viewInUse: "", filter: DEFAULT_FILTER, findOpen: false });
 
-export function go(page, section) {
-  let next = { ...page };
-  if (section !== "counters") next.counter = "";
-  if (section === "today" && page.section !== "today") next.chosenDay = "";
+// `params`, when given, become the page's own and start it afresh.
+export function go(page, section, params) {
+  let next = { ...page, params: { ...page.params } };
+  if (section !== "counters") delete next.params.counters;
+  if (section === "today" && page.section !== "today") delete next.params.today;
+  if (params !== undefined) {
+    next.params[section] = params;
+    next.visits = { ...page.visits, [section]: (page.visits?.[section] ?? 0) + 1 };
+  }
   if (section === "search" && page.section !== "search") next.searchReturn = page.section;
   next = resetSearch(next);
   next.menuOpen = false;
@@ -64,6 +63,16 @@ export function crossBoard(page) {
 }
 
 export const isPersonalPage = (section) => isSection(section);
+
+// The page's own parameters and its visit count.
+export const paramsOf = (page, section = page.section) => page.params?.[section] ?? {};
+export const visitOf = (page, section = page.section) => page.visits?.[section] ?? 0;
+
+// The parameters of the shown page changed in place (no fresh start).
+export const withParams = (page, fields) => ({ ...page, params: { ...page.params, [page.section]: { ...paramsOf(page), ...fields } } });
+
+// The day chosen on my day; empty means today.
+export const chosenDay = (page) => paramsOf(page, "today").day ?? "";
 
 // After a commit: the search and filter reset when the current board became another one.
 export function boardChanged(previous, next) {

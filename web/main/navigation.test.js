@@ -1,5 +1,5 @@
 import { expect, test } from "vitest";
-import { boardChanged, crossBoard, escapePage, go, initialPage, viewPage } from "./navigation.js";
+import { boardChanged, chosenDay, crossBoard, escapePage, go, initialPage, paramsOf, viewPage, visitOf, withParams } from "./navigation.js";
 
 const NOW = new Date(2025, 2, 14, 12).getTime();
 const ws = (start) => ({ personal: { start }, boards: [] });
@@ -14,19 +14,32 @@ test.each([
 });
 
 test("navigation forgets and remembers what it should", () => {
-  let page = { ...initialPage(ws("board"), NOW), counter: "c1", chosenDay: "2025-03-20", findOpen: true, viewInUse: "v", filter: { query: "x", tag: "", level: "" }, menuOpen: true };
+  const counter = { counter: "c1" };
+  const day = (d) => ({ ...page.params, today: { day: d } });
+  let page = { ...initialPage(ws("board"), NOW), params: { counters: counter, notes: { note: "n1" } }, findOpen: true, viewInUse: "v", filter: { query: "x", tag: "", level: "" }, menuOpen: true };
   page = go(page, "counters");
-  expect([page.counter, page.area, page.lastPersonal, page.findOpen, page.viewInUse, page.filter.query, page.menuOpen]).toEqual(["c1", "personal", "counters", false, "", "", false]);
-  page = go({ ...page, chosenDay: "2025-03-20" }, "today");
-  expect([page.counter, page.chosenDay]).toEqual(["", ""]);
-  page = go({ ...page, chosenDay: "2025-03-21" }, "today");
-  expect(page.chosenDay).toBe("2025-03-21");
+  expect([paramsOf(page), page.area, page.lastPersonal, page.findOpen, page.viewInUse, page.filter.query, page.menuOpen]).toEqual([counter, "personal", "counters", false, "", "", false]);
+  page = go({ ...page, params: day("2025-03-20") }, "today");
+  expect([paramsOf(page, "counters"), chosenDay(page), paramsOf(page, "notes")]).toEqual([{}, "", { note: "n1" }]);
+  page = go({ ...page, params: day("2025-03-21") }, "today");
+  expect(chosenDay(page)).toBe("2025-03-21");
   page = go(page, "search");
   expect([page.searchReturn, page.area]).toEqual(["today", "personal"]);
   page = go(page, "search");
   expect(page.searchReturn).toBe("today");
   page = go(page, "analytics");
   expect(page.area).toBe("kanban");
+});
+
+test("parameters given start the page afresh; changed in place they do not", () => {
+  let page = go(initialPage(ws("board"), NOW), "notes", { note: "a" });
+  expect([page.section, paramsOf(page), visitOf(page)]).toEqual(["notes", { note: "a" }, 1]);
+  page = go(page, "notes", { note: "b" });
+  expect([paramsOf(page), visitOf(page)]).toEqual([{ note: "b" }, 2]);
+  page = withParams(page, { note: "c" });
+  expect([paramsOf(page), visitOf(page)]).toEqual([{ note: "c" }, 2]);
+  page = go(go(page, "board"), "notes");
+  expect([paramsOf(page), visitOf(page)]).toEqual([{ note: "c" }, 2]);
 });
 
 test.each([

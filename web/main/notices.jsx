@@ -48,14 +48,8 @@ export function carryOut(route, { focus, commit, go, setPanel, setPage, setNotic
     go("board", route.task.board);
     return setPanel({ kind: "task", item: route.task.task, col: route.task.task.col, boardIndex: route.task.board });
   }
-  if (route.counter) {
-    go("counters");
-    return setPage((p) => ({ ...p, counter: route.counter, counterVisit: p.counterVisit + 1 }));
-  }
-  if (route.habit) {
-    go("habits");
-    return setPage((p) => ({ ...p, habit: route.habit, habitVisit: p.habitVisit + 1 }));
-  }
+  if (route.counter) return go("counters", undefined, { counter: route.counter });
+  if (route.habit) return go("habits", undefined, { habit: route.habit });
   if (route.inbox) {
     go("inbox");
     const entry = (workspace.personal.inbox ?? []).find((e) => e.id === route.inbox);

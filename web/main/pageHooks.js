@@ -1,7 +1,8 @@
 // What a page hands the main window instead of being reached through its DOM: its own find
 // (Ctrl+F), its keys, and a guard that holds the window open. Each register call returns the
 // function that takes the handler back, so a page registers in an effect and cleans up with it.
-export function createPageHooks() {
+// `holds` keeps what a page reports beyond its own life (see `createHolds`).
+export function createPageHooks(changed) {
   const find = new Set();
   const keys = new Set();
   const guards = new Set();
@@ -21,5 +22,24 @@ export function createPageHooks() {
     keys: (event) => latestFirst(keys).some((handler) => handler(event) === true),
     // True when a page holds the window open (a picture still being read).
     holdsClose: () => [...guards].some((guard) => guard() === true),
+    holds: createHolds(changed),
   };
+}
+
+// Named records a page keeps in the window (the diary: `writing`, `draft`, `editing`), read
+// when the window closes, leaves the page or runs a storage action. `changed(holds)` hears every set.
+export function createHolds(changed = () => {}) {
+  const records = new Map();
+  const holds = {
+    of: (name) => ({
+      get: () => records.get(name) ?? {},
+      set: (fields) => {
+        records.set(name, { ...records.get(name), ...fields });
+        changed(holds);
+      },
+    }),
+    // True when any record has the field set.
+    any: (field) => [...records.values()].some((record) => !!record[field]),
+  };
+  return holds;
 }

@@ -36,3 +36,16 @@ test("a close guard holds the window until it is taken back; only a true answer 
   off();
   expect(hooks.holdsClose()).toBe(false);
 });
+
+test("a hold outlives its page's reader and is seen by field; each set is heard", () => {
+  const heard = vi.fn();
+  const hooks = createPageHooks(heard);
+  expect(hooks.holds.any("draft")).toBe(false);
+  hooks.holds.of("diary").set({ writing: true });
+  hooks.holds.of("diary").set({ draft: { id: "d" } });
+  expect(hooks.holds.of("diary").get()).toEqual({ writing: true, draft: { id: "d" } });
+  expect([hooks.holds.any("writing"), hooks.holds.any("draft"), hooks.holds.any("editing")]).toEqual([true, true, false]);
+  hooks.holds.of("diary").set({ writing: false, draft: undefined });
+  expect(hooks.holds.any("writing") || hooks.holds.any("draft")).toBe(false);
+  expect(heard).toHaveBeenCalledTimes(3);
+});

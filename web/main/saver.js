@@ -184,16 +184,17 @@ export class WorkspaceSaver {
 const DIARY_GUARDED = new Set(["restore", "switch", "protect", "changePassword", "disableEncryption"]);
 export const DIARY_FIRST = "Сначала сохраните черновик в дневнике.";
 
-// The data panel's request function: storage changes wait while the diary holds unwritten data.
-export function guardedCall(saver, recovery) {
+// The data panel's request function: storage changes wait while a page (the diary) holds
+// unwritten data. `holds` are the pages' records (pageHooks.js).
+export function guardedCall(saver, holds) {
   return (request) => {
-    if (DIARY_GUARDED.has(request?.type) && (recovery.writing || recovery.current)) return Promise.reject(new Error(DIARY_FIRST));
+    if (DIARY_GUARDED.has(request?.type) && (holds.any("writing") || holds.any("draft"))) return Promise.reject(new Error(DIARY_FIRST));
     return saver.action(request);
   };
 }
 
 // Everything pending written, then no diary data left unwritten.
-export async function flushBeforeExit(saver, recovery) {
+export async function flushBeforeExit(saver, holds) {
   await saver.flushOnClose();
-  if (recovery.writing || recovery.current || recovery.editing) throw new Error(DIARY_FIRST);
+  if (holds.any("writing") || holds.any("draft") || holds.any("editing")) throw new Error(DIARY_FIRST);
 }

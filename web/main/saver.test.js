@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { WorkspaceSaver, flushBeforeExit, guardedCall } from "./saver.js";
 import { createStorageClient } from "../api/storage.js";
+import { createHolds } from "./pageHooks.js";
 
 // A scripted storage: every request is recorded; `fail` holds texts to refuse with, by type.
 function scriptedStorage() {
@@ -205,17 +206,19 @@ describe("confirmed saves and actions", () => {
   test("the diary's unwritten data holds back storage changes and the exit", async () => {
     const storage = scriptedStorage();
     const { saver } = makeSaver(storage);
-    const recovery = { writing: false, current: { text: "черновик" } };
-    const call = guardedCall(saver, recovery);
+    const holds = createHolds();
+    const diary = holds.of("diary");
+    diary.set({ writing: false, draft: { text: "черновик" } });
+    const call = guardedCall(saver, holds);
     await expect(call({ type: "switch", existing: true, copy: false })).rejects.toThrow("Сначала сохраните черновик в дневнике.");
     await expect(call({ type: "info" })).resolves.toBe(null);
-    await expect(flushBeforeExit(saver, recovery)).rejects.toThrow("Сначала сохраните черновик в дневнике.");
-    recovery.current = undefined;
+    await expect(flushBeforeExit(saver, holds)).rejects.toThrow("Сначала сохраните черновик в дневнике.");
+    diary.set({ draft: undefined });
     // Unsaved text in the diary's editor holds the exit the same way.
-    recovery.editing = true;
-    await expect(flushBeforeExit(saver, recovery)).rejects.toThrow("Сначала сохраните черновик в дневнике.");
-    recovery.editing = false;
-    await expect(flushBeforeExit(saver, recovery)).resolves.toBeUndefined();
+    diary.set({ editing: true });
+    await expect(flushBeforeExit(saver, holds)).rejects.toThrow("Сначала сохраните черновик в дневнике.");
+    diary.set({ editing: false });
+    await expect(flushBeforeExit(saver, holds)).resolves.toBeUndefined();
     expect(storage.types()).toEqual(["info"]);
   });
 });

@@ -8,13 +8,13 @@ import { errorText } from "./saver.js";
 import { resetSearch, viewPage } from "./navigation.js";
 import { menuPoint } from "./ContextMenu.jsx";
 
-export function windowActions(w) {
+// A hook by its name only: the handlers it makes read the workspace in hand when they run.
+export function useWindowActions(w) {
   const { workspace, page, setPage, go, setPanel, popup, setPopup, closeMenu, host } = w;
   const open = (descriptor) => {
     const counter = descriptor.kind === "reminder" && descriptor.reminder?.id ? counterOfReminder(workspace, descriptor.reminder.id) : null;
     if (counter) {
-      go("counters");
-      setPage((p) => ({ ...p, counter: counter.id, counterVisit: p.counterVisit + 1 }));
+      go("counters", undefined, { counter: counter.id });
       return;
     }
     closeMenu();
@@ -22,8 +22,7 @@ export function windowActions(w) {
   };
   const showNote = (id) => {
     setPanel(null);
-    go("notes");
-    setPage((p) => ({ ...p, note: id, noteVisit: p.noteVisit + 1 }));
+    go("notes", undefined, { note: id });
   };
   const openView = (view) => {
     if (view.board !== -1 && workspace.boards[view.board]?.bin) {
@@ -50,7 +49,7 @@ export function windowActions(w) {
     go, openPanel: open, toggleMenu: w.toggleMenu, openView, closeMenu,
     editView: (view) => open({ kind: "view", view }),
     foldGroup: (key) => (key === "views" ? setPage((p) => ({ ...p, viewsFolded: !p.viewsFolded })) : w.setDesign({ [key]: !workspace.design[key] })),
-    moveBoard: (from, to) => w.commit(moveBoard(w.workspaceRef.current, from, to)),
+    moveBoard: (from, to) => w.commit(moveBoard(w.latest(), from, to)),
     openContext: (target, event) => {
       if (target.kind === "board") openMenu(event, { kind: "board", i: target.index });
       if (target.kind === "view") {

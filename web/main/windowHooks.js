@@ -35,19 +35,20 @@ export function useDailyJobs({ workspace, today, quiet, commit, write, now, setN
 // Holds the window while the diary's draft is unwritten, a dialog would lose its changes or a
 // page holds it; otherwise writes what is pending and asks before losing it.
 // `allowExit` is the focus timer's word: false while its exit dialog asks first.
-export function useCloseGuard({ host, inside, saver, recovery, pageHooks, setNotice, allowExit = () => true }) {
+export function useCloseGuard({ host, inside, saver, pageHooks, setNotice, allowExit = () => true }) {
   useEffect(() => {
     if (!inside) return undefined;
     let stop = null;
     let active = true;
     const held = () => pageHooks.holdsClose() || !!document.querySelector("[data-reading-image]");
+    const holds = pageHooks.holds;
     host.onCloseRequested(async (event) => {
-      if (recovery.writing || recovery.current) {
+      if (holds.any("writing") || holds.any("draft")) {
         event.preventDefault();
-        if (!recovery.writing) setNotice(DRAFT_FIRST);
+        if (!holds.any("writing")) setNotice(DRAFT_FIRST);
         return;
       }
-      if (recovery.editing) {
+      if (holds.any("editing")) {
         event.preventDefault();
         setNotice(DIARY_FIRST);
         return;
@@ -57,10 +58,10 @@ export function useCloseGuard({ host, inside, saver, recovery, pageHooks, setNot
         return;
       }
       try {
-        await flushBeforeExit(saver, recovery);
+        await flushBeforeExit(saver, holds);
         if (cancelDialog()) event.preventDefault();
       } catch {
-        if (recovery.current || cancelDialog()) {
+        if (holds.any("draft") || cancelDialog()) {
           event.preventDefault();
           return;
         }
@@ -74,7 +75,7 @@ export function useCloseGuard({ host, inside, saver, recovery, pageHooks, setNot
       active = false;
       stop?.();
     };
-  }, [host, inside, saver, recovery, pageHooks, setNotice, allowExit]);
+  }, [host, inside, saver, pageHooks, setNotice, allowExit]);
 }
 
 // Ctrl+K opens the search of all sections and Ctrl+F the find bar, unless the page takes Ctrl+F

@@ -5,7 +5,7 @@ import LaunchScreen, { PREVIEW_WARNING } from "./LaunchScreen.jsx";
 import MainWindow from "./MainWindow.jsx";
 import { chooseRoot, mountRoot } from "./root.jsx";
 import { demoWorkspace } from "../model/demo.js";
-import { SECTIONS } from "../model/look.js";
+import { PERSONAL_PAGES as SECTIONS } from "../sections/registry.js";
 import { byText, cleanup, click, render, settle, step, until } from "../components/testkit.jsx";
 
 afterEach(cleanup);

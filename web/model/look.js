@@ -78,21 +78,6 @@ export function lookOf(design) {
 
 export const isLightTheme = (id) => THEMES.find((theme) => theme.id === id)?.light === true;
 
-// The personal sections in sidebar order, with their names and icons.
-export const SECTIONS = [
-  { id: "today", name: "Мой день", icon: "sun" },
-  { id: "inbox", name: "Входящие", icon: "inbox" },
-  { id: "notes", name: "Заметки", icon: "notes" },
-  { id: "focus", name: "Фокус", icon: "target" },
-  { id: "finance", name: "Финансы", icon: "wallet" },
-  { id: "diary", name: "Дневник", icon: "book" },
-  { id: "habits", name: "Привычки", icon: "leaf" },
-  { id: "counters", name: "Счётчики", icon: "date" },
-  { id: "canvas", name: "Холст", icon: "canvas" },
-];
-
-export const isSection = (id) => SECTIONS.some((section) => section.id === id);
-
 // The colour palette of boards and lanes; the empty value is the automatic colour.
 export const PALETTE = [
   ["", "Авто"], ["#9a83ff", "Фиолетовый"], ["#608dff", "Синий"], ["#27b8dc", "Голубой"], ["#26bf94", "Мятный"],

@@ -2,6 +2,7 @@
 import { act, useState } from "react";
 import { ConfirmHost } from "../components/confirm.jsx";
 import { render } from "../components/testkit.jsx";
+import { inPage } from "./page.testkit.jsx";
 
 export function typeInto(element, value) {
   const proto = element.tagName === "TEXTAREA" ? HTMLTextAreaElement.prototype : element.tagName === "SELECT" ? HTMLSelectElement.prototype : HTMLInputElement.prototype;
@@ -11,21 +12,26 @@ export function typeInto(element, value) {
 
 export const submit = (form) => act(async () => form.dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })));
 
-export async function mountPage(Page, initial, { now = "2025-03-14T10:00", page: pageFields = {}, open = () => {}, go = () => {}, props = {} } = {}) {
-  const state = { workspace: initial, commits: [], page: null };
+// `params` are the page's own parameters (the chosen day, the counter to open); `visit` its count
+// of fresh starts.
+export async function mountPage(Page, initial, { now = "2025-03-14T10:00", page: pageFields = {}, params: initialParams = {}, visit = 0, open = () => {}, go = () => {}, props = {} } = {}) {
+  const state = { workspace: initial, commits: [], page: null, params: null };
   function Window() {
     const [workspace, setWorkspace] = useState(initial);
-    const [page, setPage] = useState({ chosenDay: "", filter: { query: "", tag: "", level: "" }, counter: "", counterVisit: 0, habit: "", ...pageFields });
+    const [page, setPage] = useState({ filter: { query: "", tag: "", level: "" }, ...pageFields });
+    const [params, setParams] = useState(initialParams);
     state.workspace = workspace;
     state.page = page;
     state.setPage = setPage;
+    state.params = params;
     const commit = (next) => {
       state.commits.push(next);
       setWorkspace(next);
     };
+    const context = { workspace, commit, now, page, setPage, open, go, params, visit, setParams: (fields) => setParams((p) => ({ ...p, ...fields })), ...props };
     return (
       <>
-        <Page workspace={workspace} commit={commit} now={now} page={page} setPage={setPage} open={open} go={go} {...props} />
+        {inPage(<Page />, context)}
         <ConfirmHost />
       </>
     );

@@ -1,6 +1,7 @@
 // The analytics page: counts, dynamics, progress and due groups of the tasks under the filter,
 // a drill-down list and the two downloads.
 import { useMemo, useRef, useState } from "react";
+import { useClock, useDialogs, usePage, useWorkspace } from "../../components/pageContext.jsx";
 import { Icon } from "../../components/Icon.jsx";
 import { FocusReport } from "../../components/FocusReport.jsx";
 import { setCurrent } from "../../model/changes.js";
@@ -217,7 +218,11 @@ export function Analytics({ workspace, all, filter, now, scope, open }) {
   );
 }
 
-export default function AnalyticsPage({ workspace, page, setPage, now, open, commit }) {
+export default function AnalyticsPage() {
+  const { workspace, commit } = useWorkspace();
+  const { now } = useClock();
+  const { page, setPage } = usePage();
+  const { open } = useDialogs();
   const shown = useNow();
   const moment = minuteDate(now)?.getTime() ?? shown;
   const scope = (index) => {

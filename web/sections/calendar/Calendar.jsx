@@ -1,6 +1,7 @@
 // The calendar page: the tasks of the boards by due day on a month grid, beside the events of
 // the subscribed calendars, with the selected day's agenda and dragging a task to another day.
 import { useMemo, useState } from "react";
+import { useClock, useDialogs, useNavigate, usePage, useShell, useWorkspace } from "../../components/pageContext.jsx";
 import { useNow } from "../../components/useNow.js";
 import { Icon, IconButton } from "../../components/Icon.jsx";
 import { CalendarButton } from "../../components/CalendarFeeds.jsx";
@@ -18,7 +19,13 @@ import "./calendar.css";
 
 const joinDot = (...parts) => parts.filter(Boolean).join(" · ");
 
-export default function Calendar({ workspace, commit, now, page, setPage, open, go, feeds, inside }) {
+export default function Calendar() {
+  const { workspace, commit } = useWorkspace();
+  const { now } = useClock();
+  const { page, setPage } = usePage();
+  const { open } = useDialogs();
+  const { feeds, inside } = useShell();
+  const go = useNavigate();
   const nowMs = useNow(minuteDate(now)?.getTime());
   const today = now.slice(0, 10);
   const day = page.calendarDay || today;
@@ -73,7 +80,7 @@ export default function Calendar({ workspace, commit, now, page, setPage, open, 
     if (value < 0) setPage((p) => ({ ...p, allCalendar: true }));
     else {
       setPage((p) => ({ ...p, allCalendar: false }));
-      go("calendar", value);
+      go("calendar", { board: value });
     }
   };
 

@@ -3,6 +3,7 @@ import { afterEach, expect, test, vi } from "vitest";
 import Calendar from "./Calendar.jsx";
 import { board, task, workspace } from "../../model/testkit.js";
 import { byText, cleanup, click, render, step } from "../../components/testkit.jsx";
+import { inPage } from "../page.testkit.jsx";
 
 afterEach(cleanup);
 const FILTER = { query: "", tag: "", level: "" };
@@ -15,10 +16,11 @@ const feeds = (meetings) => ({
 async function show({ ws, meetings = [], filter = FILTER }) {
   const calls = { commit: vi.fn(), open: vi.fn(), setPage: vi.fn(), go: vi.fn() };
   let page = { calendarDay: "2026-03-10", filter, allCalendar: true };
-  const view = await render(<Calendar workspace={ws} now="2026-03-10T12:00" page={page} feeds={feeds(meetings)} inside={false} {...calls} />);
+  const shown = () => inPage(<Calendar />, { workspace: ws, now: "2026-03-10T12:00", page, feeds: feeds(meetings), inside: false, ...calls });
+  const view = await render(shown());
   calls.setPage.mockImplementation((fn) => {
     page = typeof fn === "function" ? fn(page) : fn;
-    view.rerender(<Calendar workspace={ws} now="2026-03-10T12:00" page={page} feeds={feeds(meetings)} inside={false} {...calls} />);
+    view.rerender(shown());
   });
   return { c: view.container, page: () => page, ...calls };
 }

@@ -2,6 +2,7 @@
 // still, and the controller that turns gestures, keys and pastes into model operations.
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import { insideShell } from "../../api/window.js";
+import { useDialogs, usePage, usePageHooks, useShell, useWorkspace } from "../../components/pageContext.jsx";
 import { uiOf } from "../../model/look.js";
 import { DEFAULT_CAMERA, fitCamera } from "../../model/canvasGeometry.js";
 import { chooseSheet, currentSheet, searchItems, sheetsOf, withGroups } from "../../model/canvas.js";
@@ -170,9 +171,12 @@ function DrawingSurface({ canvasRef, ctl, label, panning }) {
   );
 }
 
-export default function CanvasView(props) {
-  const { workspace, commit, open, page, setPage, registerKeys, showNote } = props;
-  const inside = props.inside ?? insideShell;
+export default function CanvasView() {
+  const { workspace, commit } = useWorkspace();
+  const { open, showNote } = useDialogs();
+  const { page, setPage } = usePage();
+  const { registerKeys } = usePageHooks();
+  const inside = useShell().inside ?? insideShell;
   const sheet = currentSheet(workspace);
   const sheets = sheetsOf(workspace);
   const items = sheet.items;

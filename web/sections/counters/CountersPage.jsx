@@ -1,6 +1,7 @@
 // The counters page: event counters as cards with filters, search and sorting, and the form
 // that creates, changes or deletes a counter with its reminders.
 import { useMemo, useState } from "react";
+import { useClock, usePage, usePageParams, useWorkspace } from "../../components/pageContext.jsx";
 import { Icon, IconButton } from "../../components/Icon.jsx";
 import { CounterProgress, useLiveNow } from "../../components/counterParts.jsx";
 import { KestFigure } from "../../components/Kest.jsx";
@@ -30,7 +31,11 @@ import "./counters.css";
 
 const clock = () => Date.now();
 
-export default function CountersPage({ workspace, commit, now, page, setPage }) {
+export default function CountersPage() {
+  const { workspace, commit } = useWorkspace();
+  const { now } = useClock();
+  const { page, setPage } = usePage();
+  const { params, visit: counterVisit } = usePageParams();
   const shown = minuteDate(now)?.getTime() ?? 0;
   const counters = useMemo(() => workspace.personal.counters ?? [], [workspace.personal.counters]);
   const moment = useLiveNow(
@@ -45,9 +50,9 @@ export default function CountersPage({ workspace, commit, now, page, setPage }) 
 
   // A counter asked for by the main window (a reminder or my day) opens in the form, once per visit.
   const [visit, setVisit] = useState(null);
-  if (visit !== page.counterVisit) {
-    setVisit(page.counterVisit);
-    const asked = counters.find((c) => c.id === page.counter);
+  if (visit !== counterVisit) {
+    setVisit(counterVisit);
+    const asked = counters.find((c) => c.id === params.counter);
     if (asked) setEditing({ counter: asked, settings: counterReminderSettings(workspace, asked), isNew: false });
   }
 

@@ -3,6 +3,7 @@
 // section, hiding the window or inactivity drop it together with the decrypted contents.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { confirmAction } from "../../components/confirm.jsx";
+import { useClock, useCloseGuard, useWorkspace } from "../../components/pageContext.jsx";
 import { fetchAttachment } from "../../api/storage.js";
 import { insideShell, listen as windowListen } from "../../api/window.js";
 import { normalizeShelf, openSlot } from "../../model/diaryVault.js";
@@ -54,17 +55,21 @@ function useLockTriggers(guarded, idle, desktop, listen, lock) {
   }, [guarded, idle, desktop, listen, lock]);
 }
 
-export default function DiaryPage(props) {
+export default function DiaryPage(own) {
+  const { workspace, save } = useWorkspace();
+  const { now } = useClock();
+  // The session reads the latest workspace and save through `live`.
+  const props = { ...own, workspace, save, now };
   const live = useRef(props);
   const desktop = props.desktop ?? insideShell;
   const listen = props.listen ?? windowListen;
   const fetchBlob = props.fetchAttachment ?? fetchAttachment;
-  const recovery = props.recovery;
+  const recovery = useCloseGuard("diary");
   const shelf = normalizeShelf(props.workspace.personal?.diary);
-  const [selected, setSelected] = useState(() => initialDiary(shelf, recovery.current));
+  const [selected, setSelected] = useState(() => initialDiary(shelf, recovery.get().draft));
   const [contents, setContents] = useState(null);
   const [busy, setBusy] = useState(false);
-  const [message, setMessage] = useState(recovery.current ? RETRY : "");
+  const [message, setMessage] = useState(recovery.get().draft ? RETRY : "");
   const [protect, setProtect] = useState(false);
   const [writingShown, setWritingShown] = useState(false);
   const session = useRef(null);
@@ -125,7 +130,7 @@ export default function DiaryPage(props) {
   const unlock = async (values) => {
     if (busyRef.current || isWriting(c)) return;
     const id = selectedRef.current;
-    if (!recovery.current && id === "new") {
+    if (!recovery.get().draft && id === "new") {
       if (!values.name.trim()) return setMessage("Укажите название дневника.");
       if (protect && values.secret !== values.again) return setMessage("Коды не совпадают.");
     }
@@ -198,7 +203,7 @@ export default function DiaryPage(props) {
           sessionKey={() => session.current?.key} fetchBlob={fetchBlob}
         />
       ) : (
-        <DiaryGate shelf={shelf} selected={selected} names={names} busy={busy || autoOpen} message={message} pending={!!recovery.current}
+        <DiaryGate shelf={shelf} selected={selected} names={names} busy={busy || autoOpen} message={message} pending={!!recovery.get().draft}
           protect={protect} setProtect={setProtect} visit={visit} submit={unlock} dropDraft={dropDraft} />
       )}
     </section>

@@ -8,6 +8,8 @@ import { previewHtml } from "./DiaryEditor.jsx";
 import { byText, cleanup, click, render, settle, until } from "../../components/testkit.jsx";
 import { ConfirmHost } from "../../components/confirm.jsx";
 import { createDiary, DIARY_TEXTS, openSlot } from "../../model/diaryVault.js";
+import { inPage } from "../page.testkit.jsx";
+import { createHolds } from "../../main/pageHooks.js";
 
 afterEach(async () => {
   await cleanup();
@@ -31,7 +33,9 @@ async function protectedShelf(name) {
 }
 
 // The section inside a stand-in main window that keeps the workspace and confirms saves.
-function mount(diary, { failSave, recovery = { writing: false, current: undefined, notify: vi.fn() } } = {}) {
+// `notify` hears whether the window holds a diary draft, as the main window's notice does.
+function mount(diary, { failSave, notify = vi.fn() } = {}) {
+  const holds = createHolds((h) => notify(h.any("draft")));
   const saves = [];
   const listeners = {};
   const listen = vi.fn(async (name, fn) => {
@@ -48,9 +52,12 @@ function mount(diary, { failSave, recovery = { writing: false, current: undefine
       if (failSave?.()) throw new Error("Диск недоступен");
       setWs(next);
     };
-    return <>{shown ? <DiaryPage workspace={ws} save={save} recovery={recovery} now="2025-03-30T10:00" desktop listen={listen} fetchAttachment={async () => ""} /> : null}<ConfirmHost /></>;
+    const page = inPage(<DiaryPage desktop listen={listen} fetchAttachment={async () => ""} />, { workspace: ws, save, holds, now: "2025-03-30T10:00" });
+    return <>{shown ? page : null}<ConfirmHost /></>;
   }
-  return { view: render(<Window />), saves, listeners, recovery, remount: async () => {
+  // What the diary keeps in the window.
+  const kept = () => holds.of("diary").get();
+  return { view: render(<Window />), saves, listeners, kept, remount: async () => {
     await act(async () => setShown(false));
     await act(async () => setShown(true));
   } };
@@ -100,13 +107,13 @@ describe("the diary section", () => {
     expect(m.listeners["diary-lock"]).toBeTruthy();
 
     await writeEntry("незаконченная мысль");
-    expect(m.recovery.editing).toBe(true);
+    expect(m.kept().editing).toBe(true);
     expect(document.querySelector("dialog.diaryEditor").hasAttribute("data-unsaved")).toBe(true);
     Object.defineProperty(document, "hidden", { value: true, configurable: true });
     await act(async () => document.dispatchEvent(new Event("visibilitychange")));
     await waitText("Дневник закрыт");
     await until(() => m.saves.length === 1, "the locking save", 10000);
-    expect(m.recovery.editing).toBe(false);
+    expect(m.kept().editing).toBe(false);
     const slot = m.saves[0].personal.diary.books[0];
     expect(JSON.stringify(slot)).not.toContain("незаконченная");
     expect((await openSlot(slot, CODE)).contents.draft.text).toBe("незаконченная мысль");
@@ -140,15 +147,14 @@ describe("the diary section", () => {
   test("a failed locking save is kept for a retry: the gate asks again and the right code repeats that write", async () => {
     let failing = true;
     const notify = vi.fn();
-    const recovery = { writing: false, current: undefined, notify };
-    const m = mount(await protectedShelf("Тайный"), { failSave: () => failing, recovery });
+    const m = mount(await protectedShelf("Тайный"), { failSave: () => failing, notify });
     await m.view;
     await unlock(CODE);
     await writeEntry("важное");
     await act(async () => m.listeners["diary-lock"]());
     await waitText("Не удалось сохранить черновик. Откройте дневник повторно.");
     expect(notify).toHaveBeenLastCalledWith(true);
-    expect(recovery.current.id).toBe(m.saves[0].personal.diary.books[0].id);
+    expect(m.kept().draft.id).toBe(m.saves[0].personal.diary.books[0].id);
 
     await m.remount();
     await waitText("Введите код ещё раз, чтобы сохранить черновик.");
@@ -157,7 +163,7 @@ describe("the diary section", () => {
     failing = false;
     await unlock(CODE);
     await waitText("Черновик после блокировки");
-    expect(recovery.current).toBeUndefined();
+    expect(m.kept().draft).toBeUndefined();
     expect(notify).toHaveBeenLastCalledWith(false);
     expect(m.saves[m.saves.length - 1].personal.diary).toBe(m.saves[0].personal.diary);
   });
@@ -171,10 +177,10 @@ describe("the diary section", () => {
     await click(button("Отмена"));
     await waitText("Закрыть без сохранения? Черновик будет удалён.");
     await click(button("Продолжить"));
-    expect(m.recovery.editing).toBe(true);
+    expect(m.kept().editing).toBe(true);
     await submitForm(document.querySelector("dialog.diaryEditor form"));
     await until(() => !document.querySelector("dialog.diaryEditor"), "the closed editor", 5000);
-    expect(m.recovery.editing).toBe(false);
+    expect(m.kept().editing).toBe(false);
     expect(text()).toContain("день у моря");
     const slot = m.saves[m.saves.length - 1].personal.diary.books[0];
     expect(JSON.stringify(slot)).not.toContain("моря");

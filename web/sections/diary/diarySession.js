@@ -1,7 +1,7 @@
 // The open diary's session outside the view: writing the shelf, saving the contents, unlocking,
 // changing the code and moving a page. Each takes the session context `c` of the diary page:
 // its refs (`live` props, `session`, `selected`, `draft`, `generation`, `lockCount`, `writing`),
-// the window's `recovery` record, `desktop`, `fetchBlob` and the page's state setters.
+// the window's `recovery` record (the page's close guard: `writing`, `draft`, `editing`), `desktop`, `fetchBlob` and the page's state setters.
 // `generation` tells late results apart: a visit, a lock or leaving the section changes it.
 import { dropUploads, registerUploads } from "../../api/storage.js";
 import {
@@ -16,19 +16,18 @@ const error = (text) => new Error(text);
 
 // The window's record of a diary write in progress, an unsaved entry and a draft kept for a retry.
 export function markEditing(recovery, on) {
-  recovery.editing = on;
+  recovery.set({ editing: on });
 }
 
 export function keepDraft(recovery, pending) {
-  recovery.current = pending;
-  recovery.notify(!!pending);
+  recovery.set({ draft: pending });
 }
 
-export const isWriting = (c) => c.writing.current || c.recovery.writing;
+export const isWriting = (c) => c.writing.current || !!c.recovery.get().writing;
 
 export function setWriting(c, on) {
   c.writing.current = on;
-  c.recovery.writing = on;
+  c.recovery.set({ writing: on });
   c.setWritingShown(on);
 }
 
@@ -117,8 +116,8 @@ export async function persistWith(c, s, id, next, uploads, alarm, atLock) {
 export async function unlockDiary(c, id, { secret, name, show }, protect) {
   const before = shelfNow(c);
   const current = normalizeShelf(before);
-  if (c.recovery.current) {
-    const pending = c.recovery.current;
+  if (c.recovery.get().draft) {
+    const pending = c.recovery.get().draft;
     const slot = normalizeShelf(pending.next).books.find((b) => b.id === pending.id);
     const opened = await openSlot(slot, secret);
     await writing(c, () => writeShelf(c, pending.next, pending.before, pending.uploads, pending.alarm));

@@ -1,6 +1,7 @@
 // The finance page: money per currency and financial month, entries with filters, accounts,
 // budgets, bills, debts, goals, reports and categories. Changes go through `commitFinance`.
 import { useCallback } from "react";
+import { useClock, usePage, useWorkspace } from "../../components/pageContext.jsx";
 import { IconButton } from "../../components/Icon.jsx";
 import { financeDayText } from "../../model/finance.js";
 import { withHidden } from "../../model/financeEdits.js";
@@ -15,7 +16,10 @@ import "./FinanceView.css";
 const TABS = ["Обзор", "Операции", "Счета", "Бюджеты", "Подписки", "Долги", "Цели", "Отчёты", "Категории"];
 
 // The page with the props of the main window.
-export default function FinancePage({ workspace, save, now, page, setPage }) {
+export default function FinancePage() {
+  const { workspace, save } = useWorkspace();
+  const { now } = useClock();
+  const { page, setPage } = usePage();
   const clear = useCallback(() => setPage((p) => ({ ...p, filter: { ...p.filter, query: "" } })), [setPage]);
   return <FinanceView w={workspace} today={now.slice(0, 10)} query={page?.filter?.query ?? ""} clear={clear} save={save} />;
 }

@@ -1,5 +1,6 @@
 // The focus page: the timer panel on top, the chosen task, and the unfinished tasks to focus on.
 import { lazy, Suspense, useState } from "react";
+import { useClock, useDialogs, useNavigate, usePage, useWorkspace } from "../../components/pageContext.jsx";
 import { addDays, minuteDate } from "../../model/dates.js";
 import { taskList } from "../../model/board.js";
 import { chooseFocus, focusGroup } from "../../model/focus.js";
@@ -34,7 +35,12 @@ function TaskRow({ workspace, row, chosen, timer, open, focus, choose, context }
   );
 }
 
-export default function FocusPage({ workspace, page, now, commit, open, go }) {
+export default function FocusPage() {
+  const { workspace, commit } = useWorkspace();
+  const { now } = useClock();
+  const { page } = usePage();
+  const { open } = useDialogs();
+  const go = useNavigate();
   const focus = useFocus();
   const [shown, setShown] = useState(SLICE);
   const personal = workspace.personal;

@@ -4,6 +4,7 @@ import FocusPage from "./FocusPage.jsx";
 import { FocusContext } from "./controller.jsx";
 import { byText, cleanup, click, render, settle } from "../../components/testkit.jsx";
 import { board, task, workspace } from "../../model/testkit.js";
+import { inPage } from "../page.testkit.jsx";
 
 afterEach(cleanup);
 
@@ -26,7 +27,7 @@ async function page(w, query = "") {
   const go = vi.fn();
   const view = await render(
     <FocusContext.Provider value={focus}>
-      <FocusPage workspace={w} page={{ filter: { query } }} now={NOW} commit={commit} open={vi.fn()} go={go} />
+      {inPage(<FocusPage />, { workspace: w, page: { filter: { query } }, now: NOW, commit, open: vi.fn(), go })}
     </FocusContext.Provider>,
   );
   await settle();

@@ -1,6 +1,7 @@
 // The habits page: the week strip with the day's progress, the habits with their quick marks,
 // the chosen habit's month with its streak and history, and the settings dialog.
 import { useMemo, useRef, useState } from "react";
+import { useClock, usePage, usePageParams, useWorkspace } from "../../components/pageContext.jsx";
 import { Icon, IconButton } from "../../components/Icon.jsx";
 import { MarkDialog, QuickMark } from "../../components/habitMarks.jsx";
 import { longDate } from "../../model/counters.js";
@@ -53,7 +54,11 @@ const shiftMonth = (month, n) => {
   return `${String(year).padStart(4, "0")}-${String((((m % 12) + 12) % 12) + 1).padStart(2, "0")}-01`;
 };
 
-export default function HabitsPage({ workspace, commit, now, page, setPage }) {
+export default function HabitsPage() {
+  const { workspace, commit } = useWorkspace();
+  const { now } = useClock();
+  const { page, setPage } = usePage();
+  const { params } = usePageParams();
   const moment = minuteDate(now)?.getTime() ?? 0;
   const today = addDays(0, moment);
   const habits = useMemo(() => workspace.personal.habits ?? [], [workspace.personal.habits]);
@@ -61,7 +66,7 @@ export default function HabitsPage({ workspace, commit, now, page, setPage }) {
   const day = selected || today;
   const [group, setGroup] = useState("");
   const [planned, setPlanned] = useState(false);
-  const [chosen, setChosen] = useState(page.habit || "");
+  const [chosen, setChosen] = useState(params.habit || "");
   const [month, setMonth] = useState(day.slice(0, 7) + "-01");
   const [settings, setSettings] = useState(null);
   const [marking, setMarking] = useState(null);

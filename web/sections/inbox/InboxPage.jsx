@@ -1,6 +1,7 @@
 // The inbox: quick thoughts, links and screenshots waiting to become tasks or notes, and the
 // archive of what has been processed.
 import { useMemo, useState } from "react";
+import { useDialogs, usePage, useShell, useWorkspace } from "../../components/pageContext.jsx";
 import { Icon } from "../../components/Icon.jsx";
 import { entryReminders, entryTitle, searchEntries, withoutPictures } from "../../model/entries.js";
 import { formatMoment } from "../../model/dates.js";
@@ -47,7 +48,11 @@ function ArchiveResult({ workspace, entry, open, openNote, process }) {
 }
 
 // `edit(entry, bucket)` opens the window's entry editor (none for a new entry).
-export default function InboxPage({ workspace, save, page, open, edit, inside, quickShow, quickShortcut, clock = Date.now }) {
+export default function InboxPage({ clock = Date.now }) {
+  const { workspace, save } = useWorkspace();
+  const { page } = usePage();
+  const { open, edit } = useDialogs();
+  const { inside, quickShow, quickShortcut } = useShell();
   const [tab, setTab] = useState("new");
   const [shown, setShown] = useState(SLICE);
   const [processing, setProcessing] = useState(null);

@@ -6,6 +6,7 @@ import { useEntryEditor } from "./entryEditing.jsx";
 import { board, task, workspace } from "../../model/testkit.js";
 import { ConfirmHost } from "../../components/confirm.jsx";
 import { byText, cleanup, click, render, settle } from "../../components/testkit.jsx";
+import { inPage } from "../page.testkit.jsx";
 
 afterEach(cleanup);
 const NOW = new Date(2025, 2, 14, 12).getTime();
@@ -32,10 +33,10 @@ function Page({ initial, out, ...props }) {
     setWs(next);
   };
   // The window's editor, as the main window hosts it.
-  const editor = useEntryEditor({ workspaceRef: current, commit, showNote: out.showNote, inside: props.inside, now: () => NOW });
+  const editor = useEntryEditor({ latest: () => current.current, commit, showNote: out.showNote, inside: props.inside, now: () => NOW });
   return (
     <>
-      <InboxPage workspace={ws} commit={commit} save={save} page={{ filter: { query: out.query ?? "" } }} open={out.open} edit={editor.edit} clock={() => NOW} {...props} />
+      {inPage(<InboxPage clock={() => NOW} />, { workspace: ws, commit, save, page: { filter: { query: out.query ?? "" } }, open: out.open, edit: editor.edit, ...props })}
       {editor.element}
       <ConfirmHost />
     </>

@@ -6,7 +6,8 @@ import { newId } from "../../model/ids.js";
 import { saveEntry, withPersonal } from "../../model/entries.js";
 import { EntryEditor } from "./EntryEditor.jsx";
 
-export function useEntryEditor({ workspaceRef, commit, showNote, inside, now, uploads = client }) {
+// `latest()` reads the workspace in hand.
+export function useEntryEditor({ latest, commit, showNote, inside, now, uploads = client }) {
   const [editing, setEditing] = useState(null);
   const note = useRef(showNote);
   useLayoutEffect(() => {
@@ -23,7 +24,7 @@ export function useEntryEditor({ workspaceRef, commit, showNote, inside, now, up
     const { entry } = editing;
     const base = entry ? { ...entry, files } : { id: newId(), created: moment, files, links: [] };
     uploads.registerUploads(files, added);
-    const workspace = workspaceRef.current;
+    const workspace = latest();
     commit(withPersonal(workspace, saveEntry(workspace.personal, "inbox", text, base, moment)));
     setEditing(null);
   };

@@ -1,5 +1,6 @@
 // The notes page: groups and nested folders, the list of the chosen group, and the open note.
 import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useDialogs, usePage, usePageHooks, usePageParams, useShell, useWorkspace } from "../../components/pageContext.jsx";
 import { DayDialog } from "../../components/confirm.jsx";
 import { Icon, IconButton } from "../../components/Icon.jsx";
 import {
@@ -102,11 +103,17 @@ const NotesNav = memo(function NotesNav({ counts, tree, hidden, hasChildren, col
   );
 });
 
-export default function NotesPage({ workspace, page, setPage, update, save, status, retry, open, inside, registerFind, registerCloseGuard, clock = Date.now }) {
+export default function NotesPage({ clock = Date.now }) {
+  const { workspace, update, save, status, retry } = useWorkspace();
+  const { page, setPage } = usePage();
+  const { open } = useDialogs();
+  const { inside } = useShell();
+  const { registerFind, registerCloseGuard } = usePageHooks();
+  const { params, visit: noteVisit, setParams } = usePageParams();
   const personal = workspace.personal;
   const notes = useMemo(() => personal.notes ?? [], [personal.notes]);
   const folders = useMemo(() => personal.folders ?? [], [personal.folders]);
-  const selectedId = page?.note ?? "";
+  const selectedId = params.note ?? "";
   const selected = notes.find((n) => n.id === selectedId) ?? null;
   const query = page?.filter?.query ?? "";
   const [group, setGroup] = useState(() => (selected?.deleted ? "trash" : "recent"));
@@ -114,22 +121,23 @@ export default function NotesPage({ workspace, page, setPage, update, save, stat
   const [collapsed, setCollapsed] = useState(() => new Set());
   const [folderDialog, setFolderDialog] = useState(null);
   const [created, setCreated] = useState("");
-  const [visit, setVisit] = useState(page?.noteVisit);
+  const [visit, setVisit] = useState(noteVisit);
 
   // A note opened from elsewhere shows in its own group.
-  if (page?.noteVisit !== visit) {
-    setVisit(page?.noteVisit);
+  if (noteVisit !== visit) {
+    setVisit(noteVisit);
     if (selected) setGroup(selected.deleted ? "trash" : "recent");
   }
 
   const setPersonal = (next) => update(withPersonal(workspace, next));
-  const select = (id) => setPage((p) => ({ ...p, note: id }));
+  const select = (id) => setParams({ note: id });
   const clearSearch = () => setPage((p) => (p.filter?.query ? { ...p, filter: { ...p.filter, query: "" } } : p));
   const chooseGroup = useCallback((next) => {
     setGroup(next);
     setShown(SLICE);
-    setPage((p) => ({ ...p, note: "", filter: { ...p.filter, query: "" } }));
-  }, [setPage]);
+    setParams({ note: "" });
+    setPage((p) => ({ ...p, filter: { ...p.filter, query: "" } }));
+  }, [setPage, setParams]);
   const counts = useMemo(() => noteCounts(notes), [notes]);
   const tree = useMemo(() => folderTree(folders), [folders]);
   const hidden = useMemo(() => {
@@ -147,7 +155,8 @@ export default function NotesPage({ workspace, page, setPage, update, save, stat
     setPersonal(addNote(personal, note));
     if (group === "trash") setGroup("recent");
     setCreated(note.id);
-    setPage((p) => ({ ...p, note: note.id, filter: { ...p.filter, query: "" } }));
+    setParams({ note: note.id });
+    setPage((p) => ({ ...p, filter: { ...p.filter, query: "" } }));
   };
   const latestCreate = useRef(create);
   useLayoutEffect(() => {

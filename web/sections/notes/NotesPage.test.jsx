@@ -6,6 +6,7 @@ import { findCounter } from "./NoteDocument.jsx";
 import { board, task, workspace } from "../../model/testkit.js";
 import { ConfirmHost } from "../../components/confirm.jsx";
 import { byText, cleanup, click, render, settle } from "../../components/testkit.jsx";
+import { inPage } from "../page.testkit.jsx";
 
 afterEach(cleanup);
 const NOW = new Date(2025, 2, 14, 12).getTime();
@@ -18,15 +19,18 @@ function sample(personal = {}) {
 
 function Page({ initial, out, note = "" }) {
   const [ws, setWs] = useState(initial);
-  const [page, setPage] = useState({ note, noteVisit: 0, filter: { query: "" } });
+  const [page, setPage] = useState({ filter: { query: "" } });
+  const [params, setParams] = useState({ note });
   const report = out.report;
   useEffect(() => {
-    report(ws, page);
+    report(ws, { ...page, note: params.note });
   });
   return (
     <>
-      <NotesPage workspace={ws} page={page} setPage={setPage} update={setWs} save={async (next) => setWs(next)} status="saved"
-        retry={() => {}} open={out.open} clock={() => NOW} />
+      {inPage(<NotesPage clock={() => NOW} />, {
+        workspace: ws, page, setPage, params, setParams: (fields) => setParams((p) => ({ ...p, ...fields })),
+        update: setWs, save: async (next) => setWs(next), status: "saved", retry: () => {}, open: out.open,
+      })}
       <ConfirmHost />
     </>
   );

@@ -1,6 +1,7 @@
 // The reminder centre: every personal and task reminder, those ringing now first, with
 // snoozing, finishing and removing, and the notification settings with a test button.
 import { useState } from "react";
+import { useClock, useDialogs, usePage, useShell, useWorkspace } from "../../components/pageContext.jsx";
 import { useNow } from "../../components/useNow.js";
 import { Icon } from "../../components/Icon.jsx";
 import { confirmAction } from "../../components/confirm.jsx";
@@ -20,7 +21,12 @@ const MODE_NAMES = Object.fromEntries(MODES);
 const TEST_SENT = "Пробный баннер отправлен.";
 const SYSTEM_SENT = "Запрос передан Linux. Если баннер не появился, проверьте настройки уведомлений и режим «Не беспокоить».";
 
-export default function ReminderCenter({ workspace, now, page, open, commit, inside }) {
+export default function ReminderCenter() {
+  const { workspace, commit } = useWorkspace();
+  const { now } = useClock();
+  const { page } = usePage();
+  const { open } = useDialogs();
+  const { inside } = useShell();
   const nowMs = useNow(minuteDate(now)?.getTime());
   const { ringing, upcoming } = reminderGroups(workspace, page.filter, nowMs);
   const query = page.filter.query;

@@ -2,6 +2,7 @@
 import { afterEach, expect, test, vi } from "vitest";
 import { board, details, task, workspace } from "../../model/testkit.js";
 import { byText, cleanup, click, render, settle } from "../../components/testkit.jsx";
+import { inPage } from "../page.testkit.jsx";
 
 vi.mock("../../api/commands.js", () => ({ previewSend: vi.fn(async () => null), testNotification: vi.fn(async () => null) }));
 const commands = await import("../../api/commands.js");
@@ -19,7 +20,7 @@ const sample = (design = {}) => workspace([board({ id: "b", name: "Дом", item
 
 async function show(ws, query = "") {
   const calls = { commit: vi.fn(), open: vi.fn() };
-  const view = await render(<ReminderCenter workspace={ws} now="2026-03-10T12:00" page={{ filter: { query, tag: "", level: "" } }} inside {...calls} />);
+  const view = await render(inPage(<ReminderCenter />, { workspace: ws, now: "2026-03-10T12:00", page: { filter: { query, tag: "", level: "" } }, inside: true, ...calls }));
   return { c: view.container, ...calls };
 }
 

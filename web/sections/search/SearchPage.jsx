@@ -1,5 +1,6 @@
 // The search page: task hits across all boards or the current one, under the page's filter.
 import { useMemo, useState } from "react";
+import { useClock, useDialogs, useNavigate, usePage, useWorkspace } from "../../components/pageContext.jsx";
 import { Icon } from "../../components/Icon.jsx";
 import { taskList } from "../../model/board.js";
 import { minuteDate } from "../../model/dates.js";
@@ -108,7 +109,12 @@ export function SearchResults({ workspace, filter, allBoards, now, open, openBoa
   );
 }
 
-export default function SearchPage({ workspace, page, setPage, now, open, go, edit }) {
+export default function SearchPage() {
+  const { workspace } = useWorkspace();
+  const { now } = useClock();
+  const { page, setPage } = usePage();
+  const { open, edit } = useDialogs();
+  const go = useNavigate();
   // A page given no time counts from when it was first shown.
   const [shown] = useState(Date.now);
   const moment = minuteDate(now)?.getTime() ?? shown;
@@ -116,7 +122,7 @@ export default function SearchPage({ workspace, page, setPage, now, open, go, ed
   return (
     <section className="page searchPage" data-page="search" aria-label="Поиск">
       <SearchResults workspace={workspace} filter={filter} allBoards={page.allSearch} now={moment} open={open}
-        openBoard={(index) => go("board", index)}
+        openBoard={(index) => go("board", { board: index })}
         openEntry={(kind, entry) => edit(entry, kind)}
         reset={() => setPage((p) => ({ ...p, filter: { query: "", tag: "", level: "" }, viewInUse: "" }))} />
     </section>

@@ -1,6 +1,7 @@
 // My day: the plan of one chosen day from the tasks of all boards, its main tasks, suggestions,
 // schedule and the optional blocks, in the two columns the user arranges.
 import { memo, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useClock, useDialogs, useNavigate, usePage, usePageParams, useShell, useWorkspace } from "../../components/pageContext.jsx";
 import { Icon, IconButton } from "../../components/Icon.jsx";
 import { PinnedCounters } from "../../components/counterParts.jsx";
 import { HabitWidget, MarkDialog } from "../../components/habitMarks.jsx";
@@ -411,7 +412,7 @@ function BlockGrid({ layout, drag, blocks, tools, highlight }) {
 }
 
 // The page's handlers, stable while the day stays: they read the latest workspace when they run.
-function useDayActions({ latest, commit, day, today, go, setPage, setDialog, focus }) {
+function useDayActions({ latest, commit, day, today, go, setDialog, focus }) {
   return useMemo(() => {
     const change = (fn) => commit(setPersonal(latest.current, fn(latest.current.personal)));
     const hasTimer = () =>
@@ -446,17 +447,23 @@ function useDayActions({ latest, commit, day, today, go, setPage, setDialog, foc
         if (next !== layout) change((p) => setDayLayout(p, next));
       },
       counter: (id) => {
-        go("counters");
-        if (id) setPage((p) => ({ ...p, counter: id, counterVisit: p.counterVisit + 1 }));
+        go("counters", id ? { counter: id } : undefined);
       },
     };
-  }, [latest, commit, day, today, go, setPage, setDialog, focus]);
+  }, [latest, commit, day, today, go, setDialog, focus]);
 }
 
-export default function MyDay({ workspace, commit, go, now, page, setPage, open, feeds, edit }) {
+export default function MyDay() {
+  const { workspace, commit } = useWorkspace();
+  const { now } = useClock();
+  const { page, setPage } = usePage();
+  const { open, edit } = useDialogs();
+  const { feeds } = useShell();
+  const { params, setParams } = usePageParams();
+  const go = useNavigate();
   const moment = minuteDate(now)?.getTime() ?? 0;
   const today = addDays(0, moment);
-  const day = page.chosenDay || today;
+  const day = params.day || today;
   const isToday = day === today;
   const { personal } = workspace;
   const [dialog, setDialog] = useState(null);
@@ -477,7 +484,7 @@ export default function MyDay({ workspace, commit, go, now, page, setPage, open,
   const query = page.filter?.query ?? "";
 
   const focus = useFocus();
-  const actions = useDayActions({ latest, commit, day, today, go, setPage, setDialog, focus });
+  const actions = useDayActions({ latest, commit, day, today, go, setDialog, focus });
 
   const alerts = alertsOf(workspace.design);
   const mascot = alerts.showPet
@@ -487,7 +494,7 @@ export default function MyDay({ workspace, commit, go, now, page, setPage, open,
         reaction: progress.percent === 100 ? "happy" : personal.timer ? "focus" : undefined,
       }
     : null;
-  const chooseDay = (next) => setPage((p) => ({ ...p, chosenDay: next === today ? "" : next }));
+  const chooseDay = (next) => setParams({ day: next === today ? "" : next });
   const markHabit = dialog?.kind === "mark" ? (personal.habits ?? []).find((h) => h.id === dialog.id) : null;
   const close = () => setDialog(null);
   return (

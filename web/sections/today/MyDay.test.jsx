@@ -95,7 +95,7 @@ test("with a query the blocks give way to the search results and the layout is u
 
 test("another day: the title has its weekday, Сегодня returns, the picker adds to the plan and stays open", async () => {
   const open = vi.fn();
-  const { state } = await mountPage(MyDay, sample(), { page: { chosenDay: "2026-01-02" }, open });
+  const { state } = await mountPage(MyDay, sample(), { params: { day: "2026-01-02" }, open });
   await settle();
   expect(document.querySelector(".dayName").textContent).toBe("Пятница, 2 января 2026");
   expect(document.querySelector(".dayWelcome h2").textContent).toBe("Что запланируем?");
@@ -104,7 +104,7 @@ test("another day: the title has its weekday, Сегодня returns, the picker
   expect(state.workspace.personal.days["2026-01-02"]).toEqual([{ board: "b1", task: "b" }]);
   expect(document.querySelector("dialog.taskPicker")).not.toBeNull();
   await click(byText(document, ".dayNav button", "Сегодня"));
-  expect(state.page.chosenDay).toBe("");
+  expect(state.params.day).toBe("");
 });
 
 // Drag events as the engine sends them; happy-dom lays nothing out, so every middle is at 0.

@@ -1,16 +1,17 @@
 // The Kanban page: the lanes of the current board, their cards, folding, drag and drop of cards
 // and lanes. Every change goes back to the main frame as a new board.
 import { lazy, memo, startTransition, Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
-import { minuteDate } from "../model/dates.js";
-import { Icon } from "../components/Icon.jsx";
-import { laneContents, moveLane, moveTask, updateLane } from "../model/board.js";
-import { labelColor } from "../model/look.js";
-import { PRIORITY_CLASSES, PRIORITY_NAMES, checklistCount, taskDetails } from "../model/records.js";
-import { dateContext, dayLabel, deadlineClass, filterCount } from "../model/search.js";
+import { minuteDate } from "../../model/dates.js";
+import { Icon } from "../../components/Icon.jsx";
+import { laneContents, moveLane, moveTask, replaceBoard, updateLane } from "../../model/board.js";
+import { useClock, useDialogs, usePage, useWorkspace } from "../../components/pageContext.jsx";
+import { labelColor } from "../../model/look.js";
+import { PRIORITY_CLASSES, PRIORITY_NAMES, checklistCount, taskDetails } from "../../model/records.js";
+import { dateContext, dayLabel, deadlineClass, filterCount } from "../../model/search.js";
 import { dropTarget, measureBoard, sameTarget } from "./dragLayout.js";
-import { useReorderDrag } from "./reorder.jsx";
+import { useReorderDrag } from "../../components/reorder.jsx";
 
-const TaskCover = lazy(() => import("../components/Cover.jsx"));
+const TaskCover = lazy(() => import("../../components/Cover.jsx"));
 
 const DRAG_START = 5;
 // A big board shows its first cards of every lane at once and the rest a frame later, in steps.
@@ -321,7 +322,20 @@ function Lane({ lane, i, list, limit, lanesDrag, menu, laneMenu, fold, open, car
     );
 }
 
-export default function BoardView({ now, covers, menu, b, f, open, change, clear }) {
+// The board page: the current board under the window's filter.
+export default function BoardPage() {
+  const { workspace, commit } = useWorkspace();
+  const { now } = useClock();
+  const { open, openMenu } = useDialogs();
+  const { filter, setFilter } = usePage();
+  const design = workspace.design;
+  return (
+    <BoardView now={now} covers={design.covers !== false && !design.compact} menu={openMenu} b={workspace.boards[workspace.current]} f={filter} open={open}
+      change={(next) => commit(replaceBoard(workspace, workspace.current, next))} clear={() => setFilter(null)} />
+  );
+}
+
+export function BoardView({ now, covers, menu, b, f, open, change, clear }) {
   const boardRef = useRef(null);
   const ghostRef = useRef(null);
   const ghostControlRef = useRef(null);

@@ -1,10 +1,10 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { act } from "react";
-import BoardView from "./BoardView.jsx";
-import { ContextMenu } from "./ContextMenu.jsx";
-import { board, details, task, workspace } from "../model/testkit.js";
-import { byText, cleanup, click, render, settle } from "../components/testkit.jsx";
+import { BoardView } from "./BoardView.jsx";
+import { ContextMenu } from "../../main/ContextMenu.jsx";
+import { board, details, task, workspace } from "../../model/testkit.js";
+import { byText, cleanup, click, render, settle } from "../../components/testkit.jsx";
 
 afterEach(cleanup);
 

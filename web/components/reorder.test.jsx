@@ -2,7 +2,7 @@
 import { afterEach, expect, test, vi } from "vitest";
 import { act } from "react";
 import { useReorderDrag } from "./reorder.jsx";
-import { cleanup, render } from "../components/testkit.jsx";
+import { cleanup, render } from "./testkit.jsx";
 
 afterEach(cleanup);
 
