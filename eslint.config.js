@@ -32,8 +32,8 @@ export default [
       // in one go; typed dates and times go through DateField and its pickers.
       "no-restricted-syntax": [
         "error",
-        ...["Literal", "JSXExpressionContainer > Literal", "JSXExpressionContainer > TemplateLiteral > TemplateElement"].map((at) => ({
-          selector: `JSXOpeningElement[name.name='input'] > JSXAttribute[name.name='type'] > ${at}[value=/^(date|time|datetime-local|month|week)$/]`,
+        ...["Literal[value", "JSXExpressionContainer > Literal[value", "JSXExpressionContainer > TemplateLiteral > TemplateElement[value.raw"].map((at) => ({
+          selector: `JSXOpeningElement[name.name='input'] > JSXAttribute[name.name='type'] > ${at}=/^(date|time|datetime-local|month|week)$/]`,
           message: "Use DateField for dates and times, not the engine's own input.",
         })),
       ],
