@@ -1,7 +1,7 @@
 // Capture in the real program: the quick window opened by its shortcut over another program, a
-// text with a pasted picture (viewed and saved through the save dialog) sent to the inbox, a
-// reminder set through the date field's calendar and clock, one entry processed into a task and
-// another merged into a note; after a restart all of it is back.
+// text with a pasted picture sent to the inbox, one entry processed into a task and another
+// merged into a note, a pasted picture viewed and saved through the save dialog and a reminder set
+// through the date field's calendar and clock; after a restart all of it is back.
 import assert from "node:assert/strict";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -93,8 +93,6 @@ describe("capture in the real program", () => {
       // The web view's paste events carry no picture: the page asks the native clipboard.
       await quick(s.driver, `document.querySelector("textarea").dispatchEvent(new Event("paste", { bubbles: true })); return 1;`);
       await waitFor("the pasted picture", async () => quick(s.driver, `return !!document.querySelector("[aria-label='Открыть image.png'] img");`));
-      const saved = await viewAndSave(s.driver, home);
-      assert.deepEqual([saved.subarray(1, 4).toString(), saved.readUInt32BE(16), saved.readUInt32BE(20)], ["PNG", 24, 16]);
       await sendCapture(s.driver);
       await waitFor("the other program in front again", async () => (await windowInfo(OTHER)).focused);
       // A second thought, for the note; Escape hides the window without sending.
@@ -151,11 +149,22 @@ describe("capture in the real program", () => {
     assert.deepEqual(ws.personal.archive.map((e) => !!e.result_task || !!e.result_note), [true, true]);
   });
 
-  it("sets a reminder's day and time through the calendar and the clock", async () => {
+  it("views and saves a pasted picture, and sets a reminder's day and time through the calendar and the clock", async () => {
     const d = s.driver;
     const day = fifteenthNextMonth();
     await pressShortcut();
     await captureText(d, "Позвонить в сервис");
+    const clip = start(xwin, ["image", picture, "image/png"], process.env);
+    try {
+      assert.equal(await firstLine(clip), "ready");
+      await quick(d, `document.querySelector("textarea").dispatchEvent(new Event("paste", { bubbles: true })); return 1;`);
+      await waitFor("the pasted picture", async () => quick(d, `return !!document.querySelector("[aria-label='Открыть image.png'] img");`));
+    } finally {
+      await stop(clip);
+    }
+    // The save dialog leaves the focus where the display puts it; the capture goes on in the window.
+    const saved = await viewAndSave(d, home);
+    assert.deepEqual([saved.subarray(1, 4).toString(), saved.readUInt32BE(16), saved.readUInt32BE(20)], ["PNG", 24, 16]);
     await quick(d, `[...document.querySelectorAll(".quickAreas button")].find((b) => b.textContent === "Напомнить").click(); return 1;`);
     await waitFor("the reminder's fields", async () => quick(d, `return !!document.querySelector(".quickRemind input[aria-label='Дата']");`));
     // The day: the calendar, next month, the 15th; a date field reports it at once.
@@ -181,7 +190,7 @@ describe("capture in the real program", () => {
       return w.reminders?.some((r) => r.name === "Позвонить в сервис") ? w : null;
     }, 15000);
     assert.deepEqual(ws.reminders.filter((r) => r.name === "Позвонить в сервис").map((r) => r.at), [`${day}T07:45`]);
-    assert.ok(ws.personal.inbox.some((e) => e.text === "Позвонить в сервис"));
+    assert.equal(ws.personal.inbox.find((e) => e.text === "Позвонить в сервис").files.length, 1);
   });
 
   it("has the inbox's results back after a restart", async () => {
