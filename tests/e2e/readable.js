@@ -86,12 +86,19 @@ const readableCheck = async (scope) => {
     const ratio = (hi + 0.05) / (lo + 0.05);
     if (ratio < 4.5) faults.push({ kind: "text-contrast", what: name(el), detail: "ratio " + ratio.toFixed(2) });
   }
+  // A date field's open button sits in the room its input keeps free at its right end.
+  const inOwnRoom = (a, ra, b, rb) => {
+    const field = a.closest(".dateField");
+    if (!field || field !== b.closest(".dateField")) return false;
+    const [input, box, button] = a.matches("input") ? [a, ra, rb] : [b, rb, ra];
+    return input.matches("input") && button.left >= box.right - parseFloat(getComputedStyle(input).paddingRight) - 1;
+  };
   const boxes = controls.filter((el) => !el.matches("label")).map((el) => [el, el.getBoundingClientRect()]);
   for (let i = 0; i < boxes.length; i++)
     for (let j = i + 1; j < boxes.length; j++) {
       const [a, ra] = boxes[i];
       const [b, rb] = boxes[j];
-      if (a.contains(b) || b.contains(a)) continue;
+      if (a.contains(b) || b.contains(a) || inOwnRoom(a, ra, b, rb)) continue;
       const w = Math.min(ra.right, rb.right) - Math.max(ra.left, rb.left);
       const h = Math.min(ra.bottom, rb.bottom) - Math.max(ra.top, rb.top);
       if (w > 2 && h > 2) faults.push({ kind: "overlap", what: name(a) + " / " + name(b), detail: Math.round(w) + "×" + Math.round(h) + " px" });

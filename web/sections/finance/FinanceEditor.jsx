@@ -3,6 +3,7 @@
 import { useCallback, useId, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { IconButton } from "../../components/Icon.jsx";
 import { confirmAction, confirmDiscard } from "../../components/confirm.jsx";
+import { refusedDate } from "../../components/pickers.jsx";
 import { escapeCloses, useModalDialog } from "../../components/useModalDialog.js";
 import { newId } from "../../model/ids.js";
 import { ACCOUNT_TYPES, ENTRY_KINDS, PALETTE, PLAN_KINDS, amountText } from "../../model/finance.js";
@@ -145,6 +146,11 @@ export default function FinanceEditor({ f, editor, currency, month, today, save,
 
   const submit = (event) => {
     event.preventDefault();
+    const typed = refusedDate(event.currentTarget);
+    if (typed) {
+      typed.field.focus();
+      return;
+    }
     run(build);
   };
 
