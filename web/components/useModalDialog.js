@@ -19,6 +19,8 @@ export function useModalDialog(onCancel, { open = true, closeOnUnmount = false }
     const dialog = ref.current;
     if (!dialog || !onCancel) return undefined;
     const listener = (event) => {
+      // A file chooser that was dismissed sends its own cancel, which bubbles up to the dialog.
+      if (event.target !== dialog) return;
       event.preventDefault();
       onCancel(event);
     };
