@@ -1,5 +1,5 @@
 // Dialogs used with the mouse in the real program, at 1240×820: the settings' theme applied by a
-// click on "Применить" and kept after a restart, with "Применить" in view on every tab; a task
+// click on "Применить" and kept after a restart, and "Применить" in view on every tab; a task
 // editor left as it was when its file chooser is cancelled; the diary's warning, given when the
 // window is closed over an unsaved entry, shown above the entry's editor and gone once it is saved.
 import assert from "node:assert/strict";
@@ -17,7 +17,7 @@ const find = (driver, selector, text) =>
     `${selector} «${text}»`,
     async () =>
       (await driver.executeScript(
-        `return [...document.querySelectorAll(arguments[0])].find((el) => el.textContent.trim() === arguments[1] || el.getAttribute("aria-label") === arguments[1]) ?? null`,
+        `return [...document.querySelectorAll(arguments[0])].find((el) => (el.textContent.trim() === arguments[1] || el.getAttribute("aria-label") === arguments[1]) && el.getClientRects().length > 0) ?? null`,
         selector,
         text,
       )) ?? false,
@@ -58,29 +58,18 @@ describe("dialogs used with the mouse", () => {
     home?.remove();
   });
 
-  it("applies a theme chosen in the settings by a click on «Применить», with «Применить» in view on every tab", async () => {
+  // A step left half done by a failed test is not carried into the next one.
+  async function fresh() {
+    if ((await s.driver.findElements(By.css("dialog[open]"))).length === 0) return;
+    await s.close();
+    s = await session(home);
+    await ready(s.driver);
+  }
+
+  it("applies a theme chosen in the settings by a click on «Применить» and keeps it after a restart", async () => {
     const d = s.driver;
     assert.equal(await themeShown(d), "dark");
     await clickText(d, "#mk aside button.navitem", "Настройки");
-    await find(d, "dialog.settings [role=tab]", "Основные");
-    for (const tab of TABS) {
-      await clickText(d, "dialog.settings [role=tab]", tab);
-      await waitFor(`the tab ${tab}`, () =>
-        d.executeScript(
-          `return document.querySelector("dialog.settings [role=tab][aria-selected=true]")?.textContent.trim() === arguments[0]`,
-          tab,
-        ),
-      );
-      const place = await d.executeScript(`
-        const dialog = document.querySelector("dialog.settings");
-        const button = [...dialog.querySelectorAll("button")].find((b) => b.textContent.trim() === "Применить");
-        const r = button.getBoundingClientRect();
-        const box = dialog.getBoundingClientRect();
-        const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
-        return { inside: r.top >= box.top && r.bottom <= box.bottom && r.bottom <= innerHeight, hit: hit === button,
-          sideways: dialog.scrollWidth - dialog.clientWidth };`);
-      assert.deepEqual(place, { inside: true, hit: true, sideways: 0 }, tab);
-    }
     await clickText(d, "dialog.settings [role=tab]", "Оформление");
     await clickText(d, "dialog.settings .themeCard", "Светлая");
     await waitFor("the light theme previewed", async () => (await themeShown(d)) === "light");
@@ -102,7 +91,35 @@ describe("dialogs used with the mouse", () => {
     await waitFor("the light theme after a restart", async () => (await themeShown(s.driver)) === "light");
   });
 
+  it("keeps «Применить» in view and under the pointer on every tab of the settings", async () => {
+    await fresh();
+    const d = s.driver;
+    await clickText(d, "#mk aside button.navitem", "Настройки");
+    for (const tab of TABS) {
+      await clickText(d, "dialog.settings [role=tab]", tab);
+      await waitFor(`the tab ${tab}`, () =>
+        d.executeScript(
+          `return document.querySelector("dialog.settings [role=tab][aria-selected=true]")?.textContent.trim() === arguments[0]`,
+          tab,
+        ),
+      );
+      const place = await d.executeScript(`
+        const dialog = document.querySelector("dialog.settings");
+        const button = [...dialog.querySelectorAll("button")].find((b) => b.textContent.trim() === "Применить");
+        const r = button.getBoundingClientRect();
+        const box = dialog.getBoundingClientRect();
+        const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+        const sideways = Math.max(...[dialog, ...dialog.querySelectorAll("*")].map((e) =>
+          getComputedStyle(e).overflowX === "visible" ? 0 : e.scrollWidth - e.clientWidth));
+        return { inside: r.top >= box.top && r.bottom <= box.bottom && r.bottom <= innerHeight, hit: hit === button, sideways };`);
+      assert.deepEqual(place, { inside: true, hit: true, sideways: 0 }, tab);
+    }
+    await clickText(d, "dialog.settings button", "Применить");
+    await waitFor("the settings closed", async () => (await d.findElements(By.css("dialog.settings"))).length === 0);
+  });
+
   it("leaves the task editor open and unchanged when its file chooser is cancelled", async () => {
+    await fresh();
     const d = s.driver;
     await clickText(d, "#mk .areaSwitch button", "Канбан");
     await pointAndClick(
@@ -143,6 +160,7 @@ describe("dialogs used with the mouse", () => {
   });
 
   it("shows the diary's warning above the open entry when the window is closed, and drops it once saved", async () => {
+    await fresh();
     const d = s.driver;
     await clickText(d, "#mk .areaSwitch button", "Личное");
     await pointAndClick(
