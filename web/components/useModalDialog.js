@@ -1,13 +1,14 @@
 // The one set-up of a modal <dialog>: shown with showModal once it is in the page, and its
 // cancel (Escape, or a cancel sent by the close guard) turned into the caller's close.
-import { useEffect, useRef } from "react";
+import { useEffect, useLayoutEffect, useRef } from "react";
 
 // `onCancel` runs instead of the browser closing the dialog by itself. `open` false keeps a
 // rendered dialog shut (a host that shows it only while asked); `closeOnUnmount` closes it
 // when the component goes, for a dialog that outlives its content in the page.
 export function useModalDialog(onCancel, { open = true, closeOnUnmount = false } = {}) {
   const ref = useRef(null);
-  useEffect(() => {
+  // Shown in the same commit that puts it in the page, never drawn first as a plain box.
+  useLayoutEffect(() => {
     const dialog = ref.current;
     if (open && dialog && !dialog.open) dialog.showModal?.();
     if (!closeOnUnmount) return undefined;
@@ -19,6 +20,8 @@ export function useModalDialog(onCancel, { open = true, closeOnUnmount = false }
     const dialog = ref.current;
     if (!dialog || !onCancel) return undefined;
     const listener = (event) => {
+      // A file chooser that was dismissed sends its own cancel, which bubbles up to the dialog.
+      if (event.target !== dialog) return;
       event.preventDefault();
       onCancel(event);
     };

@@ -13,7 +13,8 @@ import { createPageHooks } from "./pageHooks.js";
 import { useWorkspace } from "./useWorkspace.js";
 import { useQuickInput } from "./quickInput.js";
 import { useShotClient } from "./shotClient.js";
-import { useCloseGuard, useDailyJobs, useReminderErrors, useWindowKeys } from "./windowHooks.js";
+import { DRAFT_FIRST, useCloseGuard, useDailyJobs, useReminderErrors, useWindowKeys } from "./windowHooks.js";
+import { RaisedNotice } from "./RaisedNotice.jsx";
 import Sidebar from "./Sidebar.jsx";
 import { ContextMenu } from "./ContextMenu.jsx";
 import { windowActions } from "./windowActions.js";
@@ -30,6 +31,7 @@ const DataPanel = lazy(() => import("../sections/data/DataPanel.jsx"));
 const Dialogs = lazy(() => import("../dialogs/Dialogs.jsx"));
 
 const NARROW = 940;
+const DIARY_NOTICES = new Set([DIARY_FIRST, DRAFT_FIRST]);
 // Pages whose Ctrl+F is their own even before they register a find.
 const OWN_FIND = new Set(["diary"]);
 
@@ -85,7 +87,19 @@ export default function MainWindow({ initial, host }) {
   const narrow = useNarrow();
   const findInput = useRef(null);
   const pageHooks = useMemo(() => createPageHooks(), []);
-  const recovery = useRef({ writing: false, current: undefined, notify: (show) => setDiaryDraft(!!show) }).current;
+  // The diary's warnings go once there is nothing left to warn about.
+  const dropDiaryNotice = () => setNotice((n) => (DIARY_NOTICES.has(n) ? "" : n));
+  const recovery = useRef({
+    writing: false,
+    current: undefined,
+    notify: (show) => {
+      setDiaryDraft(!!show);
+      if (!show) dropDiaryNotice();
+    },
+    editingChanged: (on) => {
+      if (!on) dropDiaryNotice();
+    },
+  }).current;
 
   // The frame that first shows the main window, for the start-up measurements.
   useEffect(() => {
@@ -213,6 +227,7 @@ export default function MainWindow({ initial, host }) {
         ) : null}
         <div className="pageArea"><PageView pageProps={pageProps} board={board} anyBoards={boards.length > 0} open={open} boardProps={boardProps} /></div>
       </main>
+      <RaisedNotice text={DIARY_NOTICES.has(ws.notice) ? ws.notice : ""} clear={() => setNotice("")} />
       {panel ? calendarParts.provide(<Suspense fallback={null}><Dialogs panel={panel} close={() => setPanel(null)} workspace={workspace} commit={commit} open={open} shotProblem={shot.problem}
         filter={page.filter} setFilter={setFilter} mode={mode} allBoards={allBoards} viewInUse={page.viewInUse}
         setViewInUse={(id) => setPage((p) => ({ ...p, viewInUse: id }))} now={host.now()} previewLook={setPreviewLook} inside={inside} openNote={showNote}

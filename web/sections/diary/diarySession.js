@@ -17,6 +17,7 @@ const error = (text) => new Error(text);
 // The window's record of a diary write in progress, an unsaved entry and a draft kept for a retry.
 export function markEditing(recovery, on) {
   recovery.editing = on;
+  recovery.editingChanged?.(on);
 }
 
 export function keepDraft(recovery, pending) {
