@@ -7,13 +7,8 @@ import { HISTORY_KINDS } from "../model/history.js";
 import { checklistCount } from "../model/records.js";
 import { fullDay } from "../model/stats.js";
 import { moveItem } from "../model/taskDraft.js";
+import { momentText } from "../model/dateTexts.js";
 
-const momentFormat = new Intl.DateTimeFormat("ru-RU", { dateStyle: "medium", timeStyle: "short" });
-
-function momentText(minute) {
-  const date = new Date(minute);
-  return Number.isNaN(date.getTime()) ? minute : momentFormat.format(date);
-}
 
 function NewStep({ add }) {
   const [text, setText] = useState("");

@@ -1,6 +1,7 @@
 // The reminder banner: what a notice shows, which answers it offers, what an answer means, the
 // popup's queue of banners, and the reminders that ring in the main window.
-import { formatMoment, nowMinute } from "./dates.js";
+import { nowMinute } from "./dates.js";
+import { momentText } from "./dateTexts.js";
 import { normalizeLook } from "./kest.js";
 import { dateContext, dayLabel } from "./search.js";
 import { currentOccurrence, advanceReminder } from "./recurrence.js";
@@ -62,7 +63,7 @@ export function bannerContent(notice) {
     if (notice.options?.private) subtitle = "Подробности в Sorvik";
     else if (event.due) {
       subtitle = joinParts([event.boardName, dayLabel(event.due, dateContext(minuteMs(notice.minute))), event.time]);
-    } else subtitle = formatMoment(event.at);
+    } else subtitle = momentText(event.at);
   } else {
     title = "Напоминания · " + (notice.count ?? 0);
     subtitle = "Откройте список, чтобы посмотреть все";

@@ -1,12 +1,12 @@
 // Task statistics of one board or all boards under a filter, and its CSV and HTML exports.
 import { addDays, nowMinute, shiftDay, timeOf } from "./dates.js";
+import { fullDay, numericDayMonth as dayMonth } from "./dateTexts.js";
 import { PRIORITY_NAMES, STAGE_NAMES, checklistCount, taskDetails, taskProgress } from "./records.js";
 import { taskList } from "./board.js";
 import { isOverdue } from "./search.js";
 import { dueText } from "./history.js";
 
-export const dayMonth = (day) => (day ? `${day.slice(8, 10)}.${day.slice(5, 7)}` : "");
-export const fullDay = (day) => (day ? `${day.slice(8, 10)}.${day.slice(5, 7)}.${day.slice(0, 4)}` : "");
+export { dayMonth, fullDay };
 export const percentOf = (a, b) => (b ? Math.round((a * 100) / b) : 0);
 
 export function summarize(rows) {

@@ -7,14 +7,12 @@ import {
 } from "../../model/entries.js";
 import { NoteDocument } from "./NoteDocument.jsx";
 import "./notes.css";
+import { dayOf } from "../../model/dates.js";
+import { shortDay } from "../../model/dateTexts.js";
 
 const SLICE = 60;
 const GROUPS = [["recent", "Недавние", "clock"], ["pinned", "Закреплённые", "star"], ["loose", "Без папки", "notes"]];
-let shortDate;
-const noteDate = (note) => {
-  shortDate ??= new Intl.DateTimeFormat("ru-RU", { day: "numeric", month: "short" });
-  return shortDate.format(new Date(note.deleted ?? note.updated ?? 0));
-};
+const noteDate = (note) => shortDay(dayOf(note.deleted ?? note.updated ?? 0));
 
 function FolderDialog({ personal, folder, close, saved }) {
   const [name, setName] = useState(folder?.name ?? "");

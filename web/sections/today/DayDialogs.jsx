@@ -3,17 +3,12 @@
 import { useMemo, useState } from "react";
 import { DayDialog } from "../../components/confirm.jsx";
 import { Icon } from "../../components/Icon.jsx";
-import { minuteDate } from "../../model/dates.js";
+import { longDate } from "../../model/dateTexts.js";
 import { pickerRows } from "../../model/day.js";
 import { dayLabel } from "../../model/search.js";
 
 const PAGE = 30;
 
-let fullDate;
-export const fullDay = (day) => {
-  fullDate ??= new Intl.DateTimeFormat("ru-RU", { day: "numeric", month: "long", year: "numeric" });
-  return fullDate.format(minuteDate(day + "T12:00")).replace(/\s*г\.$/, "");
-};
 
 export function FinishDialog({ lanes, finish, close }) {
   return (
@@ -49,7 +44,7 @@ export function FinishDialog({ lanes, finish, close }) {
 export function ReviewDialog({ day, isToday, model, minutes, tomorrow, unplan, close }) {
   return (
     <DayDialog title="Итоги дня" close={close}>
-      <p className="dim">{fullDay(day) + " · " + minutes + " мин фокуса"}</p>
+      <p className="dim">{longDate(day) + " · " + minutes + " мин фокуса"}</p>
       <h3>{"Выполнено · " + model.done.length}</h3>
       {model.done.map((row) => (
         <p key={row.task.id}>{row.task.name}</p>
@@ -76,7 +71,7 @@ export function MeetingDialog({ day, item, close }) {
   return (
     <DayDialog title="Встреча" close={close}>
       <h3>{item.title}</h3>
-      <p>{fullDay(day) + " ·" + when}</p>
+      <p>{longDate(day) + " ·" + when}</p>
       {event.place ? <p>{event.place}</p> : null}
       {event.description ? <p className="dayDescription">{event.description}</p> : null}
       <p className="dim">{item.source + " · Только чтение"}</p>
@@ -129,7 +124,7 @@ export function Picker({ workspace, byId, day, main, context, close, choose }) {
         ) : null}
       </div>
       <div className="row actions">
-        <span className="fill dim">{fullDay(day) + " · В плане " + total}</span>
+        <span className="fill dim">{longDate(day) + " · В плане " + total}</span>
         <button type="button" className="primary" onClick={close}>
           Готово
         </button>
