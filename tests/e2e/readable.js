@@ -1,5 +1,6 @@
-// The readability check run inside a page: axe-core's contrast and name rules, and controls whose
-// content overflows them or that overlap another control. Used by the end-to-end tests only.
+// The readability check run inside a page: axe-core's contrast and name rules, controls whose
+// content overflows them or that overlap another control, controls left to the toolkit's own
+// drawing, and tooltips left on screen after their element went. Used by the end-to-end tests only.
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 
@@ -85,6 +86,24 @@ const readableCheck = async (scope) => {
     const [hi, lo] = [luminance(fg), luminance(bg)].sort((x, y) => y - x);
     const ratio = (hi + 0.05) / (lo + 0.05);
     if (ratio < 4.5) faults.push({ kind: "text-contrast", what: name(el), detail: "ratio " + ratio.toFixed(2) });
+  }
+  // Left to the engine, these are the toolkit's grey widgets whatever the theme.
+  for (const el of controls)
+    if (el.matches("select, input[type=checkbox], input[type=radio]") && getComputedStyle(el).appearance !== "none")
+      faults.push({ kind: "undressed", what: name(el), detail: "drawn by the toolkit (appearance " + getComputedStyle(el).appearance + ")" });
+  for (const el of root.querySelectorAll("fieldset"))
+    if (shown(el) && ["groove", "ridge", "inset", "outset"].includes(getComputedStyle(el).borderTopStyle))
+      faults.push({ kind: "undressed", what: name(el), detail: "the toolkit's " + getComputedStyle(el).borderTopStyle + " border" });
+  // A tooltip on screen belongs to an element still shown (anywhere in the page: a tooltip left
+  // behind is never inside the part being checked).
+  for (const tip of document.querySelectorAll("[role=tooltip]")) {
+    const r = tip.getBoundingClientRect();
+    const style = getComputedStyle(tip);
+    if (r.width < 1 || r.height < 1 || style.visibility !== "visible" || Number(style.opacity) === 0) continue;
+    const owner = (tip.id && document.querySelector("[aria-describedby~='" + CSS.escape(tip.id) + "']")) ||
+      (tip.classList.contains("sorvikTip") ? document.querySelector("[data-tip-anchor]") : null);
+    if (!owner || !shown(owner))
+      faults.push({ kind: "tooltip", what: "«" + tip.textContent.trim().slice(0, 40) + "»", detail: owner ? "its element is no longer shown" : "no element owns it" });
   }
   const boxes = controls.filter((el) => !el.matches("label")).map((el) => [el, el.getBoundingClientRect()]);
   for (let i = 0; i < boxes.length; i++)

@@ -4,6 +4,7 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react
 import { destroyWindow, listen, startDragging } from "../api/window.js";
 import * as commands from "../api/commands.js";
 import { Icon } from "../components/Icon.jsx";
+import { installTooltips } from "../components/tooltips.js";
 import { SHOT_TOOLS, cropOperation, lastCrop, rectAt, undoHistory } from "../components/shotGeometry.js";
 import {
   KINDS, PALETTE, barPlace, cropDragRect, decodeFrame, extendOperation, hintText, keepsOperation, keyAction, monitorAt,
@@ -12,6 +13,8 @@ import {
 import { boxBlur, cropCanvas, drawOperation, drawPreview, encodePng, encodeRgba } from "./marks.js";
 import { ShotSendDialog } from "./ShotSend.jsx";
 import "./shot.css";
+
+installTooltips();
 
 const errorText = (error) =>
   typeof error === "string" ? error : error && typeof error.message === "string" ? error.message : String(error);
