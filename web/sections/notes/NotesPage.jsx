@@ -156,7 +156,15 @@ export default function NotesPage({ workspace, page, setPage, update, save, stat
   const emptyItem = query ? "Ничего не найдено" : group === "trash" ? "Корзина пуста" : "Здесь пока нет заметок";
 
   let notice = null;
-  if (!selected) {
+  if (!selected && list.length) {
+    // The group on screen has notes: the notices of an empty group would contradict the list.
+    notice = (
+      <div className="empty noteNotice">
+        <h2>{heading}</h2>
+        <p>Выберите заметку в списке.</p>
+      </div>
+    );
+  } else if (!selected) {
     const none = !notes.length;
     const title = query ? "Нет совпадений" : group === "trash" ? "Корзина пуста" : none ? "Место для ваших идей" : "Здесь пока нет заметок";
     const text = query ? "Измените запрос или выберите другую папку." : group === "trash" ? "Здесь можно восстановить удалённые заметки."
