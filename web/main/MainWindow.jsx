@@ -205,7 +205,7 @@ export default function MainWindow({ initial, host }) {
         {quick.conflict ? <div className="notices"><div className="notice" role="alert">{quick.conflict}</div></div> : null}
         {section === "search" || page.findOpen
           ? <FindBar page={page} setPage={setPage} boards={boards} current={workspace.current} chooseBoard={makeCurrent} inputRef={findInput} /> : null}
-        {(section === "board" && boardOpen) || section === "search" || section === "calendar" ? (
+        {(section === "board" && boardOpen) || section === "search" || section === "calendar" || section === "analytics" ? (
           <FilterBar filter={page.filter} mode={mode} view={(design.views ?? []).find((v) => v.id === page.viewInUse) ?? null} openFilter={() => setPanel({ kind: "filter" })}
             reset={() => setFilter(null)} openSave={() => open({ kind: "view", save: true })} />
         ) : null}
