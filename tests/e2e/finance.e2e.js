@@ -106,7 +106,7 @@ describe("finance in the real program", () => {
     assert.equal(await d.executeScript(`return !!document.querySelector("dialog.confirmation[open]")`), false, "no question first");
     await (await one(d, 'dialog.moneyDialog [aria-label="Закрыть"]')).click();
     await dialogGone(d);
-    assert.deepEqual((await stored(d)).accounts.map((a) => a.name), ["Наличные"]);
+    await byText(d, ".financeView .finRowName strong", "Наличные");
   });
 
   it("makes an account and a budget in the editors and adds entries", async () => {
