@@ -35,6 +35,9 @@ const readableCheck = async (scope) => {
     for (const n of v.nodes) faults.push({ kind: v.id, what: n.target.join(" "), detail: (n.any[0]?.message || n.failureSummary || "").slice(0, 200) });
 
   const shown = (el) => {
+    // The engine keeps boxes for the content of a closed <details> without drawing it.
+    const folded = el.closest("details:not([open])");
+    if (folded && !folded.querySelector(":scope > summary")?.contains(el)) return false;
     const r = el.getBoundingClientRect();
     if (r.width < 1 || r.height < 1) return false;
     if (r.right <= 0 || r.bottom <= 0 || r.left >= innerWidth || r.top >= innerHeight) return false;
