@@ -3,7 +3,7 @@
 import { IconButton } from "../components/Icon.jsx";
 import { DateField } from "../components/pickers.jsx";
 import { addDays, isFutureMinute, nowMinute, shiftDay } from "../model/dates.js";
-import { momentText } from "../model/dateTexts.js";
+import { formatMoment } from "../model/dateTexts.js";
 import { REMINDER_OFFSETS, REPEAT_UNITS, catchUpDue, repeatDue } from "../model/due.js";
 import { labelColor } from "../model/look.js";
 import { PRIORITY_NAMES, boardLabels, checklistCount, taskProgress } from "../model/records.js";
@@ -65,7 +65,7 @@ function ReminderSection({ state, dispatch, finished, notifications, now, today 
   const nextDue = repeat && draft.due ? (repeat.mode === "calendar" ? repeatDue(draft.due, repeat) : catchUpDue(draft.due, repeat, today)) : "";
   const nextLine = repeat ? (nextDue ? "Следующий срок · " + fullDay(nextDue) : "Следующих повторов нет") : "";
   const status = finished ? "Для завершённых задач напоминания отключены."
-    : reminder ? momentText(reminder.at) + (isFutureMinute(reminder.at, now) ? "" : " · время наступило") + (notifications ? "" : " · Только в Sorvik")
+    : reminder ? formatMoment(reminder.at) + (isFutureMinute(reminder.at, now) ? "" : " · время наступило") + (notifications ? "" : " · Только в Sorvik")
     : "Укажите время напоминания";
   const shown = reminder && !finished;
   return (

@@ -1,7 +1,7 @@
 // The reminder banner: what a notice shows, which answers it offers, what an answer means, the
 // popup's queue of banners, and the reminders that ring in the main window.
 import { nowMinute } from "./dates.js";
-import { momentText } from "./dateTexts.js";
+import { formatMoment } from "./dateTexts.js";
 import { normalizeLook } from "./kest.js";
 import { dateContext, dayLabel } from "./search.js";
 import { currentOccurrence, advanceReminder } from "./recurrence.js";
@@ -63,7 +63,7 @@ export function bannerContent(notice) {
     if (notice.options?.private) subtitle = "Подробности в Sorvik";
     else if (event.due) {
       subtitle = joinParts([event.boardName, dayLabel(event.due, dateContext(minuteMs(notice.minute))), event.time]);
-    } else subtitle = momentText(event.at);
+    } else subtitle = formatMoment(event.at);
   } else {
     title = "Напоминания · " + (notice.count ?? 0);
     subtitle = "Откройте список, чтобы посмотреть все";

@@ -63,7 +63,7 @@ export function monthTitle(day) {
 }
 
 // "30 дек. 2026 г., 13:45": a moment, from a "YYYY-MM-DDTHH:MM" text or milliseconds.
-export function momentText(moment) {
+export function formatMoment(moment) {
   const date = (typeof moment === "string" && minuteDate(moment)) || new Date(moment);
   if (!date || Number.isNaN(date.getTime())) return String(moment ?? "");
   const day = `${String(date.getFullYear()).padStart(4, "0")}-${pad2(date.getMonth() + 1)}-${pad2(date.getDate())}`;

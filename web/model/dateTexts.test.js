@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { dayMonth, fullDay, longDate, momentText, monthTitle, numericDayMonth, shortDay, weekdayDate, weekdayName } from "./dateTexts.js";
+import { dayMonth, fullDay, longDate, formatMoment, monthTitle, numericDayMonth, shortDay, weekdayDate, weekdayName } from "./dateTexts.js";
 import { dayLabel } from "./search.js";
 import { fullDay as reportDay } from "./stats.js";
 
@@ -33,9 +33,9 @@ describe("Russian date texts", () => {
   });
 
   test("a moment is the short date with its year and the time", () => {
-    expect(momentText("2026-12-31T08:14")).toBe("31 дек. 2026 г., 08:14");
-    expect(momentText(new Date(2026, 11, 31, 13, 45).getTime())).toBe("31 дек. 2026 г., 13:45");
-    expect(momentText("не время")).toBe("не время");
+    expect(formatMoment("2026-12-31T08:14")).toBe("31 дек. 2026 г., 08:14");
+    expect(formatMoment(new Date(2026, 11, 31, 13, 45).getTime())).toBe("31 дек. 2026 г., 13:45");
+    expect(formatMoment("не время")).toBe("не время");
   });
 
   test("one name gives one text: the report's full day and the due label use the shared forms", () => {

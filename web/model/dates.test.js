@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import { addDays, addMonths, dayDiff, isFutureMinute, isDay, monthGrid, nowMinute, shiftDay, weekdayOf } from "./dates.js";
-import { momentText } from "./dateTexts.js";
+import { formatMoment } from "./dateTexts.js";
 import { at } from "./testkit.js";
 
 describe("days", () => {
@@ -64,7 +64,7 @@ describe("minutes", () => {
   });
 
   test("formatMoment writes the day, short month, year and time", () => {
-    const text = momentText("2025-05-05T09:03");
+    const text = formatMoment("2025-05-05T09:03");
     expect(text).toContain("5 мая 2025");
     expect(text).toContain("09:03");
   });

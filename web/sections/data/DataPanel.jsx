@@ -9,7 +9,7 @@ import StoragePasswordForm, { PASSWORD_SUCCESS, PASSWORD_TITLES } from "./Storag
 import StorageSwitch, { switchTitle } from "./StorageSwitch.jsx";
 import "./data.css";
 import { pad2 } from "../../model/dates.js";
-import { momentText } from "../../model/dateTexts.js";
+import { formatMoment } from "../../model/dateTexts.js";
 
 export const backupKindLabels = {
   upgrade: "До обновления 0.4",
@@ -43,7 +43,7 @@ export const backupKindLabels = {
 export const kindLabel = (kind) => (Object.hasOwn(backupKindLabels, kind) ? backupKindLabels[kind] : "");
 
 // A copy's time to the second: several copies can be made within one minute.
-export const copyTime = (at) => momentText(at) + ":" + pad2(new Date(at).getSeconds());
+export const copyTime = (at) => formatMoment(at) + ":" + pad2(new Date(at).getSeconds());
 
 export const sizeKb = (bytes) => Math.ceil(bytes / 1024);
 

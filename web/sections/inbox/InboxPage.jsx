@@ -5,7 +5,7 @@ import { Icon } from "../../components/Icon.jsx";
 import client from "../../api/storage.js";
 import { newId } from "../../model/ids.js";
 import { entryReminders, entryTitle, saveEntry, searchEntries, withPersonal, withoutPictures } from "../../model/entries.js";
-import { momentText } from "../../model/dateTexts.js";
+import { formatMoment } from "../../model/dateTexts.js";
 import { recurrenceName } from "../../model/recurrence.js";
 import { resolveTask } from "../../model/refs.js";
 import { AttachmentList } from "./AttachmentList.jsx";
@@ -14,7 +14,7 @@ import { ProcessEntryDialog, nextTime } from "./ProcessEntryDialog.jsx";
 import "./inbox.css";
 
 const SLICE = 40;
-const entryDate = (entry) => momentText(entry.created ?? entry.updated ?? 0);
+const entryDate = (entry) => formatMoment(entry.created ?? entry.updated ?? 0);
 const keyHint = (shortcut) => shortcut.split("+").join(" + ");
 
 function ReminderButton({ workspace, entry, open, now }) {
@@ -22,7 +22,7 @@ function ReminderButton({ workspace, entry, open, now }) {
   const seed = { id: entry.id, name: entryTitle(entry) };
   if (!own.length) return <button type="button" onClick={() => open({ kind: "reminder", seed })}><Icon name="bell" />Напомнить</button>;
   const main = own.find((r) => r.id === entry.id) ?? own[0];
-  const text = momentText(nextTime(main, now)) + (main.repeat ? " · " + recurrenceName(main.repeat) : "") + (own.length > 1 ? " +" + (own.length - 1) : "");
+  const text = formatMoment(nextTime(main, now)) + (main.repeat ? " · " + recurrenceName(main.repeat) : "") + (own.length > 1 ? " +" + (own.length - 1) : "");
   return <button type="button" className="on" aria-pressed="true" onClick={() => open({ kind: "reminder", reminder: main, seed })}><Icon name="bell" />{text}</button>;
 }
 

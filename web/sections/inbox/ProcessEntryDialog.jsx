@@ -6,7 +6,7 @@ import { TargetPicker } from "../../components/TargetPicker.jsx";
 import { PROCESS_KINDS, defaultTarget, processEntry, quickChoices, restoreEntry } from "../../model/capture.js";
 import { entryReminders, entryTitle } from "../../model/entries.js";
 import { isFutureMinute, nowMinute } from "../../model/dates.js";
-import { momentText } from "../../model/dateTexts.js";
+import { formatMoment } from "../../model/dateTexts.js";
 import { currentOccurrence, nextOccurrence } from "../../model/recurrence.js";
 
 const errorText = (error) => (typeof error === "string" ? error : error?.message ?? String(error));
@@ -77,7 +77,7 @@ export function ProcessEntryDialog({ workspace, entry, kind, archive = false, sa
         ) : null}
         {reminders.length ? (
           <fieldset className="reminderChoice">
-            <legend>{"Напоминание · " + momentText(nextTime(reminders[0], now))}</legend>
+            <legend>{"Напоминание · " + formatMoment(nextTime(reminders[0], now))}</legend>
             {offerTransfer ? (
               <>
                 <label><input type="radio" name="reminderChoice" checked={choice === "transfer"} onChange={() => setChoice("transfer")} />Перенести и назначить срок задачи</label>

@@ -5,7 +5,7 @@ import { useNow } from "../../components/useNow.js";
 import { Icon } from "../../components/Icon.jsx";
 import { confirmAction } from "../../components/confirm.jsx";
 import { minuteDate } from "../../model/dates.js";
-import { momentText } from "../../model/dateTexts.js";
+import { formatMoment } from "../../model/dateTexts.js";
 import { REMINDER_OFFSETS } from "../../model/due.js";
 import { alertsOf, lookOf } from "../../model/look.js";
 import { setDesign } from "../../model/changes.js";
@@ -73,12 +73,12 @@ function Item({ item, ringing, workspace, commit, open, nowMs }) {
   return (
     <li className={"reminderItem" + (ringing ? " ringing" : "")} style={row ? { "--event": chipColor(workspace, row, nowMs) } : undefined}>
       <button type="button" className="fill" onClick={openItem} aria-label={row ? item.name : "Изменить напоминание · " + item.name}>
-        <small><Icon name="bell" />{momentText(item.at)}</small>
+        <small><Icon name="bell" />{formatMoment(item.at)}</small>
         <b>{item.name}</b>
         {row ? (
           <small>{board.name} · {board.cols[row.task.col]?.name} · {"Срок · " + dayLabel(row.task.due, context)}{row.task.details?.time ? " " + row.task.details.time : ""}</small>
         ) : item.repeat ? (
-          <small><Icon name="repeat" />{recurrenceName(item.repeat)}{isInboxReminder(workspace, item) ? " · Входящие" : ""}{next ? " · Далее " + momentText(next) : ""}</small>
+          <small><Icon name="repeat" />{recurrenceName(item.repeat)}{isInboxReminder(workspace, item) ? " · Входящие" : ""}{next ? " · Далее " + formatMoment(next) : ""}</small>
         ) : <small>{isInboxReminder(workspace, item) ? "Входящие" : "Личное напоминание"}</small>}
       </button>
       <div className="row reminderActions">
