@@ -1,5 +1,7 @@
 // The readability check run inside a page: axe-core's contrast and name rules, controls whose
-// content overflows them, that overlap another control or that another element covers. Used by the end-to-end tests only.
+// content overflows them, that overlap another control or that another element covers, controls
+// left to the toolkit's own drawing, and tooltips left on screen after their element went. Used by
+// the end-to-end tests only.
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 
@@ -69,6 +71,7 @@ const readableCheck = async (scope, again = true) => {
       (el.matches("label") && el.control && (el.control === hit || el.control.contains(hit)));
     return mine ? "shown" : { hit };
   };
+  const shown = (el) => seen(el) !== "hidden";
   const candidates = [...root.querySelectorAll("button, a[href], input:not([type=hidden]), select, textarea, [role=button], [role=tab], label")]
     .filter((el) => !el.closest("[inert], [aria-hidden=true]"));
   const controls = [];
@@ -123,6 +126,24 @@ const readableCheck = async (scope, again = true) => {
     const [input, box, button] = a.matches("input") ? [a, ra, rb] : [b, rb, ra];
     return input.matches("input") && button.left >= box.right - parseFloat(getComputedStyle(input).paddingRight) - 1;
   };
+  // Left to the engine, these are the toolkit's grey widgets whatever the theme.
+  for (const el of controls)
+    if (el.matches("select, input[type=checkbox], input[type=radio]") && getComputedStyle(el).appearance !== "none")
+      faults.push({ kind: "undressed", what: name(el), detail: "drawn by the toolkit (appearance " + getComputedStyle(el).appearance + ")" });
+  for (const el of root.querySelectorAll("fieldset"))
+    if (shown(el) && ["groove", "ridge", "inset", "outset"].includes(getComputedStyle(el).borderTopStyle))
+      faults.push({ kind: "undressed", what: name(el), detail: "the toolkit's " + getComputedStyle(el).borderTopStyle + " border" });
+  // A tooltip on screen belongs to an element still shown (anywhere in the page: a tooltip left
+  // behind is never inside the part being checked).
+  for (const tip of document.querySelectorAll("[role=tooltip]")) {
+    const r = tip.getBoundingClientRect();
+    const style = getComputedStyle(tip);
+    if (r.width < 1 || r.height < 1 || style.visibility !== "visible" || Number(style.opacity) === 0) continue;
+    const owner = (tip.id && document.querySelector("[aria-describedby~='" + CSS.escape(tip.id) + "']")) ||
+      (tip.classList.contains("sorvikTip") ? document.querySelector("[data-tip-anchor]") : null);
+    if (!owner || !shown(owner))
+      faults.push({ kind: "tooltip", what: "«" + tip.textContent.trim().slice(0, 40) + "»", detail: owner ? "its element is no longer shown" : "no element owns it" });
+  }
   const boxes = controls.filter((el) => !el.matches("label")).map((el) => [el, visible.get(el)]);
   for (let i = 0; i < boxes.length; i++)
     for (let j = i + 1; j < boxes.length; j++) {

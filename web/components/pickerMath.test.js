@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import { padPart, pickerPlacement, shownValue, stepTime, typedPart, typedProblem, typedValue, wheelSteps } from "./pickerMath.js";
-import { shortDay } from "../model/dates.js";
+import { shortDay } from "../model/dateTexts.js";
 
 describe("clock arithmetic", () => {
   test.each([

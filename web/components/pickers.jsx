@@ -4,18 +4,11 @@ import { createPortal } from "react-dom";
 import { Icon, IconButton } from "./Icon.jsx";
 import { useNow } from "./useNow.js";
 import { clickedOutside, useModalDialog } from "./useModalDialog.js";
-import { WEEKDAY_SHORT, addDays, dayParts, dayText, monthGrid, shortDay } from "../model/dates.js";
+import { addDays, dayParts, dayText, monthGrid } from "../model/dates.js";
+import { WEEKDAY_SHORT, monthTitle, shortDay } from "../model/dateTexts.js";
 import { FIELD_HINTS, MAX_DAY, MIN_DAY, padPart, pickerPlacement, shownValue, stepTime, typedComplete, typedPart, typedProblem, typedValue, wheelSteps } from "./pickerMath.js";
 
-const monthName = new Intl.DateTimeFormat("ru-RU", { month: "long", year: "numeric" });
 const monthOf = (day) => day.slice(0, 7);
-const monthTitle = (day) => {
-  const p = dayParts(day);
-  const date = new Date(p.year, p.month - 1, 1, 12);
-  date.setFullYear(p.year);
-  const text = monthName.format(date).replace(/\s*г\.$/, "");
-  return text[0].toUpperCase() + text.slice(1);
-};
 const clampDay = (day, min, max) => (day < min ? min : day > max ? max : day);
 
 export function DayPicker({ days = [], min = MIN_DAY, initial, max = MAX_DAY, select, multi = false, today = addDays(0) }) {

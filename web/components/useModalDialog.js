@@ -10,7 +10,13 @@ export function useModalDialog(onCancel, { open = true, closeOnUnmount = false }
   // Shown in the same commit that puts it in the page, never drawn first as a plain box.
   useLayoutEffect(() => {
     const dialog = ref.current;
-    if (open && dialog && !dialog.open) dialog.showModal?.();
+    if (open && dialog && !dialog.open) {
+      // React's autoFocus ran before the dialog opened; showModal would move the focus on to
+      // the first control, which is the close button of the heading.
+      const asked = dialog.contains(document.activeElement) ? document.activeElement : null;
+      dialog.showModal?.();
+      (asked ?? firstField(dialog))?.focus?.();
+    }
     if (!closeOnUnmount) return undefined;
     return () => {
       if (dialog?.open) dialog.close?.();
@@ -30,6 +36,11 @@ export function useModalDialog(onCancel, { open = true, closeOnUnmount = false }
   }, [onCancel, open]);
   return ref;
 }
+
+const FIELDS = 'input:not([type=hidden], [type=checkbox], [type=radio], [type=range], [type=color], [type=file], [readonly], [disabled]), textarea:not([readonly], [disabled])';
+
+// The first field to type into, when the dialog has one.
+export const firstField = (dialog) => dialog.querySelector?.(FIELDS) ?? null;
 
 // A click on the backdrop: the target is the dialog itself and the point is outside its box
 // (a box of no size, as in a page without layout, counts as outside).

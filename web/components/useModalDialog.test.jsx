@@ -99,6 +99,14 @@ describe("DialogFrame", () => {
     expect(close).toHaveBeenCalledTimes(4);
   });
 
+  test.each([
+    ["the first field, not the close button", <><input type="checkbox" aria-label="Флажок" /><input aria-label="Название" /></>, "Название"],
+    ["the field React was asked to focus", <><input aria-label="Название" /><textarea aria-label="Описание" autoFocus /></>, "Описание"],
+  ])("the focus starts on %s", async (_, body, name) => {
+    await render(<DialogFrame title="Окно" close={() => {}}>{body}</DialogFrame>);
+    expect(document.activeElement.getAttribute("aria-label")).toBe(name);
+  });
+
   test("with onSubmit the body is a form that submits", async () => {
     const onSubmit = vi.fn((event) => event.preventDefault());
     const { container } = await render(

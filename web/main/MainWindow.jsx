@@ -221,7 +221,7 @@ export default function MainWindow({ initial, host }) {
           care={calendarParts.notices.care} calendar={calendarParts.notices.calendar} conflict={quick.conflict} />
         {section === "search" || page.findOpen
           ? <FindBar page={page} setPage={setPage} boards={boards} current={workspace.current} chooseBoard={makeCurrent} inputRef={findInput} /> : null}
-        {(section === "board" && boardOpen) || section === "search" || section === "calendar" ? (
+        {(section === "board" && boardOpen) || section === "search" || section === "calendar" || section === "analytics" ? (
           <FilterBar filter={page.filter} mode={mode} view={(design.views ?? []).find((v) => v.id === page.viewInUse) ?? null} openFilter={() => setPanel({ kind: "filter" })}
             reset={() => setFilter(null)} openSave={() => open({ kind: "view", save: true })} />
         ) : null}

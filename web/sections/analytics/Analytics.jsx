@@ -1,6 +1,7 @@
 // The analytics page: counts, dynamics, progress and due groups of the tasks under the filter,
 // a drill-down list and the two downloads.
 import { useMemo, useRef, useState } from "react";
+import "./analytics.css";
 import { Icon } from "../../components/Icon.jsx";
 import { FocusReport } from "../../components/FocusReport.jsx";
 import { setCurrent } from "../../model/changes.js";

@@ -5,7 +5,7 @@ import { Icon, IconButton } from "../../components/Icon.jsx";
 import { confirmAction } from "../../components/confirm.jsx";
 import { DateField, refusedDate } from "../../components/pickers.jsx";
 import { useModalDialog } from "../../components/useModalDialog.js";
-import { WEEKDAY_SHORT } from "../../model/dates.js";
+import { WEEKDAY_SHORT } from "../../model/dateTexts.js";
 import { IDLE_CHOICES, JOURNAL_COLORS, JOURNAL_FONTS, JOURNAL_ICONS, JOURNAL_SIZES, checkDiaryCode } from "../../model/diaryVault.js";
 import { deleteJournal, deleteTemplate, diaryReminder, saveJournal, saveTemplate, setIdle } from "../../model/diary.js";
 import { newId } from "../../model/ids.js";

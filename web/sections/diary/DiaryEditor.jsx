@@ -336,7 +336,7 @@ export default function DiaryEditor({ contents, journal, page: opened, resumed, 
 
 // The journal's font with fallbacks present on Linux, so that the three choices look different.
 export function fontStack(font) {
-  if (font === "Georgia") return '"Georgia", "DejaVu Serif", "Noto Serif", "Liberation Serif", serif';
-  if (font === "Consolas") return '"Consolas", "DejaVu Sans Mono", "Noto Sans Mono", "Liberation Mono", monospace';
-  return '"Segoe UI", "Noto Sans", "DejaVu Sans", "Liberation Sans", sans-serif';
+  if (font === "Georgia") return '"Georgia", "DejaVu Serif", "Noto Serif", "Liberation Serif", serif, "Noto Color Emoji"';
+  if (font === "Consolas") return '"Consolas", "DejaVu Sans Mono", "Noto Sans Mono", "Liberation Mono", monospace, "Noto Color Emoji"';
+  return '"Segoe UI", "Noto Sans", "DejaVu Sans", "Liberation Sans", sans-serif, "Noto Color Emoji"';
 }

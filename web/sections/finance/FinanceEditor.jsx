@@ -139,6 +139,13 @@ export default function FinanceEditor({ f, editor, currency, month, today, save,
   const remove = async () => {
     if (savingRef.current) return;
     const word = editor.type === "plan" ? PLAN_WORDS[editor.kind] : OBJECT_WORDS[editor.type];
+    // A removal that would be refused (the last account, one still in use) says so before asking.
+    try {
+      removeRecord(f, editor.type, id);
+    } catch (e) {
+      setError(e?.message ?? String(e));
+      return;
+    }
     const question = "Удалить " + word + "?" + (editor.type === "plan" && editor.kind === "bill" ? " Прошлые расходы останутся в истории." : "");
     if (!(await confirmAction(question))) return;
     await run(() => removeRecord(f, editor.type, id));
