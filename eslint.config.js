@@ -28,6 +28,15 @@ export default [
         { argsIgnorePattern: "^_", varsIgnorePattern: "^_", ignoreRestSiblings: true, caughtErrors: "none" },
       ],
       "max-lines-per-function": ["error", { max: 150, skipBlankLines: true, skipComments: true }],
+      // The engine's own date and time inputs show today in an empty field and drop digits typed
+      // in one go; typed dates and times go through DateField and its pickers.
+      "no-restricted-syntax": [
+        "error",
+        ...["Literal[value", "JSXExpressionContainer > Literal[value", "JSXExpressionContainer > TemplateLiteral > TemplateElement[value.raw"].map((at) => ({
+          selector: `JSXOpeningElement[name.name='input'] > JSXAttribute[name.name='type'] > ${at}=/^(date|time|datetime-local|month|week)$/]`,
+          message: "Use DateField for dates and times, not the engine's own input.",
+        })),
+      ],
     },
   },
   {

@@ -2,6 +2,7 @@
 // loads the view that the window's label asks for. The views import this chunk back, so the
 // entry must finish before they run: no top-level await here.
 import "./styles/index.css";
+import "./styles/controls.css";
 import { createElement } from "react";
 import { createRoot } from "react-dom/client";
 import { currentLabel, insideShell } from "./shell.js";

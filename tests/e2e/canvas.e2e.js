@@ -1,16 +1,19 @@
 // The canvas in the real program: a sticky, a shape and an arrow between them, a picture pasted
 // from the clipboard and one picked with the file button, a link card; a move undone and redone;
 // zoom and "Показать весь холст"; the PNG export saved through the save dialog and its pixels
-// read back; after a restart the canvas is back with its camera.
+// read back; after a restart the canvas is back with its camera. What the window shows is read from
+// screenshots at 1240×820 and 1920×1080: the items' fills where the camera puts them.
 import assert from "node:assert/strict";
 import { readFileSync, writeFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { join } from "node:path";
-import { deflateSync, inflateSync } from "node:zlib";
+import { deflateSync } from "node:zlib";
 import { spawn } from "node:child_process";
 import { after, before, describe, it } from "node:test";
 import { By } from "selenium-webdriver";
 import { makeHome, run, session, stop, waitFor, xwin } from "./lib.js";
+import { itemColors } from "../../web/model/canvasGeometry.js";
+import { readPng, screenshot } from "./pixels.js";
 
 function crc32(bytes) {
   let c = 0xffffffff;
@@ -44,54 +47,6 @@ function flatPng(width, height, [r, g, b]) {
     chunk("IDAT", deflateSync(raw)),
     chunk("IEND", Buffer.alloc(0)),
   ]);
-}
-
-// The pixels of an 8-bit RGB or RGBA PNG without interlacing.
-function readPng(bytes) {
-  let at = 8;
-  let width = 0;
-  let height = 0;
-  let channels = 0;
-  const data = [];
-  while (at < bytes.length) {
-    const length = bytes.readUInt32BE(at);
-    const type = bytes.toString("ascii", at + 4, at + 8);
-    const body = bytes.subarray(at + 8, at + 8 + length);
-    if (type === "IHDR") {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      assert.equal(body[8], 8);
-      channels = { 2: 3, 6: 4 }[body[9]];
-      assert.ok(channels, `colour type ${body[9]}`);
-      assert.equal(body[12], 0);
-    } else if (type === "IDAT") data.push(body);
-    at += 12 + length;
-  }
-  const raw = inflateSync(Buffer.concat(data));
-  const stride = width * channels;
-  const out = Buffer.alloc(height * stride);
-  for (let y = 0; y < height; y += 1) {
-    const filter = raw[y * (stride + 1)];
-    for (let x = 0; x < stride; x += 1) {
-      const v = raw[y * (stride + 1) + 1 + x];
-      const a = x >= channels ? out[y * stride + x - channels] : 0;
-      const b = y ? out[(y - 1) * stride + x] : 0;
-      const c = x >= channels && y ? out[(y - 1) * stride + x - channels] : 0;
-      const p = a + b - c;
-      const paeth =
-        Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c)
-          ? a
-          : Math.abs(p - b) <= Math.abs(p - c)
-            ? b
-            : c;
-      out[y * stride + x] = (v + [0, a, b, (a + b) >> 1, paeth][filter]) & 255;
-    }
-  }
-  return {
-    width,
-    height,
-    pixel: (x, y) => [...out.subarray(y * stride + x * channels, y * stride + x * channels + 3)],
-  };
 }
 
 const hex = (rgb) => "#" + rgb.map((v) => v.toString(16).padStart(2, "0")).join("");
@@ -173,6 +128,70 @@ async function writeDialog(driver, fields, submit = "Готово") {
     async () => (await driver.findElements(By.css("dialog.canvasForm"))).length === 0,
   );
 }
+// What the window shows: each filled item's own colour (the fill of shapes and stickies, the flat
+// colour of the pictures) at a spot inside it that no later item covers, read from a screenshot of
+// the page at the stored camera.
+const PICTURES = { 60: [[20, 120, 220], 10], 440: [[200, 40, 60], 8] };
+const SPOTS = [
+  [0.25, 0.8],
+  [0.75, 0.8],
+  [0.25, 0.55],
+  [0.75, 0.55],
+  [0.5, 0.9],
+];
+async function seenOnScreen(driver, camera, items, what) {
+  // The drawing surface takes the size of its box (in device pixels) by the next frames.
+  const measure = () =>
+    driver.executeScript(`
+    const c = document.querySelector(".freeCanvas canvas");
+    const r = c.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2, ratio: devicePixelRatio, dark: !c.closest(".light"),
+      surface: [c.width, c.height], box: [Math.round(c.clientWidth * devicePixelRatio), Math.round(c.clientHeight * devicePixelRatio)] };`);
+  let place = await measure();
+  await waitFor(`${what}: the surface of ${place.box} (${place.surface} now)`, async () => {
+    place = await measure();
+    return place.surface.join() === place.box.join();
+  }).catch((e) => assert.fail(`${e.message}: ${place.surface} in a box of ${place.box}`));
+  // Drawn in the frame after the size was taken.
+  await driver.executeAsyncScript(
+    `requestAnimationFrame(() => requestAnimationFrame(arguments[arguments.length - 1]))`,
+  );
+  const shot = await screenshot(driver);
+  const covered = (x, y, later) =>
+    later.some(
+      (o) =>
+        x > Math.min(o.x, o.x + o.w) - 8 &&
+        x < Math.max(o.x, o.x + o.w) + 8 &&
+        y > Math.min(o.y, o.y + o.h) - 8 &&
+        y < Math.max(o.y, o.y + o.h) + 8,
+    );
+  let checked = 0;
+  items.forEach((item, i) => {
+    const kind = item.content.kind;
+    const [want, slack] =
+      kind === "image"
+        ? PICTURES[item.w]
+        : ["rect", "sticky"].includes(kind)
+          ? [rgbOf(itemColors(item.color, item.finish, place.dark).fill), 4]
+          : [];
+    if (!want) return;
+    const spot = SPOTS.map(([fx, fy]) => [item.x + item.w * fx, item.y + item.h * fy]).find(
+      ([x, y]) => !covered(x, y, items.slice(i + 1)),
+    );
+    if (!spot) return;
+    const x = place.x + (spot[0] - camera.x) * camera.zoom;
+    const y = place.y + (spot[1] - camera.y) * camera.zoom;
+    const got = shot.pixel(Math.round(x * place.ratio), Math.round(y * place.ratio));
+    assert.ok(
+      near(got, want, slack),
+      `${what}: the ${kind} at ${Math.round(x)}, ${Math.round(y)} shows ${hex(got)}, not ${hex(want)}`,
+    );
+    checked += 1;
+  });
+  assert.ok(checked >= 2, `${what}: ${checked} items checked`);
+}
+const cameraOf = async (driver) => (await stored(driver))[0].camera;
+
 const label = (driver) =>
   driver.executeScript(`return document.querySelector(".freeCanvas canvas").getAttribute("aria-label")`);
 
@@ -194,6 +213,7 @@ describe("the canvas in the real program", () => {
 
   it("makes a sticky, a shape, an arrow, two pictures and a link; moves, undoes, redoes, zooms and exports", async () => {
     const d = s.driver;
+    await d.manage().window().setRect({ width: 1240, height: 820 });
     const canvas = await openCanvas(d);
     await waitFor(
       "the intro",
@@ -214,6 +234,7 @@ describe("the canvas in the real program", () => {
     assert.deepEqual(sticky.content, { kind: "sticky", text: "Первая мысль" });
     assert.deepEqual([rect.content, rect.w, rect.h], [{ kind: "rect", text: "" }, 194, 118]);
     assert.deepEqual(arrow.content, { kind: "arrow", from: sticky.id, to: rect.id });
+    await seenOnScreen(d, canvases[0].camera, canvases[0].items, "1240×820");
     // Its ends lie on the borders: the sticky's right side and the rectangle's left side.
     assert.ok(
       Math.abs(arrow.x - (sticky.x + sticky.w)) < 0.01 && Math.abs(arrow.x + arrow.w - rect.x) < 0.01,
@@ -319,6 +340,20 @@ describe("the canvas in the real program", () => {
       }
     }
     kept = { camera, items };
+    await seenOnScreen(d, camera, items, "fitted at 1240×820");
+    // Away to the notes and back.
+    await waitFor("the notes", () =>
+      d.executeScript(`
+        [...document.querySelectorAll(".personalNav .navitem")].find((b) => b.textContent.startsWith("Заметки"))?.click();
+        return !document.querySelector(".freeCanvas");`),
+    );
+    await openCanvas(d);
+    await seenOnScreen(d, camera, items, "back at 1240×820");
+    await d.manage().window().setRect({ width: 1920, height: 1080 });
+    await waitFor("the bigger window", async () => (await d.executeScript(`return innerWidth`)) > 1500);
+    await seenOnScreen(d, await cameraOf(d), items, "1920×1080");
+    await d.manage().window().setRect({ width: 1240, height: 820 });
+    await waitFor("the smaller window", async () => (await d.executeScript(`return innerWidth`)) < 1300);
 
     // The export through the save dialog: its size and known colours at known places.
     const start = home.trace().length;
@@ -374,5 +409,6 @@ describe("the canvas in the real program", () => {
       `return document.querySelector(".canvasFooter button[aria-label='Масштаб 100 %']").textContent`,
     );
     assert.equal(shown, Math.round(kept.camera.zoom * 100) + " %");
+    await seenOnScreen(d, kept.camera, kept.items, "after a restart");
   });
 });

@@ -1,9 +1,11 @@
 // Capture in the real program: the quick window opened by its shortcut over another program, a
 // text with a pasted picture sent to the inbox, one entry processed into a task and another
-// merged into a note; after a restart all of it is back.
+// merged into a note, a pasted picture viewed and saved through the save dialog and a reminder set
+// through the date field's calendar and clock; after a restart all of it is back.
 import assert from "node:assert/strict";
-import { writeFileSync } from "node:fs";
+import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
 import { By } from "selenium-webdriver";
 import { inWindow, makeHome, run, session, start, stop, waitFor, windowInfo, xwin } from "./lib.js";
@@ -31,12 +33,40 @@ async function sendCapture(driver) {
   await waitFor("the quick window hidden", async () => (await windowInfo(QUICK))?.viewable === false, 15000);
 }
 
+// The pasted picture opened in the viewer: its preview is the picture itself, and "Скачать
+// оригинал" saves it through the save dialog. Gives back the saved bytes.
+async function viewAndSave(driver, home) {
+  await quick(driver, `document.querySelector("[aria-label='Открыть image.png']").click(); return 1;`);
+  await waitFor("the full picture in the viewer", async () => quick(driver,
+    `const img = document.querySelector("dialog.imageViewer img"); return !!img && img.src.startsWith("data:image/png;base64,") && img.naturalWidth === 24;`));
+  const from = home.trace().length;
+  await quick(driver, `[...document.querySelectorAll("dialog.imageViewer button")].find((b) => b.textContent === "Скачать оригинал").click(); return 1;`);
+  const asked = await waitFor("the save dialog", () => home.trace().slice(from).find((l) => l.startsWith("download asks ")), 20000);
+  assert.match(asked, /image\.png$/);
+  const pressed = await run(xwin, ["key", "Сохранить файл", "Return", "15000"], home.env, 20000);
+  assert.equal(pressed.code, 0, pressed.stderr);
+  const done = await waitFor("the finished download", () =>
+    home.trace().slice(from).find((l) => l.startsWith("download finished ") || l.startsWith("download failed ")), 20000);
+  assert.match(done, /^download finished file:/);
+  await quick(driver, `document.querySelector("[aria-label='Закрыть просмотр']").click(); return 1;`);
+  await waitFor("the viewer closed", async () => quick(driver, `return !document.querySelector("dialog.imageViewer");`));
+  return readFileSync(fileURLToPath(done.slice("download finished ".length)));
+}
+
+// The 15th of next month, as the calendar's "Следующий месяц" shows it.
+function fifteenthNextMonth() {
+  const d = new Date();
+  const next = new Date(d.getFullYear(), d.getMonth() + 1, 15, 12);
+  return `${next.getFullYear()}-${String(next.getMonth() + 1).padStart(2, "0")}-15`;
+}
+
 describe("capture in the real program", () => {
   let home;
   let s;
   let picture;
   before(async () => {
     home = makeHome();
+    home.env.HOME = home.root;
     picture = join(home.root, "снимок.png");
     writeFileSync(picture, png(24, 16));
     s = await session(home);
@@ -117,6 +147,50 @@ describe("capture in the real program", () => {
     const note = ws.personal.notes.find((n) => n.title === "Ремонт");
     assert.equal(note.text, "План работ\n\nСтены в спальне");
     assert.deepEqual(ws.personal.archive.map((e) => !!e.result_task || !!e.result_note), [true, true]);
+  });
+
+  it("views and saves a pasted picture, and sets a reminder's day and time through the calendar and the clock", async () => {
+    const d = s.driver;
+    const day = fifteenthNextMonth();
+    await pressShortcut();
+    await captureText(d, "Позвонить в сервис");
+    const clip = start(xwin, ["image", picture, "image/png"], process.env);
+    try {
+      assert.equal(await firstLine(clip), "ready");
+      await quick(d, `document.querySelector("textarea").dispatchEvent(new Event("paste", { bubbles: true })); return 1;`);
+      await waitFor("the pasted picture", async () => quick(d, `return !!document.querySelector("[aria-label='Открыть image.png'] img");`));
+    } finally {
+      await stop(clip);
+    }
+    // The save dialog leaves the focus where the display puts it; the capture goes on in the window.
+    const saved = await viewAndSave(d, home);
+    assert.deepEqual([saved.subarray(1, 4).toString(), saved.readUInt32BE(16), saved.readUInt32BE(20)], ["PNG", 24, 16]);
+    await quick(d, `[...document.querySelectorAll(".quickAreas button")].find((b) => b.textContent === "Напомнить").click(); return 1;`);
+    await waitFor("the reminder's fields", async () => quick(d, `return !!document.querySelector(".quickRemind input[aria-label='Дата']");`));
+    // The day: the calendar, next month, the 15th; a date field reports it at once.
+    await quick(d, `document.querySelector(".quickRemind [aria-label='Открыть календарь']").click(); return 1;`);
+    await waitFor("the calendar", async () => quick(d, `return !!document.querySelector("dialog.fieldPicker[open]");`));
+    await quick(d, `document.querySelector("dialog.fieldPicker [aria-label='Следующий месяц']").click(); return 1;`);
+    await quick(d, `[...document.querySelectorAll("dialog.fieldPicker .dayGrid button:not(.outsideMonth)")].find((b) => b.textContent === "15").click(); return 1;`);
+    await waitFor("the chosen day in the field", async () => quick(d,
+      `return !document.querySelector("dialog.fieldPicker") && document.querySelector(".quickRemind input[aria-label='Дата']").value === ${JSON.stringify(day.split("-").reverse().join("."))};`));
+    // The time: the clock, hours typed, minutes by a quarter button, then Готово.
+    await quick(d, `document.querySelector(".quickRemind [aria-label='Выбрать время']").click(); return 1;`);
+    await waitFor("the clock", async () => quick(d, `return !!document.querySelector("dialog.fieldPicker[open] .clockPicker");`));
+    await quick(d, `set(document.querySelector("dialog.fieldPicker input[aria-label='Часы']"), "07"); return 1;`);
+    await quick(d, `document.querySelector("dialog.fieldPicker [aria-label='Установить минуты 45']").click(); return 1;`);
+    await waitFor("07:45 on the clock", async () => quick(d,
+      `return document.querySelector("dialog.fieldPicker input[aria-label='Часы']").value === "07" && document.querySelector("dialog.fieldPicker input[aria-label='Минуты']").value === "45";`));
+    await quick(d, `[...document.querySelectorAll("dialog.fieldPicker button")].find((b) => b.textContent === "Готово").click(); return 1;`);
+    await waitFor("the chosen time in the field", async () => quick(d,
+      `return !document.querySelector("dialog.fieldPicker") && document.querySelector(".quickRemind input[aria-label='Время']").value === "07:45";`));
+    await sendCapture(d);
+    const ws = await waitFor("the stored reminder", async () => {
+      const w = await stored(d);
+      return w.reminders?.some((r) => r.name === "Позвонить в сервис") ? w : null;
+    }, 15000);
+    assert.deepEqual(ws.reminders.filter((r) => r.name === "Позвонить в сервис").map((r) => r.at), [`${day}T07:45`]);
+    assert.equal(ws.personal.inbox.find((e) => e.text === "Позвонить в сервис").files.length, 1);
   });
 
   it("has the inbox's results back after a restart", async () => {

@@ -98,6 +98,17 @@ describe("finance in the real program", () => {
     home?.remove();
   });
 
+  it("refuses to delete the last account before asking about it", async () => {
+    const d = s.driver;
+    await (await one(d, '.financeView [aria-label="Изменить счёт · Наличные"]')).click();
+    await (await byText(d, "dialog.moneyDialog button", "Удалить")).click();
+    await byText(d, "dialog.moneyDialog .finError", "Нужен хотя бы один счёт.");
+    assert.equal(await d.executeScript(`return !!document.querySelector("dialog.confirmation[open]")`), false, "no question first");
+    await (await one(d, 'dialog.moneyDialog [aria-label="Закрыть"]')).click();
+    await dialogGone(d);
+    await byText(d, ".financeView .finRowName strong", "Наличные");
+  });
+
   it("makes an account and a budget in the editors and adds entries", async () => {
     const d = s.driver;
     assert.ok(await byText(d, ".financeView button", "Добавить операцию"));

@@ -1,7 +1,7 @@
 // Every page of the main window, the menus and dialogs it opens without data it lacks, and every
 // helper window's page, in a dark and a light theme at two window sizes: no text under the AA
-// contrast ratio, no control without a name, no control whose content spills out of it or that
-// overlaps another control.
+// contrast ratio, no control without a name, no control whose content spills out of it, that
+// overlaps another control or whose middle another element covers.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { By } from "selenium-webdriver";
@@ -79,7 +79,7 @@ async function places(driver) {
     await click(driver, "#mk .areaSwitch button", area);
     await settle(driver);
     const entries = await driver.executeScript(
-      `return [...document.querySelectorAll("#mk aside button.navitem")].map((b) => b.textContent.trim()).filter((t) => t && t !== "Новая доска")`,
+      `return [...document.querySelectorAll("#mk aside button.navitem")].map((b) => b.textContent.trim()).filter((t) => t && t !== "Новая доска" && t !== "Настройки")`,
     );
     for (const entry of entries) out.push({ area, entry });
   }
@@ -123,13 +123,62 @@ describe("every page stays readable", () => {
         '<button type="button" style="width:30px;overflow:visible;white-space:nowrap;color:#000;background:#fff">Длинная подпись</button>' +
         '<div style="display:flex"><button type="button" style="color:#000;background:#fff">Первая кнопка</button>' +
         '<button type="button" style="margin-left:-30px;color:#000;background:#fff">Соседняя</button></div>' +
-        '<button type="button" style="color:#000;background:#fff"></button>';
+        '<button type="button" style="color:#000;background:#fff"></button>' +
+        '<div style="position:relative"><button type="button" style="color:#000;background:#fff">Под крышкой</button>' +
+        '<span style="position:absolute;inset:0"></span></div>' +
+        '<select aria-label="Валюта" style="appearance:auto"><option>RUB</option></select>';
       document.body.append(box);`);
     try {
       const kinds = new Set((await readableFaults(d, "#planted")).map((f) => f.kind));
-      for (const kind of ["text-contrast", "overflow", "overlap", "button-name"]) assert.ok(kinds.has(kind), kind);
+      for (const kind of ["text-contrast", "overflow", "overlap", "button-name", "covered", "undressed"]) assert.ok(kinds.has(kind), kind);
     } finally {
       await d.executeScript(`document.getElementById("planted")?.remove()`);
+    }
+    assert.deepEqual((await readableFaults(d)).filter((f) => f.kind === "undressed"), []);
+  });
+
+  it("tells a tooltip left behind by its closed dialog, and the page's own leave with theirs", async () => {
+    const d = s.driver;
+    const tooltips = async () => (await readableFaults(d)).filter((f) => f.kind === "tooltip");
+    const plant = (leftover) =>
+      d.executeScript(`
+        const dialog = document.createElement("dialog");
+        dialog.id = "plantedDialog";
+        dialog.innerHTML = '<button type="button" title="Закрыть" aria-describedby="plantedTip" style="margin:40px">✕</button>';
+        document.querySelector("#mk").append(dialog);
+        dialog.showModal();
+        if (arguments[0]) {
+          const tip = document.createElement("div");
+          tip.id = "plantedTip";
+          tip.setAttribute("role", "tooltip");
+          tip.textContent = "Закрыть";
+          tip.style.cssText = "position:fixed;left:10px;top:10px;background:#000;color:#fff;padding:4px";
+          document.body.append(tip);
+        }`, leftover);
+    // Left behind: the dialog closes, its tooltip stays.
+    await plant(true);
+    await d.executeScript(`const g = document.getElementById("plantedDialog"); g.close(); g.remove();`);
+    try {
+      assert.deepEqual((await tooltips()).map((f) => f.what), ["«Закрыть»"]);
+    } finally {
+      await d.executeScript(`document.getElementById("plantedTip")?.remove()`);
+    }
+    assert.deepEqual(await tooltips(), []);
+    // The page's own tooltip, shown by a real pointer resting on the button; Escape closes the
+    // dialog under the pointer, which does not move.
+    await plant(false);
+    try {
+      await d.actions().move({ origin: await d.findElement(By.css("#plantedDialog button")) }).perform();
+      await waitFor("the page's tooltip", () => d.executeScript(`return document.querySelector(".sorvikTip:not([hidden])")?.textContent === "Закрыть"`), 5000);
+      assert.deepEqual(await tooltips(), []);
+      await d.actions().sendKeys("\uE00C").perform();
+      await waitFor("the dialog closed", async () => !(await d.executeScript(`return document.getElementById("plantedDialog").open`)), 5000);
+      await settle(d);
+      assert.equal(await d.executeScript(`return document.querySelector(".sorvikTip:not([hidden])")`), null);
+      assert.deepEqual(await tooltips(), []);
+    } finally {
+      await d.executeScript(`document.getElementById("plantedDialog")?.remove()`);
+      await d.actions().move({ x: 1, y: 1 }).perform();
     }
   });
 
@@ -174,6 +223,15 @@ describe("every page stays readable", () => {
           if (await d.executeScript(`return !!document.querySelector("dialog[open]")`)) note(where(label), await readableFaults(d));
           await closeDialogs(d);
         }
+        // The settings, tab by tab.
+        assert.ok(await click(d, "#mk aside button.navitem", "Настройки"), "the settings");
+        await waitFor("the settings", () => d.executeScript(`return !!document.querySelector("dialog.settings[open]")`), 10000);
+        for (const tab of await d.executeScript(`return [...document.querySelectorAll("dialog.settings [role=tab]")].map((t) => t.textContent.trim())`)) {
+          await click(d, "dialog.settings [role=tab]", tab);
+          await settle(d);
+          note(where(`settings › ${tab}`), await readableFaults(d));
+        }
+        await closeDialogs(d);
         for (const label of HELPERS) {
           const list = await inWindow(
             d,
@@ -185,7 +243,8 @@ describe("every page stays readable", () => {
       });
 
   it("found nothing", () => {
-    for (const place of ["board", "board menu", "card menu", "lane menu", "new board", ...HELPERS.map((h) => `window ${h}`)]) assert.ok(seen.has(place), place);
+    for (const place of ["board", "board menu", "card menu", "lane menu", "new board", "settings › Оформление", "settings › Забота", ...HELPERS.map((h) => `window ${h}`)])
+      assert.ok(seen.has(place), place);
     assert.equal(faults.join("\n"), "");
   });
 });

@@ -1,5 +1,7 @@
-// The readability check run inside a page: axe-core's contrast and name rules, and controls whose
-// content overflows them or that overlap another control. Used by the end-to-end tests only.
+// The readability check run inside a page: axe-core's contrast and name rules, controls whose
+// content overflows them, that overlap another control or that another element covers, controls
+// left to the toolkit's own drawing, and tooltips left on screen after their element went. Used by
+// the end-to-end tests only.
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 
@@ -21,8 +23,9 @@ export const RULES = [
 // Runs in the page; resolves to a list of faults, each { kind, what, detail }. `scope` is a CSS
 // selector of the part to check (an open modal dialog makes the rest inert).
 export const CHECK = `
-const readableCheck = async (scope) => {
-  const root = scope ? document.querySelector(scope) : document.querySelector("dialog[open]") || document.body;
+const readableCheck = async (scope, again = true) => {
+  const pick = () => (scope ? document.querySelector(scope) : document.querySelector("dialog[open]") || document.body);
+  const root = pick();
   if (!root) return [{ kind: "missing", what: scope, detail: "nothing to check" }];
   const faults = [];
   const name = (el) => {
@@ -30,23 +33,53 @@ const readableCheck = async (scope) => {
     return el.tagName.toLowerCase() + (el.className && typeof el.className === "string" ? "." + el.className.trim().split(/\\s+/).join(".") : "") + (text ? " «" + text.slice(0, 40) + "»" : "");
   };
   const result = await window.axe.run(root, { runOnly: { type: "rule", values: ${JSON.stringify(RULES)} }, resultTypes: ["violations"] });
+  // A dialog that opened meanwhile leaves the rest inert: that dialog is what is looked at.
+  if (again && pick() !== root) return readableCheck(scope, false);
   for (const v of result.violations)
     for (const n of v.nodes) faults.push({ kind: v.id, what: n.target.join(" "), detail: (n.any[0]?.message || n.failureSummary || "").slice(0, 200) });
 
-  const shown = (el) => {
+  // The part of each control left in view, for the overlap check below.
+  const visible = new Map();
+  // "hidden", "covered" (seen, but its centre hits another element: a click lands elsewhere) or "shown".
+  const seen = (el) => {
     const r = el.getBoundingClientRect();
-    if (r.width < 1 || r.height < 1) return false;
-    if (r.right <= 0 || r.bottom <= 0 || r.left >= innerWidth || r.top >= innerHeight) return false;
+    if (r.width < 1 || r.height < 1) return "hidden";
     const style = getComputedStyle(el);
-    if (style.visibility !== "visible" || Number(style.opacity) === 0) return false;
-    // Seen at its own centre: not clipped away, not under another layer.
-    const x = Math.min(innerWidth - 1, Math.max(0, r.left + r.width / 2));
-    const y = Math.min(innerHeight - 1, Math.max(0, r.top + r.height / 2));
-    const top = document.elementFromPoint(x, y);
-    return !!top && (el === top || el.contains(top) || top.contains(el));
+    if (style.visibility !== "visible" || Number(style.opacity) === 0) return "hidden";
+    // Inside a closed <details> (beyond its summary) a box is measured but never drawn.
+    const shut = el.closest("details:not([open])");
+    if (shut && !el.closest("summary")?.parentElement?.isSameNode(shut)) return "hidden";
+    if (el.checkVisibility && !el.checkVisibility()) return "hidden";
+    // The part left by the viewport and by every clipping box around it.
+    let [left, top, right, bottom] = [Math.max(0, r.left), Math.max(0, r.top), Math.min(innerWidth, r.right), Math.min(innerHeight, r.bottom)];
+    for (let e = el.parentElement; e && e !== document.documentElement; e = e.parentElement) {
+      if (getComputedStyle(e).overflow === "visible") continue;
+      // Its inner box, less the strips where a scroll bar lies over the content when it scrolls.
+      const c = e.getBoundingClientRect();
+      const x = c.left + e.clientLeft;
+      const y = c.top + e.clientTop;
+      const across = e.scrollHeight > e.clientHeight ? 16 : 0;
+      const down = e.scrollWidth > e.clientWidth ? 16 : 0;
+      [left, top, right, bottom] = [Math.max(left, x), Math.max(top, y), Math.min(right, x + e.clientWidth - across), Math.min(bottom, y + e.clientHeight - down)];
+    }
+    if (right - left < 1 || bottom - top < 1) return "hidden";
+    visible.set(el, { left, top, right, bottom });
+    if (style.pointerEvents === "none") return "shown";
+    const hit = document.elementFromPoint((left + right) / 2, (top + bottom) / 2);
+    if (!hit) return "hidden";
+    const mine = el === hit || el.contains(hit) || [...(el.labels ?? [])].some((l) => l === hit || l.contains(hit)) ||
+      (el.matches("label") && el.control && (el.control === hit || el.control.contains(hit)));
+    return mine ? "shown" : { hit };
   };
-  const controls = [...root.querySelectorAll("button, a[href], input:not([type=hidden]), select, textarea, [role=button], [role=tab], label")]
-    .filter((el) => !el.closest("[inert], [aria-hidden=true]") && shown(el));
+  const shown = (el) => seen(el) !== "hidden";
+  const candidates = [...root.querySelectorAll("button, a[href], input:not([type=hidden]), select, textarea, [role=button], [role=tab], label")]
+    .filter((el) => !el.closest("[inert], [aria-hidden=true]"));
+  const controls = [];
+  for (const el of candidates) {
+    const state = seen(el);
+    if (state === "shown") controls.push(el);
+    else if (state !== "hidden") faults.push({ kind: "covered", what: name(el), detail: "its centre hits " + name(state.hit) });
+  }
   const truncates = (el) => {
     for (let e = el; e; e = e.firstElementChild) if (getComputedStyle(e).textOverflow === "ellipsis") return true;
     return false;
@@ -86,12 +119,37 @@ const readableCheck = async (scope) => {
     const ratio = (hi + 0.05) / (lo + 0.05);
     if (ratio < 4.5) faults.push({ kind: "text-contrast", what: name(el), detail: "ratio " + ratio.toFixed(2) });
   }
-  const boxes = controls.filter((el) => !el.matches("label")).map((el) => [el, el.getBoundingClientRect()]);
+  // A date field's open button sits in the room its input keeps free at its right end.
+  const inOwnRoom = (a, ra, b, rb) => {
+    const field = a.closest(".dateField");
+    if (!field || field !== b.closest(".dateField")) return false;
+    const [input, box, button] = a.matches("input") ? [a, ra, rb] : [b, rb, ra];
+    return input.matches("input") && button.left >= box.right - parseFloat(getComputedStyle(input).paddingRight) - 1;
+  };
+  // Left to the engine, these are the toolkit's grey widgets whatever the theme.
+  for (const el of controls)
+    if (el.matches("select, input[type=checkbox], input[type=radio]") && getComputedStyle(el).appearance !== "none")
+      faults.push({ kind: "undressed", what: name(el), detail: "drawn by the toolkit (appearance " + getComputedStyle(el).appearance + ")" });
+  for (const el of root.querySelectorAll("fieldset"))
+    if (shown(el) && ["groove", "ridge", "inset", "outset"].includes(getComputedStyle(el).borderTopStyle))
+      faults.push({ kind: "undressed", what: name(el), detail: "the toolkit's " + getComputedStyle(el).borderTopStyle + " border" });
+  // A tooltip on screen belongs to an element still shown (anywhere in the page: a tooltip left
+  // behind is never inside the part being checked).
+  for (const tip of document.querySelectorAll("[role=tooltip]")) {
+    const r = tip.getBoundingClientRect();
+    const style = getComputedStyle(tip);
+    if (r.width < 1 || r.height < 1 || style.visibility !== "visible" || Number(style.opacity) === 0) continue;
+    const owner = (tip.id && document.querySelector("[aria-describedby~='" + CSS.escape(tip.id) + "']")) ||
+      (tip.classList.contains("sorvikTip") ? document.querySelector("[data-tip-anchor]") : null);
+    if (!owner || !shown(owner))
+      faults.push({ kind: "tooltip", what: "«" + tip.textContent.trim().slice(0, 40) + "»", detail: owner ? "its element is no longer shown" : "no element owns it" });
+  }
+  const boxes = controls.filter((el) => !el.matches("label")).map((el) => [el, visible.get(el)]);
   for (let i = 0; i < boxes.length; i++)
     for (let j = i + 1; j < boxes.length; j++) {
       const [a, ra] = boxes[i];
       const [b, rb] = boxes[j];
-      if (a.contains(b) || b.contains(a)) continue;
+      if (a.contains(b) || b.contains(a) || inOwnRoom(a, ra, b, rb)) continue;
       const w = Math.min(ra.right, rb.right) - Math.max(ra.left, rb.left);
       const h = Math.min(ra.bottom, rb.bottom) - Math.max(ra.top, rb.top);
       if (w > 2 && h > 2) faults.push({ kind: "overlap", what: name(a) + " / " + name(b), detail: Math.round(w) + "×" + Math.round(h) + " px" });

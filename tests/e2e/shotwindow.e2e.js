@@ -143,8 +143,15 @@ describe("the screenshot window", () => {
     assert.equal(size, `${AREA.w} × ${AREA.h}`);
     // The arrow is the tool once a region is chosen.
     await shot(label, `await drag([${AREA.x + 20}, ${AREA.y + 250}], [${AREA.x + 140}, ${AREA.y + 250}]); return 1;`);
-    await shot(label, `await key("KeyT"); fire("pointerdown", ${AREA.x + 350}, ${AREA.y + 30}); await frame(); fire("pointerup", ${AREA.x + 350}, ${AREA.y + 30}); await frame();
-      set(document.querySelector(".shotText textarea"), "Проверка"); await frame(); await press("Добавить текст"); return 1;`);
+    // The text tool with a real click and real keys: what is typed right after the click lands in
+    // the text box.
+    await shot(label, `await key("KeyT"); return 1;`);
+    const clicked = await run(xwin, ["click", String(AREA.x + 350), String(AREA.y + 30)], home.env, 10000);
+    assert.equal(clicked.code, 0, clicked.stderr);
+    await waitFor("the text box", () => shot(label, `return !!document.querySelector(".shotText textarea");`), 5000);
+    for (const k of ["o", "k"]) assert.equal((await run(xwin, ["press", "", k], home.env, 10000)).code, 0);
+    await waitFor("the typed text in the box", () => shot(label, `const t = document.querySelector(".shotText textarea"); return t.value === "ok" && document.activeElement === t;`), 5000);
+    await shot(label, `set(document.querySelector(".shotText textarea"), "Проверка"); await frame(); await press("Добавить текст"); return 1;`);
     await shot(label, `await key("KeyB"); await drag([${AREA.x + 220}, ${AREA.y + 60}], [${AREA.x + 280}, ${AREA.y + 140}]); return 1;`);
     const past = await shot(label, `return [...document.querySelectorAll(".shotDock button[aria-pressed=true]")].map((b) => b.getAttribute("aria-label"));`);
     assert.deepEqual(past, ["Размытие"]);
@@ -223,6 +230,9 @@ describe("the screenshot window", () => {
     });
     assert.deepEqual([pinned.x, pinned.y, pinned.w, pinned.h], [AREA.x, AREA.y, AREA.w, AREA.h]);
     assert.equal(await shot(label, `return !!document.querySelector(".shotPinned canvas") && button("Копировать") !== undefined;`), true);
+    // Framed, and its way out in sight from the start (the window has the focus).
+    assert.deepEqual(await shot(label, `return [getComputedStyle(document.querySelector(".shotPinned"), "::after").borderTopWidth,
+      getComputedStyle(document.querySelector(".shotPinned .shotDock")).visibility, !!button("Закрыть")];`), ["2px", "visible", true]);
     // Free for the next shot while pinned.
     windows.spare = await spare(before);
     await shot(label, `await key("Escape", { key: "Escape" }); return 1;`).catch(() => {});

@@ -9,6 +9,8 @@
 // program would, until it is ended; prints "held" or "refused".
 // sorvik-xwin press MODIFIERS KEYSYM: types the combination as the keyboard would; prints when
 // the key went down (milliseconds since 1970).
+// sorvik-xwin click X Y: moves the pointer to that point of the screen and clicks the primary
+// button there, as the mouse would.
 // sorvik-xwin window TITLE: another program's window, shown with the keyboard focus until it is
 // ended; prints "ready".
 // sorvik-xwin paint TITLE X Y W H RRGGBB: another program's window of one known colour at a known
@@ -134,6 +136,17 @@ int press(Display* d, const std::string& modifiers, const char* keysym) {
   std::printf("%lld\n", static_cast<long long>(down.count()));
   XTestFakeKeyEvent(d, key, False, CurrentTime);
   for (auto it = held.rbegin(); it != held.rend(); ++it) XTestFakeKeyEvent(d, *it, False, CurrentTime);
+  XSync(d, False);
+  XCloseDisplay(d);
+  return 0;
+}
+
+int click(Display* d, const char* x, const char* y) {
+  XTestFakeMotionEvent(d, -1, std::atoi(x), std::atoi(y), CurrentTime);
+  XSync(d, False);
+  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  XSync(d, False);
+  XTestFakeButtonEvent(d, 1, False, CurrentTime);
   XSync(d, False);
   XCloseDisplay(d);
   return 0;
@@ -337,10 +350,10 @@ int main(int argc, char** argv) {
     }
     return clip_image(d, argv[2], argv[3]);
   }
-  if (argc >= 3 &&
-      (std::strcmp(argv[1], "info") == 0 || std::strcmp(argv[1], "grab") == 0 || std::strcmp(argv[1], "press") == 0 ||
-       std::strcmp(argv[1], "window") == 0 || std::strcmp(argv[1], "iconify") == 0 ||
-       std::strcmp(argv[1], "clip") == 0 || std::strcmp(argv[1], "active") == 0)) {
+  if (argc >= 3 && (std::strcmp(argv[1], "info") == 0 || std::strcmp(argv[1], "grab") == 0 ||
+                    std::strcmp(argv[1], "press") == 0 || std::strcmp(argv[1], "window") == 0 ||
+                    std::strcmp(argv[1], "iconify") == 0 || std::strcmp(argv[1], "clip") == 0 ||
+                    std::strcmp(argv[1], "active") == 0 || std::strcmp(argv[1], "click") == 0)) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
       std::fprintf(stderr, "sorvik-xwin: no display\n");
@@ -352,6 +365,7 @@ int main(int argc, char** argv) {
     if (argv[1][0] == 'i') return info(d, argv[2]);
     if (argv[1][0] == 'w') return other_window(d, argv[2]);
     if (argc < 4) return 2;
+    if (std::strcmp(argv[1], "click") == 0) return click(d, argv[2], argv[3]);
     if (argv[1][0] == 'p') return press(d, argv[2], argv[3]);
     return grab(d, argv[2], argv[3]);
   }

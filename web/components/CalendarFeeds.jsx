@@ -3,6 +3,7 @@ import { useState } from "react";
 import { ColorPicker } from "./ColorPicker.jsx";
 import { DialogFrame } from "./DialogFrame.jsx";
 import { Icon, IconButton } from "./Icon.jsx";
+import { DateField, refusedDate } from "./pickers.jsx";
 import "./calendarFeeds.css";
 import {
   OFFSET_CHOICES, SYNC_CHOICES, errorMessage, exampleTimes, feedRule, feedSync, feedUpdated, newFeedColor, providerName, ruleSummary,
@@ -199,6 +200,8 @@ function RulesForm({ feeds, row, op, done }) {
   const empty = editable && !offsets.length && !allDay;
   const save = (event) => {
     event.preventDefault();
+    const typed = refusedDate(event.currentTarget);
+    if (typed) return typed.field.focus();
     const rule = { enabled: mode === "on", offsets: mode === "on" ? offsets : start.offsets ?? [], allDay: mode === "on" ? allDay : start.allDay ?? "" };
     const chosen = mode === "on" ? tone : start.tone;
     if (chosen && !(chosen === "custom" && !feeds.customSound)) rule.tone = chosen;
@@ -249,7 +252,7 @@ function RulesForm({ feeds, row, op, done }) {
           </div>
           <p className="hint">{hint || "Можно выбрать несколько интервалов. Для встречи в 14:00" + (example.length ? " напомним в " + example.join(", ") : " оповещений не будет") + "."}</p>
           <label className="check"><input type="checkbox" checked={!!allDay} onChange={(event) => setAllDay(event.target.checked ? "09:00" : "")} />События на весь день</label>
-          {allDay ? <label>В первый день события<input type="time" value={allDay} onChange={(event) => setAllDay(event.target.value)} /></label> : null}
+          {allDay ? <label>В первый день события<DateField type="time" label="В первый день события" required value={allDay} onChange={(event) => event.target.value && setAllDay(event.target.value)} /></label> : null}
           <label>Звук встречи
             <select value={tone} onChange={(event) => setTone(event.target.value)}>
               <option value="">Из настроек уведомлений</option>

@@ -14,14 +14,9 @@ import {
   quickMark,
   targetText,
 } from "../model/habits.js";
+import { longDate } from "../model/dateTexts.js";
 
-let fullDate;
-const dateText = (day) => {
-  fullDate ??= new Intl.DateTimeFormat("ru-RU", { day: "numeric", month: "long", year: "numeric" });
-  return fullDate
-    .format(new Date(Number(day.slice(0, 4)), Number(day.slice(5, 7)) - 1, Number(day.slice(8, 10)), 12))
-    .replace(/\s*г\.$/, "");
-};
+const dateText = longDate;
 
 // `save(mark or null)` throws with the model's message, which stays in the dialog.
 export function MarkDialog({ habit, date, save, close }) {

@@ -57,7 +57,8 @@ export function wheelSteps(state, column, deltaY, deltaMode, time) {
 // What a user types into a date, time or date-and-time field, read as the field's value text
 // (YYYY-MM-DD, HH:MM, or both joined by "T"). Digits alone are read as the visible order
 // (day, month, year; hours, minutes). Null for anything that is no such value.
-export function typedTime(text) {
+// The hours and minutes a text is written as, or null when it is no time at all.
+function timeShape(text) {
   const t = text.trim();
   let m = t.match(/^(\d{1,2})\s*[:.\-\s]\s*(\d{1,2})$/);
   if (!m) {
@@ -65,12 +66,16 @@ export function typedTime(text) {
     if (!digits) return null;
     m = digits.length <= 2 ? [t, digits, "0"] : [t, digits.slice(0, digits.length - 2), digits.slice(-2)];
   }
-  const h = Number(m[1]);
-  const min = Number(m[2]);
-  return h < 24 && min < 60 ? pad2(h) + ":" + pad2(min) : null;
+  return { hours: Number(m[1]), minutes: Number(m[2]) };
 }
 
-export function typedDay(text, now = Date.now()) {
+export function typedTime(text) {
+  const shape = timeShape(text);
+  return shape && shape.hours < 24 && shape.minutes < 60 ? pad2(shape.hours) + ":" + pad2(shape.minutes) : null;
+}
+
+// The day, month and year a text is written as, whether or not such a day exists.
+function dayShape(text, now) {
   const t = text.trim();
   let d, mo, y;
   let m = t.match(/^(\d{4})-(\d{1,2})-(\d{1,2})$/);
@@ -80,22 +85,57 @@ export function typedDay(text, now = Date.now()) {
   else return null;
   let year = y === undefined ? new Date(now).getFullYear() : Number(y);
   if (y !== undefined && y.length === 2) year += 2000;
-  const day = Number(d);
-  const month = Number(mo);
+  return { year, month: Number(mo), day: Number(d) };
+}
+
+export function typedDay(text, now = Date.now()) {
+  const shape = dayShape(text, now);
+  if (!shape) return null;
+  const { year, month, day } = shape;
   const probe = new Date(2000, month - 1, day);
   probe.setFullYear(year);
   if (month < 1 || month > 12 || probe.getDate() !== day || probe.getMonth() !== month - 1) return null;
   return String(year).padStart(4, "0") + "-" + pad2(month) + "-" + pad2(day);
 }
 
+const splitMoment = (text) => text.trim().match(/^(.+?)(?:\s+|T)(\S+)$/);
+
 export function typedValue(type, text, now = Date.now()) {
   if (type === "time") return typedTime(text);
   if (type === "date") return typedDay(text, now);
-  const m = text.trim().match(/^(.+?)(?:\s+|T)(\S+)$/);
+  const m = splitMoment(text);
   if (!m) return null;
   const day = typedDay(m[1], now);
   const time = typedTime(m[2]);
   return day && time ? day + "T" + time : null;
+}
+
+const NO_DAY = "Такой даты не существует. Проверьте число и месяц.";
+const NO_TIME = "Такого времени нет. Часы — от 00 до 23, минуты — от 00 до 59.";
+const HOW = {
+  date: "Введите дату в виде ДД.ММ.ГГГГ.",
+  time: "Введите время в виде ЧЧ:ММ.",
+  "datetime-local": "Введите дату и время в виде ДД.ММ.ГГГГ ЧЧ:ММ.",
+};
+
+// Why a typed text is refused, or "" when it is empty or a value within the limits. A text
+// written as a day or a time that does not exist (31.02.2026, 25:00) is told apart from one
+// that is no date at all.
+export function typedProblem(type, text, { now = Date.now(), min, max } = {}) {
+  if (text.trim() === "") return "";
+  const value = typedValue(type, text, now);
+  if (value) {
+    if (type === "time") return "";
+    const day = value.slice(0, 10);
+    if (min && day < min.slice(0, 10)) return "Выберите дату не раньше " + shownValue("date", min.slice(0, 10)) + ".";
+    if (max && day > max.slice(0, 10)) return "Выберите дату не позже " + shownValue("date", max.slice(0, 10)) + ".";
+    return "";
+  }
+  if (type === "time") return timeShape(text) ? NO_TIME : HOW.time;
+  if (type === "date") return dayShape(text, now) ? NO_DAY : HOW.date;
+  const m = splitMoment(text);
+  if (!m || !dayShape(m[1], now) || !timeShape(m[2])) return HOW[type];
+  return typedDay(m[1], now) ? NO_TIME : NO_DAY;
 }
 
 // The value text as the field shows it: 31.12.2026, 08:29, or both.

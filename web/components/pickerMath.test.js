@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
-import { padPart, pickerPlacement, shownValue, stepTime, typedPart, typedValue, wheelSteps } from "./pickerMath.js";
-import { shortDay } from "../model/dates.js";
+import { padPart, pickerPlacement, shownValue, stepTime, typedPart, typedProblem, typedValue, wheelSteps } from "./pickerMath.js";
+import { shortDay } from "../model/dateTexts.js";
 
 describe("clock arithmetic", () => {
   test.each([
@@ -75,6 +75,29 @@ describe("what a user types into a date or time field", () => {
     ["datetime-local", "31.12.2026", null],
   ])("%s «%s» reads as %s", (type, text, value) => {
     expect(typedValue(type, text, now)).toBe(value);
+  });
+
+  const NO_DAY = "Такой даты не существует. Проверьте число и месяц.";
+  const NO_TIME = "Такого времени нет. Часы — от 00 до 23, минуты — от 00 до 59.";
+  test.each([
+    ["date", "31.02.2026", {}, NO_DAY],
+    ["date", "31022026", {}, NO_DAY],
+    ["date", "2026-02-31", {}, NO_DAY],
+    ["date", "29.02.2027", {}, NO_DAY],
+    ["date", "31.4", {}, NO_DAY],
+    ["date", "завтра", {}, "Введите дату в виде ДД.ММ.ГГГГ."],
+    ["date", "31.12.2025", { min: "2026-01-01" }, "Выберите дату не раньше 01.01.2026."],
+    ["date", "01.01.2027", { max: "2026-12-31" }, "Выберите дату не позже 31.12.2026."],
+    ["date", "29.02.2028", {}, ""],
+    ["date", "  ", {}, ""],
+    ["time", "2500", {}, NO_TIME],
+    ["time", "12:75", {}, NO_TIME],
+    ["time", "12ч", {}, "Введите время в виде ЧЧ:ММ."],
+    ["datetime-local", "31.02.2026 10:00", {}, NO_DAY],
+    ["datetime-local", "28.02.2026 25:00", {}, NO_TIME],
+    ["datetime-local", "31.12.2026", {}, "Введите дату и время в виде ДД.ММ.ГГГГ ЧЧ:ММ."],
+  ])("%s «%s» with limits %j is refused with %j", (type, text, limits, problem) => {
+    expect(typedProblem(type, text, { now, ...limits })).toBe(problem);
   });
 
   test.each([

@@ -4,18 +4,11 @@ import { createPortal } from "react-dom";
 import { Icon, IconButton } from "./Icon.jsx";
 import { useNow } from "./useNow.js";
 import { clickedOutside, useModalDialog } from "./useModalDialog.js";
-import { WEEKDAY_SHORT, addDays, dayParts, dayText, monthGrid, shortDay } from "../model/dates.js";
-import { FIELD_HINTS, MAX_DAY, MIN_DAY, padPart, pickerPlacement, shownValue, stepTime, typedComplete, typedPart, typedValue, wheelSteps } from "./pickerMath.js";
+import { addDays, dayParts, dayText, monthGrid } from "../model/dates.js";
+import { WEEKDAY_SHORT, monthTitle, shortDay } from "../model/dateTexts.js";
+import { FIELD_HINTS, MAX_DAY, MIN_DAY, padPart, pickerPlacement, shownValue, stepTime, typedComplete, typedPart, typedProblem, typedValue, wheelSteps } from "./pickerMath.js";
 
-const monthName = new Intl.DateTimeFormat("ru-RU", { month: "long", year: "numeric" });
 const monthOf = (day) => day.slice(0, 7);
-const monthTitle = (day) => {
-  const p = dayParts(day);
-  const date = new Date(p.year, p.month - 1, 1, 12);
-  date.setFullYear(p.year);
-  const text = monthName.format(date).replace(/\s*г\.$/, "");
-  return text[0].toUpperCase() + text.slice(1);
-};
 const clampDay = (day, min, max) => (day < min ? min : day > max ? max : day);
 
 export function DayPicker({ days = [], min = MIN_DAY, initial, max = MAX_DAY, select, multi = false, today = addDays(0) }) {
@@ -210,61 +203,107 @@ export function PickerDialog({ type, value, min = MIN_DAY, max = MAX_DAY, requir
 
 // The field's own input: a text the user types as they read it (31.12.2026, 0829, 8:29 …), shown
 // plainly empty when there is no value. The engine's own date and time inputs show today's date
-// in an empty field and drop digits typed in one go.
-function TypedInput({ type, label, value, min, max, required, now, onChange, ...rest }) {
+// in an empty field and drop digits typed in one go. A text that is no value (31.02.2026) stays
+// in the field with the reason told beside it, and marks the input invalid, so that no form takes
+// the old value in its place.
+function TypedInput({ type, label, value, min, max, required, now, onChange, tell, problemId, ...rest }) {
+  const input = useRef(null);
   const [text, setText] = useState(null);
-  const [wrong, setWrong] = useState(false);
-  const inLimits = (v) => {
-    const day = v.slice(0, 10);
-    return type === "time" || ((!min || day >= min.slice(0, 10)) && (!max || day <= max.slice(0, 10)));
+  const [problem, setProblem] = useState("");
+  const [told, setTold] = useState(false);
+  const [seen, setSeen] = useState(value);
+  const [mine, setMine] = useState(null);
+  if (seen !== value) {
+    // A value from the picker or the form replaces whatever was typed.
+    setSeen(value);
+    if (text !== null && value !== mine) {
+      setText(null);
+      setProblem("");
+      setTold(false);
+    }
+  }
+  const shown = text === null ? "" : problem;
+  useLayoutEffect(() => {
+    input.current?.setCustomValidity(shown);
+    tell(told ? shown : "");
+  });
+  const judge = (el, typed, show) => {
+    const p = typedProblem(type, typed, { now: now ?? Date.now(), min, max });
+    el.setCustomValidity(p);
+    setProblem(p);
+    setTold(show && !!p);
+    return p;
   };
-  const settle = (typed) => {
+  const report = (read) => {
+    setMine(read);
+    if (read !== value) onChange?.({ target: { value: read } });
+  };
+  const settle = (el, typed) => {
     if (typed.trim() === "") {
       setText(null);
-      setWrong(false);
-      if (value) onChange?.({ target: { value: "" } });
+      judge(el, "", false);
+      report("");
       return;
     }
-    const read = typedValue(type, typed, now ?? Date.now());
-    if (read && inLimits(read)) {
-      setText(null);
-      setWrong(false);
-      if (read !== value) onChange?.({ target: { value: read } });
-    } else setWrong(true);
+    if (judge(el, typed, true)) return;
+    setText(null);
+    report(typedValue(type, typed, now ?? Date.now()));
   };
   return (
-    <input type="text" inputMode="numeric" autoComplete="off" aria-label={label} data-type={type} placeholder={FIELD_HINTS[type]}
-      aria-invalid={wrong || undefined} required={required} value={text ?? shownValue(type, value)} {...rest}
+    <input ref={input} type="text" inputMode="numeric" autoComplete="off" aria-label={label} data-type={type} placeholder={FIELD_HINTS[type]}
+      aria-invalid={(told && !!shown) || undefined} aria-describedby={told && shown ? problemId : undefined} required={required}
+      value={text ?? shownValue(type, value)} {...rest}
+      onInvalid={(event) => {
+        if (problem) setTold(true);
+        rest.onInvalid?.(event);
+      }}
       onChange={(event) => {
         const typed = event.target.value;
         setText(typed);
-        setWrong(false);
         if (typed.trim() === "") {
-          if (value) onChange?.({ target: { value: "" } });
+          judge(event.target, "", false);
+          report("");
           return;
         }
-        const read = typedComplete(type, typed) ? typedValue(type, typed, now ?? Date.now()) : null;
-        if (read && inLimits(read) && read !== value) onChange?.({ target: { value: read } });
+        // A finished text is judged at once; one still being typed only when the field is left.
+        const complete = typedComplete(type, typed);
+        if (judge(event.target, typed, complete) || !complete) return;
+        report(typedValue(type, typed, now ?? Date.now()));
       }}
       onBlur={(event) => {
-        if (text !== null) settle(text);
+        if (text !== null) settle(event.target, text);
         rest.onBlur?.(event);
       }}
       onKeyDown={(event) => {
-        if (event.key === "Enter" && text !== null) settle(text);
+        if (event.key === "Enter" && text !== null) settle(event.target, text);
         if (event.key === "Escape" && text !== null) {
           event.stopPropagation();
           setText(null);
-          setWrong(false);
+          judge(event.target, "", false);
         }
         rest.onKeyDown?.(event);
       }} />
   );
 }
 
+// The first date or time field under `root` whose typed text is refused: {field, message}, or
+// null. The field is told so, as a form's own validation would, and shows why. Forms that check
+// their own fields (or have no native validation) ask this before saving.
+export function refusedDate(root) {
+  for (const field of root?.querySelectorAll?.("input[data-type]") ?? []) {
+    if (field.validity?.customError) {
+      field.dispatchEvent(new Event("invalid", { cancelable: true }));
+      return { field, message: field.validationMessage };
+    }
+  }
+  return null;
+}
+
 export function DateField({ type = "date", value, onChange, min, max, required, label, now, input: ownInput, ...rest }) {
   // Where the picker opens: the field and the frame around it, found when it is opened.
   const [place, setPlace] = useState(null);
+  const [problem, tell] = useState("");
+  const problemId = useId();
   const button = useRef(null);
   const wrap = useRef(null);
   const setOpen = (open) => {
@@ -288,8 +327,10 @@ export function DateField({ type = "date", value, onChange, min, max, required, 
     }
   };
   return (
+    <>
     <span className="dateField" ref={wrap} onKeyDown={onKey}>
-      {ownInput ?? <TypedInput type={type} label={label} value={value ?? ""} min={min} max={max} required={required} now={now} onChange={onChange} {...rest} />}
+      {ownInput ?? <TypedInput type={type} label={label} value={value ?? ""} min={min} max={max} required={required} now={now} onChange={onChange}
+        tell={tell} problemId={problemId} {...rest} />}
       <button ref={button} type="button" className="ic" aria-label={type === "time" ? "Выбрать время" : "Открыть календарь"}
         title={type === "time" ? "Выбрать время" : "Открыть календарь"} onClick={() => setOpen(true)}>
         <Icon name={type === "time" ? "clock" : "calendar"} />
@@ -299,5 +340,7 @@ export function DateField({ type = "date", value, onChange, min, max, required, 
         place.host,
       ) : null}
     </span>
+    {problem ? <span id={problemId} className="fieldProblem" role="alert">{problem}</span> : null}
+    </>
   );
 }

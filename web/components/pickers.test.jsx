@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { afterEach, expect, test, vi } from "vitest";
 import { act, useState } from "react";
-import { ClockPicker, DateField, DayPicker } from "./pickers.jsx";
+import { ClockPicker, DateField, DayPicker, refusedDate } from "./pickers.jsx";
 import { byText, cleanup, click, render } from "./testkit.jsx";
 
 afterEach(cleanup);
@@ -98,4 +98,30 @@ test("a date field is empty until a value is typed, and takes what the user type
   await type(day, "31.12.2025");
   expect(onChange).not.toHaveBeenCalled();
   expect(day.getAttribute("aria-invalid")).toBe("true");
+});
+
+test("a day that does not exist stays in the field with its reason, and the form is told", async () => {
+  const onChange = vi.fn();
+  const now = new Date(2026, 11, 31, 12).getTime();
+  const { container: c } = await render(<form><DateField label="Срок" name="due" value="2026-12-31" onChange={onChange} now={now} /></form>);
+  const day = c.querySelector("input");
+  await act(async () => {
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(day, "31.02.2026");
+    day.dispatchEvent(new Event("input", { bubbles: true }));
+  });
+  await act(async () => day.dispatchEvent(new FocusEvent("focusout", { bubbles: true })));
+  expect(onChange).not.toHaveBeenCalled();
+  expect(day.value).toBe("31.02.2026");
+  const told = c.querySelector(".fieldProblem");
+  expect(told.textContent).toBe("Такой даты не существует. Проверьте число и месяц.");
+  expect(day.getAttribute("aria-describedby")).toBe(told.id);
+  expect(refusedDate(c.querySelector("form"))).toEqual({ field: day, message: told.textContent });
+  // Mended, the field takes the day and nothing is refused any more.
+  await act(async () => {
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(day, "28.02.2026");
+    day.dispatchEvent(new Event("input", { bubbles: true }));
+  });
+  expect(onChange).toHaveBeenLastCalledWith({ target: { value: "2026-02-28" } });
+  expect(c.querySelector(".fieldProblem")).toBeNull();
+  expect(refusedDate(c.querySelector("form"))).toBeNull();
 });

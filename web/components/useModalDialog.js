@@ -1,15 +1,22 @@
 // The one set-up of a modal <dialog>: shown with showModal once it is in the page, and its
 // cancel (Escape, or a cancel sent by the close guard) turned into the caller's close.
-import { useEffect, useRef } from "react";
+import { useEffect, useLayoutEffect, useRef } from "react";
 
 // `onCancel` runs instead of the browser closing the dialog by itself. `open` false keeps a
 // rendered dialog shut (a host that shows it only while asked); `closeOnUnmount` closes it
 // when the component goes, for a dialog that outlives its content in the page.
 export function useModalDialog(onCancel, { open = true, closeOnUnmount = false } = {}) {
   const ref = useRef(null);
-  useEffect(() => {
+  // Shown in the same commit that puts it in the page, never drawn first as a plain box.
+  useLayoutEffect(() => {
     const dialog = ref.current;
-    if (open && dialog && !dialog.open) dialog.showModal?.();
+    if (open && dialog && !dialog.open) {
+      // React's autoFocus ran before the dialog opened; showModal would move the focus on to
+      // the first control, which is the close button of the heading.
+      const asked = dialog.contains(document.activeElement) ? document.activeElement : null;
+      dialog.showModal?.();
+      (asked ?? firstField(dialog))?.focus?.();
+    }
     if (!closeOnUnmount) return undefined;
     return () => {
       if (dialog?.open) dialog.close?.();
@@ -19,6 +26,8 @@ export function useModalDialog(onCancel, { open = true, closeOnUnmount = false }
     const dialog = ref.current;
     if (!dialog || !onCancel) return undefined;
     const listener = (event) => {
+      // A file chooser that was dismissed sends its own cancel, which bubbles up to the dialog.
+      if (event.target !== dialog) return;
       event.preventDefault();
       onCancel(event);
     };
@@ -27,6 +36,11 @@ export function useModalDialog(onCancel, { open = true, closeOnUnmount = false }
   }, [onCancel, open]);
   return ref;
 }
+
+const FIELDS = 'input:not([type=hidden], [type=checkbox], [type=radio], [type=range], [type=color], [type=file], [readonly], [disabled]), textarea:not([readonly], [disabled])';
+
+// The first field to type into, when the dialog has one.
+export const firstField = (dialog) => dialog.querySelector?.(FIELDS) ?? null;
 
 // A click on the backdrop: the target is the dialog itself and the point is outside its box
 // (a box of no size, as in a page without layout, counts as outside).

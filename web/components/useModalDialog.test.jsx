@@ -9,7 +9,7 @@ afterEach(cleanup);
 
 function Probe({ onCancel, open, closeOnUnmount }) {
   const ref = useModalDialog(onCancel, { open, closeOnUnmount });
-  return <dialog ref={ref} className="probe"><p>в диалоге</p></dialog>;
+  return <dialog ref={ref} className="probe"><p>в диалоге</p><input type="file" /></dialog>;
 }
 
 const cancel = (dialog) => {
@@ -27,6 +27,17 @@ describe("useModalDialog", () => {
     const event = await act(async () => cancel(dialog));
     expect(event.defaultPrevented).toBe(true);
     expect(onCancel).toHaveBeenCalledTimes(1);
+  });
+
+  test("a file chooser's own cancel, bubbling up from its field, leaves the dialog alone", async () => {
+    const onCancel = vi.fn();
+    const { container } = await render(<Probe onCancel={onCancel} />);
+    const dialog = container.querySelector("dialog.probe");
+    const event = new Event("cancel", { bubbles: true, cancelable: true });
+    await act(async () => dialog.querySelector("input").dispatchEvent(event));
+    expect(event.defaultPrevented).toBe(false);
+    expect(onCancel).not.toHaveBeenCalled();
+    expect(dialog.open).toBe(true);
   });
 
   test("the latest close runs after a re-render, and a shut host opens only when asked", async () => {
@@ -86,6 +97,14 @@ describe("DialogFrame", () => {
     expect(dialog.hasAttribute("data-unsaved")).toBe(true);
     await click(dialog);
     expect(close).toHaveBeenCalledTimes(4);
+  });
+
+  test.each([
+    ["the first field, not the close button", <><input type="checkbox" aria-label="Флажок" /><input aria-label="Название" /></>, "Название"],
+    ["the field React was asked to focus", <><input aria-label="Название" /><textarea aria-label="Описание" autoFocus /></>, "Описание"],
+  ])("the focus starts on %s", async (_, body, name) => {
+    await render(<DialogFrame title="Окно" close={() => {}}>{body}</DialogFrame>);
+    expect(document.activeElement.getAttribute("aria-label")).toBe(name);
   });
 
   test("with onSubmit the body is a form that submits", async () => {

@@ -1,6 +1,7 @@
 // The notification and sound settings: the mode, the sounds with their own file, hidden text,
 // quiet hours and the mascot's switches. Every change reports the whole new record.
 import { useState } from "react";
+import { DateField } from "../components/pickers.jsx";
 import {
   DEFAULT_SOUNDS, KINDS, MODES, decodeOwnSound, favoriteChoices, playDisabled, removeOwnSound, setKindTone, toggleFavorite, toneChoices,
   toneName, withOwnSound,
@@ -139,9 +140,9 @@ export function AlertOptions({ value, change, commands }) {
         <>
           <div className="row">
             <label className="field"><span>Начало</span>
-              <input type="time" value={value.from} onChange={(event) => event.target.value && set({ from: event.target.value })} /></label>
+              <DateField type="time" label="Начало" required value={value.from} onChange={(event) => event.target.value && set({ from: event.target.value })} /></label>
             <label className="field"><span>Конец</span>
-              <input type="time" value={value.to} onChange={(event) => event.target.value && set({ to: event.target.value })} /></label>
+              <DateField type="time" label="Конец" required value={value.to} onChange={(event) => event.target.value && set({ to: event.target.value })} /></label>
           </div>
           <p className="hint">{quietLine}</p>
         </>

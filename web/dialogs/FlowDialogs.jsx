@@ -1,6 +1,7 @@
 // Template and automation dialogs.
 import { useState } from "react";
 import { Icon, IconButton } from "../components/Icon.jsx";
+import { DateField } from "../components/pickers.jsx";
 import { firstOpenLane } from "../model/board.js";
 import { addBoard, setDesign as withDesign } from "../model/changes.js";
 import { addDays } from "../model/dates.js";
@@ -148,9 +149,10 @@ export function UseTemplateDialog({ panel, workspace, commit, open, close, clear
   const dated = template.board.items.some((t) => t.due);
   const today = addDays(0, now);
   const usable = !card || (target && !target.bin && lane >= 0);
+  const [due, setDue] = useState(panel.day || today);
   const submit = (record) => {
     if (!usable) return false;
-    const day = dated ? record.due || panel.day || today : panel.day;
+    const day = dated ? due || panel.day || today : panel.day;
     if (card) {
       const made = boardFromTemplate(template, template.board.name, day || today).items[0];
       const seed = { ...made, col: lane, due: made.due || (!dated && panel.day ? panel.day : made.due) };
@@ -190,7 +192,7 @@ export function UseTemplateDialog({ panel, workspace, commit, open, close, clear
         <>
           <label className="field">
             <span>{card ? "Срок" : "Срок первой задачи"}</span>
-            <input type="date" name="due" required defaultValue={panel.day || today} />
+            <DateField type="date" name="due" label={card ? "Срок" : "Срок первой задачи"} required value={due} onChange={(e) => e.target.value && setDue(e.target.value)} />
           </label>
           {!card ? <p className="dim">Остальные сроки сдвинутся на столько же дней.</p> : null}
         </>

@@ -1,6 +1,7 @@
 // The generic form dialog of the board dialogs: heading, close button, body, and a submit row.
 import { useEffect, useRef, useState } from "react";
 import { DialogFrame } from "../components/DialogFrame.jsx";
+import { refusedDate } from "../components/pickers.jsx";
 
 // The named fields of a form as one record: check boxes as booleans, the rest as texts.
 export function formRecord(form) {
@@ -28,6 +29,8 @@ export function FormDialog({ kind, title, close, submit, submitText = "Сохр�
   const onSubmit = async (event) => {
     event.preventDefault();
     if (!submit || busyRef.current) return;
+    const typed = refusedDate(event.currentTarget);
+    if (typed) return typed.field.focus();
     busyRef.current = true;
     setBusy(true);
     try {

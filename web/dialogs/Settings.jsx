@@ -145,7 +145,7 @@ function Choice({ label, value, options, onChange }) {
 
 function ThemeChoice({ form, set }) {
   return (
-    <div className="themeChoice">
+    <div className="themeSettings">
       <div className="row wrap" role="radiogroup" aria-label="Тема">
         {THEMES.map((theme) => (
           <label key={theme.id} className={"themeCard" + (form.theme === theme.id ? " on" : "")} data-theme={theme.id}>

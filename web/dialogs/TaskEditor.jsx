@@ -3,6 +3,7 @@ import { useId, useMemo, useReducer, useRef, useState } from "react";
 import { IconButton } from "../components/Icon.jsx";
 import { downloadAttachment, formatSize, previewSource } from "../api/attachments.js";
 import { ImageViewer } from "../components/ImageViewer.jsx";
+import { refusedDate } from "../components/pickers.jsx";
 import { TaskCover } from "../components/Cover.jsx";
 import { registerUploads } from "../api/storage.js";
 import { pastedFiles } from "../api/clipboard.js";
@@ -134,6 +135,12 @@ export function TaskEditor(props) {
 
   const submit = (bin) => {
     if (files.reading) return;
+    const typed = refusedDate(ref.current);
+    if (typed) {
+      typed.field.focus();
+      setError(typed.message);
+      return;
+    }
     if (!isNew && plan !== !!plannedAtStart && !contentChanged && !comment.text.trim() && !bin) {
       save({ task, planOnly: true, plan });
       return;

@@ -2,7 +2,8 @@
 // and the cover choice.
 import { IconButton } from "../components/Icon.jsx";
 import { DateField } from "../components/pickers.jsx";
-import { addDays, formatMoment, isFutureMinute, nowMinute, shiftDay } from "../model/dates.js";
+import { addDays, isFutureMinute, nowMinute, shiftDay } from "../model/dates.js";
+import { formatMoment } from "../model/dateTexts.js";
 import { REMINDER_OFFSETS, REPEAT_UNITS, catchUpDue, repeatDue } from "../model/due.js";
 import { labelColor } from "../model/look.js";
 import { PRIORITY_NAMES, boardLabels, checklistCount, taskProgress } from "../model/records.js";

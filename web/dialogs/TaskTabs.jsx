@@ -7,13 +7,8 @@ import { HISTORY_KINDS } from "../model/history.js";
 import { checklistCount } from "../model/records.js";
 import { fullDay } from "../model/stats.js";
 import { moveItem } from "../model/taskDraft.js";
+import { formatMoment } from "../model/dateTexts.js";
 
-const momentFormat = new Intl.DateTimeFormat("ru-RU", { dateStyle: "medium", timeStyle: "short" });
-
-function momentText(minute) {
-  const date = new Date(minute);
-  return Number.isNaN(date.getTime()) ? minute : momentFormat.format(date);
-}
 
 function NewStep({ add }) {
   const [text, setText] = useState("");
@@ -129,7 +124,7 @@ export function CommentsTab({ comments, comment, dispatch, now }) {
       {comments.map((c, i) => ({ c, i })).reverse().map(({ c, i }) => (
         <div key={i} className="comment">
           <div className="row">
-            <span className="dim fill">{momentText(c.at) + (c.edited ? " · изменён" : "")}</span>
+            <span className="dim fill">{formatMoment(c.at) + (c.edited ? " · изменён" : "")}</span>
             <IconButton name="edit" label="Изменить комментарий" action={async () => {
               if (comment.text.trim() && !(await confirmAction("Заменить черновик текстом комментария?", "Заменить"))) return;
               dispatch({ type: "comment", fields: { editing: i, text: c.text } });

@@ -2,7 +2,7 @@
 // its buttons, which only send actions back.
 import { useEffect, useState } from "react";
 import { IconButton } from "../components/Icon.jsx";
-import { timerClockText, timerStateText } from "../model/focus.js";
+import { timerClockText, timerLine } from "../model/focus.js";
 import { FocusButtons, useSecondTick } from "../sections/focus/controller.jsx";
 import "../sections/focus/focus.css";
 
@@ -31,7 +31,7 @@ export default function FocusMiniWindow({ host }) {
   }, [host]);
   const timer = snapshot?.timer ?? null;
   const now = useSecondTick(timer, host.now);
-  const line = snapshot ? `${timerStateText(timer)} · ${snapshot.title ?? ""}` : "Фокус";
+  const line = snapshot ? timerLine(timer, snapshot.title) : "Фокус";
   return (
     <div className="shell miniFocus">
       <div className="row miniFocusBar">

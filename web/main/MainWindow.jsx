@@ -12,7 +12,8 @@ import { createPageHooks } from "./pageHooks.js";
 import { useWorkspace } from "./useWorkspace.js";
 import { useQuickInput } from "./quickInput.js";
 import { useShotClient } from "./shotClient.js";
-import { useCloseGuard, useDailyJobs, useReminderErrors, useWindowKeys } from "./windowHooks.js";
+import { DRAFT_FIRST, useCloseGuard, useDailyJobs, useReminderErrors, useWindowKeys } from "./windowHooks.js";
+import { RaisedNotice } from "./RaisedNotice.jsx";
 import Sidebar from "./Sidebar.jsx";
 import { ContextMenu } from "./ContextMenu.jsx";
 import { useWindowActions } from "./windowActions.js";
@@ -30,6 +31,7 @@ const DataPanel = lazy(() => import("../sections/data/DataPanel.jsx"));
 const Dialogs = lazy(() => import("../dialogs/Dialogs.jsx"));
 
 const NARROW = 940;
+const DIARY_NOTICES = new Set([DIARY_FIRST, DRAFT_FIRST]);
 // Pages whose Ctrl+F is their own even before they register a find.
 const ownFind = { has: (section) => pageOf(section).ownFind === true };
 
@@ -71,6 +73,13 @@ function useMinute(host) {
   return [now, refresh];
 }
 
+// The diary keeps its records in the window (a write under way, a draft kept for a retry, unsaved
+// text): the draft notice follows them, and its warnings go once there is nothing left to warn about.
+const diaryWatch = (setDiaryDraft, setNotice) => (holds, fields) => {
+  setDiaryDraft(holds.any("draft"));
+  if (("draft" in fields && !fields.draft) || fields.editing === false) setNotice((n) => (DIARY_NOTICES.has(n) ? "" : n));
+};
+
 // The frame that first shows the main window, for the start-up measurements.
 function usePaintMark() {
   useEffect(() => {
@@ -83,17 +92,23 @@ function usePaintMark() {
 const frameClasses = (design, page, look, ui) => ["shell", design.hidden ? "hide" : "", page.menuOpen ? "show" : "", isLightTheme(look.theme) ? "light" : "",
   design.compact ? "compact" : "", design.covers === false ? "nocover" : "", ui.reduceMotion ? "reduceMotion" : ""].filter(Boolean).join(" ");
 
-export default function MainWindow({ initial, host }) {
-  const inside = host.inside;
+// The page state; handlers made once read it through `pageRef`. A change of the boards outside
+// the page's scope clears the page's search.
+function usePageState(initial, host) {
   const [page, setPage] = useState(() => initialPage(initial.workspace, host.now()));
   const pageRef = useRef(page);
   useLayoutEffect(() => {
     pageRef.current = page;
   }, [page]);
-  // A change of the boards outside the page's scope clears the page's search.
   const afterCommit = useCallback((previous, next, keepView) => {
     if (!keepView && !crossBoard(pageRef.current) && boardChanged(previous, next)) setPage((p) => resetSearch(p));
   }, []);
+  return { page, setPage, pageRef, afterCommit };
+}
+
+export default function MainWindow({ initial, host }) {
+  const inside = host.inside;
+  const { page, setPage, pageRef, afterCommit } = usePageState(initial, host);
   const ws = useWorkspace(initial, host, afterCommit);
   const { workspace, workspaceRef, commit, saver, setNotice } = ws;
   const [now, refreshNow] = useMinute(host);
@@ -106,11 +121,10 @@ export default function MainWindow({ initial, host }) {
   const [diaryDraft, setDiaryDraft] = useState(false);
   const [portable, setPortable] = useState(initial.portable);
   const openData = useCallback(() => setDataPanel(true), []);
-  const closeMenu = useCallback(() => setPage((p) => (p.menuOpen ? { ...p, menuOpen: false } : p)), []);
+  const closeMenu = useCallback(() => setPage((p) => (p.menuOpen ? { ...p, menuOpen: false } : p)), [setPage]);
   const narrow = useNarrow(closeMenu);
   const findInput = useRef(null);
-  // The diary keeps its records here (a write under way, a draft kept for a retry, unsaved text).
-  const pageHooks = useMemo(() => createPageHooks((holds) => setDiaryDraft(holds.any("draft"))), []);
+  const pageHooks = useMemo(() => createPageHooks(diaryWatch(setDiaryDraft, setNotice)), [setNotice]);
   const holds = pageHooks.holds;
   const latest = useCallback(() => workspaceRef.current, [workspaceRef]);
 
@@ -133,10 +147,10 @@ export default function MainWindow({ initial, host }) {
     setPage((p) => goPage(p, section, params));
     if (boardIndex !== undefined) makeCurrent(boardIndex);
     refreshNow();
-  }, [holds, refreshNow, makeCurrent, setNotice]);
+  }, [holds, refreshNow, makeCurrent, setNotice, setPage]);
   // The pages' navigation: `{ board }` makes that board current, other parameters are the page's.
   const navigate = useCallback((section, params) => (params?.board !== undefined ? go(section, params.board) : go(section, undefined, params)), [go]);
-  const setParams = useCallback((fields) => setPage((p) => withParams(p, fields)), []);
+  const setParams = useCallback((fields) => setPage((p) => withParams(p, fields)), [setPage]);
 
   const quick = useQuickInput({ workspace, save: ws.save, busy: dataPanel, host });
   const shot = useShotClient({ workspace, confirmed: quick.confirmed, host, blocked: !!panel || dataPanel });
@@ -155,12 +169,12 @@ export default function MainWindow({ initial, host }) {
     openFind: useCallback(() => {
       if (pageRef.current.section !== "search") setPage((x) => ({ ...x, findOpen: true }));
       focusFind();
-    }, [focusFind]),
+    }, [focusFind, pageRef, setPage]),
     openSearch: useCallback(() => {
       setPage((x) => ({ ...goPage(x, "search"), allSearch: true }));
       focusFind();
-    }, [focusFind]),
-    escape: useCallback(() => setPage(escapePage), []),
+    }, [focusFind, setPage]),
+    escape: useCallback(() => setPage(escapePage), [setPage]),
   });
 
   const calendarParts = useCalendarParts({ host, portable, workspace, page, now, setError: setReminderError, setNotice, go, setPage });
@@ -227,12 +241,13 @@ export default function MainWindow({ initial, host }) {
           care={calendarParts.notices.care} calendar={calendarParts.notices.calendar} conflict={quick.conflict} />
         {section === "search" || page.findOpen
           ? <FindBar page={page} setPage={setPage} boards={boards} current={workspace.current} chooseBoard={makeCurrent} inputRef={findInput} /> : null}
-        {(section === "board" && boardOpen) || section === "search" || section === "calendar" ? (
+        {(section === "board" && boardOpen) || section === "search" || section === "calendar" || section === "analytics" ? (
           <FilterBar filter={page.filter} mode={mode} view={(design.views ?? []).find((v) => v.id === page.viewInUse) ?? null} openFilter={() => setPanel({ kind: "filter" })}
             reset={() => setFilter(null)} openSave={() => open({ kind: "view", save: true })} />
         ) : null}
         <div className="pageArea"><PageView context={pageContext} board={board} anyBoards={boards.length > 0} /></div>
       </main>
+      <RaisedNotice text={DIARY_NOTICES.has(ws.notice) ? ws.notice : ""} clear={() => setNotice("")} />
       {panel ? calendarParts.provide(<Suspense fallback={null}><Dialogs panel={panel} close={() => setPanel(null)} workspace={workspace} commit={commit} open={open} shotProblem={shot.problem}
         filter={page.filter} setFilter={setFilter} mode={mode} allBoards={allBoards} viewInUse={page.viewInUse}
         setViewInUse={(id) => setPage((p) => ({ ...p, viewInUse: id }))} now={host.now()} previewLook={setPreviewLook} inside={inside} openNote={showNote}

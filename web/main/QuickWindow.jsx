@@ -1,9 +1,10 @@
 // The quick input window: a thought, a link, a sum or pasted files, sent to the main window,
 // which applies the capture and answers. The window holds no workspace of its own.
-import { useRef, useState } from "react";
+import { useMemo, useRef, useState } from "react";
 import { Icon, IconButton } from "../components/Icon.jsx";
 import { ImageViewer } from "../components/ImageViewer.jsx";
-import { formatSize } from "../api/attachments.js";
+import { DateField, refusedDate } from "../components/pickers.jsx";
+import { downloadAttachment, formatSize, previewSource } from "../api/attachments.js";
 import { defaultTarget } from "../model/capture.js";
 import { addDays } from "../model/dates.js";
 import { categoryPath, moneyText } from "../model/finance.js";
@@ -11,14 +12,13 @@ import { isLightTheme } from "../model/look.js";
 import { minuteIn, useQuickCapture } from "./quickCapture.js";
 import "./quick.css";
 
-const AREAS = [["inbox", "Входящие", "inbox"], ["task", "Задача", "todo"], ["note", "Заметка", "notes"], ["remind", "Напомнить", "bell"]];
+// A draft's data as the storage client's map of unsaved files: previews and downloads read it there.
+const draftData = (drafts, id) => {
+  const draft = drafts.find((d) => d.attachment.id === id);
+  return draft ? { [id]: draft.raw } : null;
+};
 
-// Digits and colons only; three or four digits get their colon after the first two.
-export function timeInput(text) {
-  const kept = String(text).replace(/[^\d:]/g, "");
-  const digits = /^\d{3,4}$/.test(kept) ? kept.slice(0, 2) + ":" + kept.slice(2) : kept;
-  return digits.slice(0, 5);
-}
+const AREAS = [["inbox", "Входящие", "inbox"], ["task", "Задача", "todo"], ["note", "Заметка", "notes"], ["remind", "Напомнить", "bell"]];
 
 function QuickHead({ host, hide }) {
   return (
@@ -110,12 +110,16 @@ function QuickTarget({ choices, target, setTarget }) {
   );
 }
 
+// The reminder's day and time go through the shared date field and clock; a cleared field keeps
+// the chosen moment.
 function QuickRemind({ now, minute, setMinute }) {
   const [day, time] = [minute.slice(0, 10), minute.slice(11)];
   return (
     <div className="row quickRemind">
-      <input type="date" aria-label="Дата" min={addDays(0, now())} value={day} onChange={(event) => setMinute(event.target.value + "T" + time)} />
-      <input aria-label="Время" maxLength={5} placeholder="ЧЧ:ММ" value={time} onChange={(event) => setMinute(day + "T" + timeInput(event.target.value))} />
+      <DateField type="date" label="Дата" required min={addDays(0, now())} value={day} now={now()}
+        onChange={(event) => event.target.value && setMinute(event.target.value + "T" + time)} />
+      <DateField type="time" label="Время" required value={time} now={now()}
+        onChange={(event) => event.target.value && setMinute(day + "T" + event.target.value)} />
       <button type="button" onClick={() => setMinute(minuteIn(10, now()))}>+10 мин</button>
       <button type="button" onClick={() => setMinute(minuteIn(60, now()))}>+1 ч</button>
       <button type="button" onClick={() => setMinute(addDays(1, now()) + "T09:00")}>Завтра, 9:00</button>
@@ -125,12 +129,20 @@ function QuickRemind({ now, minute, setMinute }) {
 
 export default function QuickWindow({ host }) {
   const field = useRef(null);
+  const root = useRef(null);
   const capture = useQuickCapture(host, field);
   const { choices, files, booked, area, sending, error } = capture;
   const [viewing, setViewing] = useState(null);
   const finance = choices?.finance;
   const hasFiles = files.drafts.length > 0;
+  const viewingData = useMemo(() => (viewing ? draftData(files.drafts, viewing.id) : null), [files.drafts, viewing]);
 
+  // A typed day or time that is refused keeps the capture here, its reason shown at the field.
+  const send = () => {
+    const typed = capture.area === "remind" ? refusedDate(root.current) : null;
+    if (typed) typed.field.focus();
+    else capture.send();
+  };
   const onKeyDown = (event) => {
     if (event.key === "Escape" && !event.isComposing && !viewing) {
       event.preventDefault();
@@ -140,14 +152,14 @@ export default function QuickWindow({ host }) {
   const onTextKey = (event) => {
     if (event.key === "Enter" && !event.shiftKey && !event.isComposing && !event.nativeEvent?.isComposing) {
       event.preventDefault();
-      if (!event.repeat) capture.send();
+      if (!event.repeat) send();
     }
   };
 
   const look = choices?.look;
   const classes = "shell quickCapture" + (look && isLightTheme(look.theme) ? " light" : "");
   return (
-    <div className={classes} data-theme={look?.theme} style={look ? { "--key": look.key } : undefined} onKeyDown={onKeyDown} onPaste={files.onPaste}>
+    <div ref={root} className={classes} data-theme={look?.theme} style={look ? { "--key": look.key } : undefined} onKeyDown={onKeyDown} onPaste={files.onPaste}>
       <QuickHead host={host} hide={capture.hide} />
       <QuickAreas area={area} setArea={capture.setArea} sending={sending} finance={!!booked.amount && !hasFiles} />
       <textarea ref={field} className="quickText" aria-label="Текст быстрого ввода" placeholder="Мысль, ссылка, скриншот или сумма, например −350 кофе…"
@@ -160,13 +172,13 @@ export default function QuickWindow({ host }) {
       {area === "remind" ? <QuickRemind now={host.now} minute={capture.minute} setMinute={capture.setMinute} /> : null}
       <div className="row quickFoot">
         {error ? <p role="alert" className="fill quickError">{error}</p> : <span className="fill dim">Shift + Enter · Новая строка</span>}
-        <button type="button" className="primary" aria-label="Сохранить запись" disabled={!capture.canSend} onClick={capture.send}>
+        <button type="button" className="primary" aria-label="Сохранить запись" disabled={!capture.canSend} onClick={send}>
           {sending ? "Сохраняю…" : area === "finance" ? "Подтвердить" : "Сохранить"} <span className="keyHint">Enter ↵</span>
         </button>
       </div>
       {viewing ? (
-        <ImageViewer attachment={viewing} local={files.drafts.find((d) => d.attachment.id === viewing.id)?.raw} close={() => setViewing(null)}
-          preview={async (a, raw) => (raw && a.mime ? `data:${a.mime};base64,${raw}` : a.thumb)} download={async () => {}} formatSize={formatSize} />
+        <ImageViewer attachment={viewing} local={viewingData} close={() => setViewing(null)}
+          preview={previewSource} download={downloadAttachment} formatSize={formatSize} />
       ) : null}
     </div>
   );

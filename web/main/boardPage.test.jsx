@@ -112,3 +112,25 @@ test("a saved view's context menu sorts by opening the view, and updates it thro
   expect(dialog.querySelector("h2").textContent).toBe("Изменить представление");
   expect(dialog.querySelector("input").value).toBe("Срочное");
 });
+
+test("the analytics page shows its filter's conditions as chips under the header", async () => {
+  const { container: c } = await render(<MainWindow initial={{ workspace: start(), warning: "", portable: false, imported: false }} host={host()} />);
+  await until(() => c.querySelector("section.lane"), "the lanes");
+  await click([...c.querySelectorAll("aside .navitem")].find((b) => b.textContent.startsWith("Аналитика")));
+  await until(() => c.querySelector(".pageArea [data-page=analytics]"), "the analytics page");
+  expect(c.querySelector(".conditions")).toBeNull();
+  await click(byText(c, ".row.top button", "Фильтр"));
+  const dialog = await until(() => c.querySelector("dialog.queryDialog"), "the filter dialog");
+  const level = [...dialog.querySelectorAll("label.field")].find((l) => l.querySelector("span").textContent === "Приоритет").querySelector("select");
+  await act(async () => {
+    Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set.call(level, "3");
+    level.dispatchEvent(new Event("change", { bubbles: true }));
+  });
+  await act(async () => dialog.querySelector("form").dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })));
+  await settle();
+  const chips = [...c.querySelectorAll(".conditions .chip")].map((b) => b.textContent);
+  expect(chips.length).toBe(1);
+  expect(chips[0]).toContain("Высокий");
+  await click(c.querySelector(".conditions .clearFilters"));
+  expect(c.querySelector(".conditions")).toBeNull();
+});

@@ -27,7 +27,8 @@ export function createPageHooks(changed) {
 }
 
 // Named records a page keeps in the window (the diary: `writing`, `draft`, `editing`), read
-// when the window closes, leaves the page or runs a storage action. `changed(holds)` hears every set.
+// when the window closes, leaves the page or runs a storage action. `changed(holds, fields)` hears
+// every set.
 export function createHolds(changed = () => {}) {
   const records = new Map();
   const holds = {
@@ -35,7 +36,7 @@ export function createHolds(changed = () => {}) {
       get: () => records.get(name) ?? {},
       set: (fields) => {
         records.set(name, { ...records.get(name), ...fields });
-        changed(holds);
+        changed(holds, fields);
       },
     }),
     // True when any record has the field set.

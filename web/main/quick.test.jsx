@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, test, vi } from "vitest";
 import { act, useEffect, useState } from "react";
-import QuickWindow, { timeInput } from "./QuickWindow.jsx";
+import QuickWindow from "./QuickWindow.jsx";
 import { WAIT_TEXT, useQuickInput } from "./quickInput.js";
 import { board, workspace } from "../model/testkit.js";
 import { byText, cleanup, click, render, settle, until } from "../components/testkit.jsx";
@@ -101,8 +101,10 @@ describe("the quick window", () => {
     await settle();
     await click(byText(c, ".quickAreas button", "Напомнить"));
     await setValue(c.querySelector("textarea"), "Позвонить");
-    await setValue(c.querySelector("input[aria-label='Время']"), "0900");
-    expect(c.querySelector("input[aria-label='Время']").value).toBe("09:00");
+    const time = c.querySelector("input[aria-label='Время']");
+    await setValue(time, "0900");
+    await act(async () => time.dispatchEvent(new FocusEvent("focusout", { bubbles: true })));
+    expect(time.value).toBe("09:00");
     await click(c.querySelector("[aria-label='Сохранить запись']"));
     expect(c.querySelector("[role=alert]").textContent).toBe("Выберите будущее время.");
     expect(host.commands.quickMessage).toHaveBeenCalledTimes(1);
@@ -132,10 +134,6 @@ describe("the quick window", () => {
     const sent = host.commands.quickMessage.mock.calls.at(-1)[0];
     expect(sent).toMatchObject({ mode: "inbox", files: [{ name: "b.txt", size: 2, mime: "text/plain" }] });
     expect(sent.uploads).toEqual({ [sent.files[0].id]: btoa("de") });
-  });
-
-  test.each([["1230", "12:30"], ["930", "93:0"], ["ab1:2", "1:2"], ["12:345", "12:34"]])("time field %j gives %j", (typed, kept) => {
-    expect(timeInput(typed)).toBe(kept);
   });
 });
 

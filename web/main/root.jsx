@@ -4,6 +4,7 @@ import { lazy, Suspense } from "react";
 import { createRoot } from "react-dom/client";
 import LaunchScreen from "./LaunchScreen.jsx";
 import FocusMiniWindow from "./FocusMiniWindow.jsx";
+import { installTooltips } from "../components/tooltips.js";
 import { labels } from "virtual:sorvik-identity";
 
 const PreviewWindow = lazy(() => import("./PreviewWindow.jsx"));
@@ -24,6 +25,7 @@ export function mountRoot(element, host) {
   else if (kind === "kest-preview") view = <Suspense fallback={null}><PreviewWindow host={host} /></Suspense>;
   else if (kind === "quick") view = <Suspense fallback={null}><QuickWindow host={host} /></Suspense>;
   else view = <LaunchScreen host={host} />;
+  installTooltips(element.ownerDocument);
   const root = createRoot(element);
   root.render(view);
   return root;

@@ -6,7 +6,7 @@ import { dayJobs } from "../model/commit.js";
 import { DIARY_FIRST, errorText, flushBeforeExit } from "./saver.js";
 
 const CLOSE_QUESTION = "Последние изменения не сохранены. Закрыть Sorvik и потерять их?";
-const DRAFT_FIRST = "Откройте дневник и сохраните черновик перед выходом.";
+export const DRAFT_FIRST = "Откройте дневник и сохраните черновик перед выходом.";
 
 export const anyDialogOpen = () => !!document.querySelector("dialog[open]");
 

@@ -1,6 +1,7 @@
 // The reminder banner: what a notice shows, which answers it offers, what an answer means, the
 // popup's queue of banners, and the reminders that ring in the main window.
-import { formatMoment, nowMinute } from "./dates.js";
+import { nowMinute } from "./dates.js";
+import { formatMoment } from "./dateTexts.js";
 import { normalizeLook } from "./kest.js";
 import { dateContext, dayLabel } from "./search.js";
 import { currentOccurrence, advanceReminder } from "./recurrence.js";

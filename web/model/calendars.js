@@ -1,6 +1,7 @@
 // Subscribed calendar feeds: the rules and history of meeting notices, the feed manager that
 // keeps the parsed meetings of the month on display, and the meeting-link finder.
-import { dayDate, monthGrid, nowMinute, pad2, timeOf } from "./dates.js";
+import { dayDate, dayOf, monthGrid, nowMinute, pad2, timeOf } from "./dates.js";
+import { shortDay } from "./dateTexts.js";
 import { normalizeText, queryWords } from "./search.js";
 
 export const PARSE_FAILED = "Не удалось разобрать события. Проверьте формат и размер iCal.";
@@ -155,7 +156,7 @@ export function exampleTimes(offsets) {
 
 export const feedUpdated = (ms) => {
   const d = new Date(ms);
-  return d.toLocaleDateString("ru-RU", { day: "numeric", month: "short" }) + " " + timeOf(d);
+  return shortDay(dayOf(d)) + " " + timeOf(d);
 };
 
 export const providerName = (provider) => (provider === "yandex" ? "Яндекс Календарь" : provider === "google" ? "Google Календарь" : provider || "iCal");

@@ -2,6 +2,7 @@
 // workspace reminders a counter owns ("counter/" + id + "/" + lead).
 import { newId } from "./ids.js";
 import { addDays, dayDiff, dayParts, minuteDate, monthDay, monthNumber, nowMinute, shiftDay } from "./dates.js";
+import { longDate } from "./dateTexts.js";
 
 export const COUNTER_UNITS = { days: "Дни", weeks: "Недели и дни", hours: "Часы", minutes: "Минуты", clock: "Дни и время" };
 export const COUNTER_REPEATS = { once: "Без повтора", month: "Ежемесячно", year: "Ежегодно" };
@@ -29,13 +30,7 @@ export function pluralRu(number, forms) {
 
 export const daysText = (n) => pluralRu(n, ["день", "дня", "дней"]);
 
-let longFormat;
-export function longDate(day) {
-  const p = dayParts(day);
-  if (!p) return day;
-  longFormat ??= new Intl.DateTimeFormat("ru-RU", { day: "numeric", month: "long", year: "numeric" });
-  return longFormat.format(new Date(p.year, p.month - 1, p.day, 12));
-}
+export { longDate };
 
 const stepOf = (counter) => (counter.repeat === "year" ? 12 : 1);
 

@@ -6,8 +6,6 @@ export const pad2 = (n) => String(n).padStart(2, "0");
 
 const pad4 = (n) => (n < 0 ? "-" + String(-n).padStart(4, "0") : String(n).padStart(4, "0"));
 
-export const WEEKDAY_SHORT = ["Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"];
-
 export function isLeapYear(year) {
   return (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0;
 }
@@ -132,16 +130,6 @@ export function isFutureMinute(text, now = Date.now()) {
   return !!date && nowMinute(date) === text && date.getTime() > new Date(now).getTime();
 }
 
-let momentFormat;
-export function formatMoment(moment) {
-  const date = typeof moment === "string" ? minuteDate(moment) : new Date(moment);
-  if (!date || Number.isNaN(date.getTime())) return String(moment ?? "");
-  momentFormat ??= new Intl.DateTimeFormat("ru-RU", {
-    day: "numeric", month: "short", year: "numeric", hour: "2-digit", minute: "2-digit",
-  });
-  return momentFormat.format(date);
-}
-
 // The days of the month's grid, Monday first, at least five weeks.
 export function monthGrid(day) {
   const p = dayParts(day);
@@ -153,15 +141,3 @@ export function monthGrid(day) {
   return Array.from({ length: weeks * 7 }, (_, i) => shiftDay(start, i));
 }
 
-let shortDayFormat;
-let shortDayYearFormat;
-// The Russian day number and short month name, with the year when asked, without " г.".
-export function shortDay(day, withYear = false) {
-  const p = dayParts(day);
-  if (!p) return String(day ?? "");
-  const date = new Date(p.year, p.month - 1, p.day, 12);
-  date.setFullYear(p.year);
-  shortDayFormat ??= new Intl.DateTimeFormat("ru-RU", { day: "numeric", month: "short" });
-  shortDayYearFormat ??= new Intl.DateTimeFormat("ru-RU", { day: "numeric", month: "short", year: "numeric" });
-  return (withYear ? shortDayYearFormat : shortDayFormat).format(date).replace(/\s*г\.$/, "");
-}

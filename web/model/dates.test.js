@@ -1,7 +1,6 @@
 import { describe, expect, test } from "vitest";
-import {
-  addDays, addMonths, dayDiff, formatMoment, isFutureMinute, isDay, monthGrid, nowMinute, shiftDay, weekdayOf,
-} from "./dates.js";
+import { addDays, addMonths, dayDiff, isFutureMinute, isDay, monthGrid, nowMinute, shiftDay, weekdayOf } from "./dates.js";
+import { formatMoment } from "./dateTexts.js";
 import { at } from "./testkit.js";
 
 describe("days", () => {

@@ -1,6 +1,7 @@
 // My day: the tasks taken into a day, its main tasks, candidate groups, finishing into a
 // done lane, the day's agenda and the arrangement of the page's blocks.
-import { dayDate, shiftDay, weekdayOf } from "./dates.js";
+import { shiftDay, weekdayOf } from "./dates.js";
+import { weekdayDate } from "./dateTexts.js";
 import { makeColumn } from "./records.js";
 import { insertLane, moveTask, replaceBoard, taskList } from "./board.js";
 import { resolveTask, sameTask, taskKey } from "./refs.js";
@@ -229,18 +230,8 @@ export function dayHeading(progress, isToday) {
   return isToday ? "Что сделаем сегодня?" : "Что запланируем?";
 }
 
-let weekdayLong;
-let dayLong;
 // Weekday, day and month in full; the year only when it is not this year.
-export function dayTitle(day, today) {
-  const date = dayDate(day);
-  weekdayLong ??= new Intl.DateTimeFormat("ru-RU", { weekday: "long" });
-  dayLong ??= [new Intl.DateTimeFormat("ru-RU", { day: "numeric", month: "long" }), new Intl.DateTimeFormat("ru-RU", { day: "numeric", month: "long", year: "numeric" })];
-  const withYear = day.slice(0, 4) !== today.slice(0, 4);
-  const text = dayLong[withYear ? 1 : 0].format(date).replace(/\s*г\.$/, "");
-  const weekday = weekdayLong.format(date);
-  return `${weekday[0].toUpperCase()}${weekday.slice(1)}, ${text}`;
-}
+export const dayTitle = (day, today) => weekdayDate(day, today);
 
 // Monday to Sunday of the day's week.
 export function weekDays(day) {

@@ -4,6 +4,7 @@
 // Only the web platform's cryptography is used; keys never leave their key objects except for
 // the moment a raw key has to be wrapped or stored, and those bytes are zeroed at once.
 import { dayParts } from "./dates.js";
+import { longDate } from "./dateTexts.js";
 import { newId } from "./ids.js";
 
 export const ITERATIONS = 600000;
@@ -116,15 +117,7 @@ export function newPage(journal, day, templates = [], now = Date.now()) {
   };
 }
 
-let longDateFormat;
-export function longDate(day) {
-  const p = dayParts(day);
-  if (!p) return String(day ?? "");
-  const date = new Date(2000, p.month - 1, p.day, 12);
-  date.setFullYear(p.year);
-  longDateFormat ??= new Intl.DateTimeFormat("ru-RU", { day: "numeric", month: "long", year: "numeric" });
-  return longDateFormat.format(date);
-}
+export { longDate };
 
 export function pageHeading(page) {
   const title = String(page.title ?? "").trim();

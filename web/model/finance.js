@@ -1,6 +1,7 @@
 // Personal finance in kopecks (integers): vocabularies, amounts, balances and period summaries.
 import { newId } from "./ids.js";
 import { addDays, dayParts, dayText, isDay, monthDay, shiftDay } from "./dates.js";
+import { shortDay } from "./dateTexts.js";
 
 export const CURRENCIES = ["RUB", "USD", "EUR", "BYN", "KZT", "UAH", "GEL", "AMD", "CNY", "GBP", "PLN", "TRY",
   "AED", "CHF", "CAD", "AUD", "UZS", "KGS", "RSD", "THB", "INR"];
@@ -80,24 +81,7 @@ export function financeMonth(day, start, offset = 0) {
   return { from, to };
 }
 
-const shortFormats = new Map();
-const dayTexts = new Map();
-export function financeDayText(day, withYear = false) {
-  const key = withYear ? day + "y" : day;
-  const known = dayTexts.get(key);
-  if (known !== undefined) return known;
-  const p = dayParts(day);
-  if (!p) return day;
-  let format = shortFormats.get(withYear);
-  if (!format) {
-    format = new Intl.DateTimeFormat("ru-RU", withYear ? { day: "numeric", month: "short", year: "numeric" } : { day: "numeric", month: "short" });
-    shortFormats.set(withYear, format);
-  }
-  const text = format.format(new Date(p.year, p.month - 1, p.day, 12));
-  if (dayTexts.size > 5000) dayTexts.clear();
-  dayTexts.set(key, text);
-  return text;
-}
+export const financeDayText = (day, withYear = false) => (dayParts(day) ? shortDay(day, withYear) : day);
 
 export function accountOf(finance, id = finance.main) {
   const account = finance.accounts.find((a) => a.id === id);

@@ -207,6 +207,13 @@ export function timerStateText(timer) {
   return "Фокус";
 }
 
+// The state and the title on one line; a break's title is its state already ("Перерыв"), so it
+// is said once.
+export function timerLine(timer, title) {
+  const state = timerStateText(timer);
+  return title && title !== state ? state + " · " + title : state;
+}
+
 export function timerClockText(snapshot, now = Date.now()) {
   const timer = snapshot?.timer ?? null;
   if (hasReview(timer)) return "Проверить";

@@ -1,7 +1,7 @@
 import { describe, expect, test } from "vitest";
 import {
   focusBannerInfo, focusPhase, focusSnapshot, intervalsValid, saveIntervals, secondTickDelay, setTimerMode, timerClockText,
-  timerStateText,
+  timerLine, timerStateText,
 } from "./focus.js";
 import { at, board, deepFreeze, task, workspace } from "./testkit.js";
 
@@ -25,6 +25,13 @@ describe("timer texts", () => {
     expect(timerStateText(timer)).toBe(text);
     expect(focusPhase(timer)).toBe(phase);
   });
+
+  test.each([
+    ["a break's title is its state", brk(), "Перерыв", "Перерыв"],
+    ["work on a task", work(), "Отчёт", "Фокус · Отчёт"],
+    ["no task", null, "Без задачи", "Фокус · Без задачи"],
+    ["no title", work(), "", "Фокус"],
+  ])("the state line: %s", (_, timer, title, text) => expect(timerLine(timer, title)).toBe(text));
 
   test.each([
     ["no timer, 25 min idle", { timer: null, idle: 1500 }, T0, "25:00"],

@@ -2,7 +2,8 @@
 // habit's reminder (a workspace reminder with the id "habit-" + habit id).
 import { newId } from "./ids.js";
 import { pluralRu } from "./counters.js";
-import { WEEKDAY_SHORT, addDays, dayDiff, daysInMonth, nowMinute, shiftDay, weekdayOf } from "./dates.js";
+import { addDays, dayDiff, daysInMonth, nowMinute, shiftDay, weekdayOf } from "./dates.js";
+import { WEEKDAY_SHORT } from "./dateTexts.js";
 
 export const HABIT_KINDS = {
   check: { name: "Отметка", icon: "check" }, count: { name: "Количество", icon: "target" },

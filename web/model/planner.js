@@ -1,28 +1,20 @@
 // The month calendar and the reminder centre: what a day cell shows, moving a task to a day,
 // and the reminder centre's effects.
-import { addMonths, dayDate, nowMinute, weekdayOf } from "./dates.js";
+import { addMonths, nowMinute, weekdayOf } from "./dates.js";
+import { WEEKDAY_SHORT, dayMonth, longDate, monthTitle, weekdayName } from "./dateTexts.js";
 import { postponeRecord, reminderAgenda, setDue } from "./due.js";
 import { replaceTask, taskList } from "./board.js";
 import { advanceReminder, nextOccurrence } from "./recurrence.js";
 import { deadlineClass } from "./search.js";
 import { withTaskDetails, taskDetails } from "./records.js";
 
-export const WEEKDAY_HEAD = ["Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"];
+export const WEEKDAY_HEAD = WEEKDAY_SHORT;
+export { dayMonth, longDate, monthTitle, weekdayName };
 const GREEN = "#26bf94";
 const RED = "#ef5f67";
 const CYAN = "#27b8dc";
 const LAVENDER = "#9a83ff";
 
-const upperFirst = (text) => text.charAt(0).toUpperCase() + text.slice(1);
-const format = (options) => new Intl.DateTimeFormat("ru-RU", options);
-let monthFormat;
-let dayMonthFormat;
-let weekdayFormat;
-let longFormat;
-export const monthTitle = (day) => upperFirst((monthFormat ??= format({ month: "long", year: "numeric" })).format(dayDate(day)).replace(/\s*г\.$/, ""));
-export const dayMonth = (day) => (dayMonthFormat ??= format({ day: "numeric", month: "long" })).format(dayDate(day));
-export const weekdayName = (day) => upperFirst((weekdayFormat ??= format({ weekday: "long" })).format(dayDate(day)));
-export const longDate = (day) => (longFormat ??= format({ weekday: "long", day: "numeric", month: "long", year: "numeric" })).format(dayDate(day));
 
 export const shiftMonth = (day, n) => addMonths(day, n);
 export const isWeekend = (day) => weekdayOf(day) >= 5;

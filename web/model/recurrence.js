@@ -1,6 +1,7 @@
 // The recurrence of a workspace reminder: next and current occurrence, postponing, names.
 import { newId } from "./ids.js";
-import { WEEKDAY_SHORT, dayDiff, dayParts, isDay, monthDay, monthNumber, shiftDay, weekdayOf } from "./dates.js";
+import { dayDiff, dayParts, isDay, monthDay, monthNumber, shiftDay, weekdayOf } from "./dates.js";
+import { WEEKDAY_SHORT } from "./dateTexts.js";
 
 // The k-th date of a counter series: the anchor's month + k × months, on the anchor's day.
 function counterDate(rule, k) {

@@ -1,5 +1,6 @@
 // Deadline classes, the filter predicate with its text search, and the sort orders.
 import { addDays, dayDate, timeOf } from "./dates.js";
+import { shortDay } from "./dateTexts.js";
 import { checklistCount, taskDetails } from "./records.js";
 
 export const DEADLINE_NAMES = {
@@ -59,15 +60,12 @@ export function deadlineClass(task, finished, now, context = dateContext(now)) {
   return "other";
 }
 
-let shortDay;
 export function dayLabel(day, context) {
   if (day === context.today) return "Сегодня";
   if (day === context.tomorrow) return "Завтра";
   if (day === context.yesterday) return "Вчера";
-  const date = dayDate(day);
-  if (!date) return day;
-  shortDay ??= new Intl.DateTimeFormat("ru-RU", { day: "numeric", month: "short" });
-  return shortDay.format(date).replace(".", "");
+  if (!dayDate(day)) return day;
+  return shortDay(day).replace(".", "");
 }
 
 export const normalizeText = (text) => String(text ?? "").toLowerCase().replaceAll("ё", "е");

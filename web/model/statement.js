@@ -1,6 +1,6 @@
 // The statement import: a CSV or XLSX table turned into new entries, with the accounts, categories
 // and plans they name.
-import { addDays } from "./dates.js";
+import { addDays, isDay } from "./dates.js";
 import { ENTRY_KINDS, PALETTE, accountOf, isFinanceDay, newEntry, parseAmount } from "./finance.js";
 import { validateFinance } from "./financeRules.js";
 import { newId } from "./ids.js";
@@ -226,10 +226,14 @@ export function importRows(finance, rows, account, now = Date.now()) {
     const row = rows[r];
     const cell = (field) => (column[field] < 0 ? "" : String(row[column[field]] ?? "").trim());
     try {
-      let day = cell("day").split(/[\sT]/)[0];
-      const dotted = /^(\d{2})\.(\d{2})\.(\d{4})$/.exec(day);
-      if (dotted) day = `${dotted[3]}-${dotted[2]}-${dotted[1]}`;
-      if (!isFinanceDay(day)) throw new Error("Нужна дата ГГГГ-ММ-ДД или ДД.ММ.ГГГГ.");
+      const written = cell("day").split(/[\sT]/)[0];
+      const dotted = /^(\d{2})\.(\d{2})\.(\d{4})$/.exec(written);
+      const day = dotted ? `${dotted[3]}-${dotted[2]}-${dotted[1]}` : written;
+      if (!isFinanceDay(day)) {
+        // A day written in the right form that the calendar does not have (31.02.2026) is told so.
+        if (/^\d{4}-\d{2}-\d{2}$/.test(day) && !isDay(day)) throw new Error(`Даты ${written} не существует. Проверьте число и месяц.`);
+        throw new Error("Нужна дата ГГГГ-ММ-ДД или ДД.ММ.ГГГГ.");
+      }
       if (day > today) throw new Error("Операции с будущей датой недоступны.");
       let amountText = cell("amount");
       if (amountText.startsWith("+")) amountText = amountText.slice(1);

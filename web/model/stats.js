@@ -1,12 +1,12 @@
 // Task statistics of one board or all boards under a filter, and its CSV and HTML exports.
 import { addDays, nowMinute, shiftDay, timeOf } from "./dates.js";
+import { fullDay, numericDayMonth as dayMonth } from "./dateTexts.js";
 import { PRIORITY_NAMES, STAGE_NAMES, checklistCount, taskDetails, taskProgress } from "./records.js";
 import { taskList } from "./board.js";
 import { isOverdue } from "./search.js";
 import { dueText } from "./history.js";
 
-export const dayMonth = (day) => (day ? `${day.slice(8, 10)}.${day.slice(5, 7)}` : "");
-export const fullDay = (day) => (day ? `${day.slice(8, 10)}.${day.slice(5, 7)}.${day.slice(0, 4)}` : "");
+export { dayMonth, fullDay };
 export const percentOf = (a, b) => (b ? Math.round((a * 100) / b) : 0);
 
 export function summarize(rows) {
@@ -133,7 +133,7 @@ function summaryRow(group) {
   return `<tr><td>${escapeHtml(group.name)}</td><td>${s.todo}</td><td>${s.doing}</td><td>${s.done}</td><td>${s.late}</td><td>${progress}</td></tr>`;
 }
 
-const STYLE = `body{font:14px/1.5 "Segoe UI","Noto Sans","DejaVu Sans",sans-serif;color:#23243b;margin:0}
+const STYLE = `body{font:14px/1.5 "Segoe UI","Noto Sans","DejaVu Sans",sans-serif,"Noto Color Emoji";color:#23243b;margin:0}
 main{max-width:980px;margin:0 auto;padding:24px}
 header{color:#5d49b7;border-bottom:2px solid #7356df;font-weight:600;letter-spacing:.08em}
 .tiles{display:flex;gap:12px;flex-wrap:wrap}.tile{background:#f2effe;border-radius:12px;padding:12px 16px}

@@ -145,7 +145,7 @@ describe("workbook and worksheet", () => {
       + '<row r="7"><c s="1"><v>60</v></c><c><v>5</v></c></row>';
     const rows = worksheet(book({ sheets: [["s", xml]], styles: DATE_STYLES }));
     expect(() => importRows(defaultFinance(), rows, "cash", Date.UTC(2025, 0, 1)))
-      .toThrow(new Error("Строка 7 · Нужна дата ГГГГ-ММ-ДД или ДД.ММ.ГГГГ."));
+      .toThrow(new Error("Строка 7 · Даты 1900-02-29 не существует. Проверьте число и месяц."));
   });
 
   const laughs = '<?xml version="1.0"?><!DOCTYPE lolz [<!ENTITY lol "lol"><!ENTITY lol2 "&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;">]>'

@@ -4,6 +4,7 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react
 import { destroyWindow, listen, startDragging } from "../api/window.js";
 import * as commands from "../api/commands.js";
 import { Icon } from "../components/Icon.jsx";
+import { installTooltips } from "../components/tooltips.js";
 import { SHOT_TOOLS, cropOperation, lastCrop, rectAt, undoHistory } from "../components/shotGeometry.js";
 import {
   KINDS, PALETTE, barPlace, cropDragRect, decodeFrame, extendOperation, hintText, keepsOperation, keyAction, monitorAt,
@@ -12,6 +13,8 @@ import {
 import { boxBlur, cropCanvas, drawOperation, drawPreview, encodePng, encodeRgba } from "./marks.js";
 import { ShotSendDialog } from "./ShotSend.jsx";
 import "./shot.css";
+
+installTooltips();
 
 const errorText = (error) =>
   typeof error === "string" ? error : error && typeof error.message === "string" ? error.message : String(error);
@@ -119,7 +122,11 @@ function useSurface({ frame, state, setState, selection, viewport, blocked, appl
     if (!action) return;
     if (action.select) select(action.select);
     else if (action.message) setMessage(action.message);
-    else if (action.op.type === "text") setTextPoint(point);
+    else if (action.op.type === "text") {
+      // Keeps the press from moving the focus back to the surface after the text box took it.
+      event.preventDefault();
+      setTextPoint(point);
+    }
     else if (action.op.type === "number") apply(action.op);
     else {
       drag.current = { start: point, handle: action.handle, selection: action.selection, op: action.op };
@@ -423,6 +430,13 @@ function Bar({ state, setState, selection, message, act, close, select, frame, v
 
 function TextForm({ point, state, scale, apply, cancel }) {
   const [text, setText] = useState("");
+  const box = useRef(null);
+  // The box takes the keyboard at once, and again after the click that opened it has ended.
+  useEffect(() => {
+    box.current?.focus();
+    const again = requestAnimationFrame(() => box.current?.focus());
+    return () => cancelAnimationFrame(again);
+  }, []);
   const place = textPlace(point, state.monitor);
   const submit = (event) => {
     event?.preventDefault();
@@ -433,7 +447,7 @@ function TextForm({ point, state, scale, apply, cancel }) {
   return (
     <form className="shotText" style={{ left: place.x * scale.x, top: place.y * scale.y }} onSubmit={submit}
       onPointerDown={(event) => event.stopPropagation()}>
-      <textarea autoFocus required placeholder="Текст · Enter" aria-label="Текст" value={text} onChange={(event) => setText(event.target.value)}
+      <textarea ref={box} autoFocus required placeholder="Текст · Enter" aria-label="Текст" value={text} onChange={(event) => setText(event.target.value)}
         onKeyDown={(event) => {
           if (event.key === "Enter" && !event.shiftKey && !event.nativeEvent.isComposing) submit(event);
         }} />
@@ -480,8 +494,11 @@ export function PinnedShot({ picture }) {
       clearTimeout(timer.current);
     };
   }, [copy]);
+  const shell = useRef(null);
+  // Focused from the start: the dock with "Закрыть" shows while the window has the focus.
+  useEffect(() => shell.current?.focus(), []);
   return (
-    <div className="shell shotPinned" tabIndex={-1} onContextMenu={(event) => event.preventDefault()}>
+    <div ref={shell} className="shell shotPinned" tabIndex={-1} onContextMenu={(event) => event.preventDefault()}>
       <canvas ref={ref} width={picture.width} height={picture.height}
         onPointerDown={(event) => {
           if (event.button === 0) startDragging().catch(() => {});

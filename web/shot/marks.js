@@ -2,7 +2,7 @@
 // `filter`), and the byte forms the native side takes.
 import { rectFrom } from "../components/shotGeometry.js";
 
-export const MARK_FONT = '"Segoe UI", system-ui, "Noto Sans", "DejaVu Sans", sans-serif';
+export const MARK_FONT = '"Segoe UI", system-ui, "Noto Sans", "DejaVu Sans", sans-serif, "Noto Color Emoji"';
 export const textFont = (size) => `600 ${14 + size * 3}px ${MARK_FONT}`;
 export const numberRadius = (size) => 12 + size * 1.4;
 export const numberFont = (r) => `bold ${r * 1.15}px ${MARK_FONT}`;

@@ -127,7 +127,7 @@ describe("the marks' shapes", () => {
   });
 
   test.each([[1, "600 17px", 13.4, 15.41], [4, "600 26px", 17.6, 20.24]])("size %s: text %s, number radius %s and bold %spx", (size, text, r, number) => {
-    expect(textFont(size)).toBe(`${text} "Segoe UI", system-ui, "Noto Sans", "DejaVu Sans", sans-serif`);
+    expect(textFont(size)).toBe(`${text} "Segoe UI", system-ui, "Noto Sans", "DejaVu Sans", sans-serif, "Noto Color Emoji"`);
     expect(numberRadius(size)).toBeCloseTo(r);
     const [, weight, px, family] = /^(\w+) ([\d.]+)px (.*)$/.exec(numberFont(numberRadius(size)));
     expect([weight, family.startsWith('"Segoe UI"')]).toEqual(["bold", true]);

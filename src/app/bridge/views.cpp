@@ -202,6 +202,15 @@ GtkWindow* Bridge::create_window(const WindowConfig& c) {
   g_signal_connect(window, "delete-event", G_CALLBACK(&Bridge::on_delete), this);
   g_signal_connect(window, "destroy", G_CALLBACK(&Bridge::on_destroy), this);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(&Bridge::on_web_process_terminated), this);
+  // The page draws its own tooltips from titles: the toolkit's tooltip of the web view stays on
+  // screen after its element went away under a pointer that did not move (a closed dialog,
+  // another page), so it is never asked for.
+  g_signal_connect(view, "query-tooltip",
+                   G_CALLBACK(+[](GtkWidget* widget, gint, gint, gboolean, GtkTooltip*, gpointer) -> gboolean {
+                     g_signal_stop_emission_by_name(widget, "query-tooltip");
+                     return FALSE;
+                   }),
+                   nullptr);
   g_object_set_data(G_OBJECT(window), "sorvik-view", view);
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));

@@ -2,6 +2,7 @@
 // a drill-down list and the two downloads.
 import { useMemo, useRef, useState } from "react";
 import { useClock, useDialogs, usePage, useWorkspace } from "../../components/pageContext.jsx";
+import "./analytics.css";
 import { Icon } from "../../components/Icon.jsx";
 import { FocusReport } from "../../components/FocusReport.jsx";
 import { setCurrent } from "../../model/changes.js";

@@ -40,7 +40,9 @@ test("a day with three tasks shows two chips and +1; a day with a task and two e
   const twelfth = cellOf(c, 12);
   expect([twelfth.querySelectorAll(".taskChip").length, twelfth.querySelectorAll(".externalChip").length]).toEqual([1, 1]);
   expect(twelfth.querySelector(".externalChip").textContent).toBe("10:00Встреча x");
-  expect(twelfth.querySelector(".dayNumber").getAttribute("aria-label")).toMatch(/12 марта 2026 г\. · Событий 2$/);
+  expect(twelfth.querySelector(".dayNumber").getAttribute("aria-label")).toBe("12 марта 2026 г. · Событий 2");
+  // "на" takes the date, never a weekday in the nominative ("на четверг, 12 марта").
+  expect(twelfth.querySelector(".dayAdd").getAttribute("aria-label")).toBe("Добавить задачу на 12 марта 2026 г.");
   expect(c.querySelector(".monthTitle").textContent).toBe("Март 2026");
   expect(c.querySelectorAll(".monthGrid .day")).toHaveLength(42);
 });

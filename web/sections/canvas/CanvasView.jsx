@@ -40,8 +40,9 @@ const IDLE_HINT = "Колесо — масштаб   ·   Пробел + мыш�
 function useDrawing(ctl, canvasRef, spaceRef, scene) {
   const [size, setSize] = useState({ width: 0, height: 0 });
   const sceneRef = useRef(scene);
+  // The measured size is part of the scene: without it nothing is drawn.
   useLayoutEffect(() => {
-    sceneRef.current = scene;
+    sceneRef.current = { ...scene, ...size };
   });
   const [tools] = useState(() => {
     const layer = createLayer();
@@ -77,6 +78,7 @@ function useDrawing(ctl, canvasRef, spaceRef, scene) {
           ...s,
           camera: c.camera,
           ratio,
+          images: picture,
           dark: !canvas.closest(".light"),
           rough: c.rough,
           version,

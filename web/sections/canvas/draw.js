@@ -13,7 +13,7 @@ import {
 } from "../../model/canvasGeometry.js";
 import { cardText } from "../../model/canvas.js";
 
-const FAMILY = "'Segoe UI', 'Noto Sans', 'DejaVu Sans', sans-serif";
+const FAMILY = "'Segoe UI', 'Noto Sans', 'DejaVu Sans', sans-serif, 'Noto Color Emoji'";
 const fontOf = (size, bold) => `${bold ? 600 : 400} ${size}px ${FAMILY}`;
 
 // Screen pixels per canvas unit of the frame being drawn: text too small to read is drawn as

@@ -2,6 +2,7 @@
 import { useRef, useState } from "react";
 import { DayDialog, confirmAction, confirmDiscard } from "../../components/confirm.jsx";
 import { Icon } from "../../components/Icon.jsx";
+import { DateField, refusedDate } from "../../components/pickers.jsx";
 import { readAttachment } from "../../api/attachments.js";
 import { addDays } from "../../model/dates.js";
 import {
@@ -35,6 +36,8 @@ export function CounterForm({ workspace, draft, close, save, now }) {
   const submit = (event) => {
     event.preventDefault();
     if (reading) return;
+    const typed = refusedDate(event.currentTarget);
+    if (typed) return typed.field.focus();
     const problem = counterFormProblem(counter, settings, now);
     if (problem) return setError(problem);
     try {
@@ -242,9 +245,10 @@ function AlertFields({ settings, setSettings, alertsOn }) {
         </label>
         <label className="field fill">
           <span>Время уведомлений</span>
-          <input
+          <DateField
             name="alertTime"
             type="time"
+            label="Время уведомлений"
             required={alertsOn}
             value={settings.time}
             onChange={(e) => setSettings({ ...settings, time: e.target.value })}
@@ -261,9 +265,11 @@ function WhenFields({ counter, set, setDay, today, until }) {
       <div className="row pair">
         <label className="field fill">
           <span>Дата события</span>
-          <input
+          <DateField
             name="day"
             type="date"
+            label="Дата события"
+            required
             min="1900-01-01"
             max={until ? "9998-12-31" : today}
             value={counter.day}
@@ -272,7 +278,7 @@ function WhenFields({ counter, set, setDay, today, until }) {
         </label>
         <label className="field fill">
           <span>Время · по желанию</span>
-          <input name="time" type="time" value={counter.time} onChange={(e) => set({ time: e.target.value })} />
+          <DateField name="time" type="time" label="Время · по желанию" value={counter.time} onChange={(e) => set({ time: e.target.value })} />
         </label>
       </div>
       <div className="row pair">
@@ -300,9 +306,10 @@ function WhenFields({ counter, set, setDay, today, until }) {
       {until && counter.day > today ? (
         <label className="field">
           <span>Начало шкалы прогресса</span>
-          <input
+          <DateField
             name="start"
             type="date"
+            label="Начало шкалы прогресса"
             min="1900-01-01"
             max={counter.day}
             value={counter.start}

@@ -86,7 +86,7 @@ test("a count since in the future is refused; the form opened by the main window
   await settle();
   expect(form().closest("dialog").querySelector("h2").textContent).toBe("Настроить счётчик");
   await click(byText(form(), "button", "С события"));
-  expect(field("day").value).toBe("2025-03-14");
+  expect(field("day").value).toBe("14.03.2025");
   expect(form().querySelector("[name=start]")).toBeNull();
   typeInto(field("time"), "10:01");
   await settle(1);

@@ -8,6 +8,8 @@ import { insideShell, listen as shellListen } from "../../api/window.js";
 import StoragePasswordForm, { PASSWORD_SUCCESS, PASSWORD_TITLES } from "./StoragePasswordForm.jsx";
 import StorageSwitch, { switchTitle } from "./StorageSwitch.jsx";
 import "./data.css";
+import { pad2 } from "../../model/dates.js";
+import { formatMoment } from "../../model/dateTexts.js";
 
 export const backupKindLabels = {
   upgrade: "До обновления 0.4",
@@ -40,10 +42,8 @@ export const backupKindLabels = {
 
 export const kindLabel = (kind) => (Object.hasOwn(backupKindLabels, kind) ? backupKindLabels[kind] : "");
 
-const TIME = new Intl.DateTimeFormat("ru-RU", {
-  day: "numeric", month: "short", year: "numeric", hour: "2-digit", minute: "2-digit", second: "2-digit",
-});
-export const copyTime = (at) => TIME.format(new Date(at));
+// A copy's time to the second: several copies can be made within one minute.
+export const copyTime = (at) => formatMoment(at) + ":" + pad2(new Date(at).getSeconds());
 
 export const sizeKb = (bytes) => Math.ceil(bytes / 1024);
 

@@ -20,9 +20,11 @@ export const PASSWORD_SUCCESS = {
 export const SHORT = "Введите не менее 10 символов без пробелов по краям.";
 export const MISMATCH = "Пароли не совпадают.";
 export const SAME = "Новый пароль должен отличаться от текущего.";
+export const CURRENT = "Введите текущий пароль.";
 
 // The first rule the typed passwords break, or "".
 export function passwordProblem(mode, current, password, again) {
+  if (mode !== "protect" && !current) return CURRENT;
   if (mode === "disableEncryption") return "";
   if ([...password.trim()].length < 10) return SHORT;
   if (password !== again) return MISMATCH;
@@ -89,7 +91,8 @@ export default function StoragePasswordForm({ mode, backups = [], submit, cancel
   };
 
   return (
-    <form ref={formRef} className="vaultForm" autoComplete="off" onSubmit={onSubmit}>
+    // The form's own rules speak, in Russian: the engine's bubbles would say "Use at least 10 characters".
+    <form ref={formRef} className="vaultForm" autoComplete="off" noValidate onSubmit={onSubmit}>
       {EXPLAIN[mode].map(([kind, text]) => <p key={text} className={kind || undefined}>{text}</p>)}
       {mode !== "protect" ? (
         <label>

@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, test, vi } from "vitest";
-import StoragePasswordForm, { MISMATCH, SAME, SHORT, copyPasswords, passwordProblem } from "./StoragePasswordForm.jsx";
+import StoragePasswordForm, { CURRENT, MISMATCH, SAME, SHORT, copyPasswords, passwordProblem } from "./StoragePasswordForm.jsx";
 import { byText, cleanup, click, render } from "../../components/testkit.jsx";
 import { submit, typed } from "./testkit.jsx";
 
@@ -34,6 +34,8 @@ describe("the rules", () => {
     ["changePassword", "old", "0123456789", "0123456789x", MISMATCH],
     ["changePassword", "old", "0123456789", "0123456789", ""],
     ["disableEncryption", "x", "", "", ""],
+    ["disableEncryption", "", "", "", CURRENT],
+    ["changePassword", "", "0123456789", "0123456789", CURRENT],
   ])("%s current %j new %j again %j: %j", (mode, current, password, again, problem) => {
     expect(passwordProblem(mode, current, password, again)).toBe(problem);
   });
@@ -85,6 +87,8 @@ describe("the form", () => {
     await submit(form);
     expect(container.querySelector("[role=alert]").textContent).toBe(SHORT);
     expect(container.querySelector("[role=alert]").className).toBe("danger");
+    // Not the engine's own English bubble first.
+    expect(form.noValidate).toBe(true);
     expect(sent).not.toHaveBeenCalled();
     expect(field(container, "password").value).toBe("  abcdefghi  ");
   });

@@ -3,8 +3,9 @@
 import { useCallback, useEffect, useId, useLayoutEffect, useRef, useState } from "react";
 import { Icon, IconButton } from "../../components/Icon.jsx";
 import { confirmAction } from "../../components/confirm.jsx";
+import { DateField, refusedDate } from "../../components/pickers.jsx";
 import { useModalDialog } from "../../components/useModalDialog.js";
-import { WEEKDAY_SHORT } from "../../model/dates.js";
+import { WEEKDAY_SHORT } from "../../model/dateTexts.js";
 import { IDLE_CHOICES, JOURNAL_COLORS, JOURNAL_FONTS, JOURNAL_ICONS, JOURNAL_SIZES, checkDiaryCode } from "../../model/diaryVault.js";
 import { deleteJournal, deleteTemplate, diaryReminder, saveJournal, saveTemplate, setIdle } from "../../model/diary.js";
 import { newId } from "../../model/ids.js";
@@ -59,6 +60,8 @@ export function DiaryDialog({ title, action, submit, close, changed = true, guar
   });
   const run = async () => {
     if (saving || blocked) return;
+    const typed = refusedDate(ref.current);
+    if (typed) return typed.field.focus();
     setSaving(true);
     setError("");
     try {
@@ -214,7 +217,7 @@ export function SettingsDialog({ contents, protectedDiary, workspace, close, per
       <label className="check"><input type="checkbox" checked={on} onChange={touch((e) => setOn(e.target.checked))} />Напоминать о записи</label>
       {on ? (
         <>
-          <label className="field"><span>Время</span><input type="time" value={time} onChange={touch((e) => setTime(e.target.value))} /></label>
+          <label className="field"><span>Время</span><DateField type="time" label="Время" value={time} onChange={touch((e) => setTime(e.target.value))} /></label>
           <div className="row wrap weekdays" role="group" aria-label="Дни недели">
             {WEEKDAY_SHORT.map((name, d) => (
               <button key={name} type="button" aria-pressed={days.includes(d)} className={days.includes(d) ? "on" : ""}

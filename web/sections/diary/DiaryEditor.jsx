@@ -5,6 +5,7 @@ import MarkdownIt from "markdown-it";
 import { IconButton } from "../../components/Icon.jsx";
 import { ImageViewer } from "../../components/ImageViewer.jsx";
 import { confirmAction } from "../../components/confirm.jsx";
+import { DateField } from "../../components/pickers.jsx";
 import { checkBatch, downloadAttachment, formatSize, isImageType, previewSource } from "../../api/attachments.js";
 import { pastedFiles } from "../../api/clipboard.js";
 import { decryptDiaryFile, encryptDiaryFile, toBase64 } from "../../model/diaryVault.js";
@@ -144,7 +145,7 @@ function EditorMeta({ contents, names, selected, page, set, target, setTarget, t
               {names.map((n) => <option key={n.id} value={n.id}>{n.name}</option>)}
             </select></label>
           <label className="field"><span>Дата записи</span>
-            <input type="date" min="1900-01-01" max="9998-12-31" required value={page.day} onChange={(e) => set({ day: e.target.value })} /></label>
+            <DateField type="date" label="Дата записи" min="1900-01-01" max="9998-12-31" required value={page.day} onChange={(e) => e.target.value && set({ day: e.target.value })} /></label>
           <label className="field"><span>Вставить шаблон</span>
             <select value="" onChange={(e) => pickTemplate(e.target.value)}>
               <option value="">—</option>
@@ -335,7 +336,7 @@ export default function DiaryEditor({ contents, journal, page: opened, resumed, 
 
 // The journal's font with fallbacks present on Linux, so that the three choices look different.
 export function fontStack(font) {
-  if (font === "Georgia") return '"Georgia", "DejaVu Serif", "Noto Serif", "Liberation Serif", serif';
-  if (font === "Consolas") return '"Consolas", "DejaVu Sans Mono", "Noto Sans Mono", "Liberation Mono", monospace';
-  return '"Segoe UI", "Noto Sans", "DejaVu Sans", "Liberation Sans", sans-serif';
+  if (font === "Georgia") return '"Georgia", "DejaVu Serif", "Noto Serif", "Liberation Serif", serif, "Noto Color Emoji"';
+  if (font === "Consolas") return '"Consolas", "DejaVu Sans Mono", "Noto Sans Mono", "Liberation Mono", monospace, "Noto Color Emoji"';
+  return '"Segoe UI", "Noto Sans", "DejaVu Sans", "Liberation Sans", sans-serif, "Noto Color Emoji"';
 }

@@ -2,7 +2,8 @@
 // the statistics, and the dialogs. Every change goes through `persist`.
 import { memo, useCallback, useMemo, useState } from "react";
 import { Icon, IconButton } from "../../components/Icon.jsx";
-import { WEEKDAY_SHORT, shiftDay, timeOf } from "../../model/dates.js";
+import { shiftDay, timeOf } from "../../model/dates.js";
+import { MONTH_SHORT_NAMES, WEEKDAY_SHORT, monthTitle } from "../../model/dateTexts.js";
 import { longDate, newPage, pageHeading } from "../../model/diaryVault.js";
 import {
   MOOD_WORDS, PAGE_STEP, allTags, diaryMonthGrid, diaryStats, filterPages, halfYear, memoriesOf, monthPages, moodRows, toggleStar,
@@ -11,9 +12,6 @@ import DiaryEditor, { fontStack } from "./DiaryEditor.jsx";
 import { BookDialog, CodeDialog, JournalIcon, SettingsDialog, TemplatesDialog } from "./DiaryDialogs.jsx";
 
 const TABS = ["Записи", "Избранное", "Воспоминания", "Статистика"];
-const monthName = new Intl.DateTimeFormat("ru-RU", { month: "long", year: "numeric" });
-const shortMonth = new Intl.DateTimeFormat("ru-RU", { month: "short" });
-const monthDate = (month) => new Date(Number(month.slice(0, 4)), Number(month.slice(5, 7)) - 1, 1, 12);
 const shiftMonth = (month, n) => {
   const total = Number(month.slice(0, 4)) * 12 + Number(month.slice(5, 7)) - 1 + n;
   return `${String(Math.floor(total / 12)).padStart(4, "0")}-${String((total % 12) + 1).padStart(2, "0")}-01`;
@@ -183,7 +181,7 @@ const CalendarSide = memo(function CalendarSide({ month, setMonth, days, day, se
       <div className="calendarPanel">
         <div className="row monthHead">
           <IconButton name="left" label="Предыдущий месяц" action={() => setMonth(shiftMonth(month, -1))} />
-          <strong className="fill">{monthName.format(monthDate(month))}</strong>
+          <strong className="fill">{monthTitle(month)}</strong>
           <IconButton name="right" label="Следующий месяц" action={() => setMonth(shiftMonth(month, 1))} />
         </div>
         <div className="monthGrid">
@@ -280,7 +278,7 @@ function Statistics({ pages, month }) {
           <div key={b.month} className="column">
             <span>{b.count}</span>
             <span className="bar" style={{ height: b.height + "px" }} />
-            <span className="dim">{shortMonth.format(monthDate(b.month))}</span>
+            <span className="dim">{MONTH_SHORT_NAMES[Number(b.month.slice(5, 7)) - 1]}</span>
           </div>
         ))}
       </div>

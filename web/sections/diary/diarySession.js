@@ -1,7 +1,8 @@
 // The open diary's session outside the view: writing the shelf, saving the contents, unlocking,
 // changing the code and moving a page. Each takes the session context `c` of the diary page:
 // its refs (`live` props, `session`, `selected`, `draft`, `generation`, `lockCount`, `writing`),
-// the window's `recovery` record (the page's close guard: `writing`, `draft`, `editing`), `desktop`, `fetchBlob` and the page's state setters.
+// the window's `recovery` record (the page's close guard: `writing`, `draft`, `editing`),
+// `desktop`, `fetchBlob` and the page's state setters.
 // `generation` tells late results apart: a visit, a lock or leaving the section changes it.
 import { dropUploads, registerUploads } from "../../api/storage.js";
 import {

@@ -3,6 +3,7 @@
 import { useCallback, useId, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { IconButton } from "../../components/Icon.jsx";
 import { confirmAction, confirmDiscard } from "../../components/confirm.jsx";
+import { refusedDate } from "../../components/pickers.jsx";
 import { escapeCloses, useModalDialog } from "../../components/useModalDialog.js";
 import { newId } from "../../model/ids.js";
 import { ACCOUNT_TYPES, ENTRY_KINDS, PALETTE, PLAN_KINDS, amountText } from "../../model/finance.js";
@@ -138,6 +139,13 @@ export default function FinanceEditor({ f, editor, currency, month, today, save,
   const remove = async () => {
     if (savingRef.current) return;
     const word = editor.type === "plan" ? PLAN_WORDS[editor.kind] : OBJECT_WORDS[editor.type];
+    // A removal that would be refused (the last account, one still in use) says so before asking.
+    try {
+      removeRecord(f, editor.type, id);
+    } catch (e) {
+      setError(e?.message ?? String(e));
+      return;
+    }
     const question = "Удалить " + word + "?" + (editor.type === "plan" && editor.kind === "bill" ? " Прошлые расходы останутся в истории." : "");
     if (!(await confirmAction(question))) return;
     await run(() => removeRecord(f, editor.type, id));
@@ -145,6 +153,11 @@ export default function FinanceEditor({ f, editor, currency, month, today, save,
 
   const submit = (event) => {
     event.preventDefault();
+    const typed = refusedDate(event.currentTarget);
+    if (typed) {
+      typed.field.focus();
+      return;
+    }
     run(build);
   };
 

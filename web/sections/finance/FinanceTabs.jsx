@@ -1,5 +1,6 @@
 // The overview, entries, reports and categories tabs. Each takes the page state `p`.
 import { Icon } from "../../components/Icon.jsx";
+import { DateField } from "../../components/pickers.jsx";
 import { ENTRY_KINDS, financeDayText, periodSummary } from "../../model/finance.js";
 import { activeBills, listEntries, newestFirst } from "../../model/financeView.js";
 import { AccountsBox, AvailableCard, BudgetsBox, CategoriesBox } from "./FinanceBoxes.jsx";
@@ -96,8 +97,8 @@ function EntryFilters({ p }) {
       ) : null}
       {!hasQuery && anyDates ? (
         <>
-          <input type="date" aria-label="С даты" value={p.fromDay} onChange={(e) => p.setFromDay(e.target.value)} />
-          <input type="date" aria-label="По дату" value={p.toDay} onChange={(e) => p.setToDay(e.target.value)} />
+          <DateField type="date" label="С даты" value={p.fromDay} onChange={(e) => p.setFromDay(e.target.value)} />
+          <DateField type="date" label="По дату" value={p.toDay} onChange={(e) => p.setToDay(e.target.value)} />
         </>
       ) : null}
     </div>

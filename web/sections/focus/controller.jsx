@@ -8,7 +8,7 @@ import { IconButton } from "../../components/Icon.jsx";
 import { usePageShown } from "../../components/pageShown.js";
 import {
   applyReview, focusBannerInfo, focusPhase, focusSnapshot, formatClock, isBreak, isRunning, isUnderReview, markReady, markReview,
-  reviewMaximum, secondTickDelay, startTimer, stopTimer, timerAction, timerClockText, timerDeadline, timerStateText,
+  reviewMaximum, secondTickDelay, startTimer, stopTimer, timerAction, timerClockText, timerDeadline, timerLine, timerStateText,
 } from "../../model/focus.js";
 import { notificationGate, soundsOf } from "../../model/alerts.js";
 import { alertsOf } from "../../model/look.js";
@@ -86,7 +86,7 @@ export function DayClock({ workspace, clock }) {
     <div className="dayClock">
       <span className="clock">{timerClockText(snapshot, now)}</span>
       <FocusButtons snapshot={snapshot} compact send={(action) => (action === "open" ? focus.open() : focus.act(action))} />
-      <p className="clip">{timerStateText(snapshot.timer) + " · " + snapshot.title}</p>
+      <p className="clip">{timerLine(snapshot.timer, snapshot.title)}</p>
     </div>
   );
 }

@@ -1,6 +1,7 @@
 // The dialog that creates or changes a habit.
 import { useState } from "react";
 import { DayDialog, confirmAction, confirmDiscard } from "../../components/confirm.jsx";
+import { DateField, refusedDate } from "../../components/pickers.jsx";
 import {
   GOAL_LABELS,
   HABIT_COLORS,
@@ -38,6 +39,8 @@ export function HabitSettings({ workspace, habit, example, today, commit, close 
   };
   const submit = (event) => {
     event.preventDefault();
+    const typed = refusedDate(event.currentTarget);
+    if (typed) return typed.field.focus();
     try {
       const saved = saveHabitForm(workspace, habit, form, today, clock());
       commit(saved.workspace, saved.id);
@@ -133,7 +136,7 @@ export function HabitSettings({ workspace, habit, example, today, commit, close 
         {form.remind ? (
           <label className="field">
             <span>Время напоминания</span>
-            <input name="time" type="time" value={form.time} onChange={(e) => set({ time: e.target.value })} />
+            <DateField name="time" type="time" label="Время напоминания" value={form.time} onChange={(e) => set({ time: e.target.value })} />
           </label>
         ) : null}
         <p className="alert" role="alert">
@@ -207,9 +210,10 @@ function ScheduleFields({ form, set, habit, today }) {
       {habit ? null : (
         <label className="field">
           <span>Дата начала</span>
-          <input
+          <DateField
             name="start"
             type="date"
+            label="Дата начала"
             min="1900-01-01"
             max={today}
             value={form.start}

@@ -6,6 +6,7 @@ import { Icon, IconButton } from "../../components/Icon.jsx";
 import { MarkDialog, QuickMark } from "../../components/habitMarks.jsx";
 import { longDate } from "../../model/counters.js";
 import { addDays, minuteDate, shiftDay } from "../../model/dates.js";
+import { WEEKDAY_SHORT, monthTitle } from "../../model/dateTexts.js";
 import { weekDays } from "../../model/day.js";
 import {
   HABIT_EXAMPLES,
@@ -40,13 +41,7 @@ import "./habits.css";
 
 const clock = () => Date.now();
 
-const SHORT = ["Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"];
-let monthFormat;
-const monthTitle = (month) => {
-  monthFormat ??= new Intl.DateTimeFormat("ru-RU", { month: "long", year: "numeric" });
-  const text = monthFormat.format(minuteDate(month.slice(0, 7) + "-01T12:00")).replace(/\s*г\.$/, "");
-  return text[0].toUpperCase() + text.slice(1);
-};
+const SHORT = WEEKDAY_SHORT;
 const shiftMonth = (month, n) => {
   const y = Number(month.slice(0, 4));
   const m = Number(month.slice(5, 7)) - 1 + n;

@@ -4,7 +4,7 @@ import { useMemo, useState } from "react";
 import { useDialogs, usePage, useShell, useWorkspace } from "../../components/pageContext.jsx";
 import { Icon } from "../../components/Icon.jsx";
 import { entryReminders, entryTitle, searchEntries, withoutPictures } from "../../model/entries.js";
-import { formatMoment } from "../../model/dates.js";
+import { formatMoment } from "../../model/dateTexts.js";
 import { recurrenceName } from "../../model/recurrence.js";
 import { resolveTask } from "../../model/refs.js";
 import { AttachmentList } from "./AttachmentList.jsx";
@@ -12,11 +12,7 @@ import { ProcessEntryDialog, nextTime } from "./ProcessEntryDialog.jsx";
 import "./inbox.css";
 
 const SLICE = 40;
-let dateFormat;
-const entryDate = (entry) => {
-  dateFormat ??= new Intl.DateTimeFormat("ru-RU", { day: "numeric", month: "long", year: "numeric", hour: "2-digit", minute: "2-digit" });
-  return dateFormat.format(new Date(entry.created ?? entry.updated ?? 0));
-};
+const entryDate = (entry) => formatMoment(entry.created ?? entry.updated ?? 0);
 const keyHint = (shortcut) => shortcut.split("+").join(" + ");
 
 function ReminderButton({ workspace, entry, open, now }) {

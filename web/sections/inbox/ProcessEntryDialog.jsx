@@ -5,7 +5,8 @@ import { DayDialog } from "../../components/confirm.jsx";
 import { TargetPicker } from "../../components/TargetPicker.jsx";
 import { PROCESS_KINDS, defaultTarget, processEntry, quickChoices, restoreEntry } from "../../model/capture.js";
 import { entryReminders, entryTitle } from "../../model/entries.js";
-import { formatMoment, isFutureMinute, nowMinute } from "../../model/dates.js";
+import { isFutureMinute, nowMinute } from "../../model/dates.js";
+import { formatMoment } from "../../model/dateTexts.js";
 import { currentOccurrence, nextOccurrence } from "../../model/recurrence.js";
 
 const errorText = (error) => (typeof error === "string" ? error : error?.message ?? String(error));

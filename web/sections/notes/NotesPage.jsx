@@ -8,14 +8,12 @@ import {
 } from "../../model/entries.js";
 import { NoteDocument } from "./NoteDocument.jsx";
 import "./notes.css";
+import { dayOf } from "../../model/dates.js";
+import { shortDay } from "../../model/dateTexts.js";
 
 const SLICE = 60;
 const GROUPS = [["recent", "Недавние", "clock"], ["pinned", "Закреплённые", "star"], ["loose", "Без папки", "notes"]];
-let shortDate;
-const noteDate = (note) => {
-  shortDate ??= new Intl.DateTimeFormat("ru-RU", { day: "numeric", month: "short" });
-  return shortDate.format(new Date(note.deleted ?? note.updated ?? 0));
-};
+const noteDate = (note) => shortDay(dayOf(note.deleted ?? note.updated ?? 0));
 
 function FolderDialog({ personal, folder, close, saved }) {
   const [name, setName] = useState(folder?.name ?? "");
@@ -167,7 +165,15 @@ export default function NotesPage({ clock = Date.now }) {
   const emptyItem = query ? "Ничего не найдено" : group === "trash" ? "Корзина пуста" : "Здесь пока нет заметок";
 
   let notice = null;
-  if (!selected) {
+  if (!selected && list.length) {
+    // The group on screen has notes: the notices of an empty group would contradict the list.
+    notice = (
+      <div className="empty noteNotice">
+        <h2>{heading}</h2>
+        <p>Выберите заметку в списке.</p>
+      </div>
+    );
+  } else if (!selected) {
     const none = !notes.length;
     const title = query ? "Нет совпадений" : group === "trash" ? "Корзина пуста" : none ? "Место для ваших идей" : "Здесь пока нет заметок";
     const text = query ? "Измените запрос или выберите другую папку." : group === "trash" ? "Здесь можно восстановить удалённые заметки."

@@ -58,6 +58,21 @@ test("no notes at all: the invitation; a new note is selected with its title foc
   expect(document.activeElement.getAttribute("aria-label")).toBe("Название заметки");
 });
 
+test("the pane's notice follows the group on screen", async () => {
+  const notes = [{ id: "n", text: "Покупки", files: [], links: [], updated: 1 }, { id: "d", text: "Старое", files: [], links: [], updated: 1, deleted: 2 }];
+  const { c } = await show(sample({ notes }));
+  const notice = () => c.querySelector(".noteNotice h2").textContent;
+  const group = (name) => [...c.querySelectorAll(".noteGroup")].find((b) => b.textContent.startsWith(name));
+  expect(c.querySelectorAll(".noteItem")).toHaveLength(1);
+  expect(notice()).toBe("Все заметки");
+  await click(group("Закреплённые"));
+  expect(c.querySelectorAll(".noteItem")).toHaveLength(0);
+  expect(notice()).toBe("Здесь пока нет заметок");
+  await click(group("Корзина"));
+  expect(c.querySelectorAll(".noteItem")).toHaveLength(1);
+  expect(notice()).toBe("Корзина");
+});
+
 test("clearing the text of a note with a derived title fixes the title as empty", async () => {
   const { c, out } = await show(sample({ notes: [{ id: "n", text: "Мысль дня\nтело", files: [], links: [], updated: 1 }] }), "n");
   const title = c.querySelector("input[aria-label='Название заметки']");

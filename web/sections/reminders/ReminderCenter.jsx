@@ -5,7 +5,8 @@ import { useClock, useDialogs, usePage, useShell, useWorkspace } from "../../com
 import { useNow } from "../../components/useNow.js";
 import { Icon } from "../../components/Icon.jsx";
 import { confirmAction } from "../../components/confirm.jsx";
-import { formatMoment, minuteDate } from "../../model/dates.js";
+import { minuteDate } from "../../model/dates.js";
+import { formatMoment } from "../../model/dateTexts.js";
 import { REMINDER_OFFSETS } from "../../model/due.js";
 import { alertsOf, lookOf } from "../../model/look.js";
 import { setDesign } from "../../model/changes.js";

@@ -3,18 +3,13 @@
 import { useMemo, useState } from "react";
 import { DayDialog } from "../../components/confirm.jsx";
 import { Icon } from "../../components/Icon.jsx";
-import { minuteDate } from "../../model/dates.js";
+import { longDate } from "../../model/dateTexts.js";
 import { pickerRows } from "../../model/day.js";
 import { dayLabel } from "../../model/search.js";
 import { FocusMinutesToday } from "./DayRows.jsx";
 
 const PAGE = 30;
 
-let fullDate;
-export const fullDay = (day) => {
-  fullDate ??= new Intl.DateTimeFormat("ru-RU", { day: "numeric", month: "long", year: "numeric" });
-  return fullDate.format(minuteDate(day + "T12:00")).replace(/\s*г\.$/, "");
-};
 
 export function FinishDialog({ lanes, finish, close }) {
   return (
@@ -51,7 +46,7 @@ export function ReviewDialog({ day, isToday, model, personal, tomorrow, unplan, 
   return (
     <DayDialog title="Итоги дня" close={close}>
       <p className="dim">
-        {fullDay(day) + " · "}
+        {longDate(day) + " · "}
         <FocusMinutesToday personal={personal} day={day} />
         {" фокуса"}
       </p>
@@ -81,7 +76,7 @@ export function MeetingDialog({ day, item, close }) {
   return (
     <DayDialog title="Встреча" close={close}>
       <h3>{item.title}</h3>
-      <p>{fullDay(day) + " ·" + when}</p>
+      <p>{longDate(day) + " ·" + when}</p>
       {event.place ? <p>{event.place}</p> : null}
       {event.description ? <p className="dayDescription">{event.description}</p> : null}
       <p className="dim">{item.source + " · Только чтение"}</p>
@@ -134,7 +129,7 @@ export function Picker({ workspace, byId, day, main, context, close, choose }) {
         ) : null}
       </div>
       <div className="row actions">
-        <span className="fill dim">{fullDay(day) + " · В плане " + total}</span>
+        <span className="fill dim">{longDate(day) + " · В плане " + total}</span>
         <button type="button" className="primary" onClick={close}>
           Готово
         </button>

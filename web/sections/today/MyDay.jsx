@@ -38,12 +38,13 @@ import { markAndReschedule } from "../../model/habits.js";
 import { taskKey, taskRef } from "../../model/refs.js";
 import { dateContext } from "../../model/search.js";
 import { FinanceBlock, FocusMinutesToday, PlanEntry, SearchResults, Suggestion } from "./DayRows.jsx";
-import { FinishDialog, MeetingDialog, Picker, ReviewDialog, fullDay } from "./DayDialogs.jsx";
+import { FinishDialog, MeetingDialog, Picker, ReviewDialog } from "./DayDialogs.jsx";
+import { WEEKDAY_SHORT, longDate } from "../../model/dateTexts.js";
 import { LayoutEditor } from "./LayoutEditor.jsx";
 import { useBlockDrag } from "./blockDrag.js";
 import "./today.css";
 
-const SHORT = ["Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"];
+const SHORT = WEEKDAY_SHORT;
 const clock = () => Date.now();
 
 function DayHeader({ day, today, progress, days, chooseDay, openLayout, mascot, openMascot }) {
@@ -76,7 +77,7 @@ function DayHeader({ day, today, progress, days, chooseDay, openLayout, mascot, 
           <button
             key={d}
             type="button"
-            aria-label={fullDay(d)}
+            aria-label={longDate(d)}
             aria-pressed={d === day}
             aria-current={d === today ? "date" : undefined}
             className={days[d]?.length ? "planned" : undefined}

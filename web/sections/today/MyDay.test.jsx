@@ -221,7 +221,7 @@ test("the schedule lists the feeds' meetings of the day beside timed tasks; a me
   expect([...dialog.querySelectorAll("h3, p")].map((p) => p.textContent)).toEqual(
     expect.arrayContaining([
       "Созвон",
-      "14 марта 2025 · 09:30 – 10:00",
+      "14 марта 2025 г. · 09:30 – 10:00",
       "Переговорная",
       "Повестка: итоги",
       "Семья · Только чтение",
@@ -245,10 +245,10 @@ test("the day's focus minutes follow a running timer second by second", async ()
     await act(async () => vi.advanceTimersByTime(1002));
     expect(review()).toBe("Фокус 6 мин");
     await click(byText(document, ".day-review button", "Подвести итоги"));
-    expect(document.querySelector("dialog p.dim").textContent).toBe("14 марта 2025 · 6 мин фокуса");
+    expect(document.querySelector("dialog p.dim").textContent).toBe("14 марта 2025 г. · 6 мин фокуса");
     await act(async () => vi.advanceTimersByTime(60000));
     expect(review()).toBe("Фокус 7 мин");
-    expect(document.querySelector("dialog p.dim").textContent).toBe("14 марта 2025 · 7 мин фокуса");
+    expect(document.querySelector("dialog p.dim").textContent).toBe("14 марта 2025 г. · 7 мин фокуса");
   } finally {
     vi.useRealTimers();
   }
