@@ -6,9 +6,10 @@ import { boardSymbol } from "../model/look.js";
 import { filterCount } from "../model/search.js";
 import { toggleFavourite } from "../model/changes.js";
 import { PAGE_TITLES, chosenDay, isPersonalPage } from "./navigation.js";
+import { pageOf } from "../sections/registry.js";
 import { cameraLabel } from "./shotClient.js";
 
-const NO_PRIMARY = new Set(["notes", "finance", "diary", "habits", "counters", "canvas", "inbox"]);
+const NO_PRIMARY = { has: (section) => pageOf(section).ownAdd === true };
 
 function PrimaryButton({ section, board, boardOpen, anyBoards, page, open }) {
   if (NO_PRIMARY.has(section)) return null;

@@ -1,6 +1,8 @@
 // Every page of the main window, once. A row names the page's id, its name (the title and the
 // sidebar entry), its icon, whether it is a personal section, its label when it can be the start
-// page (`true`: its name), its find bar's label and hint, and its view: a lazily loaded one with
+// page (`true`: its name), its find bar's label and hint, `ownAdd` when it makes its own things
+// (the header offers no new board, lane or task there), `ownFind` when Ctrl+F is its own even
+// before it registers a find, and its view: a lazily loaded one with
 // the text shown while it loads, or one shown at once. The sidebar, the navigation, the settings'
 // start pages and the page area all read this table; adding a page is its folder and a row here.
 import { lazy } from "react";
@@ -15,19 +17,19 @@ export const PAGES = [
     view: lazy(() => import("./board/BoardView.jsx")), loading: LOADING },
   { id: "today", name: "Мой день", icon: "sun", personal: true, start: true,
     view: lazy(() => import("./today/MyDay.jsx")), loading: LOADING },
-  { id: "inbox", name: "Входящие", icon: "inbox", personal: true, start: true, view: InboxPage },
-  { id: "notes", name: "Заметки", icon: "notes", personal: true, start: true,
+  { id: "inbox", name: "Входящие", icon: "inbox", personal: true, start: true, ownAdd: true, view: InboxPage },
+  { id: "notes", name: "Заметки", icon: "notes", personal: true, start: true, ownAdd: true,
     view: lazy(() => import("./notes/NotesPage.jsx")), loading: "Открываю заметки…" },
   { id: "focus", name: "Фокус", icon: "target", personal: true, start: true, view: FocusPage },
-  { id: "finance", name: "Финансы", icon: "wallet", personal: true, start: true, heading: "Инструменты",
+  { id: "finance", name: "Финансы", icon: "wallet", personal: true, start: true, ownAdd: true, heading: "Инструменты",
     view: lazy(() => import("./finance/FinanceView.jsx")), loading: "Открываю финансы…" },
-  { id: "diary", name: "Дневник", icon: "book", personal: true, start: true, ownFind: true,
+  { id: "diary", name: "Дневник", icon: "book", personal: true, start: true, ownAdd: true, ownFind: true,
     view: lazy(() => import("./diary/DiaryPage.jsx")), loading: "Открываю дневник…" },
-  { id: "habits", name: "Привычки", icon: "leaf", personal: true, start: true,
+  { id: "habits", name: "Привычки", icon: "leaf", personal: true, start: true, ownAdd: true,
     view: lazy(() => import("./habits/HabitsPage.jsx")), loading: "Открываю привычки…" },
-  { id: "counters", name: "Счётчики", icon: "date", personal: true, start: true,
+  { id: "counters", name: "Счётчики", icon: "date", personal: true, start: true, ownAdd: true,
     view: lazy(() => import("./counters/CountersPage.jsx")), loading: "Открываю счётчики…" },
-  { id: "canvas", name: "Холст", icon: "canvas", personal: true, start: true,
+  { id: "canvas", name: "Холст", icon: "canvas", personal: true, start: true, ownAdd: true,
     view: lazy(() => import("./canvas/CanvasView.jsx")), loading: "Открываю холст…" },
   { id: "calendar", name: "Календарь", icon: "calendar", start: true,
     view: lazy(() => import("./calendar/Calendar.jsx")), loading: LOADING },
