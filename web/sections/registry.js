@@ -2,9 +2,9 @@
 // sidebar entry), its icon, whether it is a personal section, its label when it can be the start
 // page (`true`: its name), its find bar's label and hint, `ownAdd` when it makes its own things
 // (the header offers no new board, lane or task there), `ownFind` when Ctrl+F is its own even
-// before it registers a find, and its view: a lazily loaded one with
-// the text shown while it loads, or one shown at once. The sidebar, the navigation, the settings'
-// start pages and the page area all read this table; adding a page is its folder and a row here.
+// before it registers a find, and its view: a lazily loaded one with the text shown while it
+// loads, or one shown at once. The sidebar, the navigation, the header, the settings' start pages
+// and the page area all read this table; adding a page is its folder and a row here.
 import { lazy } from "react";
 import SearchPage from "./search/SearchPage.jsx";
 import InboxPage from "./inbox/InboxPage.jsx";
