@@ -117,8 +117,10 @@ export async function readTable(file) {
   const bytes = new Uint8Array(await file.arrayBuffer());
   if (name.endsWith(".xlsx")) return worksheet(bytes);
   if (!name.endsWith(".csv")) throw new Error("Выберите XLSX или CSV.");
+  // A byte order mark (our own export writes one) says UTF-8, whatever the file holds.
+  const marked = bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf;
   let text = new TextDecoder("utf-8").decode(bytes);
-  if (text.includes("\ufffd")) text = new TextDecoder("windows-1251").decode(bytes);
+  if (!marked && text.includes("\ufffd")) text = new TextDecoder("windows-1251").decode(bytes);
   return parseCsv(text);
 }
 
