@@ -6,6 +6,7 @@ import { BANNER_LIFETIME, bannerActions, bannerKind, bannerReaction } from "../m
 import { Icon, IconButton } from "./Icon.jsx";
 import { KestFigure } from "./Kest.jsx";
 import "./banner.css";
+import { useLatest } from "./useLatest.js";
 
 const LEAVE_MS = 200;
 
@@ -16,10 +17,7 @@ export function Banner({ sample, finish }) {
   const [concealed, setConcealed] = useState(!!sample.care && hidden);
   const [leaving, setLeaving] = useState(false);
   const done = useRef(false);
-  const finishRef = useRef(finish);
-  useEffect(() => {
-    finishRef.current = finish;
-  });
+  const finishRef = useLatest(finish);
   const clock = useRef({ left: BANNER_LIFETIME, started: 0, timer: 0, leave: 0 });
 
   const end = (result) => {

@@ -9,6 +9,7 @@ import { PRIORITY_CLASSES, PRIORITY_NAMES, checklistCount, taskDetails } from ".
 import { dateContext, dayLabel, deadlineClass, filterCount } from "../model/search.js";
 import { dropTarget, measureBoard, sameTarget } from "./dragLayout.js";
 import { useReorderDrag } from "./reorder.jsx";
+import { useLatest } from "../components/useLatest.js";
 
 const TaskCover = lazy(() => import("../components/Cover.jsx"));
 
@@ -325,11 +326,8 @@ export default function BoardView({ now, covers, menu, b, f, open, change, clear
   const boardRef = useRef(null);
   const ghostRef = useRef(null);
   const ghostControlRef = useRef(null);
-  const latestRef = useRef({ b, f, change, open, menu });
   // Handlers made once read the latest props through this.
-  useLayoutEffect(() => {
-    latestRef.current = { b, f, change, open, menu };
-  });
+  const latestRef = useLatest({ b, f, change, open, menu });
 
   // A page given no time counts from when it was first shown.
   const [shown] = useState(Date.now);

@@ -3,7 +3,7 @@
 import { lazy, Suspense, useCallback, useEffect, useRef, useState } from "react";
 import { demoWorkspace } from "../model/demo.js";
 import { loadInitialWorkspace, readLegacyCopy } from "./load.js";
-import { errorText } from "./saver.js";
+import { errorText } from "../model/errors.js";
 import MainWindow from "./MainWindow.jsx";
 
 const DataPanel = lazy(() => import("../sections/data/DataPanel.jsx"));

@@ -5,7 +5,7 @@ import { resolveTask } from "./refs.js";
 import { normalizeText, queryWords } from "./search.js";
 import { addressHost, webAddress } from "./links.js";
 import { entryTitle, withoutPictures } from "./entries.js";
-import { DEFAULT_CAMERA, TEXT_LIMIT, isConnector, itemBox, routeConnectors } from "./canvasGeometry.js";
+import { DEFAULT_CAMERA, TEXT_LIMIT, isConnector, itemBox, itemsBox, routeConnectors } from "./canvasGeometry.js";
 
 export const FIRST_SHEET = "Мой холст";
 export const UNDO_LIMIT = 50;
@@ -404,17 +404,8 @@ export function exportName(name) {
 }
 
 export function exportArea(items) {
-  if (!items.length) return null;
-  let box = itemBox(items[0]);
-  for (const item of items) {
-    const b = itemBox(item);
-    box = {
-      x0: Math.min(box.x0, b.x0),
-      y0: Math.min(box.y0, b.y0),
-      x1: Math.max(box.x1, b.x1),
-      y1: Math.max(box.y1, b.y1),
-    };
-  }
+  const box = itemsBox(items);
+  if (!box) return null;
   const x = box.x0 - 80;
   const y = box.y0 - 80;
   const width = box.x1 - box.x0 + 160;

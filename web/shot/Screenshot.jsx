@@ -12,9 +12,7 @@ import {
 import { boxBlur, cropCanvas, drawOperation, drawPreview, encodePng, encodeRgba } from "./marks.js";
 import { ShotSendDialog } from "./ShotSend.jsx";
 import "./shot.css";
-
-const errorText = (error) =>
-  typeof error === "string" ? error : error && typeof error.message === "string" ? error.message : String(error);
+import { errorText } from "../model/errors.js";
 
 const toMain = (payload) => commands.shotMessage("main", payload);
 

@@ -19,6 +19,7 @@ import {
   SheetDialogs,
 } from "./CanvasParts.jsx";
 import "./canvas.css";
+import { useLatest } from "../../components/useLatest.js";
 
 const CREATION = new Set(["sticky", "text", "pen", "rect", "oval", "arrow", "line", "link"]);
 const HINTS = {
@@ -38,10 +39,7 @@ const IDLE_HINT = "Колесо — масштаб   ·   Пробел + мыш�
 // data URL while an item uses them.
 function useDrawing(ctl, canvasRef, spaceRef, scene) {
   const [size, setSize] = useState({ width: 0, height: 0 });
-  const sceneRef = useRef(scene);
-  useLayoutEffect(() => {
-    sceneRef.current = scene;
-  });
+  const sceneRef = useLatest(scene);
   const [tools] = useState(() => {
     const layer = createLayer();
     const images = new Map();

@@ -3,7 +3,7 @@
 // through `change`, which routes the connectors, keeps the undo step and commits the workspace.
 import { openNoteLink } from "../../api/commands.js";
 import { pastedFiles } from "../../api/clipboard.js";
-import { imageSize } from "../../api/attachments.js";
+import { imageSize, jpegData } from "../../api/attachments.js";
 import { resolveTask } from "../../model/refs.js";
 import { newId } from "../../model/ids.js";
 import {
@@ -89,13 +89,7 @@ async function pictureData(file) {
     let scale = pictureScale(width, height);
     const canvas = document.createElement("canvas");
     for (;;) {
-      canvas.width = Math.max(1, Math.round(width * scale));
-      canvas.height = Math.max(1, Math.round(height * scale));
-      const ctx = canvas.getContext("2d");
-      ctx.fillStyle = "#ffffff";
-      ctx.fillRect(0, 0, canvas.width, canvas.height);
-      ctx.drawImage(image, 0, 0, canvas.width, canvas.height);
-      const data = canvas.toDataURL("image/jpeg", 0.9);
+      const data = jpegData(image, width, height, scale, "#ffffff", 0.9, canvas);
       if (data.length <= PICTURE_DATA) return { data, width, height };
       if (canvas.width === 1 && canvas.height === 1) throw new Error(PICTURE_SHRINK_TEXT);
       scale *= 0.75;

@@ -8,6 +8,7 @@ import { insideShell, listen as shellListen } from "../../api/window.js";
 import StoragePasswordForm, { PASSWORD_SUCCESS, PASSWORD_TITLES } from "./StoragePasswordForm.jsx";
 import StorageSwitch, { switchTitle } from "./StorageSwitch.jsx";
 import "./data.css";
+import { errorText } from "../../model/errors.js";
 
 export const backupKindLabels = {
   upgrade: "До обновления 0.4",
@@ -46,9 +47,6 @@ const TIME = new Intl.DateTimeFormat("ru-RU", {
 export const copyTime = (at) => TIME.format(new Date(at));
 
 export const sizeKb = (bytes) => Math.ceil(bytes / 1024);
-
-const errorText = (error) =>
-  typeof error === "string" ? error : error && typeof error.message === "string" ? error.message : String(error);
 
 const INSPECT_FAILED = "Не удалось проверить копию. Данные не заменены. ";
 const ACTIONS_WITH_INFO = new Set(["backup", "protect", "changePassword", "disableEncryption"]);

@@ -6,6 +6,7 @@ import { escapeCloses, useModalDialog } from "../../components/useModalDialog.js
 import { ENTRY_KINDS, financeDayText, moneyText } from "../../model/finance.js";
 import { exportCsvInSlices, exportRowsInSlices } from "../../model/financeTable.js";
 import { financeText, unpackResult } from "../../model/importReply.js";
+import { useLatest } from "../../components/useLatest.js";
 
 const CSV_TYPE = "text/csv;charset=utf-8";
 const XLSX_TYPE = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
@@ -109,13 +110,12 @@ export default function FinanceTransfer({ f, save, close, spawn }) {
   const [importing, setImporting] = useState(false);
   const cancelRef = useRef(null);
   const busyRef = useRef(false);
-  const fRef = useRef(f);
+  const fRef = useLatest(f);
 
   const closeIfIdle = () => {
     if (!busyRef.current) close();
   };
   useLayoutEffect(() => {
-    fRef.current = f;
     closeRef.current = closeIfIdle;
   });
 

@@ -7,8 +7,7 @@ import { PROCESS_KINDS, defaultTarget, processEntry, quickChoices, restoreEntry 
 import { entryReminders, entryTitle } from "../../model/entries.js";
 import { formatMoment, isFutureMinute, nowMinute } from "../../model/dates.js";
 import { currentOccurrence, nextOccurrence } from "../../model/recurrence.js";
-
-const errorText = (error) => (typeof error === "string" ? error : error?.message ?? String(error));
+import { errorText } from "../../model/errors.js";
 
 // The reminder's next moment: a series that has started gives its coming occurrence.
 export function nextTime(reminder, now) {

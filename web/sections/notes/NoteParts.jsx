@@ -7,8 +7,8 @@ import { confirmAction } from "../../components/confirm.jsx";
 import { downloadAttachment, formatSize } from "../../api/attachments.js";
 import { removeNote } from "../../model/entries.js";
 import { resolveTask } from "../../model/refs.js";
+import { errorText } from "../../model/errors.js";
 
-export const errorText = (error) => (typeof error === "string" ? error : error?.message ?? String(error));
 const SAMPLE_LINK = "https://example.com";
 
 export const FORMATS = [
