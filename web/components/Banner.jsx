@@ -1,7 +1,7 @@
 // The banner card of the reminder popup: the mascot above its corner, the kind, the title and
 // the answers. `finish` is called exactly once: with nothing when closed or timed out, else with
 // the answer (pauseCare, join, open, 5, 10, 60 or a focus action).
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useEffectEvent, useRef, useState } from "react";
 import { BANNER_LIFETIME, bannerActions, bannerKind, bannerReaction } from "../model/banner.js";
 import { Icon, IconButton } from "./Icon.jsx";
 import { KestFigure } from "./Kest.jsx";
@@ -50,15 +50,15 @@ export function Banner({ sample, finish }) {
     c.started = 0;
   };
 
+  // One lifetime per banner.
+  const begin = useEffectEvent(resume);
   useEffect(() => {
     const c = clock.current;
-    resume();
+    begin();
     return () => {
       clearTimeout(c.timer);
       clearTimeout(c.leave);
     };
-    // One lifetime per banner.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
   const answer = (result) => {

@@ -335,7 +335,7 @@ export default function BoardView({ now, covers, menu, b, f, open, change, clear
   // Lane contents follow the time only while a deadline filter is set.
   const timeKey = f?.deadline ? moment : 0;
   const lanes = useMemo(() => laneContents(b, f, moment),
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- timeKey is the time where it counts
     [b, f, timeKey]);
   const context = useMemo(() => dateContext(moment), [moment]);
   const dueLabels = useMemo(() => {

@@ -102,7 +102,7 @@ export function taskStatistics(workspace, all, filter, days, now) {
 function csvCell(value) {
   let text = String(value ?? "");
   // A formula may hide behind leading control characters, which spreadsheets skip.
-  // eslint-disable-next-line no-control-regex
+  // eslint-disable-next-line no-control-regex -- the control characters are what it looks for
   if (/^[\s\x00-\x1f\x7f]*[=+@-]/.test(text)) text = "'" + text;
   return `"${text.replaceAll('"', '""')}"`;
 }

@@ -105,7 +105,7 @@ export default function DiaryPage(props) {
       }
     }
     // The session context holds refs and setters, the same for the page's life.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- `c` is rebuilt each render, its parts are not
   }, []);
 
   const visit = (id) => {
@@ -157,7 +157,7 @@ export default function DiaryPage(props) {
         if (gen === generation.current) setMessage(errorText(e));
       },
     );
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- opens once each time it becomes due
   }, [autoOpen, selected]);
 
   const guarded = !!contents && slotHasCode(selectedSlot);
