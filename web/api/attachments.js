@@ -4,7 +4,7 @@ import { newId } from "../model/ids.js";
 import client from "./storage.js";
 
 export const FILE_LIMIT = 20 * 1024 * 1024;
-export const BATCH_FILES = 64;
+const BATCH_FILES = 64;
 export const BATCH_BYTES = 40 * 1024 * 1024;
 const HEADER_BYTES = 262144;
 const MAX_SIDE = 16384;

@@ -57,7 +57,7 @@ export function wheelSteps(state, column, deltaY, deltaMode, time) {
 // What a user types into a date, time or date-and-time field, read as the field's value text
 // (YYYY-MM-DD, HH:MM, or both joined by "T"). Digits alone are read as the visible order
 // (day, month, year; hours, minutes). Null for anything that is no such value.
-export function typedTime(text) {
+function typedTime(text) {
   const t = text.trim();
   let m = t.match(/^(\d{1,2})\s*[:.\-\s]\s*(\d{1,2})$/);
   if (!m) {
@@ -70,7 +70,7 @@ export function typedTime(text) {
   return h < 24 && min < 60 ? pad2(h) + ":" + pad2(min) : null;
 }
 
-export function typedDay(text, now = Date.now()) {
+function typedDay(text, now = Date.now()) {
   const t = text.trim();
   let d, mo, y;
   let m = t.match(/^(\d{4})-(\d{1,2})-(\d{1,2})$/);

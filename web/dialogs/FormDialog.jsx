@@ -3,7 +3,7 @@ import { useEffect, useRef, useState } from "react";
 import { DialogFrame } from "../components/DialogFrame.jsx";
 
 // The named fields of a form as one record: check boxes as booleans, the rest as texts.
-export function formRecord(form) {
+function formRecord(form) {
   const record = {};
   for (const el of form.elements) {
     if (!el.name) continue;

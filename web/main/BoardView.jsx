@@ -34,7 +34,7 @@ function PriorityMeter({ p }) {
 }
 
 // The card face; memoised on its inputs, which keep their identity while the task does.
-export const CardFace = memo(function CardFace({ task, finished, dueLabel, dueState, covers }) {
+const CardFace = memo(function CardFace({ task, finished, dueLabel, dueState, covers }) {
   const details = taskDetails(task);
   const { total, done } = checklistCount(details.lists);
   const percent = details.percent ?? 0;

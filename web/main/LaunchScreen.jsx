@@ -8,7 +8,7 @@ import MainWindow from "./MainWindow.jsx";
 
 const DataPanel = lazy(() => import("../sections/data/DataPanel.jsx"));
 
-export const LOCKED = "Введите пароль хранилища.";
+const LOCKED = "Введите пароль хранилища.";
 export const PREVIEW_WARNING = "Предпросмотр без сохранения. Хранилище доступно в приложении Sorvik.";
 
 export default function LaunchScreen({ host, readLegacy = readLegacyCopy }) {

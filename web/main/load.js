@@ -4,7 +4,7 @@ import { demoWorkspace } from "../model/demo.js";
 import { parseLegacyWorkspace } from "../model/legacy.js";
 import { errorText } from "../model/errors.js";
 
-export const LEGACY_KEY = "sorvik.workspace.v1";
+const LEGACY_KEY = "sorvik.workspace.v1";
 const DAY_MS = 86400000;
 
 export function readLegacyCopy() {

@@ -7,7 +7,7 @@ import { applyCapture, quickChoices } from "../model/capture.js";
 import { errorText } from "../model/errors.js";
 import { useLatest } from "../components/useLatest.js";
 
-export const DEFAULT_QUICK_SHORTCUT = "Ctrl+Alt+Space";
+const DEFAULT_QUICK_SHORTCUT = "Ctrl+Alt+Space";
 export const WAIT_TEXT = "Дождитесь окончания работы с данными и повторите.";
 
 export const quickShortcut = (design) => (typeof design?.shortcut === "string" ? design.shortcut : DEFAULT_QUICK_SHORTCUT);

@@ -7,7 +7,7 @@ import { applyShot, shotChoices } from "../model/capture.js";
 import { errorText } from "../model/errors.js";
 import { useLatest } from "../components/useLatest.js";
 
-export const SHOT_DEFAULTS = Object.freeze({ shortcut: "PrintScreen", mode: "area", delay: 0 });
+const SHOT_DEFAULTS = Object.freeze({ shortcut: "PrintScreen", mode: "area", delay: 0 });
 export const EDITOR_OPEN = "Закройте открытый редактор Sorvik или выберите «Входящие».";
 
 export function shotSettings(design) {

@@ -8,7 +8,7 @@ const pad4 = (n) => (n < 0 ? "-" + String(-n).padStart(4, "0") : String(n).padSt
 
 export const WEEKDAY_SHORT = ["Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"];
 
-export function isLeapYear(year) {
+function isLeapYear(year) {
   return (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0;
 }
 

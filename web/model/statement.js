@@ -6,7 +6,7 @@ import { validateFinance } from "./financeRules.js";
 import { newId } from "./ids.js";
 import { worksheet, xmlText } from "./xlsx.js";
 
-export const MAX_FILE = 10485760;
+const MAX_FILE = 10485760;
 const MAX_ROWS = 30001;
 const MAX_FIELDS = 128;
 const MAX_CELLS = 650000;

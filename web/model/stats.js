@@ -123,7 +123,7 @@ export function statisticsCsv(stats) {
 }
 
 const ESCAPES = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&#39;" };
-export const escapeHtml = (text) => String(text ?? "").replace(/[&<>"']/g, (c) => ESCAPES[c]);
+const escapeHtml = (text) => String(text ?? "").replace(/[&<>"']/g, (c) => ESCAPES[c]);
 
 const bar = (percent) => `<span class="bar"><i style="width:${percent}%"></i></span>`;
 

@@ -47,7 +47,7 @@ export function xmlText(text) {
   return SPECIAL.test(t) ? t.replace(FORBIDDEN, "") : t;
 }
 
-export function escapeXml(text) {
+function escapeXml(text) {
   const t = String(text);
   if (!SPECIAL.test(t)) return t;
   return t.replace(FORBIDDEN, "").replaceAll("&", "&amp;").replaceAll("<", "&lt;").replaceAll(">", "&gt;").replaceAll("\r", "&#13;");

@@ -2,7 +2,7 @@
 // `filter`), and the byte forms the native side takes.
 import { rectFrom } from "../components/shotGeometry.js";
 
-export const MARK_FONT = '"Segoe UI", system-ui, "Noto Sans", "DejaVu Sans", sans-serif';
+const MARK_FONT = '"Segoe UI", system-ui, "Noto Sans", "DejaVu Sans", sans-serif';
 export const textFont = (size) => `600 ${14 + size * 3}px ${MARK_FONT}`;
 export const numberRadius = (size) => 12 + size * 1.4;
 export const numberFont = (r) => `bold ${r * 1.15}px ${MARK_FONT}`;
@@ -23,7 +23,7 @@ export function arrowShape(from, to, size) {
   return { shaftEnd: at(-0.7 * h, 0), head: [at(0, 0), at(-h, 0.44 * h), at(-0.74 * h, 0), at(-h, -0.44 * h)] };
 }
 
-export const textLines = (text) => String(text ?? "").split("\n");
+const textLines = (text) => String(text ?? "").split("\n");
 
 // Box widths of three passes whose sum approximates a Gaussian of this deviation.
 export function blurBoxes(sigma, passes = 3) {

@@ -61,7 +61,7 @@ const MISSING = "Оригинал недоступен. Возможно, он �
 const KNOWN = new Set([PICTURE_TYPE_TEXT, PICTURE_SIZE_TEXT, PICTURE_SHRINK_TEXT]);
 export const CARD_TYPE = "application/x-sorvik-canvas-card";
 const grow = (item) => ({ ...item, h: grownHeight(item, measureText) });
-export const inField = (target) => !!target?.closest?.("input, textarea, select, [contenteditable=true], dialog");
+const inField = (target) => !!target?.closest?.("input, textarea, select, [contenteditable=true], dialog");
 
 function download(blob, name) {
   const url = URL.createObjectURL(blob);

@@ -254,7 +254,7 @@ function colorsOf(color, finish, dark) {
   return colors;
 }
 
-export function drawItem(ctx, item, { dark, paper, workspace, images }) {
+function drawItem(ctx, item, { dark, paper, workspace, images }) {
   const kind = item.content?.kind;
   const colors = colorsOf(item.color, item.finish, kind === "sticky" && paper ? false : dark);
   if (kind === "line" || kind === "arrow") return drawConnector(ctx, item, colors);

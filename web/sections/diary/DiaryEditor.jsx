@@ -34,7 +34,7 @@ markdown.core.ruler.push("diary_tasks", (state) => {
 
 export const previewHtml = (text) => markdown.render(text);
 
-export function RatingControl({ kind, value, change }) {
+function RatingControl({ kind, value, change }) {
   const caption = kind === "energy" ? "Энергия" : "Настроение";
   const word = ratingWord(kind, value);
   const level = value > 0 ? (value - 1) * 25 : 0;

@@ -12,7 +12,7 @@ const CSV_TYPE = "text/csv;charset=utf-8";
 const XLSX_TYPE = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
 const STOP_AFTER = 20000;
 
-export function offerFile(parts, type, extension) {
+function offerFile(parts, type, extension) {
   const url = URL.createObjectURL(new Blob(parts, { type }));
   const link = document.createElement("a");
   link.href = url;
@@ -48,7 +48,7 @@ function yielder() {
   };
 }
 
-export function startWorker() {
+function startWorker() {
   return new Worker(new URL("../../workers/finance.worker.js", import.meta.url), { type: "module" });
 }
 

@@ -149,7 +149,7 @@ export function NoteFind({ search, field }) {
   );
 }
 
-export function NotePicture({ file, trash, view, remove }) {
+function NotePicture({ file, trash, view, remove }) {
   return (
     <div className="row notePicture">
       <button type="button" aria-label={"Открыть · " + file.name} onClick={() => view(file)}><img src={file.thumb} alt={file.name} /></button>
