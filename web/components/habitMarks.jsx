@@ -14,6 +14,7 @@ import {
   quickMark,
   targetText,
 } from "../model/habits.js";
+import { errorText } from "../model/errors.js";
 
 let fullDate;
 const dateText = (day) => {
@@ -39,7 +40,7 @@ export function MarkDialog({ habit, date, save, close }) {
     try {
       save(next);
     } catch (e) {
-      setError(e?.message ?? String(e));
+      setError(errorText(e));
     }
   };
   const requestClose = async () => {

@@ -7,6 +7,7 @@ import { HISTORY_KINDS } from "../model/history.js";
 import { checklistCount } from "../model/records.js";
 import { fullDay } from "../model/stats.js";
 import { moveItem } from "../model/taskDraft.js";
+import { errorText } from "../model/errors.js";
 
 const momentFormat = new Intl.DateTimeFormat("ru-RU", { dateStyle: "medium", timeStyle: "short" });
 
@@ -105,7 +106,7 @@ export function FilesTab({ files, art, reading, local, addFiles, view, setArt, r
             <span className="dim">{formatSize(file.size)}</span>
             {file.thumb ? <button type="button" onClick={() => setArt(cover ? "" : "file:" + file.id)}>{cover ? "Снять обложку" : "На обложку"}</button> : null}
             <IconButton name="download" label={"Скачать " + file.name}
-              action={() => downloadAttachment(file, local).catch((e) => setError("Не удалось сохранить файл. " + (e?.message ?? String(e))))} />
+              action={() => downloadAttachment(file, local).catch((e) => setError("Не удалось сохранить файл. " + errorText(e)))} />
             {reading ? null : <IconButton name="trash" label={"Убрать " + file.name} action={() => removeFile(file.id)} />}
           </div>
         );

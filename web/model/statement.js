@@ -5,6 +5,7 @@ import { ENTRY_KINDS, PALETTE, accountOf, isFinanceDay, newEntry, parseAmount } 
 import { validateFinance } from "./financeRules.js";
 import { newId } from "./ids.js";
 import { worksheet, xmlText } from "./xlsx.js";
+import { errorText } from "./errors.js";
 
 const MAX_FILE = 10485760;
 const MAX_ROWS = 30001;
@@ -284,7 +285,7 @@ export function importRows(finance, rows, account, now = Date.now()) {
       if (id) addedKeys.set(id, key);
       added.push(entry);
     } catch (error) {
-      throw new Error("Строка " + (row.line ?? r + 1) + " · " + (error?.message ?? String(error)));
+      throw new Error("Строка " + (row.line ?? r + 1) + " · " + errorText(error));
     }
   }
   const result = validateFinance({ ...work, entries: [...added, ...finance.entries] });

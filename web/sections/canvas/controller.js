@@ -56,6 +56,7 @@ import {
   withGroups,
 } from "../../model/canvas.js";
 import { drawExport, measureText } from "./draw.js";
+import { errorText } from "../../model/errors.js";
 
 const MISSING = "Оригинал недоступен. Возможно, он в корзине или архиве.";
 const KNOWN = new Set([PICTURE_TYPE_TEXT, PICTURE_SIZE_TEXT, PICTURE_SHRINK_TEXT]);
@@ -264,7 +265,7 @@ export class CanvasController {
       return this.open?.({ kind: "task", item: found.task, col: found.task.col, boardIndex: found.board });
     }
     if (content.kind === "link") {
-      if (this.inside) openNoteLink(content.url).catch((error) => this.setMessage(error?.message ?? String(error)));
+      if (this.inside) openNoteLink(content.url).catch((error) => this.setMessage(errorText(error)));
       else window.open(content.url, "_blank", "noopener,noreferrer");
       return undefined;
     }

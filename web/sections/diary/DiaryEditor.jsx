@@ -10,6 +10,7 @@ import { pastedFiles } from "../../api/clipboard.js";
 import { decryptDiaryFile, encryptDiaryFile, toBase64 } from "../../model/diaryVault.js";
 import { formatSelection, insertTemplate, parseTags, ratingText, ratingWord, savePage, stepRating, toggleTaskLine, wordCount } from "../../model/diary.js";
 import { DiaryDialog } from "./DiaryDialogs.jsx";
+import { errorText } from "../../model/errors.js";
 
 const UNCOPY = "Сохранить незашифрованную копию файла вне дневника?";
 
@@ -107,7 +108,7 @@ function useAttachments({ page, setPage, sessionKey, fetchBlob, setError }) {
       setBlobs((held) => ({ ...held, ...fresh }));
       setPage((p) => ({ ...p, files: [...p.files, ...added] }));
     } catch (e) {
-      if (mounted.current) setError(e?.message ?? String(e));
+      if (mounted.current) setError(errorText(e));
     }
   };
 
@@ -117,7 +118,7 @@ function useAttachments({ page, setPage, sessionKey, fetchBlob, setError }) {
   };
   const openFile = async (attachment) => {
     if (isImageType(attachment.mime)) setViewing(attachment);
-    else await download(attachment).catch((e) => setError(e?.message ?? String(e)));
+    else await download(attachment).catch((e) => setError(errorText(e)));
   };
   const removeFile = (attachment) => {
     setPage((p) => ({ ...p, files: p.files.filter((f) => f.id !== attachment.id) }));
@@ -186,7 +187,7 @@ function EditorText({ journal, page, set, preview, text, inside, attach, setErro
       onPaste={async (event) => {
         if (event.clipboardData?.files?.length) event.preventDefault();
         const files = await pastedFiles(event, { inside }).catch((e) => {
-          setError(e?.message ?? String(e));
+          setError(errorText(e));
           return [];
         });
         attach(files);
@@ -262,7 +263,7 @@ export default function DiaryEditor({ contents, journal, page: opened, resumed, 
       try {
         await persist(rest);
       } catch (e) {
-        setError(e?.message ?? String(e));
+        setError(errorText(e));
         return;
       }
     }

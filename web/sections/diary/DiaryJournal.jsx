@@ -9,6 +9,7 @@ import {
 } from "../../model/diary.js";
 import DiaryEditor, { fontStack } from "./DiaryEditor.jsx";
 import { BookDialog, CodeDialog, JournalIcon, SettingsDialog, TemplatesDialog } from "./DiaryDialogs.jsx";
+import { errorText } from "../../model/errors.js";
 
 const TABS = ["Записи", "Избранное", "Воспоминания", "Статистика"];
 const monthName = new Intl.DateTimeFormat("ru-RU", { month: "long", year: "numeric" });
@@ -78,7 +79,7 @@ export default function DiaryJournal({ contents, journal, shelf, names, selected
     try {
       await persist(toggleStar(contents, page.id));
     } catch (e) {
-      setMessage(e?.message ?? String(e));
+      setMessage(errorText(e));
     }
   }, [contents, persist]);
   const openPage = useCallback((page) => setDialog({ kind: "page", page }), []);

@@ -7,6 +7,7 @@ import { ENTRY_KINDS, financeDayText, moneyText } from "../../model/finance.js";
 import { exportCsvInSlices, exportRowsInSlices } from "../../model/financeTable.js";
 import { financeText, unpackResult } from "../../model/importReply.js";
 import { useLatest } from "../../components/useLatest.js";
+import { errorText } from "../../model/errors.js";
 
 const CSV_TYPE = "text/csv;charset=utf-8";
 const XLSX_TYPE = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
@@ -134,7 +135,7 @@ export default function FinanceTransfer({ f, save, close, spawn }) {
     try {
       await work();
     } catch (e) {
-      if (ref.current?.isConnected) setError(e?.message ?? String(e));
+      if (ref.current?.isConnected) setError(errorText(e));
     } finally {
       busyRef.current = false;
       if (ref.current?.isConnected) setBusy(false);

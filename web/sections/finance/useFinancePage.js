@@ -7,6 +7,7 @@ import { payPlan } from "../../model/financeRules.js";
 import { withFinance } from "../../model/financeEdits.js";
 import { accountTotals, availableMoney, categoriesByPath, defaultAccount, pageCurrencies, reportCurrency } from "../../model/financeView.js";
 import { useLatest } from "../../components/useLatest.js";
+import { errorText } from "../../model/errors.js";
 
 export const SLICE = 80;
 const PERIOD_TABS = new Set(["Обзор", "Отчёты", "Бюджеты"]);
@@ -89,7 +90,7 @@ export function useFinancePage({ w, today, query, clear, save }) {
     try {
       await commitFinance(next);
     } catch (e) {
-      setError(e?.message ?? String(e));
+      setError(errorText(e));
     } finally {
       savingRef.current = false;
       setSaving(false);
