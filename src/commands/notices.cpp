@@ -7,6 +7,7 @@
 #include "json/json.hpp"
 #include "records/sounds.hpp"
 #include "reminders/tones.hpp"
+#include "sorvik/identity.hpp"
 
 namespace sorvik::commands::bodies {
 
@@ -33,7 +34,7 @@ void care_available(Args& a, Answer& out) {
   auto window = a.window();
   auto inside = a.required<bool>("inside");
   host::Desktop* desktop = a.states().try_get<host::Desktop>();
-  out.flag(window.label == "main" && desktop && desktop->care_available &&
+  out.flag(window.label == identity::kMainLabel && desktop && desktop->care_available &&
            desktop->care_available(window.label, inside));
 }
 

@@ -8,6 +8,7 @@
 #include "host/desktop.hpp"
 #include "json/writer.hpp"
 #include "schedule/local_time.hpp"
+#include "sorvik/identity.hpp"
 #include "storage/slot.hpp"
 
 namespace sorvik::commands {
@@ -21,7 +22,7 @@ reminders::DueServices due_services(host::ManagedStates& states) {
 void reminder_step(host::Shell& shell, std::string_view minute) {
   host::ManagedStates& states = shell.states();
   host::Desktop* desktop = states.try_get<host::Desktop>();
-  if (!desktop || !desktop->has_window || !desktop->has_window("main")) return;
+  if (!desktop || !desktop->has_window || !desktop->has_window(identity::kMainLabel)) return;
   auto* slot = states.try_get<storage::StoreSlot>();
   if (!slot) return;
   std::unique_lock lock(slot->lock, std::try_to_lock);

@@ -12,6 +12,8 @@ import { version } from "../model/version.js";
 import "./settings.css";
 import AlertOptions from "./AlertsTab.jsx";
 import KestTab from "./KestTab.jsx";
+import { errorText } from "../model/errors.js";
+import { useLatest } from "../components/useLatest.js";
 
 const OWN_EDITORS = { alerts: AlertOptions, kest: KestTab };
 
@@ -36,9 +38,6 @@ const TABS = [
   ["general", "Основные", "gear", false], ["appearance", "Оформление", "paint", false], ["workspace", "Разделы", "board", false],
   ["keys", "Клавиши", "bolt", true], ["kest", "Кестёнок", null, true], ["alerts", "Уведомления", "bell", true], ["care", "Забота", "heart", true],
 ];
-
-const errorText = (error) =>
-  typeof error === "string" ? error : error && typeof error.message === "string" ? error.message : String(error);
 
 // The screenshot shortcut a key press in the capture field makes: undefined when the key is not
 // taken, "" for Backspace and Delete, else the modifiers Ctrl, Alt, Shift and the key joined by "+".
@@ -216,8 +215,7 @@ export default function SettingsDialog({ panel = {}, workspace, commit, close, i
   const [busy, setBusy] = useState(false);
   const busyRef = useRef(false);
   const alive = useRef(true);
-  const formRef = useRef(form);
-  formRef.current = form;
+  const formRef = useLatest(form);
 
   const set = (fields) => setForm((old) => ({ ...old, ...fields }));
 

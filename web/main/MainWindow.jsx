@@ -24,6 +24,7 @@ import { FocusContext, LiveFocusBadge, useFocusController } from "../sections/fo
 import { FocusReadyBar, RingingBanner, carryOut, useNoticeActions, useRinging } from "./notices.jsx";
 import { useCalendarParts } from "./calendarParts.jsx";
 import { useEntryEditor } from "../sections/inbox/entryEditing.jsx";
+import { useLatest } from "../components/useLatest.js";
 
 // The mascot's drawing and its styles load only for the first meeting.
 const WelcomeDialog = lazy(() => import("../components/Kest.jsx").then((m) => ({ default: m.WelcomeDialog })));
@@ -67,8 +68,7 @@ function useMinute(host) {
 export default function MainWindow({ initial, host }) {
   const inside = host.inside;
   const [page, setPage] = useState(() => initialPage(initial.workspace, host.now()));
-  const pageRef = useRef(page);
-  pageRef.current = page;
+  const pageRef = useLatest(page);
   // A change of the boards outside the page's scope clears the page's search.
   const afterCommit = useCallback((previous, next, keepView) => {
     if (!keepView && !crossBoard(pageRef.current) && boardChanged(previous, next)) setPage((p) => resetSearch(p));

@@ -2,7 +2,7 @@
 import { SECTIONS, isSection } from "../model/look.js";
 import { addDays } from "../model/dates.js";
 
-export const DEFAULT_FILTER = Object.freeze({ query: "", tag: "", level: "" });
+const DEFAULT_FILTER = Object.freeze({ query: "", tag: "", level: "" });
 
 export const PAGE_TITLES = {
   board: "Мои доски", analytics: "Аналитика", search: "Поиск", calendar: "Календарь", reminders: "Напоминания",

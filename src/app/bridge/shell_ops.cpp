@@ -4,6 +4,7 @@
 
 #include "app/policy.hpp"
 #include "json/writer.hpp"
+#include "sorvik/identity.hpp"
 
 namespace sorvik::app {
 
@@ -172,7 +173,7 @@ void Bridge::on_close(WebKitWebView* view, gpointer self) {
     return;
   }
   // The main window closes as its frame's close button would have it.
-  if (v->label == "main" && b->ask_page_to_close(*v)) {
+  if (v->label == identity::kMainLabel && b->ask_page_to_close(*v)) {
     b->trace("close requested main");
     return;
   }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "app/policy.hpp"
+#include "sorvik/identity.hpp"
 
 namespace sorvik::app {
 
@@ -121,7 +122,7 @@ void Bridge::on_automation_started(WebKitWebContext*, WebKitAutomationSession* s
 }
 
 WebKitWebView* Bridge::on_automation_view(WebKitAutomationSession*, gpointer self) {
-  auto* v = static_cast<Bridge*>(self)->find_label("main");
+  auto* v = static_cast<Bridge*>(self)->find_label(identity::kMainLabel);
   return v ? v->view : nullptr;
 }
 
@@ -166,7 +167,7 @@ GtkWindow* Bridge::create_window(const WindowConfig& c) {
 
   bool automated = false;
 #ifdef SORVIK_AUTOMATION
-  automated = options_.automation && c.label == "main";
+  automated = options_.automation && c.label == identity::kMainLabel;
 #endif
   const bool helper = helper_window(c.label) && !c.visible;
   WebKitWebView* related = nullptr;
@@ -326,8 +327,8 @@ void Bridge::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointe
       std::string script = std::exchange(v->after_load, std::string());
       webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
     }
-    if (b->options_.exit_after_load && v->label == "main") gtk_main_quit();
-    if (v->label == "main" && !b->helpers_started_) {
+    if (b->options_.exit_after_load && v->label == identity::kMainLabel) gtk_main_quit();
+    if (v->label == identity::kMainLabel && !b->helpers_started_) {
       if (b->helpers_timer_ != 0) g_source_remove(b->helpers_timer_);
       b->helpers_timer_ = g_timeout_add(
           kHelperDelayMs,
@@ -347,7 +348,7 @@ void Bridge::on_destroy(GtkWidget* window, gpointer self) {
   auto* view = static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(window), "sorvik-view"));
   auto it = b->views_.find(view);
   if (it == b->views_.end()) return;
-  bool main = it->second->label == "main";
+  bool main = it->second->label == identity::kMainLabel;
   b->trace("destroyed " + it->second->label);
   auto destroyed = std::move(it->second->destroyed);
   b->views_.erase(it);
@@ -361,7 +362,7 @@ void Bridge::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerm
   if (v == nullptr) return;
   b->trace("web process ended " + v->label);
   // A helper window without its page is of no use; the next show makes a new one.
-  if (v->label != "main") gtk_widget_destroy(GTK_WIDGET(v->window));
+  if (v->label != identity::kMainLabel) gtk_widget_destroy(GTK_WIDGET(v->window));
 }
 
 void Bridge::deliver(View& v, std::string_view event, const std::string& payload) {

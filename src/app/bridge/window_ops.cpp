@@ -31,7 +31,6 @@ class Bridge::WindowOps final : public host::Windows {
     c.skip_taskbar = s.skip_taskbar;
     c.visible = s.visible;
     c.focus = s.focus_on_map;
-    c.transparent = s.transparent;
     if (s.transparent) c.background = {0, 0, 0, 0};
     GtkWindow* w = b_.create_window(c);
     if (w == nullptr) return false;

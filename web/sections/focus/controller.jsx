@@ -14,11 +14,11 @@ import { notificationGate, soundsOf } from "../../model/alerts.js";
 import { alertsOf } from "../../model/look.js";
 import { resolveTask, sameTask } from "../../model/refs.js";
 import { setPersonal } from "../../model/changes.js";
+import { errorText } from "../../model/errors.js";
 
 export const FocusContext = createContext({ act: () => {}, start: () => {}, mini: () => {}, open: () => {} });
 export const useFocus = () => useContext(FocusContext);
 
-const errorText = (error) => (typeof error === "string" ? error : error?.message ?? String(error));
 export const FINISH_FAILED = "Таймер завершён. Не удалось показать уведомление Linux.";
 
 // Re-renders each second while the timer runs, on the seconds of its segment; the current time.
