@@ -72,6 +72,16 @@ class TextSource {
   }
   void eat() { ++p_; }
   void seek(std::size_t at) { p_ = begin_ + at; }
+  // A place to come back to after looking ahead, with the nesting budget of that moment.
+  struct Mark {
+    const char* p;
+    std::uint8_t budget;
+  };
+  Mark mark() const { return {p_, budget_}; }
+  void rewind(Mark m) {
+    p_ = m.p;
+    budget_ = m.budget;
+  }
 
   [[noreturn]] void fail_peek(Syntax code) const;  // placed on the byte looked at
   [[noreturn]] void fail_peek(std::string message) const;
@@ -105,6 +115,9 @@ class TextSource {
   bool next_element(bool& first);
   // Before each member: the key (valid until the next read), or nothing at `}`.
   std::optional<std::string_view> next_key(bool& first);
+  // The same, when the key is most likely `expected` (plain text, no escapes): then it is
+  // matched where it stands, and handed back as `expected` itself.
+  std::optional<std::string_view> next_key(bool& first, std::string_view expected);
   void colon();
   void end_seq();
   void end_map();
@@ -112,7 +125,8 @@ class TextSource {
   void end_seq_after_failure();
   void end_map_after_failure();
 
-  // Reads and drops one whole value of any form; nesting inside it is not counted.
+  // Finds the end of one value of a checked document: nesting is not counted and nothing is
+  // checked that the document's check has seen already.
   void skip_value();
   // Reads one whole value into a tree (objects in text order with repeats, or sorted).
   Value buffer_value(Order order = Order::text);
