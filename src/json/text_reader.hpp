@@ -210,7 +210,13 @@ void Codec<std::vector<X>>::read(TextSource& s, std::vector<X>& out) {
     out.clear();
     text_array(s, [&] {
       bool first = true;
-      while (s.next_element(first)) Codec<X>::read(s, out.emplace_back());
+      while (s.next_element(first)) {
+        // Lists of small records are mostly short: room for a few at once saves two regrowths.
+        if constexpr (sizeof(X) <= 64) {
+          if (out.capacity() == 0) out.reserve(4);
+        }
+        Codec<X>::read(s, out.emplace_back());
+      }
     });
   });
 }

@@ -524,9 +524,14 @@ std::optional<std::string_view> TextSource::next_key(bool& first, std::string_vi
   first = false;
   eat();
   std::size_t n = expected.size();
-  if (n != 0 && static_cast<std::size_t>(end_ - p_) > n && p_[n] == '"' && std::memcmp(p_, expected.data(), n) == 0) {
-    p_ += n + 1;
-    return expected;
+  if (n != 0 && static_cast<std::size_t>(end_ - p_) > n && p_[n] == '"') {
+    // Keys are a few bytes long: compared in place, no library call.
+    std::size_t k = 0;
+    while (k < n && p_[k] == expected[k]) ++k;
+    if (k == n) {
+      p_ += n + 1;
+      return expected;
+    }
   }
   return string_body(key_scratch_);
 }
