@@ -103,6 +103,7 @@ class TextSource {
   double read_f64();
   template <class I>
   I read_integer(std::string_view type_name);
+  bool short_unsigned(std::uint64_t& out);
   // For optional values: true, with `null` read, when null stands next.
   bool take_null();
   // The unit value of a choice in object form: only null.
@@ -163,10 +164,31 @@ class TextSource {
   std::string key_scratch_;
 };
 
+// A plain unsigned integer of at most 18 digits, read where it stands; false, having moved on
+// by nothing, for anything else (a sign, a fraction, an exponent, a leading zero, more digits),
+// which the full number reader then takes.
+inline bool TextSource::short_unsigned(std::uint64_t& out) {
+  int c = peek();
+  if (c < '0' || c > '9') return false;
+  const char* q = p_;
+  std::uint64_t v = 0;
+  const char* stop = end_ - q > 19 ? q + 19 : end_;
+  while (q < stop && *q >= '0' && *q <= '9') v = v * 10 + static_cast<std::uint64_t>(*q++ - '0');
+  if (q - p_ > 18 || (c == '0' && q - p_ > 1)) return false;
+  if (q < end_ && (*q == '.' || *q == 'e' || *q == 'E' || (*q >= '0' && *q <= '9'))) return false;
+  p_ = q;
+  out = v;
+  return true;
+}
+
 template <class I>
 I TextSource::read_integer(std::string_view type_name) {
-  Number n = read_number(type_name);
   using L = std::numeric_limits<I>;
+  if (std::uint64_t u; short_unsigned(u)) {
+    if (u > static_cast<std::uint64_t>(L::max())) fail_here(invalid_value(found_unsigned(u), type_name));
+    return static_cast<I>(u);
+  }
+  Number n = read_number(type_name);
   switch (n.kind) {
     case Number::Kind::unsigned_integer:
       if (n.u > static_cast<std::uint64_t>(L::max())) fail_here(invalid_value(found_unsigned(n.u), type_name));

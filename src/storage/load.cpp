@@ -145,10 +145,7 @@ R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v) {
       SORVIK_TRY(steps, read_column<std::vector<Step>>(*steps_text));
       SORVIK_TRY(tbin, tasks->get_optional_text(9));
       SORVIK_TRY(details_text, tasks->get_optional_text_view(10));
-      if (*details_text) {
-        SORVIK_TRY(details, read_column<Details>(**details_text));
-        t.details = std::move(*details);
-      }
+      if (*details_text) SORVIK_CHECK(json::read_text_into(**details_text, t.details.emplace()));
       t.id = std::move(*id);
       t.col = *lane;
       t.name = std::move(*tname);
