@@ -409,7 +409,13 @@ void TextSource::read_string(std::string& out, std::string_view expected) {
   if (c != '"') invalid_type(expected);
   eat();
   std::string_view s = string_body(out);
-  if (s.data() != out.data()) out.assign(s);
+  if (s.data() == out.data()) return;
+  // Written straight in: assign's general path costs more than the copy of a short text. The
+  // size handed to the writer is not used: GCC 12's library may hand over the grown capacity.
+  out.resize_and_overwrite(s.size(), [s](char* to, std::size_t) {
+    std::memcpy(to, s.data(), s.size());
+    return s.size();
+  });
 }
 
 bool TextSource::read_bool() {
