@@ -55,6 +55,42 @@ describe("a reminder coming due", () => {
 });
 
 
+describe("a sample pressed right after start", () => {
+  let home;
+  let s;
+  let desktop;
+  before(async () => {
+    desktop = await startDesktop();
+    home = makeHome();
+    seed(home, (ws) => {
+      ws.design.alerts = { ...ws.design.alerts, mode: "kest", quiet: false };
+    });
+    s = await open(home);
+  });
+  after(async () => {
+    await s?.close();
+    await desktop?.stop();
+    home?.remove();
+  });
+
+  it("waits for the popup's page and shows the banner instead of the loading text", async (t) => {
+    // No wait for the popup: the press loads its page and the sample goes out once it is ready.
+    await click(s, "Настройки", "aside");
+    await click(s, "Кестёнок", "dialog");
+    await click(s, "Показать сейчас", "dialog");
+    const sample = await waitFor("the sample in the popup", async () => {
+      const t = await popupText(s);
+      return t.includes("Проверка") ? t : null;
+    }, 20000);
+    assert.ok(sample.includes("Через 10 с"), sample);
+    const trace = home.trace();
+    const early = trace.indexOf("dispatch main preview_send") < trace.indexOf("dispatch kest-preview preview_ready");
+    t.diagnostic(early ? "pressed before the popup's page was ready" : "the popup's page was ready before the press");
+    assert.ok(!(await text(s)).includes("Окно напоминания ещё загружается"));
+  });
+});
+
+
 describe("the end of a focus countdown in the popup", () => {
   let home;
   let s;

@@ -35,7 +35,9 @@ struct Bridge::View {
   std::string after_load;                        // test builds: a script the page runs once it has loaded
   std::vector<std::function<void()>> destroyed;  // run once the window is gone
   std::function<void()> close_instead;           // a close request calls this instead of closing
-  std::string deferred_uri;                      // a helper's page, loaded once the main window has painted
+  WindowConfig config;                           // what the view is made from
+  bool waiting = false;                          // a helper window whose view and page are not made yet
+  int size_w = 0, size_h = 0;                    // the view's size request, once it is made
 };
 
 struct Bridge::Pending {

@@ -101,6 +101,7 @@ void Bridge::run_shell_op(std::unique_ptr<Pending> pending, host::Payload payloa
       finish_refusal(pending->request, "Command __shell/run: no such window");
       return;
     }
+    start_page(*target);
     webkit_web_view_call_async_javascript_function(
         target->view, script->c_str(), -1, nullptr, nullptr, nullptr, nullptr,
         +[](GObject* view, GAsyncResult* result, gpointer data) {
@@ -134,8 +135,7 @@ bool Bridge::ask_page_to_close(View& v) {
 
 gboolean Bridge::on_delete(GtkWidget* window, GdkEvent*, gpointer self) {
   auto* b = static_cast<Bridge*>(self);
-  auto* view = static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(window), "sorvik-view"));
-  View* v = view ? b->find_view(view) : nullptr;
+  View* v = b->find_window(window);
   if (v == nullptr) return FALSE;
   if (v->close_instead) {
     auto instead = v->close_instead;

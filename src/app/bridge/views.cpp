@@ -5,6 +5,8 @@
 #include <glib/gstdio.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "app/policy.hpp"
 
 namespace sorvik::app {
@@ -51,9 +53,19 @@ bool helper_window(std::string_view label) {
 
 // How long after the main page has loaded the helpers' pages start: time for the main window
 // to read its workspace and paint it first.
-constexpr guint kHelperDelayMs = 600;
+constexpr guint kHelperDelayMs = 3000;
 // When the main page never finishes loading, the helpers start anyway.
-constexpr guint kHelperFallbackMs = 5000;
+constexpr guint kHelperFallbackMs = 8000;
+
+// Mesa falls back to llvmpipe without a render node (a virtual display, a machine without a
+// GPU); compositing each repaint through software GL then costs far more than painting directly.
+bool gpu_available() {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().starts_with("renderD") && access(entry.path().c_str(), R_OK | W_OK) == 0)
+      return true;
+  return false;
+}
 
 fs::path private_folder(const fs::path& path) {
   std::error_code ec;
@@ -87,6 +99,7 @@ void Bridge::create_context(const std::optional<fs::path>& data_folder) {
   web_context_ = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
   webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  software_gl_ = !gpu_available();
   const gchar* languages[] = {"ru-RU", "ru", nullptr};
   webkit_web_context_set_preferred_languages(web_context_, languages);
 
@@ -156,60 +169,20 @@ GtkWindow* Bridge::create_window(const WindowConfig& c) {
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);
 
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  std::string script = user_script(c.label);
-  const gchar* allow[] = {"sorvik://localhost/*", nullptr};
-  WebKitUserScript* us = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
-  webkit_user_content_manager_add_script(content, us);
-  webkit_user_script_unref(us);
-
-  bool automated = false;
-#ifdef SORVIK_AUTOMATION
-  automated = options_.automation && c.label == "main";
-#endif
-  const bool helper = helper_window(c.label) && !c.visible;
-  WebKitWebView* related = nullptr;
-  if (helper)
-    for (auto& [other, v] : views_)
-      if (helper_window(v->label)) related = other;
-  auto* view =
-      related != nullptr
-          ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager", content,
-                                         "is-controlled-by-automation", automated, nullptr))
-          : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
-                                         content, "is-controlled-by-automation", automated, nullptr));
-  g_object_unref(content);
-  WebKitSettings* settings = webkit_web_view_get_settings(view);
-  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  webkit_settings_set_enable_developer_extras(settings, FALSE);
-  webkit_settings_set_enable_write_console_messages_to_stdout(settings, options_.automation);
-  GdkRGBA bg{c.background.r / 255.0, c.background.g / 255.0, c.background.b / 255.0, c.background.a / 255.0};
-  webkit_web_view_set_background_color(view, &bg);
-
   auto record = std::make_unique<View>();
   record->label = c.label;
   record->window = window;
-  record->view = view;
-  views_[view] = std::move(record);
-
-  g_signal_connect(view, "decide-policy", G_CALLBACK(&Bridge::on_decide_policy), this);
-  g_signal_connect(view, "create", G_CALLBACK(&Bridge::on_create), this);
-  g_signal_connect(view, "load-changed", G_CALLBACK(&Bridge::on_load_changed), this);
-  // A page's own window.close() (WebKit allows it while the history holds one entry), and
-  // WebDriver ending its session: both go through the rights of closing.
-  g_signal_connect(view, "close", G_CALLBACK(&Bridge::on_close), this);
+  record->config = c;
+  View& made = *record;
+  views_.push_back(std::move(record));
   g_signal_connect(window, "delete-event", G_CALLBACK(&Bridge::on_delete), this);
   g_signal_connect(window, "destroy", G_CALLBACK(&Bridge::on_destroy), this);
-  g_signal_connect(view, "web-process-terminated", G_CALLBACK(&Bridge::on_web_process_terminated), this);
-  g_object_set_data(G_OBJECT(window), "sorvik-view", view);
 
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-  std::string uri = std::string(kAssetOrigin) + "/" + c.page;
-  View& made = *views_[view];
-  if (helper && !helpers_started_) {
-    made.deferred_uri = std::move(uri);
-    // Shown before its time (a shortcut right at start): it loads at once.
+  if (helper_window(c.label) && !c.visible && !helpers_started_) {
+    // No web view yet: a view related to another would start their shared page process at once,
+    // beside the main page's. It is made when the helpers start, when the window is first shown,
+    // or when a command needs its page.
+    made.waiting = true;
     g_signal_connect(window, "map", G_CALLBACK(&Bridge::on_map_deferred), this);
     if (helpers_timer_ == 0)
       helpers_timer_ = g_timeout_add(
@@ -222,45 +195,107 @@ GtkWindow* Bridge::create_window(const WindowConfig& c) {
           },
           this);
   } else {
-    webkit_web_view_load_uri(view, uri.c_str());
+    make_view(made);
   }
-  gtk_widget_show(GTK_WIDGET(view));
   if (c.visible) gtk_widget_show(GTK_WIDGET(window));
   return window;
 }
 
-void Bridge::start_page(View& v) {
-  if (v.deferred_uri.empty()) return;
-  std::string uri = std::exchange(v.deferred_uri, std::string());
-  webkit_web_view_load_uri(v.view, uri.c_str());
+void Bridge::make_view(View& made) {
+  const WindowConfig& c = made.config;
+  made.waiting = false;
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  std::string script = user_script(c.label);
+  const gchar* allow[] = {"sorvik://localhost/*", nullptr};
+  WebKitUserScript* us = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  webkit_user_content_manager_add_script(content, us);
+  webkit_user_script_unref(us);
+
+  bool automated = false;
+#ifdef SORVIK_AUTOMATION
+  automated = options_.automation && c.label == "main";
+#endif
+  // The helper windows share one page process.
+  WebKitWebView* related = nullptr;
+  if (helper_window(c.label) && !c.visible)
+    for (auto& v : views_)
+      if (v.get() != &made && v->view != nullptr && helper_window(v->label) && !v->config.visible) related = v->view;
+  auto* view =
+      related != nullptr
+          ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager", content,
+                                         "is-controlled-by-automation", automated, nullptr))
+          : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
+                                         content, "is-controlled-by-automation", automated, nullptr));
+  g_object_unref(content);
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, options_.automation);
+  if (software_gl_)
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  GdkRGBA bg{c.background.r / 255.0, c.background.g / 255.0, c.background.b / 255.0, c.background.a / 255.0};
+  webkit_web_view_set_background_color(view, &bg);
+  made.view = view;
+
+  g_signal_connect(view, "decide-policy", G_CALLBACK(&Bridge::on_decide_policy), this);
+  g_signal_connect(view, "create", G_CALLBACK(&Bridge::on_create), this);
+  g_signal_connect(view, "load-changed", G_CALLBACK(&Bridge::on_load_changed), this);
+  // A page's own window.close() (WebKit allows it while the history holds one entry), and
+  // WebDriver ending its session: both go through the rights of closing.
+  g_signal_connect(view, "close", G_CALLBACK(&Bridge::on_close), this);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(&Bridge::on_web_process_terminated), this);
+  g_object_set_data(G_OBJECT(made.window), "sorvik-view", view);
+
+  gtk_container_add(GTK_CONTAINER(made.window), GTK_WIDGET(view));
+  if (made.size_w > 0) gtk_widget_set_size_request(GTK_WIDGET(view), made.size_w, made.size_h);
+  std::string uri = std::string(kAssetOrigin) + "/" + c.page;
+  webkit_web_view_load_uri(view, uri.c_str());
+  gtk_widget_show(GTK_WIDGET(view));
+}
+
+bool Bridge::start_page(View& v) {
+  if (!v.waiting) return false;
+  trace("page " + v.label);
+  make_view(v);
+  return true;
 }
 
 void Bridge::start_deferred() {
   if (helpers_started_) return;
   helpers_started_ = true;
   trace("helpers start");
-  for (auto& [_, v] : views_) start_page(*v);
+  std::vector<View*> waiting;
+  for (auto& v : views_) waiting.push_back(v.get());
+  for (View* v : waiting) start_page(*v);
 }
 
 void Bridge::on_map_deferred(GtkWidget* window, gpointer self) {
   auto* b = static_cast<Bridge*>(self);
-  auto* view = static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(window), "sorvik-view"));
-  if (View* v = b->find_view(view)) start_page(*v);
+  if (View* v = b->find_window(window)) b->start_page(*v);
+}
+
+Bridge::View* Bridge::find_window(GtkWidget* window) {
+  for (auto& v : views_)
+    if (GTK_WIDGET(v->window) == window) return v.get();
+  return nullptr;
 }
 
 Bridge::View* Bridge::find_view(WebKitWebView* view) {
-  auto it = views_.find(view);
-  return it == views_.end() ? nullptr : it->second.get();
+  if (view == nullptr) return nullptr;
+  for (auto& v : views_)
+    if (v->view == view) return v.get();
+  return nullptr;
 }
 
 Bridge::View* Bridge::find_label(std::string_view label) {
-  for (auto& [_, v] : views_)
+  for (auto& v : views_)
     if (v->label == label) return v.get();
   return nullptr;
 }
 
 GtkWindow* Bridge::window(std::string_view label) const {
-  for (const auto& [_, v] : views_)
+  for (const auto& v : views_)
     if (v->label == label) return v->window;
   return nullptr;
 }
@@ -335,12 +370,12 @@ void Bridge::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointe
 
 void Bridge::on_destroy(GtkWidget* window, gpointer self) {
   auto* b = static_cast<Bridge*>(self);
-  auto* view = static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(window), "sorvik-view"));
-  auto it = b->views_.find(view);
+  auto it = std::find_if(b->views_.begin(), b->views_.end(),
+                         [window](const auto& v) { return GTK_WIDGET(v->window) == window; });
   if (it == b->views_.end()) return;
-  bool main = it->second->label == "main";
-  b->trace("destroyed " + it->second->label);
-  auto destroyed = std::move(it->second->destroyed);
+  bool main = (*it)->label == "main";
+  b->trace("destroyed " + (*it)->label);
+  auto destroyed = std::move((*it)->destroyed);
   b->views_.erase(it);
   for (auto& done : destroyed) done();
   if (main) gtk_main_quit();
@@ -356,6 +391,7 @@ void Bridge::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerm
 }
 
 void Bridge::deliver(View& v, std::string_view event, const std::string& payload) {
+  if (v.view == nullptr) return;
   const char* uri = webkit_web_view_get_uri(v.view);
   std::string prefix = std::string(kAssetOrigin) + "/";
   if (uri == nullptr || !std::string_view(uri).starts_with(prefix)) return;
@@ -382,7 +418,7 @@ bool Bridge::emit(std::string_view label, std::string_view event, std::string js
 void Bridge::emit_all(std::string_view event, std::string json) {
   std::string e(event);
   app::post_to_main([this, e, json = std::move(json)] {
-    for (auto& [_, v] : views_) deliver(*v, e, json);
+    for (auto& v : views_) deliver(*v, e, json);
   });
 }
 

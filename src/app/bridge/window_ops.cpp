@@ -42,16 +42,34 @@ class Bridge::WindowOps final : public host::Windows {
       gtk_widget_set_app_paintable(GTK_WIDGET(w), TRUE);
     }
     // The view would ask for more than a small helper window's size.
-    if (auto* view = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(w), "sorvik-view")))
-      gtk_widget_set_size_request(view, s.width, s.height);
+    if (View* v = b_.find_window(GTK_WIDGET(w))) {
+      v->size_w = s.width;
+      v->size_h = s.height;
+      if (v->view != nullptr) gtk_widget_set_size_request(GTK_WIDGET(v->view), s.width, s.height);
+    }
     // A display window from the start, so that it has a handle before it is first shown.
     gtk_widget_realize(GTK_WIDGET(w));
     return true;
   }
   bool exists(std::string_view label) override { return b_.find_label(label) != nullptr; }
+  bool start_page(std::string_view label) override {
+    View* v = b_.find_label(label);
+    return v != nullptr && b_.start_page(*v);
+  }
+  bool after(unsigned ms, std::function<void()> work) override {
+    auto* kept = new std::function<void()>(std::move(work));
+    g_timeout_add_full(
+        G_PRIORITY_DEFAULT, ms,
+        +[](gpointer data) -> gboolean {
+          (*static_cast<std::function<void()>*>(data))();
+          return G_SOURCE_REMOVE;
+        },
+        kept, +[](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    return true;
+  }
   std::vector<std::string> labels() override {
     std::vector<std::string> out;
-    for (const auto& [_, v] : b_.views_) out.push_back(v->label);
+    for (const auto& v : b_.views_) out.push_back(v->label);
     return out;
   }
   void show(std::string_view label) override {
@@ -68,7 +86,7 @@ class Bridge::WindowOps final : public host::Windows {
     if (v == nullptr) return;
     gtk_widget_show(GTK_WIDGET(v->window));
     gtk_window_present(v->window);
-    gtk_widget_grab_focus(GTK_WIDGET(v->view));
+    if (v->view != nullptr) gtk_widget_grab_focus(GTK_WIDGET(v->view));
   }
   bool place(std::string_view label, host::PixelRect r) override {
     View* v = b_.find_label(label);
@@ -85,8 +103,9 @@ class Bridge::WindowOps final : public host::Windows {
     gtk_window_set_keep_above(v->window, TRUE);
     gtk_window_move(v->window, x, y);
     // The view asks for the size it was made with: a pinned shot is smaller than that.
-    if (auto* view = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(w), "sorvik-view")))
-      gtk_widget_set_size_request(view, std::max(1, r.w / scale), std::max(1, r.h / scale));
+    v->size_w = std::max(1, r.w / scale);
+    v->size_h = std::max(1, r.h / scale);
+    if (v->view != nullptr) gtk_widget_set_size_request(GTK_WIDGET(v->view), v->size_w, v->size_h);
     gtk_window_resize(v->window, std::max(1, r.w / scale), std::max(1, r.h / scale));
     gtk_widget_show(w);
     gtk_window_move(v->window, x, y);
