@@ -57,8 +57,8 @@ class Windows {
 
   // Shows the window, restores it when minimised and brings it to the front.
   virtual void present(std::string_view label) { focus(label); }
-  // Starts loading the page of a window made without one yet (the helper windows wait for their
-  // first use); false when the window has its page already or does not exist.
+  // Starts loading a window's page now when it waits (the helper windows' pages load a while
+  // after the main page's); false when it loads or has loaded already, or there is no window.
   virtual bool start_page(std::string_view) { return false; }
   // Runs work on the event-loop thread after this many milliseconds; false when the shell keeps
   // no timers (then nothing is run).

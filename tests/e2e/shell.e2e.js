@@ -204,7 +204,9 @@ describe("the main window", () => {
         const a = document.createElement("a");
         a.id = id; a.href = "https://example.com/" + id; a.target = target; a.textContent = id;
         document.body.prepend(a);
-      }`);
+      }
+      // The frame of the test before scrolled the page: the links are clicked where they show.
+      window.scrollTo(0, 0);`);
     await s.driver.findElement({ id: "popup" }).click();
     await s.driver.findElement({ id: "away" }).click();
     await s.driver.executeScript(`location.href = "https://example.com/script";`);

@@ -13,7 +13,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "app/config.hpp"
 #include "app/main_loop.hpp"
@@ -79,7 +78,6 @@ class Bridge final : public host::Shell {
   void deliver(View& view, std::string_view event, const std::string& json);
   View* find_view(WebKitWebView* view);
   View* find_label(std::string_view label);
-  bool start_page(View& view);
 
   static void on_asset(WebKitURISchemeRequest* request, gpointer self);
   static void on_ipc(WebKitURISchemeRequest* request, gpointer self);
@@ -93,12 +91,11 @@ class Bridge final : public host::Shell {
   // Asks the page whether its window may close, when it listens for that; false when it does not.
   bool ask_page_to_close(View& view);
   static void on_destroy(GtkWidget* window, gpointer self);
-  // The hidden helper windows get their views and pages after the main window's page has loaded;
-  // `start_deferred` makes them all, `start_page` one (false when it has its page already).
+  // The hidden helper windows' pages load after the main window's; `start_deferred` loads them.
   void start_deferred();
-  void make_view(View& view);
+  static void start_page(View& view);
   static void on_map_deferred(GtkWidget* window, gpointer self);
-  View* find_window(GtkWidget* window);
+  void run_in_page(View& target, const std::string& script, std::unique_ptr<Pending> pending);
   static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
   static void on_download_started(WebKitWebContext* context, WebKitDownload* download, gpointer self);
   static gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer self);
@@ -110,12 +107,10 @@ class Bridge final : public host::Shell {
   host::ManagedStates& states_;
   BridgeOptions options_;
   WebKitWebContext* web_context_ = nullptr;
-  std::vector<std::unique_ptr<View>> views_;
+  std::map<WebKitWebView*, std::unique_ptr<View>> views_;
   host::WorkerPool pool_{4};
   std::FILE* trace_ = nullptr;
   bool helpers_started_ = false;
-  // Without a GPU (llvmpipe) the compositor costs more than it saves: pages paint in software.
-  bool software_gl_ = false;
   guint helpers_timer_ = 0;
   std::unique_ptr<WindowOps> window_ops_;
   std::unique_ptr<Keys> keys_;

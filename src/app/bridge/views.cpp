@@ -5,7 +5,7 @@
 #include <glib/gstdio.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cstdlib>
 
 #include "app/policy.hpp"
 
@@ -53,9 +53,9 @@ bool helper_window(std::string_view label) {
 
 // How long after the main page has loaded the helpers' pages start: time for the main window
 // to read its workspace and paint it first.
-constexpr guint kHelperDelayMs = 3000;
+constexpr guint kHelperDelayMs = 600;
 // When the main page never finishes loading, the helpers start anyway.
-constexpr guint kHelperFallbackMs = 8000;
+constexpr guint kHelperFallbackMs = 5000;
 
 // Mesa falls back to llvmpipe without a render node (a virtual display, a machine without a
 // GPU); compositing each repaint through software GL then costs far more than painting directly.
@@ -94,12 +94,14 @@ void Bridge::create_context(const std::optional<fs::path>& data_folder) {
     data = private_folder(fs::path(g_get_user_data_dir()) / id / "webview");
     cache = private_folder(fs::path(g_get_user_cache_dir()) / id / "webview");
   }
+  // Set for the whole process before any view exists: a policy changed per view makes WebKit
+  // end the shared page process of related views. A user's own setting is kept.
+  if (!gpu_available()) setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new("base-data-directory", data.c_str(),
                                                                       "base-cache-directory", cache.c_str(), nullptr);
   web_context_ = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
   webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-  software_gl_ = !gpu_available();
   const gchar* languages[] = {"ru-RU", "ru", nullptr};
   webkit_web_context_set_preferred_languages(web_context_, languages);
 
@@ -169,41 +171,6 @@ GtkWindow* Bridge::create_window(const WindowConfig& c) {
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);
 
-  auto record = std::make_unique<View>();
-  record->label = c.label;
-  record->window = window;
-  record->config = c;
-  View& made = *record;
-  views_.push_back(std::move(record));
-  g_signal_connect(window, "delete-event", G_CALLBACK(&Bridge::on_delete), this);
-  g_signal_connect(window, "destroy", G_CALLBACK(&Bridge::on_destroy), this);
-
-  if (helper_window(c.label) && !c.visible && !helpers_started_) {
-    // No web view yet: a view related to another would start their shared page process at once,
-    // beside the main page's. It is made when the helpers start, when the window is first shown,
-    // or when a command needs its page.
-    made.waiting = true;
-    g_signal_connect(window, "map", G_CALLBACK(&Bridge::on_map_deferred), this);
-    if (helpers_timer_ == 0)
-      helpers_timer_ = g_timeout_add(
-          kHelperFallbackMs,
-          +[](gpointer self) -> gboolean {
-            auto* b = static_cast<Bridge*>(self);
-            b->helpers_timer_ = 0;
-            b->start_deferred();
-            return G_SOURCE_REMOVE;
-          },
-          this);
-  } else {
-    make_view(made);
-  }
-  if (c.visible) gtk_widget_show(GTK_WIDGET(window));
-  return window;
-}
-
-void Bridge::make_view(View& made) {
-  const WindowConfig& c = made.config;
-  made.waiting = false;
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   std::string script = user_script(c.label);
   const gchar* allow[] = {"sorvik://localhost/*", nullptr};
@@ -216,11 +183,11 @@ void Bridge::make_view(View& made) {
 #ifdef SORVIK_AUTOMATION
   automated = options_.automation && c.label == "main";
 #endif
-  // The helper windows share one page process.
+  const bool helper = helper_window(c.label) && !c.visible;
   WebKitWebView* related = nullptr;
-  if (helper_window(c.label) && !c.visible)
-    for (auto& v : views_)
-      if (v.get() != &made && v->view != nullptr && helper_window(v->label) && !v->config.visible) related = v->view;
+  if (helper)
+    for (auto& [other, v] : views_)
+      if (helper_window(v->label)) related = other;
   auto* view =
       related != nullptr
           ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager", content,
@@ -232,11 +199,14 @@ void Bridge::make_view(View& made) {
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, options_.automation);
-  if (software_gl_)
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   GdkRGBA bg{c.background.r / 255.0, c.background.g / 255.0, c.background.b / 255.0, c.background.a / 255.0};
   webkit_web_view_set_background_color(view, &bg);
-  made.view = view;
+
+  auto record = std::make_unique<View>();
+  record->label = c.label;
+  record->window = window;
+  record->view = view;
+  views_[view] = std::move(record);
 
   g_signal_connect(view, "decide-policy", G_CALLBACK(&Bridge::on_decide_policy), this);
   g_signal_connect(view, "create", G_CALLBACK(&Bridge::on_create), this);
@@ -244,58 +214,68 @@ void Bridge::make_view(View& made) {
   // A page's own window.close() (WebKit allows it while the history holds one entry), and
   // WebDriver ending its session: both go through the rights of closing.
   g_signal_connect(view, "close", G_CALLBACK(&Bridge::on_close), this);
+  g_signal_connect(window, "delete-event", G_CALLBACK(&Bridge::on_delete), this);
+  g_signal_connect(window, "destroy", G_CALLBACK(&Bridge::on_destroy), this);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(&Bridge::on_web_process_terminated), this);
-  g_object_set_data(G_OBJECT(made.window), "sorvik-view", view);
+  g_object_set_data(G_OBJECT(window), "sorvik-view", view);
 
-  gtk_container_add(GTK_CONTAINER(made.window), GTK_WIDGET(view));
-  if (made.size_w > 0) gtk_widget_set_size_request(GTK_WIDGET(view), made.size_w, made.size_h);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   std::string uri = std::string(kAssetOrigin) + "/" + c.page;
-  webkit_web_view_load_uri(view, uri.c_str());
+  View& made = *views_[view];
+  if (helper && !helpers_started_) {
+    made.deferred_uri = std::move(uri);
+    // Shown before its time (a shortcut right at start): it loads at once.
+    g_signal_connect(window, "map", G_CALLBACK(&Bridge::on_map_deferred), this);
+    if (helpers_timer_ == 0)
+      helpers_timer_ = g_timeout_add(
+          kHelperFallbackMs,
+          +[](gpointer self) -> gboolean {
+            auto* b = static_cast<Bridge*>(self);
+            b->helpers_timer_ = 0;
+            b->start_deferred();
+            return G_SOURCE_REMOVE;
+          },
+          this);
+  } else {
+    webkit_web_view_load_uri(view, uri.c_str());
+  }
   gtk_widget_show(GTK_WIDGET(view));
+  if (c.visible) gtk_widget_show(GTK_WIDGET(window));
+  return window;
 }
 
-bool Bridge::start_page(View& v) {
-  if (!v.waiting) return false;
-  trace("page " + v.label);
-  make_view(v);
-  return true;
+void Bridge::start_page(View& v) {
+  if (v.deferred_uri.empty()) return;
+  std::string uri = std::exchange(v.deferred_uri, std::string());
+  webkit_web_view_load_uri(v.view, uri.c_str());
 }
 
 void Bridge::start_deferred() {
   if (helpers_started_) return;
   helpers_started_ = true;
   trace("helpers start");
-  std::vector<View*> waiting;
-  for (auto& v : views_) waiting.push_back(v.get());
-  for (View* v : waiting) start_page(*v);
+  for (auto& [_, v] : views_) start_page(*v);
 }
 
 void Bridge::on_map_deferred(GtkWidget* window, gpointer self) {
   auto* b = static_cast<Bridge*>(self);
-  if (View* v = b->find_window(window)) b->start_page(*v);
-}
-
-Bridge::View* Bridge::find_window(GtkWidget* window) {
-  for (auto& v : views_)
-    if (GTK_WIDGET(v->window) == window) return v.get();
-  return nullptr;
+  auto* view = static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(window), "sorvik-view"));
+  if (View* v = b->find_view(view)) start_page(*v);
 }
 
 Bridge::View* Bridge::find_view(WebKitWebView* view) {
-  if (view == nullptr) return nullptr;
-  for (auto& v : views_)
-    if (v->view == view) return v.get();
-  return nullptr;
+  auto it = views_.find(view);
+  return it == views_.end() ? nullptr : it->second.get();
 }
 
 Bridge::View* Bridge::find_label(std::string_view label) {
-  for (auto& v : views_)
+  for (auto& [_, v] : views_)
     if (v->label == label) return v.get();
   return nullptr;
 }
 
 GtkWindow* Bridge::window(std::string_view label) const {
-  for (const auto& v : views_)
+  for (const auto& [_, v] : views_)
     if (v->label == label) return v->window;
   return nullptr;
 }
@@ -348,6 +328,7 @@ void Bridge::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointe
   if (event == WEBKIT_LOAD_COMMITTED) v->listening.clear();
   if (event == WEBKIT_LOAD_FINISHED) {
     b->trace("loaded " + v->label);
+    for (auto& run : std::exchange(v->when_loaded, {})) run(*v);
     if (!v->after_load.empty()) {
       std::string script = std::exchange(v->after_load, std::string());
       webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -370,12 +351,12 @@ void Bridge::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointe
 
 void Bridge::on_destroy(GtkWidget* window, gpointer self) {
   auto* b = static_cast<Bridge*>(self);
-  auto it = std::find_if(b->views_.begin(), b->views_.end(),
-                         [window](const auto& v) { return GTK_WIDGET(v->window) == window; });
+  auto* view = static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(window), "sorvik-view"));
+  auto it = b->views_.find(view);
   if (it == b->views_.end()) return;
-  bool main = (*it)->label == "main";
-  b->trace("destroyed " + (*it)->label);
-  auto destroyed = std::move((*it)->destroyed);
+  bool main = it->second->label == "main";
+  b->trace("destroyed " + it->second->label);
+  auto destroyed = std::move(it->second->destroyed);
   b->views_.erase(it);
   for (auto& done : destroyed) done();
   if (main) gtk_main_quit();
@@ -391,7 +372,6 @@ void Bridge::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerm
 }
 
 void Bridge::deliver(View& v, std::string_view event, const std::string& payload) {
-  if (v.view == nullptr) return;
   const char* uri = webkit_web_view_get_uri(v.view);
   std::string prefix = std::string(kAssetOrigin) + "/";
   if (uri == nullptr || !std::string_view(uri).starts_with(prefix)) return;
@@ -418,7 +398,7 @@ bool Bridge::emit(std::string_view label, std::string_view event, std::string js
 void Bridge::emit_all(std::string_view event, std::string json) {
   std::string e(event);
   app::post_to_main([this, e, json = std::move(json)] {
-    for (auto& v : views_) deliver(*v, e, json);
+    for (auto& [_, v] : views_) deliver(*v, e, json);
   });
 }
 
