@@ -5,6 +5,8 @@
 #include <glib/gstdio.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "app/policy.hpp"
 #include "sorvik/identity.hpp"
 
@@ -56,6 +58,16 @@ constexpr guint kHelperDelayMs = 600;
 // When the main page never finishes loading, the helpers start anyway.
 constexpr guint kHelperFallbackMs = 5000;
 
+// Mesa falls back to llvmpipe without a render node (a virtual display, a machine without a
+// GPU); compositing each repaint through software GL then costs far more than painting directly.
+bool gpu_available() {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().starts_with("renderD") && access(entry.path().c_str(), R_OK | W_OK) == 0)
+      return true;
+  return false;
+}
+
 fs::path private_folder(const fs::path& path) {
   std::error_code ec;
   fs::create_directories(path, ec);
@@ -83,6 +95,9 @@ void Bridge::create_context(const std::optional<fs::path>& data_folder) {
     data = private_folder(fs::path(g_get_user_data_dir()) / id / "webview");
     cache = private_folder(fs::path(g_get_user_cache_dir()) / id / "webview");
   }
+  // Set for the whole process before any view exists: a policy changed per view makes WebKit
+  // end the shared page process of related views. A user's own setting is kept.
+  if (!gpu_available()) setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new("base-data-directory", data.c_str(),
                                                                       "base-cache-directory", cache.c_str(), nullptr);
   web_context_ = webkit_web_context_new_with_website_data_manager(manager);
@@ -323,6 +338,7 @@ void Bridge::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointe
   if (event == WEBKIT_LOAD_COMMITTED) v->listening.clear();
   if (event == WEBKIT_LOAD_FINISHED) {
     b->trace("loaded " + v->label);
+    for (auto& run : std::exchange(v->when_loaded, {})) run(*v);
     if (!v->after_load.empty()) {
       std::string script = std::exchange(v->after_load, std::string());
       webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
