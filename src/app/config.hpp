@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,10 +21,6 @@ struct Identity {
   int version_major = identity::kVersionMajor, version_minor = identity::kVersionMinor,
       version_patch = identity::kVersionPatch;
   std::string_view identifier = "local.sorvik.desktop";
-  std::string_view package = "Sorvik";
-  std::string_view description = "Sorvik — задачи, заметки и фокус";
-  std::string_view authors = "";
-  std::string_view short_name = "sorvik";
 };
 
 struct Rgba {
@@ -41,19 +35,14 @@ struct WindowConfig {
   int width = 1240, height = 820;
   int min_width = 740, min_height = 540;
   bool centered = true;
-  bool resizable = true, maximizable = true, minimizable = true, closable = true;
-  bool decorations = true, shadow = true, transparent = false;
+  bool resizable = true, closable = true;
+  bool decorations = true;
   bool fullscreen = false, maximized = false;
   bool visible = true, focus = true, focusable = true;
   bool always_on_top = false, always_on_bottom = false, all_desktops = false;
-  bool skip_taskbar = false, content_protected = false;
+  bool skip_taskbar = false;
   bool dark_frame = true;
   Rgba background{0x11, 0x12, 0x16, 255};
-  bool file_drop_handler = false;  // every drag and drop is left to the page
-  bool zoom_hotkeys = false;
-  bool browser_accelerators = true;
-  bool incognito = false;  // a persistent profile keeps the page's local storage
-  std::optional<std::filesystem::path> data_folder;
 };
 
 struct AppContext {

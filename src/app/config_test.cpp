@@ -52,7 +52,6 @@ TEST(Config, OneMainWindowAsConfigured) {
   EXPECT_EQ(w.min_width, 740);
   EXPECT_EQ(w.min_height, 540);
   EXPECT_TRUE(w.create && w.visible && w.focus && w.centered && w.decorations);
-  EXPECT_FALSE(w.file_drop_handler || w.zoom_hotkeys || w.incognito);
   EXPECT_EQ(w.background.r, 0x11);
   EXPECT_EQ(w.background.g, 0x12);
   EXPECT_EQ(w.background.b, 0x16);

@@ -21,6 +21,7 @@
 #include "platform/desktop/sound.hpp"
 #include "platform/desktop/tray.hpp"
 #include "shot/api.hpp"
+#include "sorvik/identity.hpp"
 #include "storage/slot.hpp"
 
 namespace sorvik::app {
@@ -65,7 +66,7 @@ struct MainWindowHook::Parts {
   static void on_watcher(GDBusConnection*, const gchar*, const gchar*, gpointer self) {
     auto* p = static_cast<Parts*>(self);
     if (!p->main) return;
-    if (!p->tray->ensure() && !gtk_widget_get_visible(GTK_WIDGET(p->main))) p->bridge->present("main");
+    if (!p->tray->ensure() && !gtk_widget_get_visible(GTK_WIDGET(p->main))) p->bridge->present(identity::kMainLabel);
   }
   static void on_watcher_gone(GDBusConnection* c, const gchar* name, gpointer self) {
     auto* p = static_cast<Parts*>(self);
@@ -74,24 +75,24 @@ struct MainWindowHook::Parts {
     on_watcher(c, name, nullptr, self);
   }
 
-  void lock_diary() { bridge->emit("main", "diary-lock", "null"); }
+  void lock_diary() { bridge->emit(identity::kMainLabel, "diary-lock", "null"); }
 
   void focus_command(const std::string& word) {
     std::string text;
     json::append_escaped(text, word);
-    bridge->emit("main", "focus-command", std::move(text));
+    bridge->emit(identity::kMainLabel, "focus-command", std::move(text));
   }
 
   void chosen(int id) {
     switch (id) {
-      case platform::kTrayOpen: bridge->present("main"); break;
+      case platform::kTrayOpen: bridge->present(identity::kMainLabel); break;
       case platform::kTrayQuit:
         // Back on screen, then the page's own close guard decides; the tray rule does not apply.
-        bridge->present("main");
-        bridge->request_close("main");
+        bridge->present(identity::kMainLabel);
+        bridge->request_close(identity::kMainLabel);
         break;
       case platform::kTrayFocusOpen:
-        bridge->present("main");
+        bridge->present(identity::kMainLabel);
         focus_command("open");
         break;
       case platform::kTrayShot:
@@ -147,7 +148,7 @@ MainWindowHook::~MainWindowHook() {
 }
 
 Result<std::unique_ptr<MainWindowHook>> MainWindowHook::install(Bridge& bridge, bool tray_flag) {
-  GtkWindow* main = bridge.window("main");
+  GtkWindow* main = bridge.window(identity::kMainLabel);
   if (!main) return unexpected(std::string("Не найдено окно Sorvik"));
   auto p = std::make_unique<Parts>();
   Parts* parts = p.get();
@@ -160,7 +161,8 @@ Result<std::unique_ptr<MainWindowHook>> MainWindowHook::install(Bridge& bridge, 
   windows::Helpers& helpers = *parts->helpers;
 
   parts->tray = std::make_unique<platform::Tray>(
-      platform::Tray::Handlers{[parts](int id) { parts->chosen(id); }, [parts] { parts->bridge->present("main"); },
+      platform::Tray::Handlers{[parts](int id) { parts->chosen(id); },
+                               [parts] { parts->bridge->present(identity::kMainLabel); },
                                [&helpers] { return helpers.focus_phase.load(); }},
       tray_icon_file(main));
 
@@ -198,7 +200,7 @@ Result<std::unique_ptr<MainWindowHook>> MainWindowHook::install(Bridge& bridge, 
   // back; otherwise the close goes on.
   bridge.before_close = [parts, &states](std::string_view label) {
     auto* slot = states.try_get<storage::StoreSlot>();
-    if (label != "main" || !slot || !slot->close_to_tray.load() || !parts->tray->ensure()) return false;
+    if (label != identity::kMainLabel || !slot || !slot->close_to_tray.load() || !parts->tray->ensure()) return false;
     gtk_widget_hide(GTK_WIDGET(parts->main));
     return true;
   };
@@ -207,7 +209,7 @@ Result<std::unique_ptr<MainWindowHook>> MainWindowHook::install(Bridge& bridge, 
   parts->destroy_handler = g_signal_connect(main, "destroy", G_CALLBACK(&Parts::on_destroy), parts);
 
   bool icon = parts->tray->ensure();
-  if (tray_flag && !icon) bridge.present("main");
+  if (tray_flag && !icon) bridge.present(identity::kMainLabel);
   parts->watcher_watch = g_bus_watch_name(
       G_BUS_TYPE_SESSION, "org.kde.StatusNotifierWatcher", G_BUS_NAME_WATCHER_FLAGS_NONE,
       +[](GDBusConnection* c, const gchar* n, const gchar* o, gpointer self) {

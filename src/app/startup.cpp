@@ -24,6 +24,7 @@
 #include "platform/core/single_instance.hpp"
 #include "platform/desktop/message_box.hpp"
 #include "shot/api.hpp"
+#include "sorvik/identity.hpp"
 #include "storage/folder.hpp"
 #include "storage/slot.hpp"
 
@@ -132,7 +133,7 @@ int start_app(int argc, char** argv, host::Dispatcher dispatcher) {
   auto listener = platform::WakeListener::start(places, *key, [&showing] {
     if (showing == nullptr) return;
     showing->trace("wake");
-    showing->present("main");
+    showing->present(identity::kMainLabel);
   });
   if (!listener) return fail(listener.error());
 
@@ -175,13 +176,10 @@ int start_app(int argc, char** argv, host::Dispatcher dispatcher) {
   for (const auto& w : context.windows)
     if (w.create) bridge.create_window(w);
 
-  // The setup step. In portable mode it builds the configured windows with the portable folder.
-  if (data_folder) {
-    for (auto w : context.windows) {
-      w.data_folder = data_folder;
-      bridge.create_window(w);
-    }
-  }
+  // The setup step. In portable mode it builds the configured windows; the web context made above
+  // already keeps their data in the portable folder.
+  if (data_folder)
+    for (const auto& w : context.windows) bridge.create_window(w);
   // The tray, the main window's handling and the tick thread.
   auto hook = MainWindowHook::install(bridge, tray);
   if (!hook) return fail(hook.error());

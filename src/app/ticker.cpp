@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "sorvik/identity.hpp"
+
 namespace sorvik::app {
 
 Ticker::Ticker(host::Shell& shell, host::TimeCells& cells, std::function<void()> on_main,
@@ -20,11 +22,11 @@ Ticker::~Ticker() {
 }
 
 bool Ticker::pass() {
-  shell_.emit("main", "calendar-tick", "null");
+  shell_.emit(identity::kMainLabel, "calendar-tick", "null");
   if (auto deadline = cells_.take_passed_deadline(now_ms_())) {
     char digits[24];
     auto end = std::to_chars(digits, digits + sizeof digits, *deadline).ptr;
-    shell_.emit("main", "focus-due", std::string(digits, end));
+    shell_.emit(identity::kMainLabel, "focus-due", std::string(digits, end));
   }
   return shell_.post_to_main(on_main_);
 }

@@ -41,6 +41,8 @@ void preview_visible(Args&, Answer&);
 // notices.cpp
 void listen_sound(Args&, Answer&);
 void hide_to_tray(Args&, Answer&);
+// Hides the window of this label to the tray; the answer is null or the refusal.
+void hide_window_to_tray(host::ManagedStates& states, std::string_view label, Answer& out);
 void care_available(Args&, Answer&);
 void focus_finished(Args&, Answer&);
 void calendar_notice(Args&, Answer&);

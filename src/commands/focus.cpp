@@ -6,6 +6,7 @@
 #include "helper_windows/api.hpp"
 #include "host/time_cells.hpp"
 #include "json/json.hpp"
+#include "sorvik/identity.hpp"
 
 namespace sorvik::commands::bodies {
 
@@ -22,7 +23,7 @@ void watch_focus(Args& a, Answer& out) {
   Window window = a.window();
   auto deadline = a.required<std::uint64_t>("deadline");
   // Only the main window runs the focus timer; a deadline of 0 cancels the watch.
-  if (window.label == "main") a.states().get<host::TimeCells>().focus_deadline.store(deadline);
+  if (window.label == identity::kMainLabel) a.states().get<host::TimeCells>().focus_deadline.store(deadline);
   out.null();
 }
 

@@ -2,6 +2,7 @@
 
 #include "helper_windows/api.hpp"
 #include "host/desktop.hpp"
+#include "sorvik/identity.hpp"
 
 namespace sorvik::commands {
 namespace {
@@ -46,7 +47,7 @@ Result<void> show_tray_notice(host::ManagedStates& states, const std::string& ti
 Result<void> show_banner_or_tray_notice(host::ManagedStates& states, std::string_view window,
                                         const std::optional<json::Value>& banner, const std::string& title,
                                         const std::string& body, const reminders::SoundChoice& choice) {
-  if (window != "main") return unexpected(std::string(kNoNoticeAccess));
+  if (window != identity::kMainLabel) return unexpected(std::string(kNoNoticeAccess));
   if (banner && windows::offer_to_popup(states, *banner)) return {};
   return show_tray_notice(states, title, body, choice);
 }

@@ -1,4 +1,5 @@
 // The reminder preview window's commands.
+#include <memory>
 #include <string>
 
 #include "commands/bodies.hpp"
@@ -16,11 +17,19 @@ void preview_send(Args& a, Answer& out) {
   Window window = a.window();
   auto sample = a.required<json::Value>("sample");
   auto tray = a.required<bool>("tray");
-  auto sent = windows::send_reminder_sample(*a.shell(), window.label, sample, tray);
-  if (!sent) return out.refuse(sent.error());
-  // The main window goes to the tray while the popup speaks for it; that command's answer is ours.
-  if (tray) return hide_to_tray(a, out);
-  out.null();
+  host::Shell* shell = a.shell();
+  host::ManagedStates* states = &a.states();
+  auto send = [shell, states, tray, label = window.label, sample = std::move(sample)](Answer& answer) {
+    auto sent = windows::send_reminder_sample(*shell, label, sample, tray);
+    if (!sent) return answer.refuse(sent.error());
+    // The main window goes to the tray while the popup speaks for it; that command's answer is ours.
+    if (tray) return hide_window_to_tray(*states, label, answer);
+    answer.null();
+  };
+  if (window.label != windows::kMain) return send(out);
+  // Right after start the popup's page may still be loading: the sample waits for it.
+  auto answer = std::make_shared<Answer>(out.defer());
+  windows::when_preview_ready(*shell, [answer, send = std::move(send)] { send(*answer); });
 }
 
 void preview_open(Args& a, Answer& out) {

@@ -16,7 +16,9 @@ reminders::DueServices due_services(host::ManagedStates& states);
 // or poisoned, or when no store is open; otherwise the store fires what is due on its own
 // connection, skipping the database until its next-due time. A failure is told to every window
 // as "reminder-error".
-void reminder_step(host::Shell& shell, std::string_view minute);
+// `soon` (the local minute a little ahead, same form) has the popup prepared when a reminder is
+// due by then; empty for none.
+void reminder_step(host::Shell& shell, std::string_view minute, std::string_view soon = {});
 // The same at the current local minute.
 void reminder_step(host::Shell& shell);
 

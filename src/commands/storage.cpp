@@ -11,6 +11,7 @@
 #include "reminders/calendar/checks.hpp"
 #include "reminders/calendar/request.hpp"
 #include "reminders/calendar/store.hpp"
+#include "sorvik/identity.hpp"
 #include "storage/slot.hpp"
 
 namespace sorvik::commands::bodies {
@@ -33,11 +34,11 @@ void storage(Args& a, Answer& out) {
   host::Shell* shell = a.shell();
   services.progress = [shell](std::uint64_t done, std::uint64_t total) {
     std::string payload_text = "[" + std::to_string(done) + "," + std::to_string(total) + "]";
-    shell->post_to_main([shell, payload_text] { shell->emit("main", "backup-progress", payload_text); });
+    shell->post_to_main([shell, payload_text] { shell->emit(identity::kMainLabel, "backup-progress", payload_text); });
   };
   services.show_main = [shell] {
     shell->post_to_main([shell] {
-      if (host::Windows* windows = shell->windows()) windows->show("main");
+      if (host::Windows* windows = shell->windows()) windows->show(identity::kMainLabel);
     });
   };
   auto result = handle_storage_request(window.label, slot, std::move(*request), services);
@@ -50,7 +51,7 @@ void calendars(Args& a, Answer& out) {
   auto& slot = a.states().get<sorvik::storage::StoreSlot>();
   auto portable = a.required<bool>("portable");
   auto request = a.required<calendar::Request>("request");
-  if (window.label != "main") return out.refuse(std::string(kNoDataAccess));
+  if (window.label != identity::kMainLabel) return out.refuse(std::string(kNoDataAccess));
   // The slot's lock is held only while the folder is copied; the request runs without it, so
   // several may run at once (this body is already on a worker thread).
   auto folder = calendar_folder(slot, portable);

@@ -12,6 +12,7 @@
 #include "platform/core/open_folder.hpp"
 #include "platform/core/program.hpp"
 #include "records/status.hpp"
+#include "sorvik/identity.hpp"
 #include "storage/backups.hpp"
 #include "storage/copies.hpp"
 #include "storage/folder.hpp"
@@ -150,7 +151,7 @@ StorageServices system_storage_services() {
 
 Result<std::string> handle_storage_request(std::string_view label, storage::StoreSlot& slot, StorageRequest request,
                                            const StorageServices& services) {
-  if (label != "main") {
+  if (label != identity::kMainLabel) {
     wipe_passwords(request);
     return failure(kNoDataAccess);
   }

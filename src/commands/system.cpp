@@ -6,6 +6,7 @@
 #include "host/desktop.hpp"
 #include "platform/core/autostart.hpp"
 #include "platform/core/url.hpp"
+#include "sorvik/identity.hpp"
 
 namespace sorvik::commands::bodies {
 
@@ -13,7 +14,7 @@ void set_startup(Args& a, Answer& out) {
   auto window = a.window();
   auto mode = a.required<std::string>("mode");
   auto expected = a.required<std::string>("expected");
-  if (window.label != "main") return out.refuse(std::string(kNoDataAccess));
+  if (window.label != identity::kMainLabel) return out.refuse(std::string(kNoDataAccess));
   auto place = platform::default_autostart_place();
   if (!place) return out.refuse(place.error());
   auto r = platform::set_startup(window.label, mode, expected, *place);
@@ -27,7 +28,7 @@ void open_note_link(Args& a, Answer& out) {
   auto parsed = platform::parse_url(url);
   if (!parsed) return out.refuse("Некорректная ссылка");
   const std::string web_only = "Доступны только веб-ссылки";
-  if (window.label != "main") return out.refuse(web_only);
+  if (window.label != identity::kMainLabel) return out.refuse(web_only);
   if (parsed->scheme != "http" && parsed->scheme != "https") return out.refuse(web_only);
   if (parsed->host.empty()) return out.refuse(web_only);
   // The parser's own serialisation, never the text as sent; the desktop opens it, no shell.
@@ -39,7 +40,7 @@ void open_note_link(Args& a, Answer& out) {
 
 void startup_status(Args& a, Answer& out) {
   auto window = a.window();
-  if (window.label != "main") return out.refuse(std::string(kNoDataAccess));
+  if (window.label != identity::kMainLabel) return out.refuse(std::string(kNoDataAccess));
   auto place = platform::default_autostart_place();
   if (!place) return out.refuse(place.error());
   auto status = platform::startup_status(window.label, *place);

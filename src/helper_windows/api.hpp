@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.hpp"
 #include "json/json.hpp"
@@ -43,6 +44,9 @@ struct Helpers {
   std::uint64_t previous_foreground = 0;  // taken by the quick window's hide
   int quick_hot_key = 0;                  // the registration in force, 0 for none
   host::Shell* shell = nullptr;           // the desktop shell, once the popup was made
+  // Calls waiting for the popup's page, and which wait is running (a late timer ends only its own).
+  std::vector<std::function<void()>> preview_waiting;
+  std::uint64_t preview_wait_round = 0;
 };
 
 // ---- geometry of the reminder popup, in device pixels -------------------------------------
@@ -144,6 +148,14 @@ inline constexpr std::string_view kNoShape = "Не удалось задать �
 inline constexpr std::string_view kNoMonitor = "Нет доступного монитора";
 
 Result<void> preview_ready(host::Shell& shell, std::string_view caller);
+// How long a call waits for the popup's page to say it is ready before it gives up.
+inline constexpr unsigned kPreviewWaitMs = 10000;
+// Runs `then` once the popup's page is ready: at once when it is (or when there is no popup to
+// wait for), else after starting its page, when it reports ready or after `kPreviewWaitMs`.
+// Event-loop thread.
+void when_preview_ready(host::Shell& shell, std::function<void()> then);
+// Starts the popup's page if it has none yet, so that it is ready when a reminder comes.
+void prepare_popup(host::Shell& shell);
 // Offers [sample, tray] to the popup's page.
 Result<void> send_reminder_sample(host::Shell& shell, std::string_view caller, const json::Value& sample, bool tray);
 Result<void> preview_open(host::Shell& shell, std::string_view caller, const json::Value& action);

@@ -32,6 +32,25 @@ class FakeWindows final : public host::Windows {
   std::optional<Monitor> monitor = Monitor{{0, 0, 1920, 1040}, 1};
   bool shape_fails = false, place_fails = false;
   std::uint64_t next_handle = 100;
+  // Pages started on demand, and timers (none kept unless `timers_on`), fired by the test.
+  std::vector<std::string> started;
+  bool timers_on = false;
+  std::vector<std::pair<unsigned, std::function<void()>>> timers;
+
+  bool start_page(std::string_view label) override {
+    if (!exists(label)) return false;
+    started.emplace_back(label);
+    return true;
+  }
+  bool after(unsigned ms, std::function<void()> work) override {
+    if (!timers_on) return false;
+    timers.emplace_back(ms, std::move(work));
+    return true;
+  }
+  void fire_timers() {
+    auto due = std::exchange(timers, {});
+    for (auto& [_, work] : due) work();
+  }
 
   bool create(const host::WindowSpec& spec) override {
     if (wins.count(spec.label)) return false;

@@ -34,16 +34,56 @@ Result<void> create_preview_window(host::Shell& shell) {
   return {};
 }
 
+namespace {
+
+void run_preview_waiting(host::Shell& shell) {
+  Helpers& h = helpers(shell);
+  ++h.preview_wait_round;
+  auto waiting = std::exchange(h.preview_waiting, {});
+  for (auto& then : waiting) then();
+}
+
+// A popup whose page process ended was destroyed: make a new one, which loads its page when asked.
+void remake_preview(host::Shell& shell) {
+  host::Windows* w = shell.windows();
+  if (w != nullptr && !w->exists(kPreview) && helpers(shell).main_remembered) make_preview_window(shell);
+}
+
+}  // namespace
+
 Result<void> preview_ready(host::Shell& shell, std::string_view caller) {
   if (caller != kPreview) return unexpected(std::string(kPreviewOnly));
   shell.states().get<host::Ready>().value.store(true);
+  run_preview_waiting(shell);
   return {};
 }
 
-Result<void> send_reminder_sample(host::Shell& shell, std::string_view caller, const json::Value& sample, bool tray) {
+void prepare_popup(host::Shell& shell) {
+  remake_preview(shell);
+  if (host::Windows* w = shell.windows()) w->start_page(kPreview);
+}
+
+void when_preview_ready(host::Shell& shell, std::function<void()> then) {
+  remake_preview(shell);
   host::Windows* w = shell.windows();
-  // A popup whose page process ended was destroyed: make a new one, which is loading now.
-  if (w != nullptr && !w->exists(kPreview) && helpers(shell).main_remembered) make_preview_window(shell);
+  if (w == nullptr || !w->exists(kPreview) || shell.states().get<host::Ready>().value.load()) return then();
+  Helpers& h = helpers(shell);
+  w->start_page(kPreview);
+  if (h.preview_waiting.empty()) {
+    const std::uint64_t round = h.preview_wait_round;
+    host::Shell* s = &shell;
+    const bool timed = w->after(kPreviewWaitMs, [s, round] {
+      if (helpers(*s).preview_wait_round == round) run_preview_waiting(*s);
+    });
+    // A shell without timers cannot bound the wait: answer now.
+    if (!timed) return then();
+  }
+  h.preview_waiting.push_back(std::move(then));
+}
+
+Result<void> send_reminder_sample(host::Shell& shell, std::string_view caller, const json::Value& sample, bool tray) {
+  remake_preview(shell);
+  host::Windows* w = shell.windows();
   if (caller != kMain || w == nullptr || !w->exists(kPreview) || !shell.states().get<host::Ready>().value.load())
     return unexpected(std::string(kPreviewLoading));
   std::string payload = "[" + json::to_text(sample) + (tray ? ",true]" : ",false]");

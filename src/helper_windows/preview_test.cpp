@@ -45,6 +45,58 @@ TEST(PreviewSample, OnlyFromTheMainWindowOnceThePopupListens) {
   EXPECT_TRUE(send_reminder_sample(shell, "main", sample, false));
 }
 
+// What a call waiting for the popup's page hears, by what happens to the page.
+TEST(PreviewSample, ACallRightAfterStartWaitsForThePopupsPage) {
+  enum class Then { ready, timeout, stale_timer_then_ready };
+  const struct {
+    Then then;
+    bool waited_for_ready;  // the call ran only once the page said it listens
+  } cases[] = {{Then::ready, true}, {Then::timeout, false}, {Then::stale_timer_then_ready, true}};
+  for (const auto& c : cases) {
+    FakeShell shell;
+    shell.set_up();
+    shell.win.timers_on = true;
+    const auto sample = parse(R"({"title": "Проверка"})");
+    std::vector<std::string> answers;
+    auto ask = [&] {
+      when_preview_ready(shell, [&] {
+        auto sent = send_reminder_sample(shell, "main", sample, false);
+        answers.push_back(sent ? "sent" : sent.error());
+      });
+    };
+    if (c.then == Then::stale_timer_then_ready) {
+      // An earlier wait ended by the page; its timer must not cut the next one short.
+      ask();
+      ASSERT_TRUE(preview_ready(shell, "kest-preview"));
+      shell.win.destroy("kest-preview");  // its page process ended: a new popup must load again
+      answers.clear();
+      ask();
+      ASSERT_EQ(shell.win.timers.size(), 2u);
+      shell.win.timers.erase(shell.win.timers.begin() + 1);
+      shell.win.fire_timers();
+      EXPECT_TRUE(answers.empty());
+      ASSERT_TRUE(preview_ready(shell, "kest-preview"));
+    } else {
+      ask();
+      ask();  // two presses, one wait
+      EXPECT_EQ(shell.win.started, (std::vector<std::string>{"kest-preview", "kest-preview"}));
+      ASSERT_EQ(shell.win.timers.size(), 1u);
+      EXPECT_EQ(shell.win.timers.front().first, kPreviewWaitMs);
+      EXPECT_TRUE(answers.empty()) << "nothing answered while the page loads";
+      if (c.then == Then::ready) ASSERT_TRUE(preview_ready(shell, "kest-preview"));
+      else shell.win.fire_timers();
+    }
+    const std::string want = c.waited_for_ready ? "sent" : std::string(kPreviewLoading);
+    EXPECT_EQ(answers, (std::vector<std::string>(c.then == Then::stale_timer_then_ready ? 1 : 2, want)));
+    // Once ready, a call runs at once.
+    if (c.waited_for_ready) {
+      answers.clear();
+      ask();
+      EXPECT_EQ(answers, std::vector<std::string>{"sent"});
+    }
+  }
+}
+
 TEST(PreviewSample, NoticesOfferedToThePopupFirst) {
   const auto banner = parse(R"({"kind": "task", "title": "Сдать отчёт"})");
   FakeShell shell;

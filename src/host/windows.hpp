@@ -57,6 +57,12 @@ class Windows {
 
   // Shows the window, restores it when minimised and brings it to the front.
   virtual void present(std::string_view label) { focus(label); }
+  // Starts loading a window's page now when it waits (the helper windows' pages load a while
+  // after the main page's); false when it loads or has loaded already, or there is no window.
+  virtual bool start_page(std::string_view) { return false; }
+  // Runs work on the event-loop thread after this many milliseconds; false when the shell keeps
+  // no timers (then nothing is run).
+  virtual bool after(unsigned /*ms*/, std::function<void()> /*work*/) { return false; }
   // Starts moving the window with the mouse while its button is held.
   virtual void begin_drag(std::string_view) {}
   // The monitor holding the window of this label, else the primary one, else none: its work area

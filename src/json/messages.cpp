@@ -173,6 +173,10 @@ std::string found(const Value& v) {
 std::string invalid_type(std::string_view f, std::string_view expected) {
   return std::string("invalid type: ").append(f).append(", expected ").append(expected);
 }
+std::string bad_variant_index(std::uint64_t index, std::size_t count) {
+  return invalid_value(found_unsigned(index), "variant index 0 <= i < " + std::to_string(count));
+}
+
 std::string invalid_value(std::string_view f, std::string_view expected) {
   return std::string("invalid value: ").append(f).append(", expected ").append(expected);
 }

@@ -36,5 +36,7 @@ std::string unknown_variant(std::string_view name, std::span<const std::string_v
 // "struct X with M elements" and "M elements in sequence".
 std::string struct_with(std::string_view name, std::size_t fields);
 std::string elements_in_sequence(std::size_t count);
+// A named value or a tag given by its index, beyond the `count` names.
+std::string bad_variant_index(std::uint64_t index, std::size_t count);
 
 }  // namespace sorvik::json

@@ -30,6 +30,21 @@ Result<T> read_text(std::string_view text) {
   }
 }
 
+// The same, read into a record in its place (a large one held inside another saves its moves).
+// After a failure `out` holds whatever was read; the caller drops it.
+template <class T>
+Result<void> read_text_into(std::string_view text, T& out) {
+  TextSource s(text);
+  try {
+    Codec<T>::read(s, out);
+    s.finish();
+    return {};
+  } catch (Failure& f) {
+    s.place(f);
+    return sorvik::unexpected(describe(f, text));
+  }
+}
+
 // Reads a value: a parsed one where it stands in its text; one built in memory from its text.
 template <class T>
 Result<T> read_value(const Value& v, Mode mode = Mode::buffered) {

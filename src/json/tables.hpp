@@ -401,6 +401,15 @@ struct Table {
       if (keys[i].size() == key.size() && keys[i] == key) return static_cast<int>(i);
     return -1;
   }
+  // Keys are matched where they stand in the text, so none may need an escape.
+  static_assert(
+      [] {
+        for (std::string_view k : keys)
+          for (char c : k)
+            if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
+        return true;
+      }(),
+      "record keys are plain text");
 };
 
 // Settles the fields not met; the first required one is returned as its key.

@@ -64,6 +64,18 @@ std::size_t text_identifier(TextSource& s, const std::array<std::string_view, N>
   return static_cast<std::size_t>(i);
 }
 
+// A tag's value: a spelling, or the variant's index as a request's buffered copy takes it, so
+// stored text and requests accept the same documents.
+template <std::size_t N>
+std::size_t text_tag(TextSource& s, const std::array<std::string_view, N>& names) {
+  int c = s.peek();
+  if (c != '-' && (c < '0' || c > '9')) return text_identifier(s, names);
+  Number n = s.read_number("variant identifier");
+  if (n.kind != Number::Kind::unsigned_integer) s.fail_here(invalid_type(n.found(), "variant identifier"));
+  if (n.u >= N) s.fail_here(bad_variant_index(n.u, N));
+  return static_cast<std::size_t>(n.u);
+}
+
 // A choice's name in the key form `{"name": ...}`, read just after the `{`; the reader stands
 // after the colon.
 template <std::size_t N>
@@ -80,24 +92,59 @@ std::size_t text_key_identifier(TextSource& s, const std::array<std::string_view
   return static_cast<std::size_t>(i);
 }
 
-// Object form from text; `skip_key` names a key the enclosing reader has taken already.
+// After the value of `key` at `at` failed: the same key again later in the object fails as a
+// repeat instead, whatever the first value was. Where the text breaks further on, the first
+// failure stands. The reader is left where the first failure left it.
+inline void fail_if_repeated(TextSource& s, std::size_t at, std::string_view key) {
+  TextSource::Mark back = s.mark();
+  s.seek(at);
+  std::size_t repeat = Failure::npos;
+  try {
+    s.check_value();
+    bool first = false;
+    while (auto k = s.next_key(first)) {
+      if (*k == key) {
+        repeat = s.index();
+        break;
+      }
+      s.colon();
+      s.check_value();
+    }
+  } catch (const Failure&) {}
+  s.rewind(back);
+  if (repeat != Failure::npos) throw Failure{duplicate_field(key), repeat};
+}
+
+// Object form from text. A value under a key no field has is checked as one that is read, with
+// the nesting limit, and dropped.
 template <class T>
 void read_members(TextSource& s, T& obj) {
   using Tb = detail::Table<T>;
   bool seen[Tb::size ? Tb::size : 1] = {};
   bool first = true;
-  while (auto key = s.next_key(first)) {
-    int i = Tb::find(*key);
+  // Stored text holds the keys in declaration order: the field after the last one is tried first.
+  std::size_t expected = 0;
+  while (auto key = s.next_key(first, expected < Tb::size ? Tb::keys[expected] : std::string_view())) {
+    int i =
+        expected < Tb::size && key->data() == Tb::keys[expected].data() ? static_cast<int>(expected) : Tb::find(*key);
     if (i < 0) {
       if (record<T>.unknown == Unknown::refuse) fail(unknown_field(*key, Tb::keys));
       s.colon();
-      s.skip_value();
+      s.check_value();
       continue;
     }
     if (seen[i]) fail(duplicate_field(Tb::keys[i]));
     seen[i] = true;
+    expected = static_cast<std::size_t>(i) + 1;
     s.colon();
-    Tb::ops[i].read_text(s, obj);
+    std::size_t at = s.index();
+    try {
+      Tb::ops[i].read_text(s, obj);
+    } catch (Failure& f) {
+      s.place(f);
+      fail_if_repeated(s, at, Tb::keys[i]);
+      throw;
+    }
   }
   // Placed just after the closing brace, which the reader is looking at.
   if (auto key = detail::settle_missing(obj, seen)) s.fail_peek(missing_field(*key));
@@ -163,7 +210,13 @@ void Codec<std::vector<X>>::read(TextSource& s, std::vector<X>& out) {
     out.clear();
     text_array(s, [&] {
       bool first = true;
-      while (s.next_element(first)) Codec<X>::read(s, out.emplace_back());
+      while (s.next_element(first)) {
+        // Lists of small records are mostly short: room for a few at once saves two regrowths.
+        if constexpr (sizeof(X) <= 64) {
+          if (out.capacity() == 0) out.reserve(4);
+        }
+        Codec<X>::read(s, out.emplace_back());
+      }
     });
   });
 }
@@ -239,7 +292,7 @@ void read_tagged(TextSource& s, V& out) {
           if (*key == def.tag) {
             if (have) fail(duplicate_field(def.tag));
             s.colon();
-            which = text_identifier(s, def.names);
+            which = text_tag(s, def.names);
             have = true;
             continue;
           }
@@ -252,7 +305,7 @@ void read_tagged(TextSource& s, V& out) {
       text_array(s, [&] {
         bool first = true;
         if (!s.next_element(first)) s.fail_peek(missing_field(def.tag));
-        which = text_identifier(s, def.names);
+        which = text_tag(s, def.names);
         while (s.next_element(first)) s.check_value();
       });
     } else {

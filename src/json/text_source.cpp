@@ -142,6 +142,24 @@ void TextSource::invalid_type(std::string_view expected) {
 
 std::string_view TextSource::string_body(std::string& scratch) {
   const char* run = p_;
+#if defined(__SSE2__)
+  // Most strings are short and plain ASCII: one block settles them.
+  if (end_ - p_ >= 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
+    __m128i stop =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('"')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\\'))),
+                     _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(0x1f)), _mm_set1_epi8(0x1f)));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+    if (mask) {
+      unsigned n = static_cast<unsigned>(__builtin_ctz(mask));
+      unsigned high = static_cast<unsigned>(_mm_movemask_epi8(x)) & ((1u << n) - 1u);
+      if (high == 0 && p_[n] == '"') {
+        p_ += n + 1;
+        return std::string_view(run, n);
+      }
+    }
+  }
+#endif
   bool valid = true;
   bool copied = false;
   for (;;) {
@@ -391,7 +409,13 @@ void TextSource::read_string(std::string& out, std::string_view expected) {
   if (c != '"') invalid_type(expected);
   eat();
   std::string_view s = string_body(out);
-  if (s.data() != out.data()) out.assign(s);
+  if (s.data() == out.data()) return;
+  // Written straight in: assign's general path costs more than the copy of a short text. The
+  // size handed to the writer is not used: GCC 12's library may hand over the grown capacity.
+  out.resize_and_overwrite(s.size(), [s](char* to, std::size_t) {
+    std::memcpy(to, s.data(), s.size());
+    return s.size();
+  });
 }
 
 bool TextSource::read_bool() {
@@ -498,6 +522,23 @@ std::optional<std::string_view> TextSource::next_key(bool& first) {
   if (!before_key<false>(first)) return std::nullopt;
   first = false;
   eat();
+  return string_body(key_scratch_);
+}
+
+std::optional<std::string_view> TextSource::next_key(bool& first, std::string_view expected) {
+  if (!before_key<false>(first)) return std::nullopt;
+  first = false;
+  eat();
+  std::size_t n = expected.size();
+  if (n != 0 && static_cast<std::size_t>(end_ - p_) > n && p_[n] == '"') {
+    // Keys are a few bytes long: compared in place, no library call.
+    std::size_t k = 0;
+    while (k < n && p_[k] == expected[k]) ++k;
+    if (k == n) {
+      p_ += n + 1;
+      return expected;
+    }
+  }
   return string_body(key_scratch_);
 }
 

@@ -72,6 +72,16 @@ class TextSource {
   }
   void eat() { ++p_; }
   void seek(std::size_t at) { p_ = begin_ + at; }
+  // A place to come back to after looking ahead, with the nesting budget of that moment.
+  struct Mark {
+    const char* p;
+    std::uint8_t budget;
+  };
+  Mark mark() const { return {p_, budget_}; }
+  void rewind(Mark m) {
+    p_ = m.p;
+    budget_ = m.budget;
+  }
 
   [[noreturn]] void fail_peek(Syntax code) const;  // placed on the byte looked at
   [[noreturn]] void fail_peek(std::string message) const;
@@ -93,6 +103,7 @@ class TextSource {
   double read_f64();
   template <class I>
   I read_integer(std::string_view type_name);
+  bool short_unsigned(std::uint64_t& out);
   // For optional values: true, with `null` read, when null stands next.
   bool take_null();
   // The unit value of a choice in object form: only null.
@@ -105,6 +116,9 @@ class TextSource {
   bool next_element(bool& first);
   // Before each member: the key (valid until the next read), or nothing at `}`.
   std::optional<std::string_view> next_key(bool& first);
+  // The same, when the key is most likely `expected` (plain text, no escapes): then it is
+  // matched where it stands, and handed back as `expected` itself.
+  std::optional<std::string_view> next_key(bool& first, std::string_view expected);
   void colon();
   void end_seq();
   void end_map();
@@ -112,7 +126,8 @@ class TextSource {
   void end_seq_after_failure();
   void end_map_after_failure();
 
-  // Reads and drops one whole value of any form; nesting inside it is not counted.
+  // Finds the end of one value of a checked document: nesting is not counted and nothing is
+  // checked that the document's check has seen already.
   void skip_value();
   // Reads one whole value into a tree (objects in text order with repeats, or sorted).
   Value buffer_value(Order order = Order::text);
@@ -149,10 +164,31 @@ class TextSource {
   std::string key_scratch_;
 };
 
+// A plain unsigned integer of at most 18 digits, read where it stands; false, having moved on
+// by nothing, for anything else (a sign, a fraction, an exponent, a leading zero, more digits),
+// which the full number reader then takes.
+inline bool TextSource::short_unsigned(std::uint64_t& out) {
+  int c = peek();
+  if (c < '0' || c > '9') return false;
+  const char* q = p_;
+  std::uint64_t v = 0;
+  const char* stop = end_ - q > 19 ? q + 19 : end_;
+  while (q < stop && *q >= '0' && *q <= '9') v = v * 10 + static_cast<std::uint64_t>(*q++ - '0');
+  if (q - p_ > 18 || (c == '0' && q - p_ > 1)) return false;
+  if (q < end_ && (*q == '.' || *q == 'e' || *q == 'E' || (*q >= '0' && *q <= '9'))) return false;
+  p_ = q;
+  out = v;
+  return true;
+}
+
 template <class I>
 I TextSource::read_integer(std::string_view type_name) {
-  Number n = read_number(type_name);
   using L = std::numeric_limits<I>;
+  if (std::uint64_t u; short_unsigned(u)) {
+    if (u > static_cast<std::uint64_t>(L::max())) fail_here(invalid_value(found_unsigned(u), type_name));
+    return static_cast<I>(u);
+  }
+  Number n = read_number(type_name);
   switch (n.kind) {
     case Number::Kind::unsigned_integer:
       if (n.u > static_cast<std::uint64_t>(L::max())) fail_here(invalid_value(found_unsigned(n.u), type_name));

@@ -145,26 +145,28 @@ inline constexpr auto sorvik::json::record<sorvik::json::Loose> =
 namespace sorvik::json {
 namespace {
 
-TEST(TextSource, SkippedValuesAreWalkedWithoutTheBudget) {
-  // A skipped value nested far deeper than the budget, and one deep enough for any recursion.
-  for (int depth : {1000, 200000}) {
-    std::string deep =
-        std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
-    auto r = read_text<Loose>("{\"skip\":" + deep + ",\"name\":\"n\"}");
-    ASSERT_TRUE(r.has_value()) << r.error();
-    EXPECT_EQ(r->name, "n");
-  }
-  std::string mixed;
-  for (int i = 0; i < 1000; ++i) mixed += "{\"k\":[";
-  mixed += "1";
-  for (int i = 0; i < 1000; ++i) mixed += "]}";
-  EXPECT_TRUE(read_text<Loose>("{\"skip\":" + mixed + ",\"name\":\"n\"}").has_value());
+TEST(TextSource, SkippedValuesKeepTheNestingLimit) {
+  auto deep = [](std::size_t depth) {
+    return "{\"skip\":" + std::string(depth, '[') + std::string(depth, ']') + ",\"name\":\"n\"}";
+  };
+  // With the record's own level, 126 skipped arrays make the 127 levels that may nest.
+  auto r = read_text<Loose>(deep(126));
+  ASSERT_TRUE(r.has_value()) << r.error();
+  EXPECT_EQ(r->name, "n");
+  EXPECT_EQ(read_text<Loose>(deep(127)).error(), "recursion limit exceeded at line 1 column 135");
+  EXPECT_EQ(read_text<Loose>(deep(200000)).error(), "recursion limit exceeded at line 1 column 135");
 }
 
-TEST(TextSource, SkippedValuesStillMustBeWellFormed) {
+// A skipped value is checked as one that is read: the same texts at the same places.
+TEST(TextSource, SkippedValuesAreCheckedAsReadOnes) {
   const SyntaxCase cases[] = {
-      {R"({"x":[1,],"name":"n"})", "expected value at line 1 column 9"},
-      {R"({"x":{"a":1,},"name":"n"})", "key must be a string at line 1 column 13"},
+      {R"({"x":[1,],"name":"n"})", "trailing comma at line 1 column 9"},
+      {R"({"x":{"a":1,},"name":"n"})", "trailing comma at line 1 column 13"},
+      {R"({"x":"\ud800","name":"n"})", "unexpected end of hex escape at line 1 column 13"},
+      {R"({"x":"\udc00","name":"n"})", "lone leading surrogate in hex escape at line 1 column 12"},
+      {R"({"x":"\xff","name":"n"})", "invalid escape at line 1 column 8"},
+      {"{\"x\":\"\xff\",\"name\":\"n\"}", "invalid unicode code point at line 1 column 8"},
+      {R"({"x":1e999,"name":"n"})", "number out of range at line 1 column 10"},
       {R"({"x":[1 2],"name":"n"})", "expected `,` or `]` at line 1 column 9"},
       {R"({"x":"\q","name":"n"})", "invalid escape at line 1 column 8"},
       {R"({"x":1e,"name":"n"})", "invalid number at line 1 column 8"},
@@ -174,23 +176,10 @@ TEST(TextSource, SkippedValuesStillMustBeWellFormed) {
   for (const auto& c : cases) {
     auto r = read_text<Loose>(c.text);
     EXPECT_EQ(r.has_value() ? "ok" : r.error(), c.error) << c.text;
+    // The same text read as a value tree gives the same answer.
+    auto v = parse(c.text, Order::text);
+    EXPECT_EQ(v.has_value() ? "ok" : v.error(), c.error) << c.text;
   }
-  // Numbers beyond double range are not checked in a skipped value.
-  EXPECT_TRUE(read_text<Loose>(R"({"x":1e999,"name":"n"})").has_value());
-}
-
-TEST(TextSource, RequestParseSortsKeysAndKeepsTheLastRepeat) {
-  auto v = parse(R"({"b":1,"a":2,"b":3,"B":4})", Order::sorted);
-  ASSERT_TRUE(v.has_value());
-  const Object& o = v->as_object();
-  ASSERT_EQ(o.size(), 3u);
-  EXPECT_EQ(o[0].first, "B");
-  EXPECT_EQ(o[1].first, "a");
-  EXPECT_EQ(o[2].first, "b");
-  EXPECT_EQ(o[2].second.as_unsigned(), 3u);
-  auto t = parse(R"({"b":1,"a":2,"b":3})", Order::text);
-  ASSERT_TRUE(t.has_value());
-  EXPECT_EQ(t->as_object().size(), 3u);
 }
 
 }  // namespace

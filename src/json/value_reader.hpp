@@ -3,7 +3,6 @@
 // Failures carry no position.
 #pragma once
 
-#include <charconv>
 #include <limits>
 
 #include "json/tables.hpp"
@@ -18,11 +17,7 @@ std::size_t value_identifier(const ValueSource& v, const std::array<std::string_
   if (mode == Mode::buffered && v.is_number()) {
     Number n = v.number();
     if (n.kind == Number::Kind::unsigned_integer) {
-      if (n.u >= N) {
-        char limit[24];
-        auto r = std::to_chars(limit, limit + sizeof limit, N);
-        fail(invalid_value(found_unsigned(n.u), "variant index 0 <= i < " + std::string(limit, r.ptr)));
-      }
+      if (n.u >= N) fail(bad_variant_index(n.u, N));
       return static_cast<std::size_t>(n.u);
     }
   }
@@ -53,7 +48,15 @@ void read_members(const ValueSource& s, T& obj, std::string_view skip_key = {}) 
       }
       if (seen[i]) fail(duplicate_field(Tb::keys[i]));
       seen[i] = true;
-      Tb::ops[i].read_value(v, obj);
+      try {
+        Tb::ops[i].read_value(v, obj);
+      } catch (const Failure&) {
+        // The key again later fails as a repeat, whatever its first value was.
+        int times = 0;
+        s.members_in_text_order([&](std::string_view k, const ValueSource&) { times += k == Tb::keys[i]; });
+        if (times > 1) fail(duplicate_field(Tb::keys[i]));
+        throw;
+      }
     });
   } else {
     constexpr std::size_t none = static_cast<std::size_t>(-1);
@@ -200,6 +203,16 @@ void read_choice(const ValueSource& s, E& out) {
   if (s.is_string()) {
     out = static_cast<E>(value_identifier(s, def.names));
     return;
+  }
+  // A buffered copy also takes the index; other numbers fall to the error below.
+  if (s.mode == Mode::buffered && s.is_number()) {
+    Number n = s.number();
+    if (n.kind == Number::Kind::unsigned_integer) {
+      constexpr std::size_t count = def.names.size();
+      if (n.u >= count) fail(bad_variant_index(n.u, count));
+      out = static_cast<E>(n.u);
+      return;
+    }
   }
   if (!s.is_object()) fail(invalid_type(s.found(), "string or map"));
   MemberList m = members(s);

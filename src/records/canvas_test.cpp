@@ -100,11 +100,14 @@ TEST(PersCanvas, ContentForms) {
       {R"(["arrow","a","b","c"])", "invalid length 3, expected 2 elements in sequence at line 1 column 21"},
       {R"([])", "missing field `kind` at line 1 column 2"},
       {R"("sticky")", R"(invalid type: string "sticky", expected internally tagged enum Content at line 1 column 8)"},
-      // A buffered request may name the kind by its index; stored text may not.
-      {R"({"kind":0,"text":"t"})", "invalid type: integer `0`, expected variant identifier at line 1 column 9", "ok"},
-      {R"([4,"t","u"])", "invalid type: integer `4`, expected variant identifier at line 1 column 2", "ok"},
-      {R"({"kind":11})", "invalid type: integer `11`, expected variant identifier at line 1 column 10",
-       "invalid value: integer `11`, expected variant index 0 <= i < 11"},
+      // Stored text and requests both name the kind by its index too.
+      {R"({"kind":0,"text":"t"})", "ok"},
+      {R"([4,"t","u"])", "ok"},
+      {R"({"kind":10})", "ok"},
+      {R"({"kind":11})", "invalid value: integer `11`, expected variant index 0 <= i < 11 at line 1 column 10"},
+      // A stored text may repeat a key, which fails whatever its first value was; a request keeps the last.
+      {R"({"kind":"task","ref":{"board":null,"board":"b","task":"t"}})", "duplicate field `board` at line 1 column 59",
+       "ok"},
       {R"({"kind":-1})", "invalid type: integer `-1`, expected variant identifier at line 1 column 10",
        "invalid type: integer `-1`, expected variant identifier"},
   });

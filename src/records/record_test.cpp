@@ -107,7 +107,11 @@ TEST(Record, TaskRefMessagesOnBothPaths) {
        "invalid length 3, expected 2 elements in sequence"},
       {R"(["b1","t1",])", "trailing comma at line 1 column 12", "parse: trailing comma at line 1 column 12"},
       {R"({"board":"b1","board":"b2","task":"t"})", "duplicate field `board` at line 1 column 21", "ok"},
-      {R"({"board":null,"board":"b2","task":"t"})", "invalid type: null, expected a string at line 1 column 13", "ok"},
+      // A repeat fails as one whatever the first value was.
+      {R"({"board":null,"board":"b2","task":"t"})", "duplicate field `board` at line 1 column 21", "ok"},
+      {R"({"board":[{}],"task":"t","board":"b2"})", "duplicate field `board` at line 1 column 32", "ok"},
+      {R"({"board":null,"task":"t"})", "invalid type: null, expected a string at line 1 column 13",
+       "invalid type: null, expected a string"},
       {R"({"board":1,"task":"t"})", "invalid type: integer `1`, expected a string at line 1 column 10",
        "invalid type: integer `1`, expected a string"},
       // Two bad members: text order on the stored path, key order on the request path.
@@ -211,7 +215,9 @@ TEST(Record, ChoicesOnBothPaths) {
        "parse: key must be a string at line 1 column 10"},
       {R"({"tone":{"bell":1}})", "invalid type: integer `1`, expected unit at line 1 column 17",
        "invalid type: integer `1`, expected unit"},
-      {R"({"tone":3})", "expected value at line 1 column 9", "invalid type: integer `3`, expected string or map"},
+      {R"({"tone":3})", "expected value at line 1 column 9", "ok"},
+      {R"({"tone":12})", "expected value at line 1 column 9",
+       "invalid value: integer `12`, expected variant index 0 <= i < 12"},
       {R"({"tone":null})", "expected value at line 1 column 9", "invalid type: null, expected string or map"},
       {R"({"tone":[]})", "expected value at line 1 column 9", "invalid type: sequence, expected string or map"},
   };
@@ -235,14 +241,15 @@ TEST(Record, TaggedVariants) {
       {R"({"tone":"bell","rule":{"kind":"hourly"}})",
        "unknown variant `hourly`, expected `daily` or `dates` at line 1 column 38",
        "unknown variant `hourly`, expected `daily` or `dates`"},
-      // A buffered copy may name the variant by its index; stored text may not.
-      {R"({"tone":"bell","rule":{"kind":1}})",
-       "invalid type: integer `1`, expected variant identifier at line 1 column 31", "missing field `dates`"},
+      // Both paths name the variant by its index too.
+      {R"({"tone":"bell","rule":{"kind":1}})", "missing field `dates` at line 1 column 32", "missing field `dates`"},
       {R"({"tone":"bell","rule":{"kind":2}})",
-       "invalid type: integer `2`, expected variant identifier at line 1 column 31",
+       "invalid value: integer `2`, expected variant index 0 <= i < 2 at line 1 column 31",
        "invalid value: integer `2`, expected variant index 0 <= i < 2"},
-      {R"({"tone":"bell","rule":[1,[]]})", "invalid type: integer `1`, expected variant identifier at line 1 column 24",
-       "ok"},
+      {R"({"tone":"bell","rule":[1,[]]})", "ok", "ok"},
+      {R"({"tone":"bell","rule":{"kind":1.0}})",
+       "invalid type: floating point `1.0`, expected variant identifier at line 1 column 33",
+       "invalid type: floating point `1.0`, expected variant identifier"},
       {R"({"tone":"bell","rule":{"kind":"dates","kind":"dates","dates":[]}})",
        "duplicate field `kind` at line 1 column 44", "ok"},
       // Failures inside the variant come from the buffered copy: placed where the holder stops.

@@ -93,7 +93,7 @@ TEST(WsRecurrence, StoredRootFailuresCarryTheirPosition) {
   for (const auto& [text, error] : cases) EXPECT_EQ(json::testing::text_outcome<Recurrence>(text), error) << text;
 }
 
-// A buffered copy names a variant by its index too; stored text and plain values do not.
+// A buffered copy and stored text name a variant by its index too; plain values do not.
 TEST(WsRecurrence, BufferedTagMayBeAnIndex) {
   EXPECT_EQ(tree_outcome<Recurrence>(R"({"kind":0,"step":1})"), "ok");
   EXPECT_EQ(tree_outcome<Recurrence>(R"([4,["2025-01-01"]])"), "ok");
@@ -101,8 +101,9 @@ TEST(WsRecurrence, BufferedTagMayBeAnIndex) {
   EXPECT_EQ(tree_outcome<Recurrence>(R"({"kind":-1})"), "invalid type: integer `-1`, expected variant identifier");
   EXPECT_EQ(tree_outcome<Recurrence>(R"({"kind":0,"step":1})", Mode::value),
             "invalid type: integer `0`, expected variant identifier");
-  EXPECT_EQ(json::testing::text_outcome<Recurrence>(R"({"kind":0,"step":1})"),
-            "invalid type: integer `0`, expected variant identifier at line 1 column 9");
+  EXPECT_EQ(json::testing::text_outcome<Recurrence>(R"({"kind":0,"step":1})"), "ok");
+  EXPECT_EQ(json::testing::text_outcome<Recurrence>(R"({"kind":5})"),
+            "invalid value: integer `5`, expected variant index 0 <= i < 5 at line 1 column 9");
   auto r = json::read_value<Recurrence>(*json::parse(R"({"kind":3,"anchor":"2024-01-31","months":1,"lead":0})"));
   ASSERT_TRUE(r.has_value()) << r.error();
   EXPECT_EQ(json::write_text(*r), R"({"kind":"counter","anchor":"2024-01-31","months":1,"lead":0})");

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "base/base64.hpp"
+#include "sorvik/identity.hpp"
 
 namespace sorvik::reminders {
 namespace {
@@ -172,7 +173,7 @@ SoundChoice choose_sound(bool flag, const std::optional<Sounds>& sounds, std::st
 
 Result<SoundChoice> listen_sound_choice(std::string_view window, const Sounds& sounds, Tone tone, const Pick& pick) {
   auto refuse = [] { return unexpected(std::string("Проверьте параметры звука")); };
-  if (window != "main" || sounds.volume > 100 || sounds.favorites.size() > 12) return refuse();
+  if (window != identity::kMainLabel || sounds.volume > 100 || sounds.favorites.size() > 12) return refuse();
   if (sounds.filename && sounds.filename->size() > 512) return refuse();
   if (sounds.custom) {
     if (sounds.custom->size() > kMaxCustomText) return refuse();

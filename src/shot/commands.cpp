@@ -11,6 +11,7 @@
 #include "shot/desktop_io.hpp"
 #include "shot/image.hpp"
 #include "shot/studio.hpp"
+#include "sorvik/identity.hpp"
 
 namespace sorvik::shot {
 namespace {
@@ -130,7 +131,7 @@ std::optional<std::filesystem::path> studio_data_folder(host::ManagedStates& sta
 bool is_shot_window(std::string_view label) { return is_shot_label(label); }
 
 Result<void> start(host::Shell& shell, std::string_view caller, std::string_view mode) {
-  if (caller != "main") return unexpected(std::string(kNoAccess));
+  if (caller != identity::kMainLabel) return unexpected(std::string(kNoAccess));
   if (!is_shot_mode(mode)) return unexpected(std::string(kUnknownMode));
   // Without windows (the headless shell) a capture would have nowhere to go.
   if (shell.windows() == nullptr) return unexpected(std::string(kNoWindow));
@@ -176,9 +177,9 @@ void save(host::Shell& shell, std::string_view caller, Bytes body, std::function
 }
 
 Result<void> configure_shortcut(host::Shell& shell, std::string_view caller, std::string_view shortcut) {
-  if (caller != "main") return unexpected(std::string(kNoAccess));
+  if (caller != identity::kMainLabel) return unexpected(std::string(kNoAccess));
   host::HotKeyService* keys = shell.hot_keys();
-  if (keys == nullptr || shell.windows() == nullptr || !shell.windows()->exists("main"))
+  if (keys == nullptr || shell.windows() == nullptr || !shell.windows()->exists(identity::kMainLabel))
     return unexpected(std::string(kNoMain));
   Studio& studio = studio_of(shell);
   ShellShotWindows windows(shell, studio);
@@ -191,13 +192,13 @@ Result<void> attach(host::Shell& shell) {
   if (Studio* studio = shell.states().try_get<Studio>()) studio->main_thread.store(std::this_thread::get_id());
   install_capture_error_handler();
   host::Windows* windows = shell.windows();
-  if (windows == nullptr || !windows->exists("main")) return unexpected(std::string(kNoMain));
+  if (windows == nullptr || !windows->exists(identity::kMainLabel)) return unexpected(std::string(kNoMain));
   host::Shell* s = &shell;
   if (host::HotKeyService* keys = shell.hot_keys()) {
     keys->on_hot_key(kShotHotKeyA, [s] { emit_shot_intent(*s); });
     keys->on_hot_key(kShotHotKeyB, [s] { emit_shot_intent(*s); });
   }
-  windows->on_destroyed("main", [s] {
+  windows->on_destroyed(identity::kMainLabel, [s] {
     studio_of(*s).disarm();
     host::Windows* w = s->windows();
     if (w == nullptr) return;
@@ -208,8 +209,8 @@ Result<void> attach(host::Shell& shell) {
 }
 
 void emit_shot_intent(host::Shell& shell) {
-  if (shell.windows() != nullptr && !shell.windows()->exists("main")) return;
-  shell.emit("main", "shot-intent", "null");
+  if (shell.windows() != nullptr && !shell.windows()->exists(identity::kMainLabel)) return;
+  shell.emit(identity::kMainLabel, "shot-intent", "null");
 }
 
 }  // namespace sorvik::shot

@@ -4,6 +4,7 @@
 
 #include "json/writer.hpp"
 #include "shot/image.hpp"
+#include "sorvik/identity.hpp"
 
 namespace sorvik::shot {
 namespace {
@@ -177,7 +178,7 @@ std::optional<std::string> Studio::spare_label() {
 }
 
 std::optional<Routed> route_shot_message(std::string_view caller, std::string_view target, std::string_view payload) {
-  if (caller == "main" && is_shot_label(target)) return Routed{std::string(target), std::string(payload)};
+  if (caller == identity::kMainLabel && is_shot_label(target)) return Routed{std::string(target), std::string(payload)};
   if (is_shot_label(caller)) {
     json::Writer w(json::Keys::declared);
     w.begin_object();
@@ -186,7 +187,7 @@ std::optional<Routed> route_shot_message(std::string_view caller, std::string_vi
     w.key("payload");
     w.raw(payload);
     w.end_object();
-    return Routed{"main", w.take()};
+    return Routed{std::string(identity::kMainLabel), w.take()};
   }
   return std::nullopt;
 }

@@ -142,13 +142,10 @@ R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v) {
       SORVIK_TRY(desc, tasks->get_text(6));
       SORVIK_TRY(art, tasks->get_text(7));
       SORVIK_TRY(steps_text, tasks->get_text_view(8));
-      SORVIK_TRY(steps, read_column<std::vector<Step>>(*steps_text));
+      SORVIK_CHECK(json::read_text_into(*steps_text, t.steps));
       SORVIK_TRY(tbin, tasks->get_optional_text(9));
       SORVIK_TRY(details_text, tasks->get_optional_text_view(10));
-      if (*details_text) {
-        SORVIK_TRY(details, read_column<Details>(**details_text));
-        t.details = std::move(*details);
-      }
+      if (*details_text) SORVIK_CHECK(json::read_text_into(**details_text, t.details.emplace()));
       t.id = std::move(*id);
       t.col = *lane;
       t.name = std::move(*tname);
@@ -157,7 +154,6 @@ R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v) {
       t.due = std::move(*due);
       t.desc = std::move(*desc);
       t.art = std::move(*art);
-      t.steps = std::move(*steps);
       t.bin = std::move(*tbin);
     }
     out.push_back(std::move(b));
@@ -178,8 +174,7 @@ R<Workspace> read_workspace(sqlite::Connection& c, std::int64_t version) {
   }
   if (version >= 7) {
     SORVIK_TRY(text, read_personal_column(c));
-    SORVIK_TRY(personal, read_column<Personal>(*text));
-    ws.personal = std::move(*personal);
+    SORVIK_CHECK(json::read_text_into(*text, ws.personal));
   }
   SORVIK_TRY(boards, read_boards(c, version));
   ws.boards = std::move(*boards);

@@ -93,6 +93,42 @@ TEST_F(Load, PositionsOfBoardsAndLanesHaveNoGaps) {
   }
 }
 
+// Stored columns are read as a request is: a skipped value keeps the nesting limit, and a rule
+// may name its kind by index.
+TEST_F(Load, StoredColumnsAreReadAsRequestsAre) {
+  const std::string deep = std::string(129, '[') + std::string(129, ']');
+  struct Row {
+    std::string sql;
+    std::string error;  // empty: it loads
+  };
+  const Row rows[] = {
+      {"UPDATE workspace SET design='{\"deep\":" + deep + ",' || substr(design,2)",
+       "recursion limit exceeded at line 1 column 135"},
+      {"UPDATE workspace SET design='{\"deep\":[1,],' || substr(design,2)", "trailing comma at line 1 column 12"},
+      {"UPDATE personal_alarms SET recurrence='{\"kind\":0,\"step\":2}', next_at=NULL", ""},
+      {"UPDATE personal_alarms SET recurrence='[0,2,null]', next_at=NULL", ""},
+      {"UPDATE personal_alarms SET recurrence='{\"kind\":5}', next_at=NULL",
+       "invalid value: integer `5`, expected variant index 0 <= i < 5 at line 1 column 9"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.sql.substr(0, 80));
+    std::filesystem::remove(path);
+    make_version_file(path, 22, fixture_workspace(), nullptr);
+    auto c = open_workspace_db(path, true, nullptr);
+    ASSERT_TRUE(c);
+    exec(*c, r.sql);
+    auto ws = load_workspace(*c);
+    if (r.error.empty()) {
+      ASSERT_TRUE(ws) << ws.error();
+      ASSERT_FALSE(ws->reminders.empty());
+      EXPECT_TRUE(ws->reminders[0].repeat.has_value());
+    } else {
+      ASSERT_FALSE(ws);
+      EXPECT_EQ(ws.error(), r.error);
+    }
+  }
+}
+
 TEST_F(Load, NextMomentOfAReminderMustMatchItsTime) {
   constexpr const char* kBad = "Неверная дата очередного напоминания";
   struct Row {

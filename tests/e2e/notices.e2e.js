@@ -5,8 +5,9 @@
 import assert from "node:assert/strict";
 import { setTimeout as sleep } from "node:timers/promises";
 import { after, before, describe, it } from "node:test";
+import { testSample } from "../../web/model/banner.js";
 import { nowMinute } from "../../web/model/dates.js";
-import { control, inWindow, makeHome, startDesktop, waitFor } from "./lib.js";
+import { control, fromMain, inWindow, makeHome, startDesktop, waitFor } from "./lib.js";
 import { choose, click, focusNotices, open, pausedNearEnd, popupClick, popupText, seed, text } from "./focusKit.js";
 
 describe("a reminder coming due", () => {
@@ -51,6 +52,51 @@ describe("a reminder coming due", () => {
     assert.equal(await popupClick(s, "Через 10 мин"), true);
     await waitFor("the ringing row gone", async () => (await text(s, ".reminderBanner")) === "", 15000);
     assert.equal(await text(s, ".sharedNav .count.ringing"), "");
+  });
+});
+
+
+describe("a sample pressed right after start", () => {
+  let home;
+  let s;
+  let desktop;
+  before(async () => {
+    desktop = await startDesktop();
+    home = makeHome();
+    seed(home, (ws) => {
+      ws.design.alerts = { ...ws.design.alerts, mode: "kest", quiet: false };
+    });
+    s = await open(home);
+  });
+  after(async () => {
+    await s?.close();
+    await desktop?.stop();
+    home?.remove();
+  });
+
+  it("waits for the popup's page and shows the banner instead of the loading text", async (t) => {
+    // The first thing after start, before the popup's page can be ready: the call waits for it.
+    const sample = testSample({ look: null, options: { mode: "kest", animation: false, showPet: true }, theme: "dark", row: null, boardName: "Сразу после запуска" });
+    const [status, answer] = await fromMain(s.driver, "preview_send", { sample, tray: false });
+    assert.deepEqual([status, answer], [200, null]);
+    const first = home.trace();
+    assert.ok(first.indexOf("dispatch main preview_send") < first.indexOf("dispatch kest-preview preview_ready"),
+      "the call came before the popup was ready");
+    await waitFor("the first sample in the popup", async () => (await popupText(s)).includes("Сразу после запуска"), 20000);
+    await inWindow(s.driver, "kest-preview", `document.querySelector("button[aria-label=Закрыть]").click(); return true;`);
+    // And the settings' button, pressed as soon as the window shows.
+    await click(s, "Настройки", "aside");
+    await click(s, "Кестёнок", "dialog");
+    await click(s, "Показать сейчас", "dialog");
+    const shown = await waitFor("the sample in the popup", async () => {
+      const t = await popupText(s);
+      return t.includes("Через 10 с") ? t : null;
+    }, 20000);
+    assert.ok(shown.includes("Проверка"), shown);
+    const trace = home.trace();
+    const early = trace.indexOf("dispatch main preview_send") < trace.indexOf("dispatch kest-preview preview_ready");
+    t.diagnostic(early ? "pressed before the popup's page was ready" : "the popup's page was ready before the press");
+    assert.ok(!(await text(s)).includes("Окно напоминания ещё загружается"));
   });
 });
 

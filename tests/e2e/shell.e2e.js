@@ -158,6 +158,27 @@ describe("the main window", () => {
     assert.deepEqual(got.payload, payload);
   });
 
+  it("stays on its own pages and opens no windows", async () => {
+    const before = home.trace().length;
+    assert.equal(await s.driver.executeScript(`return window.open("https://example.com/")`), null);
+    await s.driver.executeScript(`
+      for (const [id, target] of [["away", ""], ["popup", "_blank"]]) {
+        const a = document.createElement("a");
+        a.id = id; a.href = "https://example.com/" + id; a.target = target; a.textContent = id;
+        document.body.prepend(a);
+      }`);
+    await s.driver.findElement({ id: "popup" }).click();
+    await s.driver.findElement({ id: "away" }).click();
+    await s.driver.executeScript(`location.href = "https://example.com/script";`);
+    await waitFor("the refusals", () => {
+      const l = home.trace().slice(before);
+      return l.includes("blocked new window") && l.includes("blocked navigation https://example.com/away") &&
+        l.includes("blocked navigation https://example.com/script");
+    });
+    assert.equal(await s.driver.executeScript(`return location.href`), "sorvik://localhost/index.html");
+    assert.equal((await s.driver.getAllWindowHandles()).length, 1);
+  });
+
   it("refuses a page of another origin on every command, and nothing runs", async () => {
     // The main page's own saves and backups are over first (the idle backup comes after 2 s).
     let seen = -1;
@@ -196,26 +217,6 @@ describe("the main window", () => {
     assert.deepEqual(lines.filter((x) => x.startsWith("dispatch")), []);
   });
 
-  it("stays on its own pages and opens no windows", async () => {
-    const before = home.trace().length;
-    assert.equal(await s.driver.executeScript(`return window.open("https://example.com/")`), null);
-    await s.driver.executeScript(`
-      for (const [id, target] of [["away", ""], ["popup", "_blank"]]) {
-        const a = document.createElement("a");
-        a.id = id; a.href = "https://example.com/" + id; a.target = target; a.textContent = id;
-        document.body.prepend(a);
-      }`);
-    await s.driver.findElement({ id: "popup" }).click();
-    await s.driver.findElement({ id: "away" }).click();
-    await s.driver.executeScript(`location.href = "https://example.com/script";`);
-    await waitFor("the refusals", () => {
-      const l = home.trace().slice(before);
-      return l.includes("blocked new window") && l.includes("blocked navigation https://example.com/away") &&
-        l.includes("blocked navigation https://example.com/script");
-    });
-    assert.equal(await s.driver.executeScript(`return location.href`), "sorvik://localhost/index.html");
-    assert.equal((await s.driver.getAllWindowHandles()).length, 1);
-  });
 });
 
 describe("closing the main window", () => {

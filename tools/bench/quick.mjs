@@ -17,6 +17,7 @@ try {
   const [status] = await fromMain(s.driver, "quick_config", { shortcut: "Ctrl+Alt+Q" });
   if (status !== 200) throw new Error("no shortcut");
   const shows = [], helper = [];
+  let first = 0;
   for (let i = 0; i <= rounds; i += 1) {
     const before = home.trace().length;
     const t0 = performance.now();
@@ -31,11 +32,12 @@ try {
     const h0 = performance.now();
     await run(xwin, ["press", "", "F24"], process.env, 10000);
     const alone = performance.now() - h0;
-    if (i > 0) { shows.push(shown); helper.push(alone); } // the first round warms up
+    if (i > 0) { shows.push(shown); helper.push(alone); } else first = shown; // the first press is told apart
     await fromWindow(s.driver, "quick", "quick_hide", {});
     await waitFor("the quick window hidden", async () => !(await windowInfo(QUICK))?.viewable, 5000).catch(() => {});
     await sleep(200);
   }
+  console.log(`quick window, first press after start: ${first.toFixed(0)} ms (target under 100)`);
   console.log(`quick window, shortcut -> shown with the focus: median ${median(shows).toFixed(0)} ms (spread ${spread(shows)}, ${shows.length} presses; target under 100); ` +
     `the press helper alone: median ${median(helper).toFixed(0)} ms (spread ${spread(helper)})`);
 } finally {

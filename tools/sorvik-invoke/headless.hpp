@@ -14,6 +14,7 @@
 #include "commands/states.hpp"
 #include "host/shell.hpp"
 #include "host/worker_pool.hpp"
+#include "sorvik/identity.hpp"
 
 namespace sorvik::invoke {
 
@@ -52,7 +53,7 @@ class HeadlessShell final : public host::Shell {
 };
 
 struct Options {
-  std::string window = "main";
+  std::string window{identity::kMainLabel};
 };
 
 // Reads calls from `in` until its end and prints one line per call (and per event) to `out`.

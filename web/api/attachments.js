@@ -4,7 +4,7 @@ import { newId } from "../model/ids.js";
 import client from "./storage.js";
 
 export const FILE_LIMIT = 20 * 1024 * 1024;
-export const BATCH_FILES = 64;
+const BATCH_FILES = 64;
 export const BATCH_BYTES = 40 * 1024 * 1024;
 const HEADER_BYTES = 262144;
 const MAX_SIDE = 16384;
@@ -119,6 +119,17 @@ export function base64Bytes(text) {
   return bytes;
 }
 
+// A decoded picture drawn at `scale` over a background colour into `canvas`, as a JPEG data URL.
+export function jpegData(image, width, height, scale, background, quality, canvas = document.createElement("canvas")) {
+  canvas.width = Math.max(1, Math.round(width * scale));
+  canvas.height = Math.max(1, Math.round(height * scale));
+  const ctx = canvas.getContext("2d");
+  ctx.fillStyle = background;
+  ctx.fillRect(0, 0, canvas.width, canvas.height);
+  ctx.drawImage(image, 0, 0, canvas.width, canvas.height);
+  return canvas.toDataURL("image/jpeg", quality);
+}
+
 // A JPEG thumbnail at most 720 × 560 on the dark card colour, or "" when anything fails. The
 // picture loads from its data URL: the pages' policy admits no blob: images.
 async function thumbnail(file, dataUrl) {
@@ -132,15 +143,7 @@ async function thumbnail(file, dataUrl) {
       await image.decode();
       const { naturalWidth: width, naturalHeight: height } = image;
       if (width * height > MAX_PIXELS) throw new Error("Изображение слишком большое для миниатюры.");
-      const scale = Math.min(1, 720 / width, 560 / height);
-      const canvas = document.createElement("canvas");
-      canvas.width = Math.max(1, Math.round(width * scale));
-      canvas.height = Math.max(1, Math.round(height * scale));
-      const ctx = canvas.getContext("2d");
-      ctx.fillStyle = "#22232b";
-      ctx.fillRect(0, 0, canvas.width, canvas.height);
-      ctx.drawImage(image, 0, 0, canvas.width, canvas.height);
-      return canvas.toDataURL("image/jpeg", 0.86);
+      return jpegData(image, width, height, Math.min(1, 720 / width, 560 / height), "#22232b", 0.86);
     } finally {
       if (!dataUrl) URL.revokeObjectURL(url);
     }

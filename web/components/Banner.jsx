@@ -1,11 +1,12 @@
 // The banner card of the reminder popup: the mascot above its corner, the kind, the title and
 // the answers. `finish` is called exactly once: with nothing when closed or timed out, else with
 // the answer (pauseCare, join, open, 5, 10, 60 or a focus action).
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useEffectEvent, useRef, useState } from "react";
 import { BANNER_LIFETIME, bannerActions, bannerKind, bannerReaction } from "../model/banner.js";
 import { Icon, IconButton } from "./Icon.jsx";
 import { KestFigure } from "./Kest.jsx";
 import "./banner.css";
+import { useLatest } from "./useLatest.js";
 
 const LEAVE_MS = 200;
 
@@ -16,10 +17,7 @@ export function Banner({ sample, finish }) {
   const [concealed, setConcealed] = useState(!!sample.care && hidden);
   const [leaving, setLeaving] = useState(false);
   const done = useRef(false);
-  const finishRef = useRef(finish);
-  useEffect(() => {
-    finishRef.current = finish;
-  });
+  const finishRef = useLatest(finish);
   const clock = useRef({ left: BANNER_LIFETIME, started: 0, timer: 0, leave: 0 });
 
   const end = (result) => {
@@ -52,15 +50,15 @@ export function Banner({ sample, finish }) {
     c.started = 0;
   };
 
+  // One lifetime per banner.
+  const begin = useEffectEvent(resume);
   useEffect(() => {
     const c = clock.current;
-    resume();
+    begin();
     return () => {
       clearTimeout(c.timer);
       clearTimeout(c.leave);
     };
-    // One lifetime per banner.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
   const answer = (result) => {

@@ -82,4 +82,23 @@ describe("the mascot figure", () => {
     await act(async () => document.dispatchEvent(new Event("visibilitychange")));
     expect(a.getAttribute("class")).toBe("pet animatedPet breathing");
   });
+
+  test("the idle loops stop while nobody looks and come back with the pointer", async () => {
+    const { container } = await render(<KestFigure look={null} alive />);
+    const pet = container.querySelector("svg.pet");
+    expect(pet.getAttribute("class")).toBe("pet animatedPet breathing");
+    await act(async () => window.dispatchEvent(new Event("blur")));
+    expect(pet.getAttribute("class")).toBe("pet animatedPet");
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    try {
+      await act(async () => window.dispatchEvent(new Event("pointermove")));
+      expect(pet.getAttribute("class")).toBe("pet animatedPet breathing");
+      await act(async () => vi.advanceTimersByTime(7000));
+      expect(pet.getAttribute("class")).toBe("pet animatedPet breathing");
+      await act(async () => vi.advanceTimersByTime(2000));
+      expect(pet.getAttribute("class")).toBe("pet animatedPet");
+    } finally {
+      vi.useRealTimers();
+    }
+  });
 });

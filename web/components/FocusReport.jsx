@@ -5,7 +5,7 @@ import { focusReport, formatClock } from "../model/focus.js";
 import { taskKey } from "../model/refs.js";
 
 // Rows of the report grouped by the task's board, keeping the report's order.
-export function reportGroups(workspace, rows) {
+function reportGroups(workspace, rows) {
   const groups = new Map();
   for (const row of rows) {
     const boardId = row.task?.board ?? "";

@@ -28,8 +28,6 @@ function Shape({ name }) {
   }
 }
 
-export const ICON_SHAPES = ["grip", "dots", "todo", "doing", "done"];
-
 export function Icon({ name }) {
   return (
     <svg

@@ -3,6 +3,7 @@
 import { useEffect, useId, useState } from "react";
 import { IconButton } from "./Icon.jsx";
 import { useModalDialog } from "./useModalDialog.js";
+import { errorText } from "../model/errors.js";
 
 export function ImageViewer({ attachment, local, close, check, preview, download, formatSize }) {
   const ref = useModalDialog(close);
@@ -37,7 +38,7 @@ export function ImageViewer({ attachment, local, close, check, preview, download
       await check?.();
       await download(attachment, local);
     } catch (error) {
-      setMessage("Не удалось скачать файл. " + (error?.message ?? String(error)));
+      setMessage("Не удалось скачать файл. " + errorText(error));
     }
   };
   return (

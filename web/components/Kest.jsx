@@ -1,7 +1,7 @@
 // The mascot: its figure, the pond scene behind the look editor, the editor and the welcome
-// dialog. A figure moves only while its page is shown.
+// dialog. A figure moves only while its page is shown; its idle loops only while someone looks.
 import { memo, useState } from "react";
-import { usePageShown } from "./pageShown.js";
+import { usePageShown, usePageWatched } from "./pageShown.js";
 import { FACES, HATS, REACTIONS, SKINS, SKIN_NAMES, DEFAULT_LOOK, normalizeLook, petFeatures, petLabel, randomLook } from "../model/kest.js";
 import { Icon } from "./Icon.jsx";
 import { useModalDialog } from "./useModalDialog.js";
@@ -101,12 +101,14 @@ function Mouth({ kind }) {
 // `alive` (the breathing and blinking loops of the editor header and the my-day page), `className`.
 export function KestFigure({ look, reaction, motion = true, alive = false, className = "" }) {
   const shown = usePageShown();
+  // The breathing and blinking loops run only while someone looks, and pause a few seconds after.
+  const watched = usePageWatched(8000, alive && motion);
   const [prefix] = useState(() => `pet-${(figures += 1)}`);
   const full = normalizeLook(look);
   const [light, dark] = SKINS[full.skin];
   const features = petFeatures(full, reaction);
   const moving = motion && shown;
-  const classes = ["pet", moving ? "animatedPet" : "", moving && alive ? "breathing" : "", className].filter(Boolean).join(" ");
+  const classes = ["pet", moving ? "animatedPet" : "", moving && alive && watched ? "breathing" : "", className].filter(Boolean).join(" ");
   const head = "M62 8 C100 8 116 38 114 70 C112 100 92 114 62 114 C32 114 12 100 10 70 C8 38 24 8 62 8 Z";
   return (
     <svg className={classes} viewBox="0 -14 124 136" role="img" aria-label={petLabel(full, reaction)} data-reaction={reaction}>

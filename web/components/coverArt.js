@@ -12,7 +12,7 @@ export function sceneRandom(seed = 137) {
   };
 }
 
-export function parseColor(text) {
+function parseColor(text) {
   const hex = text.slice(1);
   const byte = (i) => parseInt(hex.slice(i, i + 2), 16);
   return [byte(0), byte(2), byte(4), hex.length === 8 ? byte(6) : 255];
@@ -35,7 +35,7 @@ export function linearGradient(y0, y1, colors) {
   return { at: (_x, y) => stopsAt(stops, (y + 0.5 - y0) / (y1 - y0)) };
 }
 
-export function radialGradient(cx, cy, r0, r1, from, to) {
+function radialGradient(cx, cy, r0, r1, from, to) {
   const stops = [[0, parseColor(from)], [1, parseColor(to)]];
   return { at: (x, y) => stopsAt(stops, (Math.hypot(x + 0.5 - cx, y + 0.5 - cy) - r0) / (r1 - r0)) };
 }

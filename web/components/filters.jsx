@@ -12,7 +12,7 @@ import {
 } from "../model/search.js";
 
 const OWN_ORDER = { calendar: "По времени", search: "По доскам" };
-export const sortName = (sort, mode) => (sort ? SORT_NAMES[sort] : OWN_ORDER[mode] ?? SORT_NAMES[""]);
+const sortName = (sort, mode) => (sort ? SORT_NAMES[sort] : OWN_ORDER[mode] ?? SORT_NAMES[""]);
 const PAGE_NAMES = { search: "Поиск", board: "Доска", calendar: "Календарь" };
 
 export function FilterBar({ filter, mode, view, openFilter, reset, openSave }) {
@@ -59,7 +59,7 @@ function Select({ label, value, options, set }) {
 }
 
 // Lane names and labels of the boards in scope, with the chosen ones kept.
-export function filterChoices(workspace, allBoards, filter) {
+function filterChoices(workspace, allBoards, filter) {
   const lanes = [];
   const labels = new Map();
   workspace.boards.forEach((board, index) => {

@@ -15,6 +15,7 @@ import {
   targetText,
 } from "../model/habits.js";
 import { longDate } from "../model/dateTexts.js";
+import { errorText } from "../model/errors.js";
 
 const dateText = longDate;
 
@@ -34,7 +35,7 @@ export function MarkDialog({ habit, date, save, close }) {
     try {
       save(next);
     } catch (e) {
-      setError(e?.message ?? String(e));
+      setError(errorText(e));
     }
   };
   const requestClose = async () => {

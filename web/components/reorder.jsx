@@ -1,5 +1,6 @@
 // Reordering lanes or boards by dragging their heads.
-import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
+import { useLatest } from "../components/useLatest.js";
 
 const THRESHOLD = 6;
 const EDGE = 35;
@@ -36,11 +37,8 @@ export function useReorderDrag(kind, move) {
   const [drag, setDrag] = useState(null);
   const state = useRef(null);
   const swallow = useRef(false);
-  const moveRef = useRef(move);
   // The latest callback, for handlers that outlive the render that made them.
-  useLayoutEffect(() => {
-    moveRef.current = move;
-  });
+  const moveRef = useLatest(move);
 
   const cancel = useCallback(() => {
     state.current = null;

@@ -7,8 +7,7 @@ import {
   toneName, withOwnSound,
 } from "../model/alerts.js";
 import { OWN_SOUND_RATE } from "../model/alerts.js";
-
-const errorText = (error) => (typeof error === "string" ? error : error?.message ?? String(error));
+import { errorText } from "../model/errors.js";
 
 // The web view's decoder at 16 kHz; it may keep two channels when asked for one, so every
 // channel is handed on and averaged.

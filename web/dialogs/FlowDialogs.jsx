@@ -16,7 +16,7 @@ const templatesOf = (workspace) => workspace.design.templates ?? [];
 const rulesOf = (workspace) => workspace.design.rules ?? [];
 const liveBoards = (workspace) => workspace.boards.map((b, index) => ({ b, index })).filter(({ b }) => !b.bin);
 
-export function templateSummary(template) {
+function templateSummary(template) {
   const b = template.board;
   if (template.kind === "board") return "Колонок · " + b.cols.length + SEP + "Задач · " + b.items.length;
   const card = b.items[0];

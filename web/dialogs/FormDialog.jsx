@@ -4,7 +4,7 @@ import { DialogFrame } from "../components/DialogFrame.jsx";
 import { refusedDate } from "../components/pickers.jsx";
 
 // The named fields of a form as one record: check boxes as booleans, the rest as texts.
-export function formRecord(form) {
+function formRecord(form) {
   const record = {};
   for (const el of form.elements) {
     if (!el.name) continue;

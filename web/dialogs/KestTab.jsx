@@ -5,8 +5,7 @@ import { LookEditor } from "../components/Kest.jsx";
 import { taskList } from "../model/board.js";
 import { testSample } from "../model/banner.js";
 import { taskRef } from "../model/refs.js";
-
-const errorText = (error) => (typeof error === "string" ? error : error?.message ?? String(error));
+import { errorText } from "../model/errors.js";
 
 // Props: `workspace`, `look`, `options` (the alert options), `theme`, `commands` (previewSend),
 // `onSent`.

@@ -1,5 +1,5 @@
 // The editor of a stand-alone reminder: name, first moment, recurrence and a preview.
-import { useId, useMemo, useState } from "react";
+import { useId, useState } from "react";
 import { Icon, IconButton } from "../components/Icon.jsx";
 import { confirmAction, confirmDiscard } from "../components/confirm.jsx";
 import { useModalDialog } from "../components/useModalDialog.js";
@@ -55,7 +55,7 @@ function RepeatPanel({ draft, set, picker, setPicker, chooseMode, rule, problem,
 }
 
 export function ReminderEditor({ reminder, seed, now, inside = false, close, save, remove }) {
-  const start = useMemo(() => startDraft(reminder, seed, now), []); // eslint-disable-line react-hooks/exhaustive-deps
+  const [start] = useState(() => startDraft(reminder, seed, now));
   const [draft, setDraft] = useState(start);
   const [picker, setPicker] = useState("");
   const [submitError, setSubmitError] = useState("");

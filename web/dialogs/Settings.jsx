@@ -2,7 +2,7 @@
 // shell the shortcuts and the start at log-on are set natively first, in a fixed order, and the
 // earlier steps are rolled back when a later one is refused, so the workspace never records
 // something the system refused.
-import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { settingsWorkspace } from "../model/changes.js";
 import { DayDialog } from "../components/confirm.jsx";
 import { Icon } from "../components/Icon.jsx";
@@ -12,6 +12,8 @@ import { version } from "../model/version.js";
 import "./settings.css";
 import AlertOptions from "./AlertsTab.jsx";
 import KestTab from "./KestTab.jsx";
+import { errorText } from "../model/errors.js";
+import { useLatest } from "../components/useLatest.js";
 
 const OWN_EDITORS = { alerts: AlertOptions, kest: KestTab };
 
@@ -31,9 +33,6 @@ const TABS = [
   ["general", "Основные", "gear", false], ["appearance", "Оформление", "paint", false], ["workspace", "Разделы", "board", false],
   ["keys", "Клавиши", "bolt", true], ["kest", "Кестёнок", null, true], ["alerts", "Уведомления", "bell", true], ["care", "Забота", "heart", true],
 ];
-
-const errorText = (error) =>
-  typeof error === "string" ? error : error && typeof error.message === "string" ? error.message : String(error);
 
 // The screenshot shortcut a key press in the capture field makes: undefined when the key is not
 // taken, "" for Backspace and Delete, else the modifiers Ctrl, Alt, Shift and the key joined by "+".
@@ -207,10 +206,7 @@ function useSettingsForm({ workspace, commit, close, inside, commands, preview }
   const [busy, setBusy] = useState(false);
   const busyRef = useRef(false);
   const alive = useRef(true);
-  const formRef = useRef(form);
-  useLayoutEffect(() => {
-    formRef.current = form;
-  }, [form]);
+  const formRef = useLatest(form);
 
   const set = (fields) => setForm((old) => ({ ...old, ...fields }));
 

@@ -1,5 +1,5 @@
 // The task editor: a private copy of the task and its details, handed to the router on save.
-import { useId, useMemo, useReducer, useRef, useState } from "react";
+import { useId, useReducer, useRef, useState } from "react";
 import { IconButton } from "../components/Icon.jsx";
 import { downloadAttachment, formatSize, previewSource } from "../api/attachments.js";
 import { ImageViewer } from "../components/ImageViewer.jsx";
@@ -100,10 +100,10 @@ function TabBar({ tab, setTab, isNew, details }) {
 export function TaskEditor(props) {
   const { task, board, planned: plannedAtStart, defaultReminder = -1, notifications = true, close, save, now } = props;
   const isNew = !task;
-  const start = useMemo(() => {
+  const [start] = useState(() => {
     const first = startingTask(props);
     return initialDraft({ task: first, details: startingDetails(first), defaultReminder, isNew, planned: plannedAtStart });
-  }, []); // eslint-disable-line react-hooks/exhaustive-deps
+  });
   const [state, dispatch] = useReducer(draftReducer, start);
   const { task: draft, details, plan, comment, label } = state;
   const [tab, setTab] = useState(0);

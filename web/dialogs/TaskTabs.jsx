@@ -8,6 +8,7 @@ import { checklistCount } from "../model/records.js";
 import { fullDay } from "../model/stats.js";
 import { moveItem } from "../model/taskDraft.js";
 import { formatMoment } from "../model/dateTexts.js";
+import { errorText } from "../model/errors.js";
 
 
 function NewStep({ add }) {
@@ -100,7 +101,7 @@ export function FilesTab({ files, art, reading, local, addFiles, view, setArt, r
             <span className="dim">{formatSize(file.size)}</span>
             {file.thumb ? <button type="button" onClick={() => setArt(cover ? "" : "file:" + file.id)}>{cover ? "Снять обложку" : "На обложку"}</button> : null}
             <IconButton name="download" label={"Скачать " + file.name}
-              action={() => downloadAttachment(file, local).catch((e) => setError("Не удалось сохранить файл. " + (e?.message ?? String(e))))} />
+              action={() => downloadAttachment(file, local).catch((e) => setError("Не удалось сохранить файл. " + errorText(e)))} />
             {reading ? null : <IconButton name="trash" label={"Убрать " + file.name} action={() => removeFile(file.id)} />}
           </div>
         );

@@ -3,12 +3,12 @@
 import { lazy, Suspense, useCallback, useEffect, useRef, useState } from "react";
 import { demoWorkspace } from "../model/demo.js";
 import { loadInitialWorkspace, readLegacyCopy } from "./load.js";
-import { errorText } from "./saver.js";
+import { errorText } from "../model/errors.js";
 import MainWindow from "./MainWindow.jsx";
 
 const DataPanel = lazy(() => import("../sections/data/DataPanel.jsx"));
 
-export const LOCKED = "Введите пароль хранилища.";
+const LOCKED = "Введите пароль хранилища.";
 export const PREVIEW_WARNING = "Предпросмотр без сохранения. Хранилище доступно в приложении Sorvik.";
 
 export default function LaunchScreen({ host, readLegacy = readLegacyCopy }) {

@@ -1,6 +1,6 @@
 // The main window: the frame around every view, the owner of the workspace and the page state,
 // and the only place that hands changes to the saver.
-import { lazy, Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { ConfirmHost } from "../components/confirm.jsx";
 import { FilterBar } from "../components/filters.jsx";
 import { nowMinute } from "../model/dates.js";
@@ -24,6 +24,7 @@ import { FocusReadyBar, RingingBanner, carryOut, useNoticeActions, useRinging } 
 import { useCalendarParts } from "./calendarParts.jsx";
 import { useEntryEditor } from "../sections/inbox/entryEditing.jsx";
 import { START_PAGES, pageOf } from "../sections/registry.js";
+import { useLatest } from "../components/useLatest.js";
 
 // The mascot's drawing and its styles load only for the first meeting.
 const WelcomeDialog = lazy(() => import("../components/Kest.jsx").then((m) => ({ default: m.WelcomeDialog })));
@@ -96,13 +97,10 @@ const frameClasses = (design, page, look, ui) => ["shell", design.hidden ? "hide
 // the page's scope clears the page's search.
 function usePageState(initial, host) {
   const [page, setPage] = useState(() => initialPage(initial.workspace, host.now()));
-  const pageRef = useRef(page);
-  useLayoutEffect(() => {
-    pageRef.current = page;
-  }, [page]);
+  const pageRef = useLatest(page);
   const afterCommit = useCallback((previous, next, keepView) => {
     if (!keepView && !crossBoard(pageRef.current) && boardChanged(previous, next)) setPage((p) => resetSearch(p));
-  }, []);
+  }, [pageRef]);
   return { page, setPage, pageRef, afterCommit };
 }
 

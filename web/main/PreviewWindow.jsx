@@ -29,12 +29,12 @@ export default function PreviewWindow({ host }) {
     return id;
   }, []);
 
-  const cancelDelayed = () => {
+  const cancelDelayed = useCallback(() => {
     if (!delayed.current) return;
     clearTimeout(delayed.current);
     timers.current.delete(delayed.current);
     delayed.current = 0;
-  };
+  }, []);
 
   useEffect(() => {
     let open = true;
@@ -69,9 +69,8 @@ export default function PreviewWindow({ host }) {
       for (const id of pending) clearTimeout(id);
       pending.clear();
     };
-    // The listener lives as long as the page.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [host]);
+    // The listener lives as long as the page: all of these last as long as `host`.
+  }, [host, commands, add, later, cancelDelayed]);
 
   // Tell the native side whenever the shown entry changes.
   const shown = queue[0] ?? null;

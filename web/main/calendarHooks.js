@@ -12,15 +12,13 @@ import { normalizeLook } from "../model/kest.js";
 import { parseFeed } from "../api/icalParse.js";
 import { anyDialogOpen } from "./windowHooks.js";
 import { chosenDay } from "./navigation.js";
+import { useLatest } from "../components/useLatest.js";
 
 const INSIDE_MS = 20000;
 
 // Listens to a native event while inside the shell.
 function useNativeEvent(host, name, handler) {
-  const latest = useRef(handler);
-  useLayoutEffect(() => {
-    latest.current = handler;
-  });
+  const latest = useLatest(handler);
   useEffect(() => {
     if (!host.inside) return undefined;
     let active = true;
@@ -30,7 +28,7 @@ function useNativeEvent(host, name, handler) {
       active = false;
       stop?.();
     };
-  }, [host, name]);
+  }, [host, name, latest]);
 }
 
 
@@ -47,12 +45,10 @@ export function useCalendarFeeds({ host, portable, workspace, page, now, setErro
     now: () => host.now(),
   }), [host, portable]);
   const design = workspace.design;
-  const designRef = useRef(design);
-  const lookRef = useRef(null);
+  const designRef = useLatest(design);
+  const lookRef = useLatest(workspace.personal?.kest ?? null);
   const customSound = !!alertsOf(design).sounds?.custom;
   useLayoutEffect(() => {
-    designRef.current = design;
-    lookRef.current = workspace.personal?.kest ?? null;
     feeds.setCustomSound(customSound);
   });
 
@@ -73,7 +69,7 @@ export function useCalendarFeeds({ host, portable, workspace, page, now, setErro
       calendar: { ...notice.reference, title: notice.title, subtitle: notice.text, tone: notice.tone },
     } : null;
     await host.commands.calendarNotice({ banner, body: notice.body, sound: alerts.sound, sounds: soundsOf(alerts), tone: notice.tone });
-  }, [host, feeds]);
+  }, [host, feeds, designRef, lookRef]);
 
   const today = now.slice(0, 10);
   const day = shownDay(page, today);

@@ -2,9 +2,9 @@
 // browser copy or the demo, and the start-of-day backup.
 import { demoWorkspace } from "../model/demo.js";
 import { parseLegacyWorkspace } from "../model/legacy.js";
-import { errorText } from "./saver.js";
+import { errorText } from "../model/errors.js";
 
-export const LEGACY_KEY = "sorvik.workspace.v1";
+const LEGACY_KEY = "sorvik.workspace.v1";
 const DAY_MS = 86400000;
 
 export function readLegacyCopy() {

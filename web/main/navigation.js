@@ -4,7 +4,7 @@ import { addDays } from "../model/dates.js";
 
 export { PAGE_TITLES } from "../sections/registry.js";
 
-export const DEFAULT_FILTER = Object.freeze({ query: "", tag: "", level: "" });
+const DEFAULT_FILTER = Object.freeze({ query: "", tag: "", level: "" });
 
 const STARTS = new Set(START_PAGES.map(([id]) => id));
 

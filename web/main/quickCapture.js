@@ -7,11 +7,11 @@ import { NO_TARGET, defaultTarget } from "../model/capture.js";
 import { isFutureMinute, nowMinute } from "../model/dates.js";
 import { guessCategory, quickAmount } from "../model/financeRules.js";
 import { newId } from "../model/ids.js";
+import { errorText } from "../model/errors.js";
 
 const ANSWER_MS = 30000;
 const NO_ANSWER = "Нет ответа от Sorvik. Проверьте приложение и повторите.";
 
-export const errorText = (error) => (typeof error === "string" ? error : error?.message ?? String(error));
 export const minuteIn = (minutes, now) => nowMinute(now + minutes * 60000);
 
 // The amount typed, and the account and category it would be booked to.

@@ -1,12 +1,13 @@
 // The main window's side of quick input: the system-wide shortcut registered from the stored
 // design at start and on every change, and the captures of the quick window applied, saved and
 // answered.
-import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import client from "../api/storage.js";
 import { applyCapture, quickChoices } from "../model/capture.js";
-import { errorText } from "./saver.js";
+import { errorText } from "../model/errors.js";
+import { useLatest } from "../components/useLatest.js";
 
-export const DEFAULT_QUICK_SHORTCUT = "Ctrl+Alt+Space";
+const DEFAULT_QUICK_SHORTCUT = "Ctrl+Alt+Space";
 export const WAIT_TEXT = "Дождитесь окончания работы с данными и повторите.";
 
 export const quickShortcut = (design) => (typeof design?.shortcut === "string" ? design.shortcut : DEFAULT_QUICK_SHORTCUT);
@@ -18,10 +19,7 @@ export function useQuickInput({ workspace, save, busy, host, uploads = client })
   const shortcut = quickShortcut(workspace.design);
   const [conflict, setConflict] = useState("");
   const [saving, setSaving] = useState(false);
-  const current = useRef({ workspace, busy, save });
-  useLayoutEffect(() => {
-    current.current = { workspace, busy, save };
-  });
+  const current = useLatest({ workspace, busy, save });
   const running = useRef(false);
 
   // Registered at start, so the shortcut works without opening the settings, and on each change.
@@ -52,7 +50,7 @@ export function useQuickInput({ workspace, save, busy, host, uploads = client })
       running.current = false;
       setSaving(false);
     }
-  }, []);
+  }, [current]);
 
   useEffect(() => {
     if (!inside) return undefined;
@@ -88,7 +86,7 @@ export function useQuickInput({ workspace, save, busy, host, uploads = client })
       live = false;
       stop?.();
     };
-  }, [host, inside, confirmed, uploads]);
+  }, [host, inside, confirmed, uploads, current]);
 
   return { confirmed, saving, conflict, shortcut };
 }

@@ -1,9 +1,7 @@
 // The one serial writer of the workspace: deferred and immediate saves, confirmed saves,
 // storage actions behind pending writes, and the automatic backup once the saver is idle.
 import client from "../api/storage.js";
-
-export const errorText = (error) =>
-  typeof error === "string" ? error : error && typeof error.message === "string" ? error.message : String(error);
+import { errorText } from "../model/errors.js";
 
 const DEFER_MS = 450;
 const IDLE_MS = 2000;

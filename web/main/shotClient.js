@@ -1,12 +1,13 @@
 // The main window's side of screenshots: the capture shortcut registered from the stored design
 // at start and on every change, starting a capture (now or after a countdown), the choices the
 // shot windows ask for, and finished captures stored into the workspace.
-import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import client from "../api/storage.js";
 import { applyShot, shotChoices } from "../model/capture.js";
-import { errorText } from "./saver.js";
+import { errorText } from "../model/errors.js";
+import { useLatest } from "../components/useLatest.js";
 
-export const SHOT_DEFAULTS = Object.freeze({ shortcut: "PrintScreen", mode: "area", delay: 0 });
+const SHOT_DEFAULTS = Object.freeze({ shortcut: "PrintScreen", mode: "area", delay: 0 });
 export const EDITOR_OPEN = "Закройте открытый редактор Sorvik или выберите «Входящие».";
 
 export function shotSettings(design) {
@@ -31,10 +32,7 @@ export function useShotClient({ workspace, confirmed, blocked = false, host, upl
   const busy = useRef(false);
   const counting = useRef(false);
   const timer = useRef(0);
-  const current = useRef({});
-  useLayoutEffect(() => {
-    current.current = { workspace, confirmed, blocked, mode, delay };
-  });
+  const current = useLatest({ workspace, confirmed, blocked, mode, delay });
 
   useEffect(() => {
     if (!inside) return undefined;
@@ -55,7 +53,7 @@ export function useShotClient({ workspace, confirmed, blocked = false, host, upl
       .finally(() => {
         busy.current = false;
       });
-  }, [host]);
+  }, [host, current]);
 
   const begin = useCallback(() => {
     if (busy.current || counting.current) return;
@@ -79,7 +77,7 @@ export function useShotClient({ workspace, confirmed, blocked = false, host, upl
       timer.current = setTimeout(capture, 100);
     };
     timer.current = setTimeout(step, 1000);
-  }, [capture]);
+  }, [capture, current]);
 
   const cancel = useCallback(() => {
     if (!counting.current) return;
@@ -132,7 +130,7 @@ export function useShotClient({ workspace, confirmed, blocked = false, host, upl
       live = false;
       offs.forEach((off) => off());
     };
-  }, [host, inside, uploads, begin]);
+  }, [host, inside, uploads, begin, current]);
 
   return { problem, dismiss: useCallback(() => setProblem(""), []), begin, left, cancel, shortcut };
 }

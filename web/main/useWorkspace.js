@@ -1,7 +1,7 @@
 // The main window's workspace: the state, the saver, and the three ways a change is handed on
 // (commit runs the commit pipeline and saves; save waits until the workspace is written;
 // update keeps typing in the state and saves a moment later).
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { reviewOnStart } from "../model/changes.js";
 import { commitChange } from "../model/commit.js";
 import { WorkspaceSaver } from "./saver.js";
@@ -23,11 +23,9 @@ export function useWorkspace(initial, host, afterCommit) {
     workspaceRef.current = workspace;
   }, [workspace]);
 
-  const saver = useMemo(
+  // One saver for the window's life.
+  const [saver] = useState(
     () => new WorkspaceSaver({ call: host.call, notify: setSaveError, pendingBackup: !!initial.warning, status: setStatus }),
-    // One saver for the window's life.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-    [],
   );
 
   // `how` is the saver's method ("save" now, "defer" a moment later), or none to keep it unsaved.

@@ -4,7 +4,7 @@ import { addDays } from "../model/dates.js";
 import { counterOfReminder } from "../model/counters.js";
 import { moveBoard } from "../model/board.js";
 import { filterRecord } from "../model/search.js";
-import { errorText } from "./saver.js";
+import { errorText } from "../model/errors.js";
 import { resetSearch, viewPage } from "./navigation.js";
 import { menuPoint } from "./ContextMenu.jsx";
 

@@ -3,7 +3,8 @@
 import { useEffect } from "react";
 import { confirmAction } from "../components/confirm.jsx";
 import { dayJobs } from "../model/commit.js";
-import { DIARY_FIRST, errorText, flushBeforeExit } from "./saver.js";
+import { DIARY_FIRST, flushBeforeExit } from "./saver.js";
+import { errorText } from "../model/errors.js";
 
 const CLOSE_QUESTION = "Последние изменения не сохранены. Закрыть Sorvik и потерять их?";
 export const DRAFT_FIRST = "Откройте дневник и сохраните черновик перед выходом.";

@@ -83,7 +83,7 @@ export function notificationGate(workspace, now = Date.now()) {
 
 export const OWN_SOUND_RATE = 16000;
 const MAX_SAMPLES = 48000;
-export const MAX_SOUND_BYTES = 5242880;
+const MAX_SOUND_BYTES = 5242880;
 
 function base64(bytes) {
   let text = "";

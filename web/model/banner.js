@@ -10,10 +10,10 @@ import { resolveTask } from "./refs.js";
 import { replaceTask } from "./board.js";
 import { taskDetails, withTaskDetails } from "./records.js";
 
-export const LIVE_REPEAT = 600;
-export const TEST_REPEAT = 10;
+const LIVE_REPEAT = 600;
+const TEST_REPEAT = 10;
 export const BANNER_LIFETIME = 10000;
-export const CARE_MAX_AGE = 30000;
+const CARE_MAX_AGE = 30000;
 
 const joinParts = (parts) => parts.filter(Boolean).join(" · ");
 
@@ -77,7 +77,7 @@ function minuteMs(minute) {
   return m ? new Date(+m[1], m[2] - 1, +m[3], +m[4], +m[5]).getTime() : Date.now();
 }
 
-export const isTestSample = (sample) => !("source" in sample);
+const isTestSample = (sample) => !("source" in sample);
 
 export function bannerReaction(sample) {
   if (sample.care) return "rest";
@@ -170,7 +170,7 @@ export function queueSample(queue, sample, key, now = Date.now()) {
   return [...queue.filter((entry) => !entry.sample.care && !isTestSample(entry.sample)), { sample, key }];
 }
 
-export function sampleKind(sample) {
+function sampleKind(sample) {
   if (sample.calendar) return "calendar";
   if (sample.focusEnd) return "focus";
   if (sample.source?.board || sample.task) return "task";
@@ -218,7 +218,7 @@ export function ringingReminders(workspace, now = Date.now()) {
 
 export const ringingKey = (list) => list.map((r) => `${r.id},${r.at}`).join(",");
 
-export const NOTICE_GONE = "Напоминание уже изменено или снято.";
+const NOTICE_GONE = "Напоминание уже изменено или снято.";
 
 const baseId = (id) => String(id ?? "").split("/later/")[0];
 

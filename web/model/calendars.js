@@ -5,7 +5,7 @@ import { shortDay } from "./dateTexts.js";
 import { normalizeText, queryWords } from "./search.js";
 
 export const PARSE_FAILED = "Не удалось разобрать события. Проверьте формат и размер iCal.";
-export const FEED_COLORS = ["#608dff", "#ef7755", "#26bf94", "#9a83ff", "#eda333"];
+const FEED_COLORS = ["#608dff", "#ef7755", "#26bf94", "#9a83ff", "#eda333"];
 export const SYNC_CHOICES = [1, 5, 10, 15, 30, 60, 120, 0];
 export const OFFSET_CHOICES = [5, 10, 15, 30, 60];
 const DAY_MS = 86400000;
@@ -79,7 +79,7 @@ export function dueNotices(rows, rules, history, now) {
 }
 
 // History entries ended more than a day ago are dropped.
-export function pruneHistory(history, now) {
+function pruneHistory(history, now) {
   const kept = Object.entries(history).filter(([, h]) => !(h.until < now - DAY_MS));
   return kept.length === Object.keys(history).length ? history : Object.fromEntries(kept);
 }

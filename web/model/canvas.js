@@ -5,9 +5,9 @@ import { resolveTask } from "./refs.js";
 import { normalizeText, queryWords } from "./search.js";
 import { addressHost, webAddress } from "./links.js";
 import { entryTitle, withoutPictures } from "./entries.js";
-import { DEFAULT_CAMERA, TEXT_LIMIT, isConnector, itemBox, routeConnectors } from "./canvasGeometry.js";
+import { DEFAULT_CAMERA, TEXT_LIMIT, isConnector, itemBox, itemsBox, routeConnectors } from "./canvasGeometry.js";
 
-export const FIRST_SHEET = "Мой холст";
+const FIRST_SHEET = "Мой холст";
 export const UNDO_LIMIT = 50;
 export const SHEET_NAME_LIMIT = 100;
 
@@ -34,7 +34,7 @@ export const usesFinish = (kind) => FINISHED_KINDS.has(kind);
 const TEXT_KINDS = new Set(["sticky", "text", "rect", "oval", "link"]);
 export const hasText = (item) => TEXT_KINDS.has(item.content?.kind);
 
-export const NEW_SIZES = {
+const NEW_SIZES = {
   sticky: [208, 164],
   text: [270, 108],
   link: [270, 108],
@@ -295,7 +295,7 @@ export function cardText(item, workspace) {
   return { label: "", text: content.text ?? "", missing: false };
 }
 
-export function noteExcerpt(note) {
+function noteExcerpt(note) {
   return withoutPictures(note.text).replace(/\s+/g, " ").trim().slice(0, 160);
 }
 
@@ -359,17 +359,17 @@ export function pastedContent(text) {
 }
 
 // Pictures.
-export const PICTURE_TYPES = ["image/png", "image/jpeg", "image/webp", "image/gif", "image/bmp", "image/avif"];
-export const PICTURE_BYTES = 20971520;
+const PICTURE_TYPES = ["image/png", "image/jpeg", "image/webp", "image/gif", "image/bmp", "image/avif"];
+const PICTURE_BYTES = 20971520;
 export const PICTURE_HEADER = 262144;
-export const PICTURE_PIXELS = 24000000;
+const PICTURE_PIXELS = 24000000;
 export const PICTURE_TYPE_TEXT = "Выберите изображение PNG, JPEG, WebP, GIF, BMP или AVIF до 20 МБ.";
 export const PICTURE_SIZE_TEXT = "Для холста нужно изображение до 24 Мп с читаемыми размерами.";
 export const PICTURE_SHRINK_TEXT = "Не удалось уменьшить изображение.";
 export const PICTURE_FAILED =
   "Не удалось вставить изображение. Выберите файл до 20 МБ в формате PNG, JPEG, GIF, BMP, AVIF или WebP.";
 export const PICTURE_BUSY = "Добавляю изображение…";
-export const PICTURE_SIDE = 2048;
+const PICTURE_SIDE = 2048;
 export const PICTURE_DATA = 2000000;
 
 // The problem of a file before it is read ("" when it may be read).
@@ -404,17 +404,8 @@ export function exportName(name) {
 }
 
 export function exportArea(items) {
-  if (!items.length) return null;
-  let box = itemBox(items[0]);
-  for (const item of items) {
-    const b = itemBox(item);
-    box = {
-      x0: Math.min(box.x0, b.x0),
-      y0: Math.min(box.y0, b.y0),
-      x1: Math.max(box.x1, b.x1),
-      y1: Math.max(box.y1, b.y1),
-    };
-  }
+  const box = itemsBox(items);
+  if (!box) return null;
   const x = box.x0 - 80;
   const y = box.y0 - 80;
   const width = box.x1 - box.x0 + 160;

@@ -1,10 +1,10 @@
 // The geometry of a free-form canvas: bounds, hit tests, connectors that follow their items, the
 // camera (zoom around a point, fitting, the grid), text wrapping and the colours of an item.
 
-export const MIN_ZOOM = 0.05;
-export const MAX_ZOOM = 5;
+const MIN_ZOOM = 0.05;
+const MAX_ZOOM = 5;
 export const DEFAULT_CAMERA = Object.freeze({ x: 0, y: 0, zoom: 1 });
-export const WHEEL_STEP = Math.exp(0.14);
+const WHEEL_STEP = Math.exp(0.14);
 export const LINE_HEIGHT = 1.35;
 export const TEXT_LIMIT = 4000;
 
@@ -45,7 +45,7 @@ function segmentDistance(p, a, b) {
   return Math.hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
-export const lineTolerance = (zoom) => Math.max(3, 6 / zoom);
+const lineTolerance = (zoom) => Math.max(3, 6 / zoom);
 
 // Whether a canvas point touches the item, at the given zoom.
 export function hitsItem(item, point, zoom = 1) {
@@ -140,9 +140,8 @@ function withoutKey(record, key) {
   return rest;
 }
 
-// Camera: canvas point of a screen offset from the view's centre, and back.
+// Camera: canvas point of a screen offset from the view's centre.
 export const toCanvas = (camera, dx, dy) => ({ x: camera.x + dx / camera.zoom, y: camera.y + dy / camera.zoom });
-export const toScreen = (camera, x, y) => ({ dx: (x - camera.x) * camera.zoom, dy: (y - camera.y) * camera.zoom });
 
 // Zoom by a factor keeping the canvas point under the offset (dx, dy) from the centre in place.
 export function zoomAt(camera, factor, dx = 0, dy = 0) {

@@ -43,7 +43,7 @@ const openLanes = (board) =>
   board.cols.map((col, index) => ({ col, index })).filter(({ col }) => !col.bin && col.stage !== "done");
 
 // The boards a capture can go to: unbinned, with at least one unbinned lane that is not done.
-export function captureBoards(workspace) {
+function captureBoards(workspace) {
   return workspace.boards
     .filter((b) => !b.bin)
     .map((b) => ({ id: b.id, name: b.name, cols: openLanes(b).map(({ col, index }) => ({ index, name: col.name, stage: col.stage })) }))

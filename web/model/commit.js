@@ -9,7 +9,7 @@ import { recordHistory, startTracking } from "./history.js";
 import { autoPay } from "./financeRules.js";
 
 export const PAID_NOTICE = "Плановые платежи записаны в финансах.";
-export const REPEATS_NOTICE = "Создано по расписанию · ";
+const REPEATS_NOTICE = "Создано по расписанию · ";
 
 // {workspace, notice, joy}; a change that leaves the boards alone passes as it is.
 export function commitChange(previous, next, now = Date.now()) {

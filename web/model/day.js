@@ -10,7 +10,7 @@ import { groupMeetings } from "./calendars.js";
 
 export { shiftDay };
 
-export const DAY_BLOCKS = [
+const DAY_BLOCKS = [
   { id: "plan", name: "План дня", icon: "list" },
   { id: "important", name: "Главное", icon: "star" },
   { id: "ideas", name: "Предложения", icon: "bulb" },

@@ -2,15 +2,14 @@
 // reminder, and the shelf changes the diary view hands to the workspace. Nothing here touches
 // keys: the sealed form is the vault's business (diaryVault.js).
 import { addDays, dayDiff, isTime, shiftDay, timeOf, weekdayOf } from "./dates.js";
-import { normalizeShelf } from "./diaryVault.js";
 import { isDiaryDay } from "./diaryVault.js";
 
-export const DIARY_REMINDER = "diary-write";
+const DIARY_REMINDER = "diary-write";
 const REMINDER_NAME = "Время для записи в дневнике";
 export const PAGE_STEP = 40;
 
 export const MOOD_WORDS = ["Без оценки", "Очень тяжело", "Грустно", "Спокойно", "Хорошо", "Отлично"];
-export const ENERGY_WORDS = ["Без оценки", "Нет сил", "Мало сил", "Умеренная", "Много сил", "Полон сил"];
+const ENERGY_WORDS = ["Без оценки", "Нет сил", "Мало сил", "Умеренная", "Много сил", "Полон сил"];
 
 const collator = new Intl.Collator("ru-RU");
 const lower = (text) => String(text ?? "").toLowerCase();
@@ -191,12 +190,12 @@ export function withDraft(contents, page) {
   return { ...contents, draft: page };
 }
 
-export function withoutDraft(contents) {
+function withoutDraft(contents) {
   const { draft: _draft, ...rest } = contents;
   return rest;
 }
 
-export function deletePage(contents, id) {
+function deletePage(contents, id) {
   return withoutDraft({ ...contents, pages: contents.pages.filter((p) => p.id !== id) });
 }
 
@@ -270,8 +269,6 @@ export function halfYear(pages, month) {
 
 // ---- the shelf and the workspace ----
 
-export const shelfOf = (workspace) => normalizeShelf(workspace.personal?.diary);
-
 export function setDiaryShelf(workspace, shelf) {
   return { ...workspace, personal: { ...workspace.personal, diary: shelf } };
 }
@@ -322,5 +319,3 @@ export function diaryMonthGrid(month) {
   const start = shiftDay(first, -weekdayOf(first));
   return Array.from({ length: 42 }, (_, i) => shiftDay(start, i));
 }
-
-export const todayOf = (now = Date.now()) => addDays(0, now);

@@ -7,12 +7,12 @@ import { dayParts } from "./dates.js";
 import { longDate } from "./dateTexts.js";
 import { newId } from "./ids.js";
 
-export const ITERATIONS = 600000;
+const ITERATIONS = 600000;
 const LABEL = "sorvik.diary.v1:";
 const SALT_BYTES = 16;
 const IV_BYTES = 12;
 const KEY_BYTES = 32;
-export const SEAL_BYTES = 28;
+const SEAL_BYTES = 28;
 export const DIARY_FILE_LIMIT = 20971520 - SEAL_BYTES;
 
 export const DIARY_TEXTS = {
@@ -99,7 +99,7 @@ export function vaultFileList(contents) {
   return out;
 }
 
-export const DEFAULT_TEMPLATES = [
+const DEFAULT_TEMPLATES = [
   ["Итоги дня", "Что сегодня запомнилось?\n\n\nЧто далось непросто?\n\n\nЧто хочется сделать завтра?\n\n"],
   ["Благодарность", "Сегодня я благодарен за…\n\n1. \n2. \n3. "],
   ["Утренние страницы", "Как я себя чувствую?\n\n\nЧто для меня сегодня важно?\n\n\nЧем я могу себя порадовать?\n\n"],

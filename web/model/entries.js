@@ -5,7 +5,7 @@ import { normalizeText, queryWords } from "./search.js";
 import { sameTask } from "./refs.js";
 
 // One attachment id pattern everywhere: letters of either case, digits and hyphens.
-export const ATTACHMENT_ID = "[A-Za-z0-9-]+";
+const ATTACHMENT_ID = "[A-Za-z0-9-]+";
 const PICTURE = new RegExp(`!\\[[^\\]]*\\]\\(attachment:${ATTACHMENT_ID}\\)`, "g");
 const PICTURE_PARTS = new RegExp(`!\\[([^\\]]*)\\]\\(attachment:(${ATTACHMENT_ID})\\)`, "g");
 
@@ -112,7 +112,7 @@ export function shownPictures(text, files) {
 export const pictureReference = (file) => `![${String(file.name).replace(/[[\]\\\r\n]/g, "_")}](attachment:${file.id})`;
 
 // The text without any picture reference to this file.
-export function dropPictureReferences(text, fileId) {
+function dropPictureReferences(text, fileId) {
   return String(text ?? "").replace(PICTURE_PARTS, (whole, _alt, id) => (id === fileId ? "" : whole));
 }
 

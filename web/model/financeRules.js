@@ -89,7 +89,7 @@ export function validateFinance(finance) {
 
 const PAY_KIND = { bill: "expense", owe: "pay", lent: "collect", goal: "reserve" };
 
-export function nextPlanDue(plan) {
+function nextPlanDue(plan) {
   if (!plan.due) return plan.due;
   if (plan.frequency === "week") return shiftDay(plan.due, 7);
   return shiftMonths(plan.due, plan.frequency === "year" ? 12 : 1, plan.anchor);

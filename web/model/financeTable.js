@@ -1,5 +1,6 @@
 // The export table of all entries and its CSV text.
 import { ENTRY_KINDS, categoryPath } from "./finance.js";
+import { xmlText } from "./xlsx.js";
 
 export const EXPORT_HEADERS = ["Дата", "Тип", "Сумма", "Валюта", "Счёт", "Категория", "Комментарий", "Получатель", "Зачислено",
   "Валюта получателя", "План", "Период", "ID", "Данные плана", "Начальный баланс", "Баланс получателя"];
@@ -53,7 +54,8 @@ const FORMULA_START = /^\s*[=@+\-'\t\r]/;
 
 function csvCell(cell) {
   if (typeof cell === "number") return String(cell).replace(".", ",");
-  const text = String(cell);
+  // Cleaned as the workbook is: a lone surrogate would reach the file as U+FFFD.
+  const text = xmlText(cell);
   const guarded = FORMULA_START.test(text) ? "'" + text : text;
   return '"' + (guarded.includes('"') ? guarded.replaceAll('"', '""') : guarded) + '"';
 }

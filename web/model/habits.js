@@ -20,7 +20,7 @@ const BAD_DAY = "Этот день недоступен для отметки.";
 const BAD_VALUE = "Проверьте значение.";
 
 let numberFormat;
-export function habitNumber(value) {
+function habitNumber(value) {
   numberFormat ??= new Intl.NumberFormat("ru-RU", { maximumFractionDigits: 2 });
   return numberFormat.format(value);
 }
@@ -148,7 +148,7 @@ export function markDay(habit, date, today, mark) {
   return { ...habit, log };
 }
 
-export const habitReminderId = (habit) => "habit-" + habit.id;
+const habitReminderId = (habit) => "habit-" + habit.id;
 
 export function habitReminderTime(workspace, habit) {
   const pause = openPause(habit);
@@ -301,7 +301,7 @@ export function habitFormProblem(form, today) {
 }
 
 // The habit the saved form makes; the settings dialog checks the form first.
-export function habitFromForm(habit, form, today) {
+function habitFromForm(habit, form, today) {
   const goal = isYesNo(form.kind) ? 1 : String(form.goal).trim() ? Number(String(form.goal).trim().replace(",", ".")) : 0;
   const step = form.schedule === "interval" ? Number(form.step) : 1;
   const days = form.schedule === "weekly" ? [...form.days].sort((a, b) => a - b) : [...ALL_DAYS];

@@ -13,7 +13,7 @@ export const THEMES = [
 ];
 
 // The colour variable of each preset label.
-export const PRESET_LABEL_COLORS = {
+const PRESET_LABEL_COLORS = {
   "Дизайн": "lav", "Разработка": "cyan", "Геймдизайн": "gold", "Ошибка": "red",
   "Графика": "pink", "Звук": "green", "Личное": "green", "Работа": "cyan",
 };
@@ -45,7 +45,7 @@ export const DEFAULT_ALERTS = Object.freeze({
   mode: "kest", sound: true, animation: true, private: false, showPet: true, quiet: false, from: "22:00", to: "08:00",
 });
 
-export const DEFAULT_UI = Object.freeze({
+const DEFAULT_UI = Object.freeze({
   grid: "dots", paper: false, noteSize: 15, notePreview: false, reduceMotion: false, weekends: true,
 });
 

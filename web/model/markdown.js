@@ -10,7 +10,7 @@ const CHECK = /^\[([ xX])\]\s/;
 const escape = (text) =>
   String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
 
-export const acceptedLink = (url) => WEB.test(url) || ATTACHMENT.test(url);
+const acceptedLink = (url) => WEB.test(url) || ATTACHMENT.test(url);
 
 // First paragraphs of list items whose text begins with a check mark become check items.
 function checkItems(state) {

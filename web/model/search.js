@@ -162,7 +162,7 @@ export function matchesFilter(task, filter, finished, now, lane, boardName, word
 }
 
 let collator;
-export function compareNames(a, b) {
+function compareNames(a, b) {
   collator ??= new Intl.Collator("ru", { numeric: true, sensitivity: "base" });
   return collator.compare(a, b);
 }

@@ -5,8 +5,9 @@ import { ENTRY_KINDS, PALETTE, accountOf, isFinanceDay, newEntry, parseAmount } 
 import { validateFinance } from "./financeRules.js";
 import { newId } from "./ids.js";
 import { worksheet, xmlText } from "./xlsx.js";
+import { errorText } from "./errors.js";
 
-export const MAX_FILE = 10485760;
+const MAX_FILE = 10485760;
 const MAX_ROWS = 30001;
 const MAX_FIELDS = 128;
 const MAX_CELLS = 650000;
@@ -117,8 +118,10 @@ export async function readTable(file) {
   const bytes = new Uint8Array(await file.arrayBuffer());
   if (name.endsWith(".xlsx")) return worksheet(bytes);
   if (!name.endsWith(".csv")) throw new Error("Выберите XLSX или CSV.");
+  // A byte order mark (our own export writes one) says UTF-8, whatever the file holds.
+  const marked = bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf;
   let text = new TextDecoder("utf-8").decode(bytes);
-  if (text.includes("\ufffd")) text = new TextDecoder("windows-1251").decode(bytes);
+  if (!marked && text.includes("\ufffd")) text = new TextDecoder("windows-1251").decode(bytes);
   return parseCsv(text);
 }
 
@@ -286,7 +289,7 @@ export function importRows(finance, rows, account, now = Date.now()) {
       if (id) addedKeys.set(id, key);
       added.push(entry);
     } catch (error) {
-      throw new Error("Строка " + (row.line ?? r + 1) + " · " + (error?.message ?? String(error)));
+      throw new Error("Строка " + (row.line ?? r + 1) + " · " + errorText(error));
     }
   }
   const result = validateFinance({ ...work, entries: [...added, ...finance.entries] });

@@ -175,6 +175,22 @@ describe("readTable", () => {
     expect(plain(await readTable(file("a.csv", utf8)))).toEqual([["Дата", "Сумма"]]);
   });
 
+  test("an exported CSV with a lone surrogate in a note reads back as UTF-8 and finds its own entries", async () => {
+    const base = defaultFinance();
+    base.entries = [
+      { id: "e1", kind: "expense", day: "2025-01-05", account: "cash", amount: 250, note: "чай \ud83d и \u0007сахар", category: "", to: "", received: 0, plan: "", cycle: "" },
+      { id: "e2", kind: "income", day: "2025-01-06", account: "cash", amount: 900, note: "Зарплата", category: "", to: "", received: 0, plan: "", cycle: "" },
+    ];
+    // What the download writes: the text encoded as UTF-8.
+    const rows = await readTable(file("финансы.csv", new TextEncoder().encode(exportCsv(exportRows(base)))));
+    expect(rows[0][0]).toBe("Дата");
+    expect(rows.map((r) => r[6])).toEqual(["Комментарий", "чай  и сахар", "Зарплата"]);
+    expect(run(rows, base)).toMatchObject({ added: [], skipped: 2 });
+    // A file written before the cleaning holds the replacement character itself.
+    const older = await readTable(file("a.csv", new TextEncoder().encode("\ufeffДата;Комментарий\r\n2025-01-05;чай \ufffd")));
+    expect(plain(older)).toEqual([["Дата", "Комментарий"], ["2025-01-05", "чай \ufffd"]]);
+  });
+
   test.each([
     ["a file over 10 MiB", { name: "a.csv", size: 10485761, arrayBuffer: async () => new ArrayBuffer(0) }, "Максимальный размер файла — 10 МБ."],
     ["another kind of file", { name: "a.txt", size: 3, arrayBuffer: async () => new ArrayBuffer(3) }, "Выберите XLSX или CSV."],

@@ -102,7 +102,7 @@ export function taskStatistics(workspace, all, filter, days, now) {
 function csvCell(value) {
   let text = String(value ?? "");
   // A formula may hide behind leading control characters, which spreadsheets skip.
-  // eslint-disable-next-line no-control-regex
+  // eslint-disable-next-line no-control-regex -- the control characters are what it looks for
   if (/^[\s\x00-\x1f\x7f]*[=+@-]/.test(text)) text = "'" + text;
   return `"${text.replaceAll('"', '""')}"`;
 }
@@ -123,7 +123,7 @@ export function statisticsCsv(stats) {
 }
 
 const ESCAPES = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&#39;" };
-export const escapeHtml = (text) => String(text ?? "").replace(/[&<>"']/g, (c) => ESCAPES[c]);
+const escapeHtml = (text) => String(text ?? "").replace(/[&<>"']/g, (c) => ESCAPES[c]);
 
 const bar = (percent) => `<span class="bar"><i style="width:${percent}%"></i></span>`;
 

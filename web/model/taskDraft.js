@@ -171,7 +171,7 @@ export function saveProblem({ draft, details, offset, moment, board, binning, is
 }
 
 // The cleaned lists of a save: trimmed names ("Чек-лист" when blank), blank steps dropped.
-export function cleanLists(lists) {
+function cleanLists(lists) {
   return lists.map((list) => ({
     ...list,
     name: list.name.trim() || "Чек-лист",

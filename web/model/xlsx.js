@@ -36,9 +36,9 @@ const fail = (message) => {
 // What XML 1.0 cannot carry at all: the C0 controls but tab, LF and CR, the surrogates that pair
 // with nothing (an encoder would turn them into U+FFFD) and U+FFFE, U+FFFF. One such character
 // makes the whole sheet unreadable everywhere, so the writer leaves them out.
-// eslint-disable-next-line no-control-regex
+// eslint-disable-next-line no-control-regex -- the control characters are what it looks for
 const FORBIDDEN = /[\u0000-\u0008\u000b\u000c\u000e-\u001f\ufffe\uffff]|[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g;
-// eslint-disable-next-line no-control-regex
+// eslint-disable-next-line no-control-regex -- the control characters are what it looks for
 const SPECIAL = /[&<>\r\u0000-\u0008\u000b\u000c\u000e-\u001f\ufffe\uffff\ud800-\udfff]/;
 
 // The text as the workbook keeps it: without the characters XML cannot carry.
@@ -47,7 +47,7 @@ export function xmlText(text) {
   return SPECIAL.test(t) ? t.replace(FORBIDDEN, "") : t;
 }
 
-export function escapeXml(text) {
+function escapeXml(text) {
   const t = String(text);
   if (!SPECIAL.test(t)) return t;
   return t.replace(FORBIDDEN, "").replaceAll("&", "&amp;").replaceAll("<", "&lt;").replaceAll(">", "&gt;").replaceAll("\r", "&#13;");

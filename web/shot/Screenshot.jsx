@@ -13,11 +13,9 @@ import {
 import { boxBlur, cropCanvas, drawOperation, drawPreview, encodePng, encodeRgba } from "./marks.js";
 import { ShotSendDialog } from "./ShotSend.jsx";
 import "./shot.css";
+import { errorText } from "../model/errors.js";
 
 installTooltips();
-
-const errorText = (error) =>
-  typeof error === "string" ? error : error && typeof error.message === "string" ? error.message : String(error);
 
 const toMain = (payload) => commands.shotMessage("main", payload);
 

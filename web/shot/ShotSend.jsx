@@ -9,11 +9,9 @@ import { defaultTarget } from "../model/capture.js";
 import { newId } from "../model/ids.js";
 import { shotMessagePayload, shotTitle } from "./editing.js";
 import { encodePng } from "./marks.js";
+import { errorText } from "../model/errors.js";
 
 const PLACES = [["inbox", "Входящие"], ["task", "Задача"], ["note", "Заметка"]];
-
-const errorText = (error) =>
-  typeof error === "string" ? error : error && typeof error.message === "string" ? error.message : String(error);
 
 export function ShotSendDialog({ monitor, makePicture, choices, results, close }) {
   const [place, setPlace] = useState("inbox");

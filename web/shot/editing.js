@@ -3,10 +3,10 @@
 import { clamp, clipRect, cropOperation, dragRect, lastCrop, rectAt, rectFrom } from "../components/shotGeometry.js";
 
 export const PALETTE = ["#ff465b", "#ff982e", "#ffe646", "#3ce396", "#4faaff", "#ac80ff", "#ffffff", "#111216"];
-export const TOOL_KEYS = { KeyP: "pen", KeyH: "marker", KeyA: "arrow", KeyR: "rect", KeyT: "text", KeyB: "blur", KeyX: "cover", KeyN: "number" };
+const TOOL_KEYS = { KeyP: "pen", KeyH: "marker", KeyA: "arrow", KeyR: "rect", KeyT: "text", KeyB: "blur", KeyX: "cover", KeyN: "number" };
 export const KINDS = [["area", "Область"], ["window", "Окно"], ["screen", "Монитор"], ["all", "Весь рабочий стол"]];
-export const NO_WINDOW = "Здесь нет окна. Выберите область.";
-export const HANDLES = ["nw", "n", "ne", "e", "se", "s", "sw", "w"];
+const NO_WINDOW = "Здесь нет окна. Выберите область.";
+const HANDLES = ["nw", "n", "ne", "e", "se", "s", "sw", "w"];
 
 const pad = (n) => String(n).padStart(2, "0");
 

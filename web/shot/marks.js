@@ -23,7 +23,7 @@ export function arrowShape(from, to, size) {
   return { shaftEnd: at(-0.7 * h, 0), head: [at(0, 0), at(-h, 0.44 * h), at(-0.74 * h, 0), at(-h, -0.44 * h)] };
 }
 
-export const textLines = (text) => String(text ?? "").split("\n");
+const textLines = (text) => String(text ?? "").split("\n");
 
 // Box widths of three passes whose sum approximates a Gaussian of this deviation.
 export function blurBoxes(sigma, passes = 3) {

@@ -95,6 +95,7 @@ class Bridge final : public host::Shell {
   void start_deferred();
   static void start_page(View& view);
   static void on_map_deferred(GtkWidget* window, gpointer self);
+  void run_in_page(View& target, const std::string& script, std::unique_ptr<Pending> pending);
   static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
   static void on_download_started(WebKitWebContext* context, WebKitDownload* download, gpointer self);
   static gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer self);

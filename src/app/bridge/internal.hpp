@@ -32,10 +32,11 @@ struct Bridge::View {
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
   std::map<std::string, int, std::less<>> listening;
-  std::string after_load;                        // test builds: a script the page runs once it has loaded
-  std::vector<std::function<void()>> destroyed;  // run once the window is gone
-  std::function<void()> close_instead;           // a close request calls this instead of closing
-  std::string deferred_uri;                      // a helper's page, loaded once the main window has painted
+  std::string after_load;                               // test builds: a script the page runs once it has loaded
+  std::vector<std::function<void()>> destroyed;         // run once the window is gone
+  std::function<void()> close_instead;                  // a close request calls this instead of closing
+  std::string deferred_uri;                             // a helper's page, loaded once the main window has painted
+  std::vector<std::function<void(View&)>> when_loaded;  // test builds: run once its page has loaded
 };
 
 struct Bridge::Pending {

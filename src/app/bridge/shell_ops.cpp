@@ -4,6 +4,7 @@
 
 #include "app/policy.hpp"
 #include "json/writer.hpp"
+#include "sorvik/identity.hpp"
 
 namespace sorvik::app {
 
@@ -101,27 +102,39 @@ void Bridge::run_shell_op(std::unique_ptr<Pending> pending, host::Payload payloa
       finish_refusal(pending->request, "Command __shell/run: no such window");
       return;
     }
-    webkit_web_view_call_async_javascript_function(
-        target->view, script->c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-        +[](GObject* view, GAsyncResult* result, gpointer data) {
-          std::unique_ptr<Pending> p(static_cast<Pending*>(data));
-          GError* error = nullptr;
-          JSCValue* value =
-              webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-          if (value == nullptr) {
-            finish_refusal(p->request, std::string("Command __shell/run: ") + (error ? error->message : "failed"));
-            g_clear_error(&error);
-            return;
-          }
-          char* text = jsc_value_is_undefined(value) ? nullptr : jsc_value_to_json(value, 0);
-          finish(p->request, 200, "OK", "application/json", bytes_of(text ? text : "null"), nullptr, true);
-          g_free(text);
-          g_object_unref(value);
-        },
-        pending.release());
+    // A helper page not started or still loading runs the script once it has loaded.
+    const bool waiting = !target->deferred_uri.empty();
+    start_page(*target);
+    if (waiting || webkit_web_view_is_loading(target->view)) {
+      auto later = std::make_shared<std::unique_ptr<Pending>>(std::move(pending));
+      target->when_loaded.push_back(
+          [this, later, script = *script](View& v) { run_in_page(v, script, std::move(*later)); });
+      return;
+    }
+    run_in_page(*target, *script, std::move(pending));
     return;
   }
   finish_refusal(pending->request, "Command __shell/" + op + " not found");
+}
+
+void Bridge::run_in_page(View& target, const std::string& script, std::unique_ptr<Pending> pending) {
+  webkit_web_view_call_async_javascript_function(
+      target.view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+      +[](GObject* view, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Pending> p(static_cast<Pending*>(data));
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+        if (value == nullptr) {
+          finish_refusal(p->request, std::string("Command __shell/run: ") + (error ? error->message : "failed"));
+          g_clear_error(&error);
+          return;
+        }
+        char* text = jsc_value_is_undefined(value) ? nullptr : jsc_value_to_json(value, 0);
+        finish(p->request, 200, "OK", "application/json", bytes_of(text ? text : "null"), nullptr, true);
+        g_free(text);
+        g_object_unref(value);
+      },
+      pending.release());
 }
 
 bool Bridge::ask_page_to_close(View& v) {
@@ -172,7 +185,7 @@ void Bridge::on_close(WebKitWebView* view, gpointer self) {
     return;
   }
   // The main window closes as its frame's close button would have it.
-  if (v->label == "main" && b->ask_page_to_close(*v)) {
+  if (v->label == identity::kMainLabel && b->ask_page_to_close(*v)) {
     b->trace("close requested main");
     return;
   }

@@ -5,7 +5,10 @@
 #include <glib/gstdio.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "app/policy.hpp"
+#include "sorvik/identity.hpp"
 
 namespace sorvik::app {
 
@@ -55,6 +58,16 @@ constexpr guint kHelperDelayMs = 600;
 // When the main page never finishes loading, the helpers start anyway.
 constexpr guint kHelperFallbackMs = 5000;
 
+// Mesa falls back to llvmpipe without a render node (a virtual display, a machine without a
+// GPU); compositing each repaint through software GL then costs far more than painting directly.
+bool gpu_available() {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().starts_with("renderD") && access(entry.path().c_str(), R_OK | W_OK) == 0)
+      return true;
+  return false;
+}
+
 fs::path private_folder(const fs::path& path) {
   std::error_code ec;
   fs::create_directories(path, ec);
@@ -82,6 +95,9 @@ void Bridge::create_context(const std::optional<fs::path>& data_folder) {
     data = private_folder(fs::path(g_get_user_data_dir()) / id / "webview");
     cache = private_folder(fs::path(g_get_user_cache_dir()) / id / "webview");
   }
+  // Set for the whole process before any view exists: a policy changed per view makes WebKit
+  // end the shared page process of related views. A user's own setting is kept.
+  if (!gpu_available()) setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new("base-data-directory", data.c_str(),
                                                                       "base-cache-directory", cache.c_str(), nullptr);
   web_context_ = webkit_web_context_new_with_website_data_manager(manager);
@@ -121,7 +137,7 @@ void Bridge::on_automation_started(WebKitWebContext*, WebKitAutomationSession* s
 }
 
 WebKitWebView* Bridge::on_automation_view(WebKitAutomationSession*, gpointer self) {
-  auto* v = static_cast<Bridge*>(self)->find_label("main");
+  auto* v = static_cast<Bridge*>(self)->find_label(identity::kMainLabel);
   return v ? v->view : nullptr;
 }
 
@@ -166,7 +182,7 @@ GtkWindow* Bridge::create_window(const WindowConfig& c) {
 
   bool automated = false;
 #ifdef SORVIK_AUTOMATION
-  automated = options_.automation && c.label == "main";
+  automated = options_.automation && c.label == identity::kMainLabel;
 #endif
   const bool helper = helper_window(c.label) && !c.visible;
   WebKitWebView* related = nullptr;
@@ -322,12 +338,13 @@ void Bridge::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointe
   if (event == WEBKIT_LOAD_COMMITTED) v->listening.clear();
   if (event == WEBKIT_LOAD_FINISHED) {
     b->trace("loaded " + v->label);
+    for (auto& run : std::exchange(v->when_loaded, {})) run(*v);
     if (!v->after_load.empty()) {
       std::string script = std::exchange(v->after_load, std::string());
       webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
     }
-    if (b->options_.exit_after_load && v->label == "main") gtk_main_quit();
-    if (v->label == "main" && !b->helpers_started_) {
+    if (b->options_.exit_after_load && v->label == identity::kMainLabel) gtk_main_quit();
+    if (v->label == identity::kMainLabel && !b->helpers_started_) {
       if (b->helpers_timer_ != 0) g_source_remove(b->helpers_timer_);
       b->helpers_timer_ = g_timeout_add(
           kHelperDelayMs,
@@ -347,7 +364,7 @@ void Bridge::on_destroy(GtkWidget* window, gpointer self) {
   auto* view = static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(window), "sorvik-view"));
   auto it = b->views_.find(view);
   if (it == b->views_.end()) return;
-  bool main = it->second->label == "main";
+  bool main = it->second->label == identity::kMainLabel;
   b->trace("destroyed " + it->second->label);
   auto destroyed = std::move(it->second->destroyed);
   b->views_.erase(it);
@@ -361,7 +378,7 @@ void Bridge::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerm
   if (v == nullptr) return;
   b->trace("web process ended " + v->label);
   // A helper window without its page is of no use; the next show makes a new one.
-  if (v->label != "main") gtk_widget_destroy(GTK_WIDGET(v->window));
+  if (v->label != identity::kMainLabel) gtk_widget_destroy(GTK_WIDGET(v->window));
 }
 
 void Bridge::deliver(View& v, std::string_view event, const std::string& payload) {

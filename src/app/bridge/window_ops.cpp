@@ -31,7 +31,6 @@ class Bridge::WindowOps final : public host::Windows {
     c.skip_taskbar = s.skip_taskbar;
     c.visible = s.visible;
     c.focus = s.focus_on_map;
-    c.transparent = s.transparent;
     if (s.transparent) c.background = {0, 0, 0, 0};
     GtkWindow* w = b_.create_window(c);
     if (w == nullptr) return false;
@@ -49,6 +48,24 @@ class Bridge::WindowOps final : public host::Windows {
     return true;
   }
   bool exists(std::string_view label) override { return b_.find_label(label) != nullptr; }
+  bool start_page(std::string_view label) override {
+    View* v = b_.find_label(label);
+    if (v == nullptr || v->deferred_uri.empty()) return false;
+    b_.trace("page " + v->label);
+    Bridge::start_page(*v);
+    return true;
+  }
+  bool after(unsigned ms, std::function<void()> work) override {
+    auto* kept = new std::function<void()>(std::move(work));
+    g_timeout_add_full(
+        G_PRIORITY_DEFAULT, ms,
+        +[](gpointer data) -> gboolean {
+          (*static_cast<std::function<void()>*>(data))();
+          return G_SOURCE_REMOVE;
+        },
+        kept, +[](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    return true;
+  }
   std::vector<std::string> labels() override {
     std::vector<std::string> out;
     for (const auto& [_, v] : b_.views_) out.push_back(v->label);

@@ -18,7 +18,7 @@ const SLICE = 60;
 const COLOURS = { todo: "var(--lav)", doing: "var(--cyan)", done: "var(--green)", late: "var(--red)", all: "var(--text-2, var(--dim))" };
 const STAGE_ICONS = { todo: "todo", doing: "doing", done: "done" };
 
-export function offerDownload(text, type, name) {
+function offerDownload(text, type, name) {
   const url = URL.createObjectURL(new Blob([text], { type }));
   const link = document.createElement("a");
   link.href = url;

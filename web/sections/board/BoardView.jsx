@@ -10,6 +10,7 @@ import { PRIORITY_CLASSES, PRIORITY_NAMES, checklistCount, taskDetails } from ".
 import { dateContext, dayLabel, deadlineClass, filterCount } from "../../model/search.js";
 import { dropTarget, measureBoard, sameTarget } from "./dragLayout.js";
 import { useReorderDrag } from "../../components/reorder.jsx";
+import { useLatest } from "../../components/useLatest.js";
 
 const TaskCover = lazy(() => import("../../components/Cover.jsx"));
 
@@ -34,7 +35,7 @@ function PriorityMeter({ p }) {
 }
 
 // The card face; memoised on its inputs, which keep their identity while the task does.
-export const CardFace = memo(function CardFace({ task, finished, dueLabel, dueState, covers }) {
+const CardFace = memo(function CardFace({ task, finished, dueLabel, dueState, covers }) {
   const details = taskDetails(task);
   const { total, done } = checklistCount(details.lists);
   const percent = details.percent ?? 0;
@@ -339,11 +340,8 @@ export function BoardView({ now, covers, menu, b, f, open, change, clear }) {
   const boardRef = useRef(null);
   const ghostRef = useRef(null);
   const ghostControlRef = useRef(null);
-  const latestRef = useRef({ b, f, change, open, menu });
   // Handlers made once read the latest props through this.
-  useLayoutEffect(() => {
-    latestRef.current = { b, f, change, open, menu };
-  });
+  const latestRef = useLatest({ b, f, change, open, menu });
 
   // A page given no time counts from when it was first shown.
   const [shown] = useState(Date.now);
@@ -351,7 +349,7 @@ export function BoardView({ now, covers, menu, b, f, open, change, clear }) {
   // Lane contents follow the time only while a deadline filter is set.
   const timeKey = f?.deadline ? moment : 0;
   const lanes = useMemo(() => laneContents(b, f, moment),
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- timeKey is the time where it counts
     [b, f, timeKey]);
   const context = useMemo(() => dateContext(moment), [moment]);
   const dueLabels = useMemo(() => {

@@ -20,6 +20,7 @@ import {
   SheetDialogs,
 } from "./CanvasParts.jsx";
 import "./canvas.css";
+import { useLatest } from "../../components/useLatest.js";
 
 const CREATION = new Set(["sticky", "text", "pen", "rect", "oval", "arrow", "line", "link"]);
 const HINTS = {
@@ -39,11 +40,8 @@ const IDLE_HINT = "Колесо — масштаб   ·   Пробел + мыш�
 // data URL while an item uses them.
 function useDrawing(ctl, canvasRef, spaceRef, scene) {
   const [size, setSize] = useState({ width: 0, height: 0 });
-  const sceneRef = useRef(scene);
   // The measured size is part of the scene: without it nothing is drawn.
-  useLayoutEffect(() => {
-    sceneRef.current = { ...scene, ...size };
-  });
+  const sceneRef = useLatest({ ...scene, ...size });
   const [tools] = useState(() => {
     const layer = createLayer();
     const images = new Map();

@@ -3,7 +3,7 @@
 // through `change`, which routes the connectors, keeps the undo step and commits the workspace.
 import { openNoteLink } from "../../api/commands.js";
 import { pastedFiles } from "../../api/clipboard.js";
-import { imageSize } from "../../api/attachments.js";
+import { imageSize, jpegData } from "../../api/attachments.js";
 import { resolveTask } from "../../model/refs.js";
 import { newId } from "../../model/ids.js";
 import {
@@ -56,12 +56,13 @@ import {
   withGroups,
 } from "../../model/canvas.js";
 import { drawExport, measureText } from "./draw.js";
+import { errorText } from "../../model/errors.js";
 
 const MISSING = "Оригинал недоступен. Возможно, он в корзине или архиве.";
 const KNOWN = new Set([PICTURE_TYPE_TEXT, PICTURE_SIZE_TEXT, PICTURE_SHRINK_TEXT]);
 export const CARD_TYPE = "application/x-sorvik-canvas-card";
 const grow = (item) => ({ ...item, h: grownHeight(item, measureText) });
-export const inField = (target) => !!target?.closest?.("input, textarea, select, [contenteditable=true], dialog");
+const inField = (target) => !!target?.closest?.("input, textarea, select, [contenteditable=true], dialog");
 
 function download(blob, name) {
   const url = URL.createObjectURL(blob);
@@ -89,13 +90,7 @@ async function pictureData(file) {
     let scale = pictureScale(width, height);
     const canvas = document.createElement("canvas");
     for (;;) {
-      canvas.width = Math.max(1, Math.round(width * scale));
-      canvas.height = Math.max(1, Math.round(height * scale));
-      const ctx = canvas.getContext("2d");
-      ctx.fillStyle = "#ffffff";
-      ctx.fillRect(0, 0, canvas.width, canvas.height);
-      ctx.drawImage(image, 0, 0, canvas.width, canvas.height);
-      const data = canvas.toDataURL("image/jpeg", 0.9);
+      const data = jpegData(image, width, height, scale, "#ffffff", 0.9, canvas);
       if (data.length <= PICTURE_DATA) return { data, width, height };
       if (canvas.width === 1 && canvas.height === 1) throw new Error(PICTURE_SHRINK_TEXT);
       scale *= 0.75;
@@ -270,7 +265,7 @@ export class CanvasController {
       return this.open?.({ kind: "task", item: found.task, col: found.task.col, boardIndex: found.board });
     }
     if (content.kind === "link") {
-      if (this.inside) openNoteLink(content.url).catch((error) => this.setMessage(error?.message ?? String(error)));
+      if (this.inside) openNoteLink(content.url).catch((error) => this.setMessage(errorText(error)));
       else window.open(content.url, "_blank", "noopener,noreferrer");
       return undefined;
     }

@@ -254,7 +254,7 @@ function colorsOf(color, finish, dark) {
   return colors;
 }
 
-export function drawItem(ctx, item, { dark, paper, workspace, images }) {
+function drawItem(ctx, item, { dark, paper, workspace, images }) {
   const kind = item.content?.kind;
   const colors = colorsOf(item.color, item.finish, kind === "sticky" && paper ? false : dark);
   if (kind === "line" || kind === "arrow") return drawConnector(ctx, item, colors);
@@ -346,6 +346,21 @@ function drawSelection(ctx, items, selection, camera, dark) {
   }
 }
 
+// The camera's transform at the device ratio, with the text settings the items expect.
+function setCamera(ctx, camera, width, height, ratio) {
+  const z = camera.zoom * ratio;
+  pixels = z;
+  ctx.setTransform(z, 0, 0, z, ratio * (width / 2 - camera.x * camera.zoom), ratio * (height / 2 - camera.y * camera.zoom));
+  ctx.textBaseline = "top";
+  ctx.textAlign = "left";
+}
+
+// The selection frame being dragged, in canvas units.
+function drawFrame(ctx, f) {
+  ctx.fillStyle = "#a48bfd23";
+  ctx.fillRect(Math.min(f.x0, f.x1), Math.min(f.y0, f.y1), Math.abs(f.x1 - f.x0), Math.abs(f.y1 - f.y0));
+}
+
 // The whole view: `scene` holds items, camera, size (CSS pixels), pixel ratio, theme, grid,
 // selection (a Set), frame (canvas box or null), workspace and the picture lookup.
 export function drawScene(ctx, scene) {
@@ -354,25 +369,10 @@ export function drawScene(ctx, scene) {
   ctx.clearRect(0, 0, ctx.canvas.width, ctx.canvas.height);
   ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
   drawGrid(ctx, camera, width, height, grid, dark);
-  const z = camera.zoom * ratio;
-  pixels = z;
-  ctx.setTransform(
-    z,
-    0,
-    0,
-    z,
-    ratio * (width / 2 - camera.x * camera.zoom),
-    ratio * (height / 2 - camera.y * camera.zoom),
-  );
-  ctx.textBaseline = "top";
-  ctx.textAlign = "left";
+  setCamera(ctx, camera, width, height, ratio);
   for (const item of items) if (visibleIn(item, camera, width, height)) drawItem(ctx, item, scene);
   if (scene.selection?.size) drawSelection(ctx, items, scene.selection, camera, dark);
-  if (scene.frame) {
-    const f = scene.frame;
-    ctx.fillStyle = "#a48bfd23";
-    ctx.fillRect(Math.min(f.x0, f.x1), Math.min(f.y0, f.y1), Math.abs(f.x1 - f.x0), Math.abs(f.y1 - f.y0));
-  }
+  if (scene.frame) drawFrame(ctx, scene.frame);
 }
 
 // The view through a layer: the items that stay still are drawn once into an offscreen canvas
@@ -452,27 +452,12 @@ export function drawView(ctx, scene, layer) {
   const y1 = Math.min(layer.canvas.height, sy + sh);
   if (x1 > x0 && y1 > y0)
     ctx.drawImage(layer.canvas, x0, y0, x1 - x0, y1 - y0, (x0 - sx) * k, (y0 - sy) * k, (x1 - x0) * k, (y1 - y0) * k);
-  const z = camera.zoom * ratio;
-  pixels = z;
-  ctx.setTransform(
-    z,
-    0,
-    0,
-    z,
-    ratio * (width / 2 - camera.x * camera.zoom),
-    ratio * (height / 2 - camera.y * camera.zoom),
-  );
-  ctx.textBaseline = "top";
-  ctx.textAlign = "left";
+  setCamera(ctx, camera, width, height, ratio);
   if (live.size)
     for (const item of scene.items)
       if (live.has(item.id) && visibleIn(item, camera, width, height)) drawItem(ctx, item, scene);
   if (scene.selection?.size) drawSelection(ctx, scene.items, scene.selection, camera, scene.dark);
-  if (scene.frame) {
-    const f = scene.frame;
-    ctx.fillStyle = "#a48bfd23";
-    ctx.fillRect(Math.min(f.x0, f.x1), Math.min(f.y0, f.y1), Math.abs(f.x1 - f.x0), Math.abs(f.y1 - f.y0));
-  }
+  if (scene.frame) drawFrame(ctx, scene.frame);
 }
 const EMPTY = new Set();
 

@@ -17,6 +17,7 @@ import {
   saveCounter,
   withCounterDay,
 } from "../../model/counters.js";
+import { errorText } from "../../model/errors.js";
 
 const clock = () => Date.now();
 
@@ -45,7 +46,7 @@ export function CounterForm({ workspace, draft, close, save, now }) {
         saveCounter(workspace, { ...counter, name: counter.name.trim(), note: counter.note.trim() }, settings, clock()),
       );
     } catch (e) {
-      setError(e?.message ?? String(e));
+      setError(errorText(e));
     }
   };
   const remove = async () => {
@@ -61,7 +62,7 @@ export function CounterForm({ workspace, draft, close, save, now }) {
       if (!attachment.thumb?.startsWith("data:image/jpeg")) throw new Error("Не удалось открыть изображение.");
       set({ cover: attachment.thumb });
     } catch (e) {
-      setError(e?.message ?? String(e));
+      setError(errorText(e));
     } finally {
       setReading(false);
     }

@@ -10,6 +10,7 @@ import StorageSwitch, { switchTitle } from "./StorageSwitch.jsx";
 import "./data.css";
 import { pad2 } from "../../model/dates.js";
 import { formatMoment } from "../../model/dateTexts.js";
+import { errorText } from "../../model/errors.js";
 
 export const backupKindLabels = {
   upgrade: "До обновления 0.4",
@@ -46,9 +47,6 @@ export const kindLabel = (kind) => (Object.hasOwn(backupKindLabels, kind) ? back
 export const copyTime = (at) => formatMoment(at) + ":" + pad2(new Date(at).getSeconds());
 
 export const sizeKb = (bytes) => Math.ceil(bytes / 1024);
-
-const errorText = (error) =>
-  typeof error === "string" ? error : error && typeof error.message === "string" ? error.message : String(error);
 
 const INSPECT_FAILED = "Не удалось проверить копию. Данные не заменены. ";
 const ACTIONS_WITH_INFO = new Set(["backup", "protect", "changePassword", "disableEncryption"]);

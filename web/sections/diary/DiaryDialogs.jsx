@@ -9,8 +9,7 @@ import { WEEKDAY_SHORT } from "../../model/dateTexts.js";
 import { IDLE_CHOICES, JOURNAL_COLORS, JOURNAL_FONTS, JOURNAL_ICONS, JOURNAL_SIZES, checkDiaryCode } from "../../model/diaryVault.js";
 import { deleteJournal, deleteTemplate, diaryReminder, saveJournal, saveTemplate, setIdle } from "../../model/diary.js";
 import { newId } from "../../model/ids.js";
-
-const textOf = (e) => e?.message ?? String(e);
+import { errorText } from "../../model/errors.js";
 
 // The code fields of the gate and of the code dialog.
 export function CodeFields({ creating, disabled }) {
@@ -67,7 +66,7 @@ export function DiaryDialog({ title, action, submit, close, changed = true, guar
     try {
       await submit();
     } catch (e) {
-      if (mounted.current) setError(textOf(e));
+      if (mounted.current) setError(errorText(e));
     } finally {
       if (mounted.current) setSaving(false);
     }

@@ -11,6 +11,7 @@ import { pastedFiles } from "../../api/clipboard.js";
 import { decryptDiaryFile, encryptDiaryFile, toBase64 } from "../../model/diaryVault.js";
 import { formatSelection, insertTemplate, parseTags, ratingText, ratingWord, savePage, stepRating, toggleTaskLine, wordCount } from "../../model/diary.js";
 import { DiaryDialog } from "./DiaryDialogs.jsx";
+import { errorText } from "../../model/errors.js";
 
 const UNCOPY = "Сохранить незашифрованную копию файла вне дневника?";
 
@@ -35,7 +36,7 @@ markdown.core.ruler.push("diary_tasks", (state) => {
 
 export const previewHtml = (text) => markdown.render(text);
 
-export function RatingControl({ kind, value, change }) {
+function RatingControl({ kind, value, change }) {
   const caption = kind === "energy" ? "Энергия" : "Настроение";
   const word = ratingWord(kind, value);
   const level = value > 0 ? (value - 1) * 25 : 0;
@@ -108,7 +109,7 @@ function useAttachments({ page, setPage, sessionKey, fetchBlob, setError }) {
       setBlobs((held) => ({ ...held, ...fresh }));
       setPage((p) => ({ ...p, files: [...p.files, ...added] }));
     } catch (e) {
-      if (mounted.current) setError(e?.message ?? String(e));
+      if (mounted.current) setError(errorText(e));
     }
   };
 
@@ -118,7 +119,7 @@ function useAttachments({ page, setPage, sessionKey, fetchBlob, setError }) {
   };
   const openFile = async (attachment) => {
     if (isImageType(attachment.mime)) setViewing(attachment);
-    else await download(attachment).catch((e) => setError(e?.message ?? String(e)));
+    else await download(attachment).catch((e) => setError(errorText(e)));
   };
   const removeFile = (attachment) => {
     setPage((p) => ({ ...p, files: p.files.filter((f) => f.id !== attachment.id) }));
@@ -187,7 +188,7 @@ function EditorText({ journal, page, set, preview, text, inside, attach, setErro
       onPaste={async (event) => {
         if (event.clipboardData?.files?.length) event.preventDefault();
         const files = await pastedFiles(event, { inside }).catch((e) => {
-          setError(e?.message ?? String(e));
+          setError(errorText(e));
           return [];
         });
         attach(files);
@@ -263,7 +264,7 @@ export default function DiaryEditor({ contents, journal, page: opened, resumed, 
       try {
         await persist(rest);
       } catch (e) {
-        setError(e?.message ?? String(e));
+        setError(errorText(e));
         return;
       }
     }

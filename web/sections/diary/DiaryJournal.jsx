@@ -10,6 +10,7 @@ import {
 } from "../../model/diary.js";
 import DiaryEditor, { fontStack } from "./DiaryEditor.jsx";
 import { BookDialog, CodeDialog, JournalIcon, SettingsDialog, TemplatesDialog } from "./DiaryDialogs.jsx";
+import { errorText } from "../../model/errors.js";
 
 const TABS = ["Записи", "Избранное", "Воспоминания", "Статистика"];
 const shiftMonth = (month, n) => {
@@ -76,7 +77,7 @@ export default function DiaryJournal({ contents, journal, shelf, names, selected
     try {
       await persist(toggleStar(contents, page.id));
     } catch (e) {
-      setMessage(e?.message ?? String(e));
+      setMessage(errorText(e));
     }
   }, [contents, persist]);
   const openPage = useCallback((page) => setDialog({ kind: "page", page }), []);

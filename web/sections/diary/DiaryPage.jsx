@@ -1,7 +1,7 @@
 // The diary section: the gate where a diary is chosen, created, migrated or unlocked, and the
 // open diary's session. The data key lives only in a ref of this view; locking, leaving the
 // section, hiding the window or inactivity drop it together with the decrypted contents.
-import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { confirmAction } from "../../components/confirm.jsx";
 import { useClock, useCloseGuard, useWorkspace } from "../../components/pageContext.jsx";
 import { fetchAttachment } from "../../api/storage.js";
@@ -14,11 +14,11 @@ import {
   changeAccess, closeSession, isWriting, keepDraft, markEditing, openSession, persistWith, shelfNow, transferPage, unlockDiary,
 } from "./diarySession.js";
 import "./diary.css";
+import { errorText } from "../../model/errors.js";
+import { useLatest } from "../../components/useLatest.js";
 
 const RETRY = "Введите код ещё раз, чтобы сохранить черновик.";
 const ACTIVITY = ["pointerdown", "pointermove", "keydown", "wheel", "focus"];
-
-const textOf = (e) => e?.message ?? String(e);
 
 // Lock triggers while a diary with a code is open: inactivity, a hidden window and the shell's
 // "diary-lock" event.
@@ -60,7 +60,7 @@ export default function DiaryPage(own) {
   const { now } = useClock();
   // The session reads the latest workspace and save through `live`.
   const props = { ...own, workspace, save, now };
-  const live = useRef(props);
+  const live = useLatest(props);
   const desktop = props.desktop ?? insideShell;
   const listen = props.listen ?? windowListen;
   const fetchBlob = props.fetchAttachment ?? fetchAttachment;
@@ -73,12 +73,11 @@ export default function DiaryPage(own) {
   const [protect, setProtect] = useState(false);
   const [writingShown, setWritingShown] = useState(false);
   const session = useRef(null);
-  const selectedRef = useRef(selected);
+  const selectedRef = useLatest(selected);
   const draft = useRef(null);
   const generation = useRef(0);
   const lockCount = useRef(0);
   const writing = useRef(false);
-  const busyRef = useRef(false);
   const c = {
     live, session, selected: selectedRef, draft, generation, lockCount, writing, recovery, desktop, fetchBlob,
     setContents, setSelected, setMessage, setWritingShown,
@@ -87,11 +86,7 @@ export default function DiaryPage(own) {
   // A diary without a code opens by itself; the gate waits meanwhile.
   const selectedSlot = (shelf.books ?? []).find((b) => b.id === selected);
   const autoOpen = !!selectedSlot && !slotHasCode(selectedSlot) && !contents && !busy && !message;
-  useLayoutEffect(() => {
-    live.current = props;
-    selectedRef.current = selected;
-    busyRef.current = busy || autoOpen;
-  });
+  const busyRef = useLatest(busy || autoOpen);
 
   const persist = (next, uploads = {}, alarm = null) => persistWith(c, session.current, selectedRef.current, next, uploads, alarm, false);
 
@@ -115,7 +110,7 @@ export default function DiaryPage(own) {
       }
     }
     // The session context holds refs and setters, the same for the page's life.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- `c` is rebuilt each render, its parts are not
   }, []);
 
   const visit = (id) => {
@@ -143,7 +138,7 @@ export default function DiaryPage(own) {
       if (gen === generation.current && !document.hidden) openSession(c, target, opened);
       else setSelected(target);
     } catch (e) {
-      setMessage(textOf(e));
+      setMessage(errorText(e));
     } finally {
       setBusy(false);
     }
@@ -164,10 +159,10 @@ export default function DiaryPage(own) {
         if (gen === generation.current) openSession(c, selected, opened);
       },
       (e) => {
-        if (gen === generation.current) setMessage(textOf(e));
+        if (gen === generation.current) setMessage(errorText(e));
       },
     );
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- opens once each time it becomes due
   }, [autoOpen, selected]);
 
   const guarded = !!contents && slotHasCode(selectedSlot);

@@ -10,7 +10,7 @@ import {
 } from "../../model/diaryVault.js";
 import { defaultDiary, movePage, putSlot, resealedSlot, setDiaryReminder, setDiaryShelf, slotHasCode } from "../../model/diary.js";
 
-export const WAIT = "Дождитесь сохранения.";
+const WAIT = "Дождитесь сохранения.";
 const KEPT = "Черновик остался в памяти. При входе повторим запись.";
 
 const error = (text) => new Error(text);
@@ -26,7 +26,7 @@ export function keepDraft(recovery, pending) {
 
 export const isWriting = (c) => c.writing.current || !!c.recovery.get().writing;
 
-export function setWriting(c, on) {
+function setWriting(c, on) {
   c.writing.current = on;
   c.recovery.set({ writing: on });
   c.setWritingShown(on);
@@ -58,7 +58,7 @@ async function writing(c, work) {
 
 // Stores the shelf, unless another write changed it meanwhile; the uploads live only as long as
 // the save needs them.
-export async function writeShelf(c, next, before, uploads, alarm) {
+async function writeShelf(c, next, before, uploads, alarm) {
   const { workspace, save } = c.live.current;
   if (workspace.personal?.diary !== before) throw error("Дневник изменился. Откройте его заново.");
   let ws = workspace;

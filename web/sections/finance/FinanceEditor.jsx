@@ -10,6 +10,7 @@ import { ACCOUNT_TYPES, ENTRY_KINDS, PALETTE, PLAN_KINDS, amountText } from "../
 import { categoriesByPath, defaultAccount } from "../../model/financeView.js";
 import { removeRecord, saveAccount, saveBudget, saveCategory, saveEntry, savePlan, saveSettings } from "../../model/financeEdits.js";
 import { EditorFields } from "./FinanceFields.jsx";
+import { errorText } from "../../model/errors.js";
 
 const OBJECT_WORDS = { entry: "операцию", account: "счёт", category: "категорию", budget: "лимит" };
 const PLAN_WORDS = { bill: "подписку", goal: "цель", owe: "долг", lent: "долг" };
@@ -106,7 +107,7 @@ export default function FinanceEditor({ f, editor, currency, month, today, save,
       savingRef.current = false;
       close();
     } catch (e) {
-      setError(e?.message ?? String(e));
+      setError(errorText(e));
     } finally {
       savingRef.current = false;
       if (ref.current?.isConnected) setSaving(false);

@@ -5,7 +5,7 @@ import { DateField } from "../../components/pickers.jsx";
 import { ACCOUNT_TYPES, CURRENCIES, ENTRY_KINDS, FREQUENCIES, moneyText, planProgress } from "../../model/finance.js";
 import { showsCategory } from "../../model/financeEdits.js";
 
-export const CATEGORY_ICONS = ["cart", "coffee", "wallet", "plane", "home", "heart", "game", "repeat", "tag", "gift", "laptop", "music",
+const CATEGORY_ICONS = ["cart", "coffee", "wallet", "plane", "home", "heart", "game", "repeat", "tag", "gift", "laptop", "music",
   "users", "book", "star", "globe", "target", "leaf"];
 const ENTRY_TOGGLE = ["expense", "income", "transfer", "refund"];
 

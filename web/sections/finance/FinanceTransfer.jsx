@@ -6,12 +6,14 @@ import { escapeCloses, useModalDialog } from "../../components/useModalDialog.js
 import { ENTRY_KINDS, financeDayText, moneyText } from "../../model/finance.js";
 import { exportCsvInSlices, exportRowsInSlices } from "../../model/financeTable.js";
 import { financeText, unpackResult } from "../../model/importReply.js";
+import { useLatest } from "../../components/useLatest.js";
+import { errorText } from "../../model/errors.js";
 
 const CSV_TYPE = "text/csv;charset=utf-8";
 const XLSX_TYPE = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
 const STOP_AFTER = 20000;
 
-export function offerFile(parts, type, extension) {
+function offerFile(parts, type, extension) {
   const url = URL.createObjectURL(new Blob(parts, { type }));
   const link = document.createElement("a");
   link.href = url;
@@ -47,7 +49,7 @@ function yielder() {
   };
 }
 
-export function startWorker() {
+function startWorker() {
   return new Worker(new URL("../../workers/finance.worker.js", import.meta.url), { type: "module" });
 }
 
@@ -109,13 +111,12 @@ export default function FinanceTransfer({ f, save, close, spawn }) {
   const [importing, setImporting] = useState(false);
   const cancelRef = useRef(null);
   const busyRef = useRef(false);
-  const fRef = useRef(f);
+  const fRef = useLatest(f);
 
   const closeIfIdle = () => {
     if (!busyRef.current) close();
   };
   useLayoutEffect(() => {
-    fRef.current = f;
     closeRef.current = closeIfIdle;
   });
 
@@ -134,7 +135,7 @@ export default function FinanceTransfer({ f, save, close, spawn }) {
     try {
       await work();
     } catch (e) {
-      if (ref.current?.isConnected) setError(e?.message ?? String(e));
+      if (ref.current?.isConnected) setError(errorText(e));
     } finally {
       busyRef.current = false;
       if (ref.current?.isConnected) setBusy(false);

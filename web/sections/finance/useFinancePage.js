@@ -1,11 +1,13 @@
 // The state of the finance page and the handlers its tabs share. Changes go through
 // `commitFinance`; `quickFinance` is the one-click form that keeps a second click out.
-import { useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useMemo, useRef, useState } from "react";
 import { confirmAction } from "../../components/confirm.jsx";
 import { accountOf, defaultFinance, financeDayText, moneyText, newEntry, periodSummary } from "../../model/finance.js";
 import { payPlan } from "../../model/financeRules.js";
 import { withFinance } from "../../model/financeEdits.js";
 import { accountTotals, availableMoney, categoriesByPath, defaultAccount, pageCurrencies, reportCurrency } from "../../model/financeView.js";
+import { useLatest } from "../../components/useLatest.js";
+import { errorText } from "../../model/errors.js";
 
 export const SLICE = 80;
 const PERIOD_TABS = new Set(["Обзор", "Отчёты", "Бюджеты"]);
@@ -50,10 +52,7 @@ export function useFinancePage({ w, today, query, clear, save }) {
   const filters = useEntryFilters();
   const { setAccountFilter, setCategoryFilter, setKindFilter, resetFilters } = filters;
   const savingRef = useRef(false);
-  const wRef = useRef(w);
-  useLayoutEffect(() => {
-    wRef.current = w;
-  }, [w]);
+  const wRef = useLatest(w);
 
   const hasQuery = !!query.trim();
   const activeTab = hasQuery ? "Операции" : tab;
@@ -82,7 +81,7 @@ export function useFinancePage({ w, today, query, clear, save }) {
     setAccountFilter((id) => (id && !saved.accounts.some((a) => a.id === id) ? "" : id));
     setCategoryFilter((id) => (id && id !== "~none" && !saved.categories.some((c) => c.id === id) ? "" : id));
     setError("");
-  }, [save, today, setAccountFilter, setCategoryFilter]);
+  }, [save, today, setAccountFilter, setCategoryFilter, wRef]);
 
   const quickFinance = async (next) => {
     if (savingRef.current) return;
@@ -91,7 +90,7 @@ export function useFinancePage({ w, today, query, clear, save }) {
     try {
       await commitFinance(next);
     } catch (e) {
-      setError(e?.message ?? String(e));
+      setError(errorText(e));
     } finally {
       savingRef.current = false;
       setSaving(false);

@@ -14,12 +14,42 @@ import { notificationGate, soundsOf } from "../../model/alerts.js";
 import { alertsOf } from "../../model/look.js";
 import { resolveTask, sameTask } from "../../model/refs.js";
 import { setPersonal } from "../../model/changes.js";
+import { errorText } from "../../model/errors.js";
 
 export const FocusContext = createContext({ act: () => {}, start: () => {}, mini: () => {}, open: () => {} });
 export const useFocus = () => useContext(FocusContext);
 
-const errorText = (error) => (typeof error === "string" ? error : error?.message ?? String(error));
 export const FINISH_FAILED = "Таймер завершён. Не удалось показать уведомление Linux.";
+
+// One timer for every clock of the page (the sidebar's badge, the header's, the focus page):
+// they tick together on the seconds of the running segment, so the page wakes once a second.
+const tickers = new Map();
+
+function joinTicker(since, clock, listener) {
+  const key = since;
+  let ticker = tickers.get(key);
+  if (!ticker || ticker.clock !== clock) {
+    if (ticker) clearTimeout(ticker.id);
+    ticker = { clock, listeners: new Set(), id: 0 };
+    tickers.set(key, ticker);
+    const own = ticker;
+    const tick = () => {
+      const t = own.clock();
+      own.id = setTimeout(tick, secondTickDelay(since, t));
+      for (const fn of Array.from(own.listeners)) fn(t);
+    };
+    own.id = setTimeout(tick, secondTickDelay(since, clock()));
+  }
+  ticker.listeners.add(listener);
+  listener(clock());
+  const joined = ticker;
+  return () => {
+    joined.listeners.delete(listener);
+    if (joined.listeners.size > 0) return;
+    clearTimeout(joined.id);
+    if (tickers.get(key) === joined) tickers.delete(key);
+  };
+}
 
 // Re-renders each second while the timer runs, on the seconds of its segment; the current time.
 // A hidden page (a window in the tray, the hidden mini window) does not tick.
@@ -30,14 +60,7 @@ export function useSecondTick(timer, clock = Date.now) {
   const since = timer?.since ?? 0;
   useEffect(() => {
     if (!running) return undefined;
-    let id = 0;
-    const tick = () => {
-      const t = clock();
-      setNow(t);
-      id = setTimeout(tick, secondTickDelay(since, t));
-    };
-    tick();
-    return () => clearTimeout(id);
+    return joinTicker(since, clock, setNow);
   }, [running, since, clock]);
   return running ? now : clock();
 }

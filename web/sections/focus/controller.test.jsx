@@ -189,3 +189,24 @@ describe("the timer widgets", () => {
     expect(byText(container, "button", "Секундомер").disabled).toBe(true);
   });
 });
+
+describe("the page's clocks", () => {
+  test("every running clock of the page shares one timer a second", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    let now = T0 + 1500;
+    const clock = () => now;
+    const { LiveFocusBadge } = await import("./controller.jsx");
+    const ws = start({ timer: running });
+    const { container } = await render(<><LiveFocusBadge workspace={ws} clock={clock} /><LiveFocusBadge workspace={ws} clock={clock} /></>);
+    expect(vi.getTimerCount()).toBe(1);
+    const before = [...container.querySelectorAll(".focusBadge")].map((e) => e.textContent);
+    now = T0 + 3500;
+    await act(async () => vi.advanceTimersByTime(1000));
+    const after = [...container.querySelectorAll(".focusBadge")].map((e) => e.textContent);
+    expect(after[0]).toBe(after[1]);
+    expect(after[0]).not.toBe(before[0]);
+    expect(vi.getTimerCount()).toBe(1);
+    await cleanup();
+    expect(vi.getTimerCount()).toBe(0);
+  });
+});

@@ -18,6 +18,7 @@ import {
   showsUnit,
   withKind,
 } from "../../model/habits.js";
+import { errorText } from "../../model/errors.js";
 
 const WEEK = ["Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"];
 const NOTES = {
@@ -45,7 +46,7 @@ export function HabitSettings({ workspace, habit, example, today, commit, close 
       const saved = saveHabitForm(workspace, habit, form, today, clock());
       commit(saved.workspace, saved.id);
     } catch (e) {
-      setError(e?.message ?? String(e));
+      setError(errorText(e));
     }
   };
   const remove = async () => {

@@ -79,24 +79,26 @@ export default function HabitsPage() {
   const mark = (habit, date, value) => commit(markAndReschedule(workspace, habit, date, today, value, clock()));
   const clearQuery = () => setPage((p) => ({ ...p, filter: { ...p.filter, query: "" } }));
 
+  const settingsDialog = settings ? (
+    <HabitSettings
+      workspace={workspace}
+      habit={settings.habit}
+      example={settings.example}
+      today={today}
+      close={() => setSettings(null)}
+      commit={(next, id) => {
+        commit(next);
+        setChosen(id);
+        setSettings(null);
+      }}
+    />
+  ) : null;
+
   if (!habits.length) {
     return (
       <section className="page habitsPage" data-page="habits" aria-label="Привычки">
         <HabitWelcome open={(example) => setSettings({ habit: null, example })} />
-        {settings ? (
-          <HabitSettings
-            workspace={workspace}
-            habit={null}
-            example={settings.example}
-            today={today}
-            close={() => setSettings(null)}
-            commit={(next, id) => {
-              commit(next);
-              setChosen(id);
-              setSettings(null);
-            }}
-          />
-        ) : null}
+        {settingsDialog}
       </section>
     );
   }
@@ -166,20 +168,7 @@ export default function HabitsPage() {
           ) : null}
         </div>
       )}
-      {settings ? (
-        <HabitSettings
-          workspace={workspace}
-          habit={settings.habit}
-          example={settings.example}
-          today={today}
-          close={() => setSettings(null)}
-          commit={(next, id) => {
-            commit(next);
-            setChosen(id);
-            setSettings(null);
-          }}
-        />
-      ) : null}
+      {settingsDialog}
       {marking
         ? (() => {
             const habit = habits.find((h) => h.id === marking.id);

@@ -3,8 +3,7 @@ import { useState } from "react";
 import { Icon } from "../../components/Icon.jsx";
 import { ImageViewer } from "../../components/ImageViewer.jsx";
 import { downloadAttachment, formatSize, previewSource } from "../../api/attachments.js";
-
-const errorText = (error) => (typeof error === "string" ? error : error?.message ?? String(error));
+import { errorText } from "../../model/errors.js";
 
 export function AttachmentList({ files, download = downloadAttachment, preview = previewSource }) {
   const [viewing, setViewing] = useState(null);

@@ -6,8 +6,7 @@ import { checkBatch, readAttachment } from "../../api/attachments.js";
 import { pastedFiles } from "../../api/clipboard.js";
 import { pictureReference, shownPictures, splitAtPictures } from "../../model/entries.js";
 import { AttachmentList } from "./AttachmentList.jsx";
-
-const errorText = (error) => (typeof error === "string" ? error : error?.message ?? String(error));
+import { errorText } from "../../model/errors.js";
 
 // `save(text, files, uploads)`: the text, every file of the entry, and the data of the new ones.
 export function EntryEditor({ bucket, entry, close, save, inside = false }) {

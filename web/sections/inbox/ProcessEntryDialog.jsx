@@ -8,8 +8,7 @@ import { entryReminders, entryTitle } from "../../model/entries.js";
 import { isFutureMinute, nowMinute } from "../../model/dates.js";
 import { formatMoment } from "../../model/dateTexts.js";
 import { currentOccurrence, nextOccurrence } from "../../model/recurrence.js";
-
-const errorText = (error) => (typeof error === "string" ? error : error?.message ?? String(error));
+import { errorText } from "../../model/errors.js";
 
 // The reminder's next moment: a series that has started gives its coming occurrence.
 export function nextTime(reminder, now) {

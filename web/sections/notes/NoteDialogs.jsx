@@ -7,10 +7,9 @@ import { taskList } from "../../model/board.js";
 import { defaultTarget, quickChoices, taskFromFragment } from "../../model/capture.js";
 import { folderTree, toggleNoteLink } from "../../model/entries.js";
 import { sameTask } from "../../model/refs.js";
+import { errorText } from "../../model/errors.js";
 
 const SLICE = 40;
-const errorText = (error) => (typeof error === "string" ? error : error?.message ?? String(error));
-
 export function MoveDialog({ personal, note, close, choose }) {
   const rows = [{ folder: { id: "", name: "Без папки" }, level: 0 }, ...folderTree(personal.folders)];
   return (

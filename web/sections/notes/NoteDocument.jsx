@@ -15,7 +15,9 @@ import {
 import { toggleCheckLine } from "../../model/markdown.js";
 import { uiOf } from "../../model/look.js";
 import { FragmentDialog, LinkDialog, MoveDialog, ReadingDialog } from "./NoteDialogs.jsx";
-import { FORMATS, NoteEditor, NoteFiles, NoteFind, NoteFoot, NoteModes, NoteRendered, NoteTop, errorText } from "./NoteParts.jsx";
+import { FORMATS, NoteEditor, NoteFiles, NoteFind, NoteFoot, NoteModes, NoteRendered, NoteTop } from "./NoteParts.jsx";
+import { errorText } from "../../model/errors.js";
+import { useLatest } from "../../components/useLatest.js";
 
 export { FORMATS, findCounter } from "./NoteParts.jsx";
 
@@ -51,10 +53,7 @@ function useNoteFind({ text, blocks, illustrated, fields, focused, findField, re
     setMatch(-1);
     setTimeout(() => findField.current?.focus(), 0);
   };
-  const latestFind = useRef(openFind);
-  useLayoutEffect(() => {
-    latestFind.current = openFind;
-  });
+  const latestFind = useLatest(openFind);
   useEffect(() => {
     const onFind = () => latestFind.current();
     window.addEventListener("find-in-note", onFind);
@@ -67,7 +66,7 @@ function useNoteFind({ text, blocks, illustrated, fields, focused, findField, re
       window.removeEventListener("find-in-note", onFind);
       stop?.();
     };
-  }, [registerFind]);
+  }, [registerFind, latestFind]);
 
   const closeFind = () => {
     setFind(undefined);

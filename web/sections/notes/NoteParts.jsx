@@ -7,8 +7,8 @@ import { confirmAction } from "../../components/confirm.jsx";
 import { downloadAttachment, formatSize } from "../../api/attachments.js";
 import { removeNote } from "../../model/entries.js";
 import { resolveTask } from "../../model/refs.js";
+import { errorText } from "../../model/errors.js";
 
-export const errorText = (error) => (typeof error === "string" ? error : error?.message ?? String(error));
 const SAMPLE_LINK = "https://example.com";
 
 export const FORMATS = [
@@ -149,7 +149,7 @@ export function NoteFind({ search, field }) {
   );
 }
 
-export function NotePicture({ file, trash, view, remove }) {
+function NotePicture({ file, trash, view, remove }) {
   return (
     <div className="row notePicture">
       <button type="button" aria-label={"Открыть · " + file.name} onClick={() => view(file)}><img src={file.thumb} alt={file.name} /></button>

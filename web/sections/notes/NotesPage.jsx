@@ -1,5 +1,5 @@
 // The notes page: groups and nested folders, the list of the chosen group, and the open note.
-import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { memo, useCallback, useMemo, useState } from "react";
 import { useDialogs, usePage, usePageHooks, usePageParams, useShell, useWorkspace } from "../../components/pageContext.jsx";
 import { DayDialog } from "../../components/confirm.jsx";
 import { Icon, IconButton } from "../../components/Icon.jsx";
@@ -10,6 +10,7 @@ import { NoteDocument } from "./NoteDocument.jsx";
 import "./notes.css";
 import { dayOf } from "../../model/dates.js";
 import { shortDay } from "../../model/dateTexts.js";
+import { useLatest } from "../../components/useLatest.js";
 
 const SLICE = 60;
 const GROUPS = [["recent", "Недавние", "clock"], ["pinned", "Закреплённые", "star"], ["loose", "Без папки", "notes"]];
@@ -156,11 +157,8 @@ export default function NotesPage({ clock = Date.now }) {
     setParams({ note: note.id });
     setPage((p) => ({ ...p, filter: { ...p.filter, query: "" } }));
   };
-  const latestCreate = useRef(create);
-  useLayoutEffect(() => {
-    latestCreate.current = create;
-  });
-  const createNote = useCallback(() => latestCreate.current(), []);
+  const latestCreate = useLatest(create);
+  const createNote = useCallback(() => latestCreate.current(), [latestCreate]);
   const heading = query ? "Результаты" : folder ? folder.name : group === "trash" ? "Корзина" : group === "pinned" ? "Закреплённые" : group === "loose" ? "Без папки" : "Все заметки";
   const emptyItem = query ? "Ничего не найдено" : group === "trash" ? "Корзина пуста" : "Здесь пока нет заметок";
 

@@ -14,7 +14,7 @@ export function FocusMinutesToday({ personal, day, clock }) {
   return focusReport(personal, day, now).minutes + " мин";
 }
 
-export function TaskLine({ boardName, row, context, open, day }) {
+function TaskLine({ boardName, row, context, open, day }) {
   const { task } = row;
   const late = !row.finished && task.due && task.due < context.today;
   const when = task.due

@@ -1,6 +1,6 @@
 // My day: the plan of one chosen day from the tasks of all boards, its main tasks, suggestions,
 // schedule and the optional blocks, in the two columns the user arranges.
-import { memo, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { memo, useMemo, useState } from "react";
 import { useClock, useDialogs, useNavigate, usePage, usePageParams, useShell, useWorkspace } from "../../components/pageContext.jsx";
 import { Icon, IconButton } from "../../components/Icon.jsx";
 import { PinnedCounters } from "../../components/counterParts.jsx";
@@ -43,6 +43,7 @@ import { WEEKDAY_SHORT, longDate } from "../../model/dateTexts.js";
 import { LayoutEditor } from "./LayoutEditor.jsx";
 import { useBlockDrag } from "./blockDrag.js";
 import "./today.css";
+import { useLatest } from "../../components/useLatest.js";
 
 const SHORT = WEEKDAY_SHORT;
 const clock = () => Date.now();
@@ -469,10 +470,7 @@ export default function MyDay() {
   const { personal } = workspace;
   const [dialog, setDialog] = useState(null);
   // The workspace the handlers change: the latest one, so the memoised rows never act on an older copy.
-  const latest = useRef(workspace);
-  useLayoutEffect(() => {
-    latest.current = workspace;
-  });
+  const latest = useLatest(workspace);
   // The task index reads only the boards: a habit's mark or a plan change keeps it.
   const byId = useMemo(() => allTasksByKey({ boards: workspace.boards, current: 0 }), [workspace.boards]);
   const model = useMemo(
