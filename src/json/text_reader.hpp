@@ -142,7 +142,7 @@ void read_members(TextSource& s, T& obj) {
       Tb::ops[i].read_text(s, obj);
     } catch (Failure& f) {
       s.place(f);
-      if (s.rules() == Rules::workspace) fail_if_repeated(s, at, Tb::keys[i]);
+      fail_if_repeated(s, at, Tb::keys[i]);
       throw;
     }
   }
