@@ -16,8 +16,8 @@ namespace sorvik::json {
 
 // Reads one stored document: the value, then only white space. Failures carry their position.
 template <class T>
-Result<T> read_text(std::string_view text) {
-  TextSource s(text);
+Result<T> read_text(std::string_view text, Rules rules = Rules::workspace) {
+  TextSource s(text, rules);
   try {
     T out{};
     Codec<T>::read(s, out);
@@ -33,8 +33,8 @@ Result<T> read_text(std::string_view text) {
 // The same, read into a record in its place (a large one held inside another saves its moves).
 // After a failure `out` holds whatever was read; the caller drops it.
 template <class T>
-Result<void> read_text_into(std::string_view text, T& out) {
-  TextSource s(text);
+Result<void> read_text_into(std::string_view text, T& out, Rules rules = Rules::workspace) {
+  TextSource s(text, rules);
   try {
     Codec<T>::read(s, out);
     s.finish();

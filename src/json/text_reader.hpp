@@ -92,9 +92,9 @@ std::size_t text_key_identifier(TextSource& s, const std::array<std::string_view
   return static_cast<std::size_t>(i);
 }
 
-// After the value of `key` at `at` failed: the same key again later in the object fails as a
-// repeat instead, whatever the first value was. Where the text breaks further on, the first
-// failure stands. The reader is left where the first failure left it.
+// After the value of `key` at `at` failed, by the workspace rules: the same key again later in
+// the object fails as a repeat instead, whatever the first value was. Where the text breaks
+// further on, the first failure stands. The reader is left where the first failure left it.
 inline void fail_if_repeated(TextSource& s, std::size_t at, std::string_view key) {
   TextSource::Mark back = s.mark();
   s.seek(at);
@@ -115,8 +115,8 @@ inline void fail_if_repeated(TextSource& s, std::size_t at, std::string_view key
   if (repeat != Failure::npos) throw Failure{duplicate_field(key), repeat};
 }
 
-// Object form from text. A value under a key no field has is checked as one that is read, with
-// the nesting limit, and dropped.
+// Object form from text. A value under a key no field has is checked as one that is read and
+// dropped; whether its nesting counts is up to the text's rules.
 template <class T>
 void read_members(TextSource& s, T& obj) {
   using Tb = detail::Table<T>;
@@ -130,7 +130,7 @@ void read_members(TextSource& s, T& obj) {
     if (i < 0) {
       if (record<T>.unknown == Unknown::refuse) fail(unknown_field(*key, Tb::keys));
       s.colon();
-      s.check_value();
+      s.skip_unknown();
       continue;
     }
     if (seen[i]) fail(duplicate_field(Tb::keys[i]));

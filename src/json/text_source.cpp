@@ -594,6 +594,7 @@ namespace {
 // and no number range, and words a few failures as the skipping reader always has.
 struct Skip {
   static constexpr bool lenient = true;
+  static constexpr bool counts = false;
   void open(bool, std::size_t) {}
   void close(std::size_t) {}
 };
@@ -602,6 +603,7 @@ struct Skip {
 struct Check {
   static constexpr bool lenient = false;
   TextSource::Spans* big;
+  bool counts = true;  // the nesting, against the budget
   std::vector<std::size_t> starts;
   void null() {}
   void boolean(bool) {}
@@ -624,6 +626,7 @@ struct Check {
 class Build {
  public:
   static constexpr bool lenient = false;
+  static constexpr bool counts = true;
   explicit Build(Order order) : order_(order) {}
   [[gnu::always_inline]] void null() { put(nullptr); }
   [[gnu::always_inline]] void boolean(bool b) { put(b); }
@@ -725,7 +728,7 @@ void TextSource::walk(Sink& sink) {
         break;
       case '[':
       case '{':
-        if constexpr (!lenient) enter();
+        if (sink.counts) enter();
         sink.open(c == '{', index());
         open.push_back(static_cast<char>(c));
         eat();
@@ -747,7 +750,7 @@ void TextSource::walk(Sink& sink) {
         colon();
         break;
       }
-      if constexpr (!lenient) leave();
+      if (sink.counts) leave();
       eat();
       open.pop_back();
       sink.close(index());
@@ -767,7 +770,12 @@ Value TextSource::buffer_value(Order order) {
 }
 
 void TextSource::check_value(Spans* big) {
-  Check sink{big, {}};
+  Check sink{big, true, {}};
+  walk(sink);
+}
+
+void TextSource::skip_unknown() {
+  Check sink{nullptr, rules_ == Rules::workspace, {}};
   walk(sink);
 }
 

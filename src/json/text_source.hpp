@@ -49,14 +49,22 @@ struct Number {
   std::string found() const;
 };
 
+// The rules a stored text is read by. Workspace records count the nesting inside a value under a
+// key no reader asks for, and a key given twice fails as a repeat even where its first value
+// failed. The personal document and the task details count no nesting inside a skipped value,
+// and their first failure stands.
+enum class Rules : std::uint8_t { workspace, personal };
+
 class TextSource {
  public:
-  explicit TextSource(std::string_view text) : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+  explicit TextSource(std::string_view text, Rules rules = Rules::workspace)
+      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), rules_(rules) {}
   // Reading from byte `at` of the text; positions still count from its start.
   TextSource(std::string_view text, std::size_t at) : TextSource(text) { p_ = begin_ + at; }
 
   std::string_view text() const { return {begin_, static_cast<std::size_t>(end_ - begin_)}; }
   std::size_t index() const { return static_cast<std::size_t>(p_ - begin_); }
+  Rules rules() const { return rules_; }
 
   // Skips white space (space, tab, line feed, carriage return); the next byte, or -1 at the end.
   int peek() {
@@ -137,6 +145,9 @@ class TextSource {
   static constexpr std::size_t big_at_least = 256;
   using Spans = std::vector<std::pair<std::size_t, std::size_t>>;
   void check_value(Spans* big = nullptr);
+  // A value under a key no reader asks for: checked as check_value does, its nesting counted or
+  // not by the text's rules.
+  void skip_unknown();
 
   // End of the document: only white space may follow.
   void finish();
@@ -161,6 +172,7 @@ class TextSource {
   const char* p_;
   const char* end_;
   std::uint8_t budget_ = 128;
+  Rules rules_;
   std::string key_scratch_;
 };
 

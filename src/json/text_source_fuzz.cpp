@@ -1,5 +1,5 @@
 // Stored text: any bytes either read as a record or fail with one message; what is read writes
-// back to text that reads as the same record.
+// back to text that reads as the same record, by either rules.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -19,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (r.error().empty()) {
     std::abort();
   }
+  // The personal rules only let more through: what reads by the workspace rules reads the same.
+  auto loose = json::read_text<fuzzing::Sample>(text, json::Rules::personal);
+  if (loose.has_value() ? r.has_value() && !(*loose == *r) : r.has_value() || loose.error().empty()) std::abort();
   auto v = json::parse(text, json::Order::text);
   if (v.has_value()) {
     auto back = json::parse(json::to_text(*v, json::Keys::declared), json::Order::text);

@@ -145,16 +145,33 @@ inline constexpr auto sorvik::json::record<sorvik::json::Loose> =
 namespace sorvik::json {
 namespace {
 
-TEST(TextSource, SkippedValuesKeepTheNestingLimit) {
+TEST(TextSource, SkippedValuesKeepTheNestingLimitWhereTheTextCountsThem) {
   auto deep = [](std::size_t depth) {
     return "{\"skip\":" + std::string(depth, '[') + std::string(depth, ']') + ",\"name\":\"n\"}";
   };
+  struct Case {
+    Rules rules;
+    std::size_t depth;
+    std::string error;  // empty: it reads
+  };
   // With the record's own level, 126 skipped arrays make the 127 levels that may nest.
-  auto r = read_text<Loose>(deep(126));
-  ASSERT_TRUE(r.has_value()) << r.error();
-  EXPECT_EQ(r->name, "n");
-  EXPECT_EQ(read_text<Loose>(deep(127)).error(), "recursion limit exceeded at line 1 column 135");
-  EXPECT_EQ(read_text<Loose>(deep(200000)).error(), "recursion limit exceeded at line 1 column 135");
+  const Case cases[] = {
+      {Rules::workspace, 126, ""},
+      {Rules::workspace, 127, "recursion limit exceeded at line 1 column 135"},
+      {Rules::workspace, 200000, "recursion limit exceeded at line 1 column 135"},
+      {Rules::personal, 127, ""},
+      {Rules::personal, 200000, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.depth);
+    auto r = read_text<Loose>(deep(c.depth), c.rules);
+    if (c.error.empty()) {
+      ASSERT_TRUE(r.has_value()) << r.error();
+      EXPECT_EQ(r->name, "n");
+    } else {
+      EXPECT_EQ(r.has_value() ? "ok" : r.error(), c.error);
+    }
+  }
 }
 
 // A skipped value is checked as one that is read: the same texts at the same places.
@@ -174,8 +191,11 @@ TEST(TextSource, SkippedValuesAreCheckedAsReadOnes) {
       {R"({"x":{"a")", "EOF while parsing an object at line 1 column 9"},
   };
   for (const auto& c : cases) {
-    auto r = read_text<Loose>(c.text);
-    EXPECT_EQ(r.has_value() ? "ok" : r.error(), c.error) << c.text;
+    // By either rules nothing else is let through.
+    for (Rules rules : {Rules::workspace, Rules::personal}) {
+      auto r = read_text<Loose>(c.text, rules);
+      EXPECT_EQ(r.has_value() ? "ok" : r.error(), c.error) << c.text;
+    }
     // The same text read as a value tree gives the same answer.
     auto v = parse(c.text, Order::text);
     EXPECT_EQ(v.has_value() ? "ok" : v.error(), c.error) << c.text;

@@ -2,7 +2,9 @@
 
 namespace sorvik {
 
-sorvik::Result<Personal> parse_personal_document(std::string_view text) { return json::read_text<Personal>(text); }
+sorvik::Result<Personal> parse_personal_document(std::string_view text) {
+  return json::read_text<Personal>(text, json::Rules::personal);
+}
 
 }  // namespace sorvik
 

@@ -145,7 +145,7 @@ R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v) {
       SORVIK_CHECK(json::read_text_into(*steps_text, t.steps));
       SORVIK_TRY(tbin, tasks->get_optional_text(9));
       SORVIK_TRY(details_text, tasks->get_optional_text_view(10));
-      if (*details_text) SORVIK_CHECK(json::read_text_into(**details_text, t.details.emplace()));
+      if (*details_text) SORVIK_CHECK(json::read_text_into(**details_text, t.details.emplace(), json::Rules::personal));
       t.id = std::move(*id);
       t.col = *lane;
       t.name = std::move(*tname);
@@ -174,7 +174,7 @@ R<Workspace> read_workspace(sqlite::Connection& c, std::int64_t version) {
   }
   if (version >= 7) {
     SORVIK_TRY(text, read_personal_column(c));
-    SORVIK_CHECK(json::read_text_into(*text, ws.personal));
+    SORVIK_CHECK(json::read_text_into(*text, ws.personal, json::Rules::personal));
   }
   SORVIK_TRY(boards, read_boards(c, version));
   ws.boards = std::move(*boards);

@@ -129,6 +129,64 @@ TEST_F(Load, StoredColumnsAreReadAsRequestsAre) {
   }
 }
 
+// The personal document and the task details do not count the nesting inside a value under an
+// unknown key; every other stored column does. Either way the value must be well-formed.
+TEST_F(Load, PersonalDataAndOtherColumnsKeepTheirOwnRules) {
+  auto deep = [](std::size_t n) { return std::string(n, '[') + std::string(n, ']'); };
+  const std::string details = "UPDATE tasks SET details='{\"deep\":";
+  const std::string rest = ",' || substr(details,2) WHERE details IS NOT NULL";
+  struct Row {
+    std::string sql;
+    std::string error;  // empty: it loads
+  };
+  const Row rows[] = {
+      {details + deep(200) + rest, ""},
+      {"UPDATE tasks SET details=json_set(details,'$.reminder.deep',json('" + deep(200) +
+           "')) WHERE details IS NOT NULL",
+       ""},
+      {"UPDATE workspace SET design='{\"deep\":" + deep(200) + ",' || substr(design,2)",
+       "recursion limit exceeded at line 1 column 135"},
+      {"UPDATE tasks SET steps='[{\"text\":\"a\",\"ok\":false,\"deep\":" + deep(200) + "}]'",
+       "recursion limit exceeded at line 1 column 157"},
+      {details + "[1,]" + rest, "trailing comma at line 1 column 12"},
+      {details + "\"\\udc00\"" + rest, "lone leading surrogate in hex escape at line 1 column 15"},
+      {details + "1e999" + rest, "number out of range at line 1 column 13"},
+      // A value that is read still counts inside the personal document.
+      {"UPDATE workspace SET personal='{\"diary\":" + deep(128) + "}'",
+       "recursion limit exceeded at line 1 column 136"},
+      // A failed value followed by its key again: the repeat is what is reported, in every column.
+      {details + "null,\"time\":5,\"time\":\"09:00\"" + rest,
+       "duplicate field `time` at line 1 column 28"},
+      {"UPDATE workspace SET personal='{\"start\":5,\"start\":\"board\",' || substr(personal,2)",
+       "duplicate field `start` at line 1 column 18"},
+      {"UPDATE workspace SET design='{\"ui\":5,\"ui\":null,' || substr(design,2)",
+       "duplicate field `ui` at line 1 column 12"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.sql.substr(0, 80));
+    std::filesystem::remove(path);
+    make_version_file(path, 22, fixture_workspace(), nullptr);
+    auto c = open_workspace_db(path, true, nullptr);
+    ASSERT_TRUE(c);
+    exec(*c, r.sql);
+    auto ws = load_workspace(*c);
+    if (r.error.empty()) {
+      ASSERT_TRUE(ws) << ws.error();
+      const Task* with = nullptr;
+      for (const Board& b : ws->boards)
+        for (const Task& t : b.items)
+          if (t.details) with = &t;
+      ASSERT_NE(with, nullptr);
+      EXPECT_EQ(with->details->time, "09:00");
+      ASSERT_TRUE(with->details->reminder.has_value());
+      EXPECT_EQ(with->details->reminder->minutes, 15);
+    } else {
+      ASSERT_FALSE(ws);
+      EXPECT_EQ(ws.error(), r.error);
+    }
+  }
+}
+
 TEST_F(Load, NextMomentOfAReminderMustMatchItsTime) {
   constexpr const char* kBad = "Неверная дата очередного напоминания";
   struct Row {

@@ -5,11 +5,11 @@
 import assert from "node:assert/strict";
 import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
-import { inflateSync } from "node:zlib";
 import { after, before, describe, it } from "node:test";
 import { By } from "selenium-webdriver";
 import { control, inPage, inWindow, makeHome, run, session, start, startDesktop, stop, waitFor, windowInfo, xwin } from "./lib.js";
 import { SET, firstLine, mainReady, stored } from "./pagekit.js";
+import { readPng } from "./pixels.js";
 
 const SHOT = "Sorvik · Снимок экрана";
 const BLUE = [0x20, 0x50, 0xd0];
@@ -34,70 +34,22 @@ const KIT = `${SET}
   const button = (name) => [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === name || b.getAttribute("aria-label") === name);
   const press = async (name) => { const b = button(name); if (!b) throw new Error("no button " + name); b.click(); await frame(); };`;
 
-// A PNG file's pixels (8-bit RGB or RGBA, not interlaced), as the test reads them back.
-function decodePng(bytes) {
-  let at = 8;
-  let width = 0;
-  let height = 0;
-  let type = 0;
-  const data = [];
-  while (at < bytes.length) {
-    const length = bytes.readUInt32BE(at);
-    const name = bytes.toString("latin1", at + 4, at + 8);
-    const body = bytes.subarray(at + 8, at + 8 + length);
-    if (name === "IHDR") {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      assert.equal(body[8], 8);
-      type = body[9];
-      assert.equal(body[12], 0);
-    } else if (name === "IDAT") data.push(body);
-    at += length + 12;
-  }
-  const channels = type === 6 ? 4 : 3;
-  const raw = inflateSync(Buffer.concat(data));
-  const stride = width * channels;
-  const out = Buffer.alloc(width * height * 4);
-  let prev = Buffer.alloc(stride);
-  for (let y = 0; y < height; y += 1) {
-    const filter = raw[y * (stride + 1)];
-    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
-    for (let i = 0; i < stride; i += 1) {
-      const a = i >= channels ? line[i - channels] : 0;
-      const b = prev[i];
-      const c = i >= channels ? prev[i - channels] : 0;
-      const p = a + b - c;
-      const pa = Math.abs(p - a);
-      const pb = Math.abs(p - b);
-      const pc = Math.abs(p - c);
-      const add = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
-      line[i] = (line[i] + add) & 0xff;
-    }
-    for (let x = 0; x < width; x += 1) {
-      out.set(line.subarray(x * channels, x * channels + 3), (y * width + x) * 4);
-      out[(y * width + x) * 4 + 3] = channels === 4 ? line[x * channels + 3] : 255;
-    }
-    prev = line;
-  }
-  return { width, height, at: (x, y) => [...out.subarray((y * width + x) * 4, (y * width + x) * 4 + 4)] };
-}
-
 const near = (got, want, slack = 6) => want.every((v, i) => Math.abs(got[i] - v) <= slack);
 
 // What the marks must have left in a cut of AREA.
 function checkMarks(picture) {
   assert.equal(picture.width, AREA.w);
   assert.equal(picture.height, AREA.h);
-  assert.ok(near(picture.at(10, 10), BLUE), `the window's colour: ${picture.at(10, 10)}`);
-  assert.ok(near(picture.at(190, 90), YELLOW), `the inner window, away from the blur: ${picture.at(190, 90)}`);
-  assert.ok(near(picture.at(50, 250), ARROW), `the arrow's shaft: ${picture.at(50, 250)}`);
+  assert.ok(near(picture.pixel(10, 10), BLUE), `the window's colour: ${picture.pixel(10, 10)}`);
+  assert.ok(near(picture.pixel(190, 90), YELLOW), `the inner window, away from the blur: ${picture.pixel(190, 90)}`);
+  assert.ok(near(picture.pixel(50, 250), ARROW), `the arrow's shaft: ${picture.pixel(50, 250)}`);
   // The blur spreads the yellow window's right edge into the blue one.
-  const edge = picture.at(250, 100);
+  const edge = picture.pixel(250, 100);
   assert.ok(!near(edge, BLUE, 20) && !near(edge, YELLOW, 20), `the blurred edge mixes both: ${edge}`);
   assert.ok(edge[0] > BLUE[0] + 30 && edge[0] < YELLOW[0] - 30, `the blurred edge's red: ${edge}`);
   // The text, in the arrow's colour, over the blue window.
   let text = 0;
-  for (let y = 30; y < 60; y += 1) for (let x = 350; x < 450; x += 1) if (near(picture.at(x, y), ARROW, 40)) text += 1;
+  for (let y = 30; y < 60; y += 1) for (let x = 350; x < 450; x += 1) if (near(picture.pixel(x, y), ARROW, 40)) text += 1;
   assert.ok(text > 40, `text pixels: ${text}`);
 }
 
@@ -194,7 +146,7 @@ describe("the screenshot window", () => {
     const files = await inPage(s.driver, `return await call("clipboard_files", {});`);
     assert.equal(files[0], 200);
     assert.equal(files[1][0].mime, "image/png");
-    checkMarks(decodePng(Buffer.from(files[1][0].data, "base64")));
+    checkMarks(readPng(Buffer.from(files[1][0].data, "base64")));
     windows.spare = await spare(before);
   });
 
@@ -210,7 +162,7 @@ describe("the screenshot window", () => {
     await waitFor("the shot window gone", () => home.trace().includes("destroyed " + label), 15000);
     const saved = readdirSync(home.root).filter((n) => /^Sorvik-.*\.png$/.test(n));
     assert.equal(saved.length, 1);
-    checkMarks(decodePng(readFileSync(join(home.root, saved[0]))));
+    checkMarks(readPng(readFileSync(join(home.root, saved[0]))));
     windows.spare = await spare(before);
   });
 
