@@ -41,7 +41,8 @@ function(sorvik_tests name)
   add_executable(${name}_tests ${tests})
   target_compile_options(${name}_tests PRIVATE ${SORVIK_WARNINGS})
   target_link_libraries(${name}_tests PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  # Sanitizer builds of the kill-and-reopen tests take over a minute on a busy machine.
+  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
 # sorvik_fuzzers(libs...) builds every *_fuzz.cpp of the current folder as a libFuzzer target.

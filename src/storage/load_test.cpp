@@ -155,8 +155,7 @@ TEST_F(Load, PersonalDataAndOtherColumnsKeepTheirOwnRules) {
       {"UPDATE workspace SET personal='{\"diary\":" + deep(128) + "}'",
        "recursion limit exceeded at line 1 column 136"},
       // A failed value followed by its key again: the repeat is what is reported, in every column.
-      {details + "null,\"time\":5,\"time\":\"09:00\"" + rest,
-       "duplicate field `time` at line 1 column 28"},
+      {details + "null,\"time\":5,\"time\":\"09:00\"" + rest, "duplicate field `time` at line 1 column 28"},
       {"UPDATE workspace SET personal='{\"start\":5,\"start\":\"board\",' || substr(personal,2)",
        "duplicate field `start` at line 1 column 18"},
       {"UPDATE workspace SET design='{\"ui\":5,\"ui\":null,' || substr(design,2)",

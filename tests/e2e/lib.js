@@ -110,6 +110,25 @@ function programTree(home) {
   return pids;
 }
 
+// The program's page processes, the first started first: the main page's process, then the one
+// the helper windows share.
+export function webProcesses(home) {
+  const started = (pid) => {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+      const comm = stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")"));
+      return comm.startsWith("WebKitWebProces") ? Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[19]) : -1;
+    } catch {
+      return -1;
+    }
+  };
+  return programTree(home)
+    .map((pid) => [pid, started(pid)])
+    .filter(([, at]) => at >= 0)
+    .sort((a, b) => a[1] - b[1] || a[0] - b[0])
+    .map(([pid]) => pid);
+}
+
 async function killAll(pids) {
   for (const pid of pids) {
     try {

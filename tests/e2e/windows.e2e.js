@@ -2,7 +2,7 @@
 // mini window and the reminder popup, watched from the X server's side.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { fromMain, fromWindow, makeHome, run, session, start, stop, waitFor, windowInfo, xwin } from "./lib.js";
+import { fromMain, fromWindow, makeHome, run, session, start, stop, waitFor, webProcesses, windowInfo, xwin } from "./lib.js";
 
 const QUICK = "Sorvik · Быстрый ввод";
 const MINI = "Sorvik · Фокус";
@@ -127,5 +127,27 @@ describe("the helper windows", () => {
     await shown(POPUP, false);
     assert.deepEqual(await fromMain(s.driver, "preview_visible", { visible: true }),
       [400, "Command preview_visible not allowed on window main"]);
+  });
+
+  it("keeps running when the helpers' page process ends, and makes the popup again when asked", async () => {
+    const [mainProcess, helpers] = webProcesses(home);
+    assert.ok(helpers, "the helpers' page process");
+    const readyBefore = home.trace().filter((l) => l === "dispatch kest-preview preview_ready").length;
+    process.kill(helpers, "SIGKILL");
+    await waitFor("the end of the helpers' page process", () =>
+      ["quick", "focus-mini", "kest-preview"].every((l) => home.trace().includes(`destroyed ${l}`)));
+    // The main page and its process live on and answer.
+    assert.ok(webProcesses(home).includes(mainProcess));
+    assert.equal(await s.driver.executeScript("return 1 + 1"), 2);
+    // The popup comes back with a page of its own once a notice needs it.
+    const sample = { title: "Полить цветы" };
+    assert.deepEqual(await fromMain(s.driver, "preview_send", { sample, tray: false }), [200, null]);
+    await waitFor("the new popup's readiness", () =>
+      home.trace().filter((l) => l === "dispatch kest-preview preview_ready").length > readyBefore, 15000);
+    assert.deepEqual(await fromMain(s.driver, "preview_send", { sample, tray: false }), [200, null]);
+    assert.deepEqual(await fromWindow(s.driver, "kest-preview", "preview_visible", { visible: true }), [200, null]);
+    await shown(POPUP);
+    assert.deepEqual(await fromWindow(s.driver, "kest-preview", "preview_visible", { visible: false }), [200, null]);
+    await shown(POPUP, false);
   });
 });

@@ -377,8 +377,32 @@ void Bridge::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerm
   View* v = b->find_view(view);
   if (v == nullptr) return;
   b->trace("web process ended " + v->label);
-  // A helper window without its page is of no use; the next show makes a new one.
-  if (v->label != identity::kMainLabel) gtk_widget_destroy(GTK_WIDGET(v->window));
+  if (v->label == identity::kMainLabel) return;
+  // Without this the window is destroyed inside the emission, and WebKit then touches the
+  // freed view (a crash seen under a debugger).
+  g_signal_stop_emission_by_name(view, "web-process-terminated");
+  // A helper window without its page is of no use; the next show makes a new one. Destroyed
+  // once WebKit has told every view of the ended process: a view destroyed inside this signal
+  // frees the page WebKit goes on to use.
+  struct Doomed {
+    Bridge* bridge;
+    WebKitWebView* view;
+  };
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      +[](gpointer data) -> gboolean {
+        auto* d = static_cast<Doomed*>(data);
+        // Looked up again: the window may have gone meanwhile (the reference keeps its address
+        // from being reused by a new view).
+        if (View* doomed = d->bridge->find_view(d->view)) gtk_widget_destroy(GTK_WIDGET(doomed->window));
+        return G_SOURCE_REMOVE;
+      },
+      new Doomed{b, WEBKIT_WEB_VIEW(g_object_ref(view))},
+      +[](gpointer data) {
+        auto* d = static_cast<Doomed*>(data);
+        g_object_unref(d->view);
+        delete d;
+      });
 }
 
 void Bridge::deliver(View& v, std::string_view event, const std::string& payload) {

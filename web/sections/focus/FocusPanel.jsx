@@ -1,6 +1,6 @@
 // The focus panel at the top of the focus page: the ring with the clock, the cycle, the mascot,
 // the timer's buttons, the intervals and today's figures; and the report of focused time.
-import { useState } from "react";
+import { memo, useState } from "react";
 import { DayDialog } from "../../components/confirm.jsx";
 import { KestFigure } from "../../components/Kest.jsx";
 import { addDays } from "../../model/dates.js";
@@ -72,6 +72,28 @@ function panelTexts(snapshot, personal, intervals, elapsed, session, watch) {
   return { small, heading, text };
 }
 
+// The ring and its digits: the only part of the panel that changes each second.
+function LiveDial({ personal, timer, watch, limit, label, snapshot, clock }) {
+  const now = useSecondTick(timer, clock);
+  const elapsed = elapsedNow(personal, now);
+  const share = timer?.ready ? 1 : watch ? (elapsed % 60) / 60 : elapsed / limit;
+  return <Ring share={share} label={label} clock={timerClockText(snapshot, now)} />;
+}
+
+// Today's figures count the running segment too: small enough to follow the clock.
+function TodayFigures({ personal, timer, clock }) {
+  const now = useSecondTick(timer, clock);
+  const today = focusReport(personal, addDays(0, now), now);
+  return (
+    <>
+      <span>Сегодня <strong>{today.minutes + " мин"}</strong></span>
+      <span>Сессий <strong>{today.count}</strong></span>
+    </>
+  );
+}
+
+const Figure = memo(KestFigure);
+
 export default function FocusPanel({ workspace, update, clock }) {
   const focus = useFocus();
   const [report, setReport] = useState(false);
@@ -79,7 +101,8 @@ export default function FocusPanel({ workspace, update, clock }) {
   const personal = workspace.personal;
   const snapshot = focusSnapshot(workspace);
   const timer = snapshot.timer;
-  const now = useSecondTick(timer, clock);
+  // The rest of the panel renders when the timer changes, not on each second.
+  const now = (clock ?? Date.now)();
   const intervals = intervalsOf(personal);
   const watch = timer ? timer.mode === "watch" : intervals.mode === "watch";
   const cycle = personal.cycle ?? 0;
@@ -87,13 +110,11 @@ export default function FocusPanel({ workspace, update, clock }) {
   const session = cycle + (rest ? 0 : 1);
   const elapsed = elapsedNow(personal, now);
   const limit = timer?.limit ?? intervals.work * 60;
-  const share = timer?.ready ? 1 : watch ? (elapsed % 60) / 60 : elapsed / limit;
   const label = timer ? timerStateText(timer) : watch ? "Секундомер" : "Время работы";
   const design = workspace.design ?? {};
   const alerts = alertsOf(design);
   const reaction = rest ? "rest" : timer?.ready ? "happy" : isRunning(timer) ? "focus" : undefined;
   const texts = panelTexts(snapshot, personal, intervals, elapsed, session, watch);
-  const today = focusReport(personal, addDays(0, now), now);
   return (
     <div className="focusPanel">
       <div className="row focusModes">
@@ -107,7 +128,7 @@ export default function FocusPanel({ workspace, update, clock }) {
       </div>
       <div className="row focusMain">
         <div className="focusDial">
-          <Ring share={share} label={label} clock={timerClockText(snapshot, now)} />
+          <LiveDial personal={personal} timer={timer} watch={watch} limit={limit} label={label} snapshot={snapshot} clock={clock} />
           <div className="row cycleDots" title={"Цикл · " + intervals.every}>
             {Array.from({ length: intervals.every }, (_, i) => {
               const doneDot = i < cycle || (rest && cycle === 0);
@@ -117,7 +138,7 @@ export default function FocusPanel({ workspace, update, clock }) {
           </div>
         </div>
         <div className="focusInfo">
-          {alerts.showPet ? <KestFigure look={personal.kest} reaction={reaction} motion={alerts.animation} /> : null}
+          {alerts.showPet ? <Figure look={personal.kest} reaction={reaction} motion={alerts.animation} /> : null}
           <small>{texts.small}</small>
           <h2>{texts.heading}</h2>
           <p>{texts.text}</p>
@@ -125,8 +146,7 @@ export default function FocusPanel({ workspace, update, clock }) {
         </div>
       </div>
       <div className="row focusToday">
-        <span>Сегодня <strong>{today.minutes + " мин"}</strong></span>
-        <span>Сессий <strong>{today.count}</strong></span>
+        <TodayFigures personal={personal} timer={timer} clock={clock} />
         <button type="button" aria-expanded={report} onClick={() => setReport(!report)}>Статистика</button>
       </div>
       {report ? <FocusReport workspace={workspace} clock={clock} /> : null}

@@ -209,4 +209,25 @@ describe("the page's clocks", () => {
     await cleanup();
     expect(vi.getTimerCount()).toBe(0);
   });
+
+  test("the focus panel's ring, digits and today's minutes follow the clock under one timer", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    let now = T0 + 59 * 1000 + 500;
+    const clock = () => now;
+    const focus = { act: vi.fn(), start: vi.fn(), mini: vi.fn(), open: vi.fn(), inside: false };
+    const ws = start({ timer: running });
+    const { container } = await render(<FocusContext.Provider value={focus}><FocusPanel workspace={ws} update={vi.fn()} clock={clock} /></FocusContext.Provider>);
+    const read = () => [container.querySelector(".ringText strong").textContent, container.querySelector(".arc").getAttribute("stroke-dasharray"),
+      container.querySelector(".focusToday strong").textContent];
+    const before = read();
+    expect(before[2]).toBe("0 мин");
+    expect(vi.getTimerCount()).toBe(1);
+    now += 1000;
+    await act(async () => vi.advanceTimersByTime(1000));
+    const after = read();
+    expect(after[0]).not.toBe(before[0]);
+    expect(after[1]).not.toBe(before[1]);
+    expect(after[2]).toBe("1 мин");
+    expect(vi.getTimerCount()).toBe(1);
+  });
 });
