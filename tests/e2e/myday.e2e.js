@@ -30,17 +30,23 @@ const dragBlock = (driver, block, side, above) =>
   driver.executeAsyncScript(
     `const [block, side, above, done] = arguments;
      const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+     // A busy engine may take several frames to render what an event changed.
+     const until = async (test) => {
+       for (let i = 0; i < 300 && !test(); i += 1) await frame();
+       return test();
+     };
      const data = new DataTransfer();
      const fire = (el, type, y) => el.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, clientY: y, dataTransfer: data }));
      (async () => {
        const head = document.querySelector('.dayBlock[data-day-block="' + block + '"] .blockHead');
        fire(head, "dragstart", 0);
-       await frame();
+       await until(() => document.querySelector(".dayColumn." + side));
        const column = document.querySelector(".dayColumn." + side);
        const target = above ? column.querySelector('[data-day-block="' + above + '"]') : null;
        const rect = (target ?? column).getBoundingClientRect();
        const y = target ? rect.top + 1 : rect.bottom - 1;
        fire(column, "dragover", y);
+       await until(() => column.classList.contains("activeColumn"));
        await frame();
        const seen = { empty: column.querySelector(".emptyColumn")?.textContent ?? "", active: column.classList.contains("activeColumn"),
          single: document.querySelector(".dayGrid").classList.contains("singleDay") };
@@ -158,9 +164,10 @@ describe("my day's schedule and blocks in the real program", () => {
       async () => (await columnOf(d, "main")).join() === "schedule,review",
     );
     assert.deepEqual(await columnOf(d, "side"), SIDE.slice(1, -1));
-    assert.equal(
-      await d.executeScript(`return !!document.querySelector(".emptyColumn, .movingDayBlock, .activeColumn")`),
-      false,
+    await waitFor(
+      "no drag marks left",
+      async () => !(await d.executeScript(`return !!document.querySelector(".emptyColumn, .movingDayBlock, .activeColumn")`)),
+      10000,
     );
     await waitFor(
       "the saved layout",
