@@ -2,6 +2,8 @@
 // (Ctrl+F), its keys, and a guard that holds the window open. Each register call returns the
 // function that takes the handler back, so a page registers in an effect and cleans up with it.
 // `holds` keeps what a page reports beyond its own life (see `createHolds`).
+import { createHolds } from "../components/holds.js";
+
 export function createPageHooks(changed) {
   const find = new Set();
   const keys = new Set();
@@ -24,23 +26,4 @@ export function createPageHooks(changed) {
     holdsClose: () => [...guards].some((guard) => guard() === true),
     holds: createHolds(changed),
   };
-}
-
-// Named records a page keeps in the window (the diary: `writing`, `draft`, `editing`), read
-// when the window closes, leaves the page or runs a storage action. `changed(holds, fields)` hears
-// every set.
-export function createHolds(changed = () => {}) {
-  const records = new Map();
-  const holds = {
-    of: (name) => ({
-      get: () => records.get(name) ?? {},
-      set: (fields) => {
-        records.set(name, { ...records.get(name), ...fields });
-        changed(holds, fields);
-      },
-    }),
-    // True when any record has the field set.
-    any: (field) => [...records.values()].some((record) => !!record[field]),
-  };
-  return holds;
 }

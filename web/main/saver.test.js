@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { WorkspaceSaver, flushBeforeExit, guardedCall } from "./saver.js";
 import { createStorageClient } from "../api/storage.js";
-import { createHolds } from "./pageHooks.js";
+import { createHolds } from "../components/holds.js";
 
 // A scripted storage: every request is recorded; `fail` holds texts to refuse with, by type.
 function scriptedStorage() {

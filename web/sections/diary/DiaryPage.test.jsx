@@ -9,7 +9,7 @@ import { byText, cleanup, click, render, settle, until } from "../../components/
 import { ConfirmHost } from "../../components/confirm.jsx";
 import { createDiary, DIARY_TEXTS, openSlot } from "../../model/diaryVault.js";
 import { inPage } from "../page.testkit.jsx";
-import { createHolds } from "../../main/pageHooks.js";
+import { createHolds } from "../../components/holds.js";
 
 afterEach(async () => {
   await cleanup();
