@@ -4,7 +4,9 @@ import { act } from "react";
 import SettingsDialog, { applyNative, capturedShortcut, initialForm, settingsWorkspace, shortcutName } from "./Settings.jsx";
 import { demoWorkspace } from "../model/demo.js";
 import { byText, cleanup, click, render, settle } from "../components/testkit.jsx";
-import { START_PAGES } from "../sections/registry.js";
+
+// The window hands the dialog its start pages (from the page registry); three are enough here.
+const START_PAGES = [["board", "Последнюю доску"], ["today", "Мой день"], ["finance", "Финансы"]];
 
 afterEach(cleanup);
 
