@@ -8,7 +8,18 @@ namespace sorvik::storage {
 namespace {
 
 using namespace testing;
-class Load : public Folder {};
+class Load : public Folder {
+ protected:
+  // A fresh file of the current version, changed by one statement, then loaded.
+  Result<Workspace> load_edited(const std::string& sql) {
+    std::filesystem::remove(path);
+    make_version_file(path, 22, fixture_workspace(), nullptr);
+    auto c = open_workspace_db(path, true, nullptr);
+    if (!c) return failure("open: " + c.error());
+    exec(*c, sql);
+    return load_workspace(*c);
+  }
+};
 
 std::string stages(const Board& b) {
   std::string out;
@@ -82,12 +93,7 @@ TEST_F(Load, PositionsOfBoardsAndLanesHaveNoGaps) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.sql);
-    std::filesystem::remove(path);
-    make_version_file(path, 22, fixture_workspace(), nullptr);
-    auto c = open_workspace_db(path, true, nullptr);
-    ASSERT_TRUE(c);
-    exec(*c, r.sql);
-    auto ws = load_workspace(*c);
+    auto ws = load_edited(r.sql);
     ASSERT_FALSE(ws);
     EXPECT_EQ(ws.error(), r.error);
   }
@@ -112,12 +118,7 @@ TEST_F(Load, StoredColumnsAreReadAsRequestsAre) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.sql.substr(0, 80));
-    std::filesystem::remove(path);
-    make_version_file(path, 22, fixture_workspace(), nullptr);
-    auto c = open_workspace_db(path, true, nullptr);
-    ASSERT_TRUE(c);
-    exec(*c, r.sql);
-    auto ws = load_workspace(*c);
+    auto ws = load_edited(r.sql);
     if (r.error.empty()) {
       ASSERT_TRUE(ws) << ws.error();
       ASSERT_FALSE(ws->reminders.empty());
@@ -163,12 +164,7 @@ TEST_F(Load, PersonalDataAndOtherColumnsKeepTheirOwnRules) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.sql.substr(0, 80));
-    std::filesystem::remove(path);
-    make_version_file(path, 22, fixture_workspace(), nullptr);
-    auto c = open_workspace_db(path, true, nullptr);
-    ASSERT_TRUE(c);
-    exec(*c, r.sql);
-    auto ws = load_workspace(*c);
+    auto ws = load_edited(r.sql);
     if (r.error.empty()) {
       ASSERT_TRUE(ws) << ws.error();
       const Task* with = nullptr;
@@ -208,15 +204,10 @@ TEST_F(Load, NextMomentOfAReminderMustMatchItsTime) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.at) + " " + (r.next_at ? r.next_at : "NULL"));
-    std::filesystem::remove(path);
-    make_version_file(path, 22, fixture_workspace(), nullptr);
-    auto c = open_workspace_db(path, true, nullptr);
-    ASSERT_TRUE(c);
     std::string sql = "UPDATE personal_alarms SET at='" + std::string(r.at) +
                       "', next_at=" + (r.next_at ? "'" + std::string(r.next_at) + "'" : std::string("NULL")) +
                       (r.rule ? "" : ", recurrence=NULL");
-    exec(*c, sql);
-    auto ws = load_workspace(*c);
+    auto ws = load_edited(sql);
     if (!r.error) {
       EXPECT_TRUE(ws) << ws.error();
     } else {
