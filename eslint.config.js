@@ -32,7 +32,11 @@ export default [
       // in one go; typed dates and times go through DateField and its pickers.
       "no-restricted-syntax": [
         "error",
-        ...["Literal[value", "JSXExpressionContainer > Literal[value", "JSXExpressionContainer > TemplateLiteral > TemplateElement[value.raw"].map((at) => ({
+        ...[
+          "Literal[value",
+          "JSXExpressionContainer > Literal[value",
+          "JSXExpressionContainer > TemplateLiteral > TemplateElement[value.raw",
+        ].map((at) => ({
           selector: `JSXOpeningElement[name.name='input'] > JSXAttribute[name.name='type'] > ${at}=/^(date|time|datetime-local|month|week)$/]`,
           message: "Use DateField for dates and times, not the engine's own input.",
         })),

@@ -34,7 +34,9 @@ test("every import of ours points the allowed way", () => {
     const from = topOf(file);
     const allowed = ALLOWED[from];
     const source = readFileSync(file, "utf8");
-    for (const [, target] of source.matchAll(/(?:import|export)\s[^'"]*?from\s+["']([^"']+)["']|import\(\s*["']([^"']+)["']\s*\)/g)) {
+    for (const [, target] of source.matchAll(
+      /(?:import|export)\s[^'"]*?from\s+["']([^"']+)["']|import\(\s*["']([^"']+)["']\s*\)/g,
+    )) {
       if (!target?.startsWith(".")) continue;
       const to = topOf(resolve(dirname(file), target));
       if (from === "shell.js" || (allowed && !allowed.includes(to))) wrong.push(`${relative(WEB, file)} → ${target}`);

@@ -46,7 +46,8 @@ test("no view under main, dialogs or sections spreads a workspace or a board to 
   const wrong = [];
   for (const folder of VIEW_FOLDERS) {
     for (const file of views(join(WEB, folder))) {
-      for (const { line, text } of workspaceSpreads(readFileSync(file, "utf8"))) wrong.push(`${relative(WEB, file)}:${line} ${text}`);
+      for (const { line, text } of workspaceSpreads(readFileSync(file, "utf8")))
+        wrong.push(`${relative(WEB, file)}:${line} ${text}`);
     }
   }
   expect(wrong).toEqual([]);

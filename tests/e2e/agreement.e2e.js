@@ -21,7 +21,9 @@ const fixture = JSON.parse(readFileSync(new URL("../../web/model/fixtures/worksp
 // One run of the headless runner over these storage requests, after the load that opens the
 // store; the answers in order, the load's first.
 function storage(home, ...requests) {
-  const input = [{ type: "load" }, ...requests].map((request) => JSON.stringify({ cmd: "storage", args: { request } })).join("\n") + "\n";
+  const input =
+    [{ type: "load" }, ...requests].map((request) => JSON.stringify({ cmd: "storage", args: { request } })).join("\n") +
+    "\n";
   const r = spawnSync(invoke, [], {
     input,
     env: { ...process.env, XDG_DATA_HOME: home },
@@ -30,7 +32,11 @@ function storage(home, ...requests) {
     timeout: 60000,
   });
   assert.equal(r.status, 0, r.stderr);
-  const answers = r.stdout.trim().split("\n").map((l) => JSON.parse(l)).filter((a) => !("event" in a));
+  const answers = r.stdout
+    .trim()
+    .split("\n")
+    .map((l) => JSON.parse(l))
+    .filter((a) => !("event" in a));
   for (const a of answers) assert.ok(!("err" in a), a.err);
   return answers.map((a) => a.ok);
 }
@@ -75,7 +81,8 @@ describe("the model and the native store", () => {
     let board = ws.boards[0];
     const done = board.cols.findIndex((c) => c.stage === "done");
     const doing = board.cols.findIndex((c) => c.stage === "doing");
-    for (const task of board.items.filter((t) => t.col !== done && t.details?.repeat)) board = moveTask(board, task.id, done, null);
+    for (const task of board.items.filter((t) => t.col !== done && t.details?.repeat))
+      board = moveTask(board, task.id, done, null);
     const waiting = board.items.find((t) => t.col === 0 && !t.details?.repeat);
     board = moveTask(board, waiting.id, doing, null);
     const ruled = applyRulesAndRepeats(before, replaceBoard(ws, 0, board), today);

@@ -13,18 +13,27 @@ import { makeHome, noisyPng, session, stop, stored, waitFor, xwin } from "./lib.
 const BOARD = "Доска проверки";
 
 async function shellReady(driver) {
-  await waitFor("the main window", async () => driver.executeScript(`return !!document.querySelector("#mk .shell aside")`), 30000);
+  await waitFor(
+    "the main window",
+    async () => driver.executeScript(`return !!document.querySelector("#mk .shell aside")`),
+    30000,
+  );
   // The boards live in the Kanban area of the sidebar.
   await (await byText(driver, ".areaSwitch button", "Канбан")).click();
 }
 
-const byText = (driver, selector, text) => waitFor(`${selector} «${text}»`, async () => {
-  const found = await driver.executeScript(
-    `return [...document.querySelectorAll(arguments[0])].find((el) => el.textContent.trim() === arguments[1]) ?? null`, selector, text);
-  return found ?? false;
-});
+const byText = (driver, selector, text) =>
+  waitFor(`${selector} «${text}»`, async () => {
+    const found = await driver.executeScript(
+      `return [...document.querySelectorAll(arguments[0])].find((el) => el.textContent.trim() === arguments[1]) ?? null`,
+      selector,
+      text,
+    );
+    return found ?? false;
+  });
 
-const one = (driver, selector) => waitFor(selector, async () => (await driver.findElements(By.css(selector)))[0] ?? false);
+const one = (driver, selector) =>
+  waitFor(selector, async () => (await driver.findElements(By.css(selector)))[0] ?? false);
 
 async function typeInto(driver, selector, text) {
   const input = await one(driver, selector);
@@ -33,14 +42,18 @@ async function typeInto(driver, selector, text) {
 }
 
 async function pick(driver, fieldLabel, optionText, scope = "dialog[open]") {
-  await driver.executeScript(`
+  await driver.executeScript(
+    `
     const label = [...document.querySelectorAll(arguments[2] + " label.field")].find((l) => l.querySelector("span")?.textContent === arguments[0]);
     const select = label.querySelector("select");
     const option = [...select.options].find((o) => o.textContent === arguments[1]);
     Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set.call(select, option.value);
-    select.dispatchEvent(new Event("change", { bubbles: true }));`, fieldLabel, optionText, scope);
+    select.dispatchEvent(new Event("change", { bubbles: true }));`,
+    fieldLabel,
+    optionText,
+    scope,
+  );
 }
-
 
 describe("boards in the real program", () => {
   let home;
@@ -63,7 +76,10 @@ describe("boards in the real program", () => {
     await (await byText(d, "aside .navitem", "Новая доска")).click();
     await typeInto(d, "dialog.panel-newBoard input[name=name]", BOARD);
     await (await byText(d, "dialog.panel-newBoard button", "Создать")).click();
-    await waitFor("the new board", async () => (await d.executeScript(`return document.querySelector(".row.top h1")?.textContent`)) === BOARD);
+    await waitFor(
+      "the new board",
+      async () => (await d.executeScript(`return document.querySelector(".row.top h1")?.textContent`)) === BOARD,
+    );
 
     await (await one(d, '.row.top button[title="Новая колонка в конце доски"]')).click();
     await typeInto(d, "dialog.panel-column input[name=name]", "Проверка");
@@ -124,11 +140,20 @@ describe("boards in the real program", () => {
 
     // Written to the store before the restart.
     assert.equal(await d.executeScript(`return document.querySelector(".notice.saveError")?.textContent ?? ""`), "");
-    await waitFor("the saved workspace", async () => {
-      const ws = await stored(d);
-      const b = ws?.boards?.find((x) => x.name === BOARD);
-      return b && b.items.length === 2 && ws.design.views?.some((v) => v.name === "С пунктами") && b.items.find((t) => t.name === "Первая")?.col === 1;
-    }, 15000);
+    await waitFor(
+      "the saved workspace",
+      async () => {
+        const ws = await stored(d);
+        const b = ws?.boards?.find((x) => x.name === BOARD);
+        return (
+          b &&
+          b.items.length === 2 &&
+          ws.design.views?.some((v) => v.name === "С пунктами") &&
+          b.items.find((t) => t.name === "Первая")?.col === 1
+        );
+      },
+      15000,
+    );
   });
 
   it("finds everything again after a restart", async () => {
@@ -137,16 +162,33 @@ describe("boards in the real program", () => {
     const d = s.driver;
     await shellReady(d);
     await (await byText(d, "aside .boardRow .clip", BOARD)).click();
-    await waitFor("the board", async () => (await d.executeScript(`return document.querySelector(".row.top h1")?.textContent`)) === BOARD);
-    const lanes = await d.executeScript(`return [...document.querySelectorAll("section.lane")].map((l) => [l.querySelector(".laneName").textContent, [...l.querySelectorAll(".cardName")].map((n) => n.textContent)])`);
-    assert.deepEqual(lanes, [["К выполнению", ["Вторая"]], ["В работе", ["Первая"]], ["Готово", []], ["Проверка", []]]);
+    await waitFor(
+      "the board",
+      async () => (await d.executeScript(`return document.querySelector(".row.top h1")?.textContent`)) === BOARD,
+    );
+    const lanes = await d.executeScript(
+      `return [...document.querySelectorAll("section.lane")].map((l) => [l.querySelector(".laneName").textContent, [...l.querySelectorAll(".cardName")].map((n) => n.textContent)])`,
+    );
+    assert.deepEqual(lanes, [
+      ["К выполнению", ["Вторая"]],
+      ["В работе", ["Первая"]],
+      ["Готово", []],
+      ["Проверка", []],
+    ]);
 
     const card = await byText(d, '[data-col="1"] .cardName', "Первая");
-    await d.executeScript(`arguments[0].closest("button").dispatchEvent(new MouseEvent("click", { bubbles: true, detail: 0 }))`, card);
+    await d.executeScript(
+      `arguments[0].closest("button").dispatchEvent(new MouseEvent("click", { bubbles: true, detail: 0 }))`,
+      card,
+    );
     await one(d, "dialog.editor");
-    const steps = await d.executeScript(`return [...document.querySelectorAll('dialog.editor [aria-label^="Пункт "]')].map((i) => i.value)`);
+    const steps = await d.executeScript(
+      `return [...document.querySelectorAll('dialog.editor [aria-label^="Пункт "]')].map((i) => i.value)`,
+    );
     assert.deepEqual(steps, ["Шаг один"]);
-    const reminder = await d.executeScript(`return [...document.querySelectorAll("dialog.editor label.field")].find((l) => l.querySelector("span").textContent === "Напомнить")?.querySelector("select").value`);
+    const reminder = await d.executeScript(
+      `return [...document.querySelectorAll("dialog.editor label.field")].find((l) => l.querySelector("span").textContent === "Напомнить")?.querySelector("select").value`,
+    );
     assert.equal(reminder, "15");
     await (await byText(d, "dialog.editor [role=tab]", "Комментарии 1")).click();
     await byText(d, "dialog.editor .comment p", "Проверить к пятнице");
@@ -167,7 +209,10 @@ describe("boards in the real program", () => {
     writeFileSync(path, picture);
     await (await byText(d, ".conditions .clearFilters", "Сбросить")).click();
     const card = await byText(d, '[data-col="0"] .cardName', "Вторая");
-    await d.executeScript(`arguments[0].closest("button").dispatchEvent(new MouseEvent("click", { bubbles: true, detail: 0 }))`, card);
+    await d.executeScript(
+      `arguments[0].closest("button").dispatchEvent(new MouseEvent("click", { bubbles: true, detail: 0 }))`,
+      card,
+    );
     await one(d, "dialog.editor");
     await (await byText(d, "dialog.editor [role=tab]", "Вложения 0")).click();
     // The paste event of the web view carries no files: the page asks the native clipboard.
@@ -176,24 +221,33 @@ describe("boards in the real program", () => {
     owner.stdout.on("data", (data) => (said += data));
     try {
       await waitFor("the clipboard owner", () => said.includes("ready"));
-      await d.executeScript(`document.querySelector("dialog.editor").dispatchEvent(new ClipboardEvent("paste", { bubbles: true, cancelable: true }));`);
+      await d.executeScript(
+        `document.querySelector("dialog.editor").dispatchEvent(new ClipboardEvent("paste", { bubbles: true, cancelable: true }));`,
+      );
       await byText(d, "dialog.editor .fileRow .fill", "снимок.png");
     } finally {
       await stop(owner);
     }
     await (await byText(d, "dialog.editor button", "Сохранить")).click();
     await waitFor("the editor to close", async () => (await d.findElements(By.css("dialog.editor"))).length === 0);
-    const file = await waitFor("the stored picture", async () => {
-      const ws = await stored(d);
-      const task = ws?.boards?.find((x) => x.name === BOARD)?.items.find((t) => t.name === "Вторая");
-      return task?.details?.files?.find((f) => f.name === "снимок.png") ?? false;
-    }, 15000);
+    const file = await waitFor(
+      "the stored picture",
+      async () => {
+        const ws = await stored(d);
+        const task = ws?.boards?.find((x) => x.name === BOARD)?.items.find((t) => t.name === "Вторая");
+        return task?.details?.files?.find((f) => f.name === "снимок.png") ?? false;
+      },
+      15000,
+    );
     assert.equal(file.size, picture.length);
     assert.equal(file.mime, "image/png");
-    const content = await d.executeAsyncScript(`
+    const content = await d.executeAsyncScript(
+      `
       const done = arguments[arguments.length - 1];
       fetch("ipc://localhost/storage", { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify({ request: { type: "attachment", id: arguments[0] } }) })
-        .then((r) => r.json()).then(done, (e) => done({ thrown: String(e) }));`, file.id);
+        .then((r) => r.json()).then(done, (e) => done({ thrown: String(e) }));`,
+      file.id,
+    );
     assert.ok(Buffer.from(content, "base64").equals(picture), "the stored bytes are the picture's");
   });
 });

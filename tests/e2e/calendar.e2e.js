@@ -10,29 +10,58 @@ import { describeFaults, readableFaults } from "./readable.js";
 
 const FEED = "https://calendar.google.com/calendar/ical/today/basic.ics";
 
-const press = (driver, selector, text) => waitFor(`${selector} «${text}»`, () => driver.executeScript(
-  `const el = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.trim() === arguments[1] && !e.disabled);
+const press = (driver, selector, text) =>
+  waitFor(
+    `${selector} «${text}»`,
+    () =>
+      driver.executeScript(
+        `const el = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.trim() === arguments[1] && !e.disabled);
    if (!el) return false;
    el.click();
-   return true;`, selector, text), 20000);
-const clickCss = (driver, selector) => waitFor(selector, () => driver.executeScript(
-  `const el = document.querySelector(arguments[0]);
+   return true;`,
+        selector,
+        text,
+      ),
+    20000,
+  );
+const clickCss = (driver, selector) =>
+  waitFor(
+    selector,
+    () =>
+      driver.executeScript(
+        `const el = document.querySelector(arguments[0]);
    if (!el || el.disabled) return false;
    el.click();
-   return true;`, selector), 20000);
-const textOf = (driver, selector) => driver.executeScript(`return [...document.querySelectorAll(arguments[0])].map((e) => e.textContent.trim())`, selector);
+   return true;`,
+        selector,
+      ),
+    20000,
+  );
+const textOf = (driver, selector) =>
+  driver.executeScript(
+    `return [...document.querySelectorAll(arguments[0])].map((e) => e.textContent.trim())`,
+    selector,
+  );
 const waitText = (driver, selector, text, timeout = 20000) =>
-  waitFor(`${selector} with ${text}`, async () => (await textOf(driver, selector)).some((t) => t.includes(text)), timeout);
+  waitFor(
+    `${selector} with ${text}`,
+    async () => (await textOf(driver, selector)).some((t) => t.includes(text)),
+    timeout,
+  );
 async function typeInto(driver, selector, text) {
   const input = await waitFor(selector, async () => (await driver.findElements(By.css(selector)))[0] ?? false);
   await input.clear();
   await input.sendKeys(text);
 }
 
-const storage = (driver, request) => driver.executeAsyncScript(`
+const storage = (driver, request) =>
+  driver.executeAsyncScript(
+    `
   const done = arguments[arguments.length - 1];
   fetch("ipc://localhost/storage", { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify({ request: arguments[0] }) })
-    .then(async (r) => done({ ok: r.ok, body: await r.json() }), (e) => done({ ok: false, body: String(e) }));`, request);
+    .then(async (r) => done({ ok: r.ok, body: await r.json() }), (e) => done({ ok: false, body: String(e) }));`,
+    request,
+  );
 
 const minuteText = (ms) => {
   const d = new Date(ms);
@@ -47,10 +76,18 @@ describe("calendars, reminders and care in the real program", () => {
   before(async () => {
     home = makeHome();
     server = await startFeedServer(home.root);
-    Object.assign(home.env, { SORVIK_TEST_CONNECT_TO: "::127.0.0.1:" + server.port, SORVIK_TEST_CA_FILE: server.ca, SORVIK_TEST_IDLE_MS: "1000" });
+    Object.assign(home.env, {
+      SORVIK_TEST_CONNECT_TO: "::127.0.0.1:" + server.port,
+      SORVIK_TEST_CA_FILE: server.ca,
+      SORVIK_TEST_IDLE_MS: "1000",
+    });
     s = await session(home);
     const d = s.driver;
-    await waitFor("the main window", async () => d.executeScript(`return !!document.querySelector("#mk .shell aside")`), 30000);
+    await waitFor(
+      "the main window",
+      async () => d.executeScript(`return !!document.querySelector("#mk .shell aside")`),
+      30000,
+    );
     // Two reminders, care on with prompts inside the window, then the page again on that data.
     const loaded = await storage(d, { type: "load" });
     assert.ok(loaded.ok, JSON.stringify(loaded.body));
@@ -65,7 +102,11 @@ describe("calendars, reminders and care in the real program", () => {
     const saved = await storage(d, { type: "save", workspace });
     assert.ok(saved.ok, JSON.stringify(saved.body));
     await d.navigate().refresh();
-    await waitFor("the main window again", async () => d.executeScript(`return !!document.querySelector("#mk .shell aside")`), 30000);
+    await waitFor(
+      "the main window again",
+      async () => d.executeScript(`return !!document.querySelector("#mk .shell aside")`),
+      30000,
+    );
   });
   after(async () => {
     await s?.close();
@@ -87,7 +128,9 @@ describe("calendars, reminders and care in the real program", () => {
 
     // Today's cell: the feed's three events after the day's tasks; the agenda has all of them.
     await waitText(d, ".monthGrid .day.today .externalChip", "Выпуск 1");
-    const label = await d.executeScript(`return document.querySelector(".monthGrid .day.today .dayNumber").getAttribute("aria-label")`);
+    const label = await d.executeScript(
+      `return document.querySelector(".monthGrid .day.today .dayNumber").getAttribute("aria-label")`,
+    );
     assert.match(label, / · Событий 3$/);
     await clickCss(d, ".monthGrid .day.today .externalChip");
     await waitText(d, ".agenda .agendaEvent", "Созвон с командой");
@@ -119,10 +162,12 @@ describe("calendars, reminders and care in the real program", () => {
   it("the reminder centre lists due reminders, snoozes one and removes another", async () => {
     const d = s.driver;
     // The entry carries the number of ringing reminders after its name.
-    await waitFor("the reminders entry", () => d.executeScript(`
+    await waitFor("the reminders entry", () =>
+      d.executeScript(`
       const entry = [...document.querySelectorAll("aside .navitem")].find((b) => b.textContent.startsWith("Напоминания"));
       entry?.click();
-      return !!entry;`));
+      return !!entry;`),
+    );
     await waitText(d, ".reminderGroup h3", "Требуют внимания 1");
     await waitText(d, ".reminderGroup h3", "Предстоящие 1");
     await d.executeScript(`
@@ -167,7 +212,11 @@ describe("calendars, reminders and care in the real program", () => {
     const counter = await d.executeScript(`return JSON.parse(localStorage.getItem("sorvik-care-v1-profile"))`);
     assert.deepEqual([counter.shown, counter.paused, counter.last], [1, false, "water"]);
     await press(d, ".careInside button", "До завтра");
-    await waitFor("the paused day", async () => (await d.executeScript(`return JSON.parse(localStorage.getItem("sorvik-care-v1-profile")).paused`)) === true);
+    await waitFor(
+      "the paused day",
+      async () =>
+        (await d.executeScript(`return JSON.parse(localStorage.getItem("sorvik-care-v1-profile")).paused`)) === true,
+    );
     assert.equal(await d.executeScript(`return !!document.querySelector(".careInside")`), false);
   });
 });

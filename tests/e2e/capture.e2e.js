@@ -21,7 +21,9 @@ async function pressShortcut() {
   const r = await run(xwin, ["press", "ctrl+alt", "space"], process.env, 10000);
   assert.equal(r.code, 0, r.stderr);
   await waitFor("the quick window in front", async () => (await windowInfo(QUICK))?.focused);
-  await waitFor("its text field ready", async () => quick(globalThis.__driver, `return document.activeElement?.getAttribute("aria-label") === "Текст быстрого ввода";`));
+  await waitFor("its text field ready", async () =>
+    quick(globalThis.__driver, `return document.activeElement?.getAttribute("aria-label") === "Текст быстрого ввода";`),
+  );
 }
 
 async function captureText(driver, text) {
@@ -29,7 +31,10 @@ async function captureText(driver, text) {
 }
 
 async function sendCapture(driver) {
-  await quick(driver, `document.querySelector("textarea").dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true, cancelable: true })); return 1;`);
+  await quick(
+    driver,
+    `document.querySelector("textarea").dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true, cancelable: true })); return 1;`,
+  );
   await waitFor("the quick window hidden", async () => (await windowInfo(QUICK))?.viewable === false, 15000);
 }
 
@@ -37,19 +42,43 @@ async function sendCapture(driver) {
 // оригинал" saves it through the save dialog. Gives back the saved bytes.
 async function viewAndSave(driver, home) {
   await quick(driver, `document.querySelector("[aria-label='Открыть image.png']").click(); return 1;`);
-  await waitFor("the full picture in the viewer", async () => quick(driver,
-    `const img = document.querySelector("dialog.imageViewer img"); return !!img && img.src.startsWith("data:image/png;base64,") && img.naturalWidth === 24;`));
+  await waitFor("the full picture in the viewer", async () =>
+    quick(
+      driver,
+      `const img = document.querySelector("dialog.imageViewer img"); return !!img && img.src.startsWith("data:image/png;base64,") && img.naturalWidth === 24;`,
+    ),
+  );
   const from = home.trace().length;
-  await quick(driver, `[...document.querySelectorAll("dialog.imageViewer button")].find((b) => b.textContent === "Скачать оригинал").click(); return 1;`);
-  const asked = await waitFor("the save dialog", () => home.trace().slice(from).find((l) => l.startsWith("download asks ")), 20000);
+  await quick(
+    driver,
+    `[...document.querySelectorAll("dialog.imageViewer button")].find((b) => b.textContent === "Скачать оригинал").click(); return 1;`,
+  );
+  const asked = await waitFor(
+    "the save dialog",
+    () =>
+      home
+        .trace()
+        .slice(from)
+        .find((l) => l.startsWith("download asks ")),
+    20000,
+  );
   assert.match(asked, /image\.png$/);
   const pressed = await run(xwin, ["key", "Сохранить файл", "Return", "15000"], home.env, 20000);
   assert.equal(pressed.code, 0, pressed.stderr);
-  const done = await waitFor("the finished download", () =>
-    home.trace().slice(from).find((l) => l.startsWith("download finished ") || l.startsWith("download failed ")), 20000);
+  const done = await waitFor(
+    "the finished download",
+    () =>
+      home
+        .trace()
+        .slice(from)
+        .find((l) => l.startsWith("download finished ") || l.startsWith("download failed ")),
+    20000,
+  );
   assert.match(done, /^download finished file:/);
   await quick(driver, `document.querySelector("[aria-label='Закрыть просмотр']").click(); return 1;`);
-  await waitFor("the viewer closed", async () => quick(driver, `return !document.querySelector("dialog.imageViewer");`));
+  await waitFor("the viewer closed", async () =>
+    quick(driver, `return !document.querySelector("dialog.imageViewer");`),
+  );
   return readFileSync(fileURLToPath(done.slice("download finished ".length)));
 }
 
@@ -91,13 +120,21 @@ describe("capture in the real program", () => {
       await pressShortcut();
       await captureText(s.driver, "Купить краску\nбелую, два литра");
       // The web view's paste events carry no picture: the page asks the native clipboard.
-      await quick(s.driver, `document.querySelector("textarea").dispatchEvent(new Event("paste", { bubbles: true })); return 1;`);
-      await waitFor("the pasted picture", async () => quick(s.driver, `return !!document.querySelector("[aria-label='Открыть image.png'] img");`));
+      await quick(
+        s.driver,
+        `document.querySelector("textarea").dispatchEvent(new Event("paste", { bubbles: true })); return 1;`,
+      );
+      await waitFor("the pasted picture", async () =>
+        quick(s.driver, `return !!document.querySelector("[aria-label='Открыть image.png'] img");`),
+      );
       await sendCapture(s.driver);
       await waitFor("the other program in front again", async () => (await windowInfo(OTHER)).focused);
       // A second thought, for the note; Escape hides the window without sending.
       await pressShortcut();
-      await quick(s.driver, `document.querySelector("textarea").dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })); return 1;`);
+      await quick(
+        s.driver,
+        `document.querySelector("textarea").dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })); return 1;`,
+      );
       await waitFor("hidden by Escape", async () => (await windowInfo(QUICK))?.viewable === false);
       await pressShortcut();
       await captureText(s.driver, "Стены в спальне");
@@ -122,11 +159,17 @@ describe("capture in the real program", () => {
     await (await one(d, "input[aria-label='Название заметки']")).sendKeys("Ремонт");
     await (await one(d, "textarea[aria-label='Текст заметки']")).sendKeys("План работ");
     await personal(d, "Входящие");
-    const cards = await waitFor("two cards", async () => ((await d.findElements(By.css(".inboxCard"))).length === 2 ? true : false));
+    const cards = await waitFor("two cards", async () =>
+      (await d.findElements(By.css(".inboxCard"))).length === 2 ? true : false,
+    );
     assert.ok(cards);
-    const cardButton = (text, label) => d.executeScript(
-      `const card = [...document.querySelectorAll(".inboxCard")].find((c) => c.textContent.includes(arguments[0]));
-       return [...card.querySelectorAll(".cardActions button")].find((b) => b.textContent.trim() === arguments[1]);`, text, label);
+    const cardButton = (text, label) =>
+      d.executeScript(
+        `const card = [...document.querySelectorAll(".inboxCard")].find((c) => c.textContent.includes(arguments[0]));
+       return [...card.querySelectorAll(".cardActions button")].find((b) => b.textContent.trim() === arguments[1]);`,
+        text,
+        label,
+      );
     await (await cardButton("Купить краску", "В задачу")).click();
     await click(d, "dialog.processEntry button.primary", "Создать задачу");
     await waitFor("the dialog closed", async () => (await d.findElements(By.css("dialog.processEntry"))).length === 0);
@@ -146,7 +189,10 @@ describe("capture in the real program", () => {
     assert.equal(task.details.files.length, 1);
     const note = ws.personal.notes.find((n) => n.title === "Ремонт");
     assert.equal(note.text, "План работ\n\nСтены в спальне");
-    assert.deepEqual(ws.personal.archive.map((e) => !!e.result_task || !!e.result_note), [true, true]);
+    assert.deepEqual(
+      ws.personal.archive.map((e) => !!e.result_task || !!e.result_note),
+      [true, true],
+    );
   });
 
   it("views and saves a pasted picture, and sets a reminder's day and time through the calendar and the clock", async () => {
@@ -157,39 +203,82 @@ describe("capture in the real program", () => {
     const clip = start(xwin, ["image", picture, "image/png"], process.env);
     try {
       assert.equal(await firstLine(clip), "ready");
-      await quick(d, `document.querySelector("textarea").dispatchEvent(new Event("paste", { bubbles: true })); return 1;`);
-      await waitFor("the pasted picture", async () => quick(d, `return !!document.querySelector("[aria-label='Открыть image.png'] img");`));
+      await quick(
+        d,
+        `document.querySelector("textarea").dispatchEvent(new Event("paste", { bubbles: true })); return 1;`,
+      );
+      await waitFor("the pasted picture", async () =>
+        quick(d, `return !!document.querySelector("[aria-label='Открыть image.png'] img");`),
+      );
     } finally {
       await stop(clip);
     }
     // The save dialog leaves the focus where the display puts it; the capture goes on in the window.
     const saved = await viewAndSave(d, home);
-    assert.deepEqual([saved.subarray(1, 4).toString(), saved.readUInt32BE(16), saved.readUInt32BE(20)], ["PNG", 24, 16]);
-    await quick(d, `[...document.querySelectorAll(".quickAreas button")].find((b) => b.textContent === "Напомнить").click(); return 1;`);
-    await waitFor("the reminder's fields", async () => quick(d, `return !!document.querySelector(".quickRemind input[aria-label='Дата']");`));
+    assert.deepEqual(
+      [saved.subarray(1, 4).toString(), saved.readUInt32BE(16), saved.readUInt32BE(20)],
+      ["PNG", 24, 16],
+    );
+    await quick(
+      d,
+      `[...document.querySelectorAll(".quickAreas button")].find((b) => b.textContent === "Напомнить").click(); return 1;`,
+    );
+    await waitFor("the reminder's fields", async () =>
+      quick(d, `return !!document.querySelector(".quickRemind input[aria-label='Дата']");`),
+    );
     // The day: the calendar, next month, the 15th; a date field reports it at once.
     await quick(d, `document.querySelector(".quickRemind [aria-label='Открыть календарь']").click(); return 1;`);
     await waitFor("the calendar", async () => quick(d, `return !!document.querySelector("dialog.fieldPicker[open]");`));
     await quick(d, `document.querySelector("dialog.fieldPicker [aria-label='Следующий месяц']").click(); return 1;`);
-    await quick(d, `[...document.querySelectorAll("dialog.fieldPicker .dayGrid button:not(.outsideMonth)")].find((b) => b.textContent === "15").click(); return 1;`);
-    await waitFor("the chosen day in the field", async () => quick(d,
-      `return !document.querySelector("dialog.fieldPicker") && document.querySelector(".quickRemind input[aria-label='Дата']").value === ${JSON.stringify(day.split("-").reverse().join("."))};`));
+    await quick(
+      d,
+      `[...document.querySelectorAll("dialog.fieldPicker .dayGrid button:not(.outsideMonth)")].find((b) => b.textContent === "15").click(); return 1;`,
+    );
+    await waitFor("the chosen day in the field", async () =>
+      quick(
+        d,
+        `return !document.querySelector("dialog.fieldPicker") && document.querySelector(".quickRemind input[aria-label='Дата']").value === ${JSON.stringify(day.split("-").reverse().join("."))};`,
+      ),
+    );
     // The time: the clock, hours typed, minutes by a quarter button, then Готово.
     await quick(d, `document.querySelector(".quickRemind [aria-label='Выбрать время']").click(); return 1;`);
-    await waitFor("the clock", async () => quick(d, `return !!document.querySelector("dialog.fieldPicker[open] .clockPicker");`));
+    await waitFor("the clock", async () =>
+      quick(d, `return !!document.querySelector("dialog.fieldPicker[open] .clockPicker");`),
+    );
     await quick(d, `set(document.querySelector("dialog.fieldPicker input[aria-label='Часы']"), "07"); return 1;`);
-    await quick(d, `document.querySelector("dialog.fieldPicker [aria-label='Установить минуты 45']").click(); return 1;`);
-    await waitFor("07:45 on the clock", async () => quick(d,
-      `return document.querySelector("dialog.fieldPicker input[aria-label='Часы']").value === "07" && document.querySelector("dialog.fieldPicker input[aria-label='Минуты']").value === "45";`));
-    await quick(d, `[...document.querySelectorAll("dialog.fieldPicker button")].find((b) => b.textContent === "Готово").click(); return 1;`);
-    await waitFor("the chosen time in the field", async () => quick(d,
-      `return !document.querySelector("dialog.fieldPicker") && document.querySelector(".quickRemind input[aria-label='Время']").value === "07:45";`));
+    await quick(
+      d,
+      `document.querySelector("dialog.fieldPicker [aria-label='Установить минуты 45']").click(); return 1;`,
+    );
+    await waitFor("07:45 on the clock", async () =>
+      quick(
+        d,
+        `return document.querySelector("dialog.fieldPicker input[aria-label='Часы']").value === "07" && document.querySelector("dialog.fieldPicker input[aria-label='Минуты']").value === "45";`,
+      ),
+    );
+    await quick(
+      d,
+      `[...document.querySelectorAll("dialog.fieldPicker button")].find((b) => b.textContent === "Готово").click(); return 1;`,
+    );
+    await waitFor("the chosen time in the field", async () =>
+      quick(
+        d,
+        `return !document.querySelector("dialog.fieldPicker") && document.querySelector(".quickRemind input[aria-label='Время']").value === "07:45";`,
+      ),
+    );
     await sendCapture(d);
-    const ws = await waitFor("the stored reminder", async () => {
-      const w = await stored(d);
-      return w.reminders?.some((r) => r.name === "Позвонить в сервис") ? w : null;
-    }, 15000);
-    assert.deepEqual(ws.reminders.filter((r) => r.name === "Позвонить в сервис").map((r) => r.at), [`${day}T07:45`]);
+    const ws = await waitFor(
+      "the stored reminder",
+      async () => {
+        const w = await stored(d);
+        return w.reminders?.some((r) => r.name === "Позвонить в сервис") ? w : null;
+      },
+      15000,
+    );
+    assert.deepEqual(
+      ws.reminders.filter((r) => r.name === "Позвонить в сервис").map((r) => r.at),
+      [`${day}T07:45`],
+    );
     assert.equal(ws.personal.inbox.find((e) => e.text === "Позвонить в сервис").files.length, 1);
   });
 

@@ -20,29 +20,44 @@ const VALUES = { count: "2", minutes: "25", limit: "0", steps: "8000" };
 const COUNTER = "Поездка к морю";
 
 const press = (driver, selector, text) =>
-  waitFor(`${selector} «${text}»`, () =>
-    driver.executeScript(
-      `const el = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.trim() === arguments[1] && !e.disabled);
+  waitFor(
+    `${selector} «${text}»`,
+    () =>
+      driver.executeScript(
+        `const el = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.trim() === arguments[1] && !e.disabled);
        if (!el) return false;
        el.click();
        return true;`,
-      selector,
-      text,
-    ), 20000);
+        selector,
+        text,
+      ),
+    20000,
+  );
 const pressLabel = (driver, label) =>
-  waitFor(`the button «${label}»`, () =>
-    driver.executeScript(
-      `const el = [...document.querySelectorAll("[aria-label], button[title]")].find((e) => (e.getAttribute("aria-label") ?? e.title) === arguments[0]);
+  waitFor(
+    `the button «${label}»`,
+    () =>
+      driver.executeScript(
+        `const el = [...document.querySelectorAll("[aria-label], button[title]")].find((e) => (e.getAttribute("aria-label") ?? e.title) === arguments[0]);
        if (!el || el.disabled) return false;
        el.click();
        return true;`,
-      label,
-    ), 20000);
-const one = (driver, selector) => waitFor(selector, async () => (await driver.findElements(By.css(selector)))[0] ?? false, 20000);
-const gone = (driver, selector) => waitFor(`${selector} to close`, async () => (await driver.findElements(By.css(selector))).length === 0, 20000);
-const text = (driver, selector) => driver.executeScript(`return document.querySelector(arguments[0])?.textContent ?? ""`, selector);
+        label,
+      ),
+    20000,
+  );
+const one = (driver, selector) =>
+  waitFor(selector, async () => (await driver.findElements(By.css(selector)))[0] ?? false, 20000);
+const gone = (driver, selector) =>
+  waitFor(`${selector} to close`, async () => (await driver.findElements(By.css(selector))).length === 0, 20000);
+const text = (driver, selector) =>
+  driver.executeScript(`return document.querySelector(arguments[0])?.textContent ?? ""`, selector);
 const waitText = (driver, selector, wanted) =>
-  waitFor(`${selector} to read ${wanted}`, async () => (await text(driver, selector)).replace(/\u00a0/g, " ") === wanted, 20000);
+  waitFor(
+    `${selector} to read ${wanted}`,
+    async () => (await text(driver, selector)).replace(/\u00a0/g, " ") === wanted,
+    20000,
+  );
 // A React-controlled field set as typing would.
 const setField = (driver, selector, value) =>
   driver.executeScript(
@@ -55,14 +70,21 @@ const setField = (driver, selector, value) =>
   );
 // Days and the long date the page writes, in the page's own engine.
 const pageDay = (driver, offset) =>
-  driver.executeScript(`const d = new Date(); d.setHours(12, 0, 0, 0); d.setDate(d.getDate() + arguments[0]);
+  driver.executeScript(
+    `const d = new Date(); d.setHours(12, 0, 0, 0); d.setDate(d.getDate() + arguments[0]);
     const p = (n) => String(n).padStart(2, "0");
     return { day: d.getFullYear() + "-" + p(d.getMonth() + 1) + "-" + p(d.getDate()),
-      label: new Intl.DateTimeFormat("ru-RU", { day: "numeric", month: "long", year: "numeric" }).format(d) };`, offset);
+      label: new Intl.DateTimeFormat("ru-RU", { day: "numeric", month: "long", year: "numeric" }).format(d) };`,
+    offset,
+  );
 const workspaceOf = (loaded) => loaded.workspace ?? loaded;
 
 async function visit(driver, name) {
-  await waitFor("the main window", async () => driver.executeScript(`return !!document.querySelector("#mk .shell aside")`), 30000);
+  await waitFor(
+    "the main window",
+    async () => driver.executeScript(`return !!document.querySelector("#mk .shell aside")`),
+    30000,
+  );
   await press(driver, ".areaSwitch button", "Личное");
   await waitFor(`the page ${name}`, () =>
     driver.executeScript(
@@ -70,7 +92,8 @@ async function visit(driver, name) {
        nav?.click();
        return !!nav;`,
       name,
-    ));
+    ),
+  );
 }
 
 // Opens the day in the chosen habit's calendar (going back a month when needed) and marks it.
@@ -83,7 +106,8 @@ async function markOn(driver, kind, offset) {
        document.querySelector('[aria-label="Предыдущий месяц"]').click();
        return false;`,
       label,
-    ));
+    ),
+  );
   await one(driver, "dialog.habitDialog");
   if (kind === "check") await press(driver, "dialog.habitDialog button", "Выполнено");
   else if (kind === "avoid") await press(driver, "dialog.habitDialog button", "Удалось воздержаться");
@@ -111,7 +135,10 @@ describe("my day, habits and counters in the real program", () => {
     await visit(d, "Мой день");
     // The first run's sample boards have a task due today in a lane before «Готово».
     const task = await waitFor("a task due today", () =>
-      d.executeScript(`return document.querySelector(".day-ideas .daySuggestion .taskOpen strong")?.textContent ?? false`));
+      d.executeScript(
+        `return document.querySelector(".day-ideas .daySuggestion .taskOpen strong")?.textContent ?? false`,
+      ),
+    );
     await pressLabel(d, "В мой день · " + task);
     await waitText(d, ".dayWelcome h2", "Выполнено 0 из 1");
     await pressLabel(d, "Завершить · " + task);
@@ -124,11 +151,17 @@ describe("my day, habits and counters in the real program", () => {
     await d.executeScript(`document.querySelector('[data-move-block="schedule"]').focus()`);
     await (await one(d, '[data-move-block="schedule"]')).sendKeys("\uE012");
     await waitFor("the schedule in the main column", () =>
-      d.executeScript(`return document.querySelector(".miniColumn .miniList [data-day-block]")?.dataset.dayBlock === "schedule"`));
+      d.executeScript(
+        `return document.querySelector(".miniColumn .miniList [data-day-block]")?.dataset.dayBlock === "schedule"`,
+      ),
+    );
     await press(d, "dialog.layoutEditor button", "Применить");
     await gone(d, "dialog.layoutEditor");
     await waitFor("the new arrangement", () =>
-      d.executeScript(`return document.querySelector(".dayColumn.main .dayBlock")?.classList.contains("day-schedule") && !document.querySelector(".day-finance")`));
+      d.executeScript(
+        `return document.querySelector(".dayColumn.main .dayBlock")?.classList.contains("day-schedule") && !document.querySelector(".day-finance")`,
+      ),
+    );
 
     await visit(d, "Привычки");
     const start = await pageDay(d, -2);
@@ -163,12 +196,24 @@ describe("my day, habits and counters in the real program", () => {
 
     await visit(d, "Мой день");
     await waitFor("the pinned counter on my day", () =>
-      d.executeScript(`return document.querySelector(".counterWidget .pinnedCounter")?.textContent.includes("До события 10 дней")`));
+      d.executeScript(
+        `return document.querySelector(".counterWidget .pinnedCounter")?.textContent.includes("До события 10 дней")`,
+      ),
+    );
     // Everything above has reached the store.
-    await waitFor("the saved workspace", async () => {
-      const ws = workspaceOf(await stored(d));
-      return (ws.personal?.habits?.length === 6 && ws.personal.counters?.length === 1 && ws.reminders?.filter((r) => r.id.startsWith("counter/")).length === 2) || false;
-    }, 20000);
+    await waitFor(
+      "the saved workspace",
+      async () => {
+        const ws = workspaceOf(await stored(d));
+        return (
+          (ws.personal?.habits?.length === 6 &&
+            ws.personal.counters?.length === 1 &&
+            ws.reminders?.filter((r) => r.id.startsWith("counter/")).length === 2) ||
+          false
+        );
+      },
+      20000,
+    );
   });
 
   it("after a restart the plan, the blocks, the habits with their streaks and the counter are back", async () => {
@@ -177,7 +222,12 @@ describe("my day, habits and counters in the real program", () => {
     const d = s.driver;
     await visit(d, "Мой день");
     await waitText(d, ".dayWelcome h2", "План выполнен 1 из 1");
-    assert.equal(await d.executeScript(`return document.querySelector(".dayColumn.main .dayBlock").classList.contains("day-schedule")`), true);
+    assert.equal(
+      await d.executeScript(
+        `return document.querySelector(".dayColumn.main .dayBlock").classList.contains("day-schedule")`,
+      ),
+      true,
+    );
     assert.equal(await d.executeScript(`return !!document.querySelector(".day-finance")`), false);
     assert.match(await text(d, ".counterWidget .pinnedCounter"), /До события 10\sдней/);
 
@@ -188,12 +238,21 @@ describe("my day, habits and counters in the real program", () => {
       await waitText(d, ".habitDetails .streaks strong", "3 дня");
     }
     const ws = workspaceOf(await stored(d));
-    assert.deepEqual(ws.personal.habits.map((h) => h.kind), KINDS.map(([kind]) => kind));
+    assert.deepEqual(
+      ws.personal.habits.map((h) => h.kind),
+      KINDS.map(([kind]) => kind),
+    );
     const counter = ws.personal.counters[0];
     assert.equal(counter.name, COUNTER);
     assert.deepEqual(
-      ws.reminders.filter((r) => r.id.startsWith("counter/")).map((r) => [r.id, r.at.slice(11)]).sort(),
-      [[`counter/${counter.id}/0`, "08:30"], [`counter/${counter.id}/3`, "08:30"]],
+      ws.reminders
+        .filter((r) => r.id.startsWith("counter/"))
+        .map((r) => [r.id, r.at.slice(11)])
+        .sort(),
+      [
+        [`counter/${counter.id}/0`, "08:30"],
+        [`counter/${counter.id}/3`, "08:30"],
+      ],
     );
     await visit(d, "Счётчики");
     await waitText(d, ".counterCard .counterName", COUNTER);

@@ -22,11 +22,14 @@ const FIND = `
   };`;
 
 async function press(driver, text, inDialog = true) {
-  await waitFor(`the button ${text}`, () => driver.executeScript(`${FIND} return !!find(arguments[0], arguments[1]);`, text, inDialog));
+  await waitFor(`the button ${text}`, () =>
+    driver.executeScript(`${FIND} return !!find(arguments[0], arguments[1]);`, text, inDialog),
+  );
   await driver.executeScript(`${FIND} find(arguments[0], arguments[1]).click();`, text, inDialog);
 }
 
-const panelText = (driver) => driver.executeScript(`const d = document.querySelector("dialog.data[open]"); return d ? d.textContent : "";`);
+const panelText = (driver) =>
+  driver.executeScript(`const d = document.querySelector("dialog.data[open]"); return d ? d.textContent : "";`);
 const pageText = (driver) => driver.executeScript(`return document.getElementById("mk")?.textContent ?? "";`);
 
 async function waitText(driver, what, text, read = panelText, timeout = 20000) {
@@ -42,12 +45,21 @@ async function type(driver, selector, value) {
   await field.sendKeys(value);
 }
 
-const mainReady = (driver) => waitFor("the main window", () => driver.executeScript(`return !!document.querySelector(".shell nav, .shell .navitem");`), 20000);
+const mainReady = (driver) =>
+  waitFor(
+    "the main window",
+    () => driver.executeScript(`return !!document.querySelector(".shell nav, .shell .navitem");`),
+    20000,
+  );
 
 async function openPanel(driver) {
   await press(driver, "Настройки", false);
   await press(driver, "Данные и резервные копии");
-  await waitFor("the storage summary", () => driver.executeScript(`return !!document.querySelector("dialog.data[open] .storageBox");`), 20000);
+  await waitFor(
+    "the storage summary",
+    () => driver.executeScript(`return !!document.querySelector("dialog.data[open] .storageBox");`),
+    20000,
+  );
 }
 
 async function unlock(driver, password) {
@@ -122,8 +134,13 @@ describe("data and backups in the real program", () => {
     await press(d, "Сменить пароль");
     await waitText(d, "the change", "Пароль изменён. Перешифровано копий — ", panelText, 60000);
     const progress = await d.executeScript(`return window.__progress;`);
-    assert.ok(progress.some((t) => /Проверено копий — \d+ из \d+|Завершаем смену пароля…/.test(t)), JSON.stringify(progress));
-    const fields = await d.executeScript(`return [...document.querySelectorAll("dialog.data input[type=password]")].map((i) => i.value);`);
+    assert.ok(
+      progress.some((t) => /Проверено копий — \d+ из \d+|Завершаем смену пароля…/.test(t)),
+      JSON.stringify(progress),
+    );
+    const fields = await d.executeScript(
+      `return [...document.querySelectorAll("dialog.data input[type=password]")].map((i) => i.value);`,
+    );
     assert.ok(fields.every((v) => v === ""));
     await restart();
     await unlock(s.driver, SECOND);
@@ -171,9 +188,27 @@ describe("data and backups in the real program", () => {
   it("shows the licence texts of the components", async () => {
     const d = s.driver;
     await press(d, "Лицензии компонентов");
-    const text = await waitFor("the licence texts", () =>
-      d.executeScript(`return document.querySelector("dialog.data details.licences pre")?.textContent ?? "";`), 20000);
-    for (const name of ["SQLCipher", "WebKitGTK", "GTK", "OpenSSL", "libcurl", "Brotli", "libsecret", "ICU", "react", "markdown-it", "ical.js", "fflate", "saxes", "xmlchars"]) {
+    const text = await waitFor(
+      "the licence texts",
+      () => d.executeScript(`return document.querySelector("dialog.data details.licences pre")?.textContent ?? "";`),
+      20000,
+    );
+    for (const name of [
+      "SQLCipher",
+      "WebKitGTK",
+      "GTK",
+      "OpenSSL",
+      "libcurl",
+      "Brotli",
+      "libsecret",
+      "ICU",
+      "react",
+      "markdown-it",
+      "ical.js",
+      "fflate",
+      "saxes",
+      "xmlchars",
+    ]) {
       assert.ok(text.startsWith(name + "\n") || text.includes("\n\n" + name + "\n"), name);
     }
   });

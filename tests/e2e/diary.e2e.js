@@ -15,35 +15,60 @@ const CODE = "лес-и-море-42";
 const WORD = "бирюзовыйкит7q";
 const NAME = "Тайный дневник";
 
+const files = (folder) =>
+  readdirSync(folder).flatMap((name) => {
+    const path = join(folder, name);
+    return statSync(path).isDirectory() ? files(path) : [path];
+  });
 
-const files = (folder) => readdirSync(folder).flatMap((name) => {
-  const path = join(folder, name);
-  return statSync(path).isDirectory() ? files(path) : [path];
-});
-
-const byText = (driver, selector, text) => waitFor(`${selector} «${text}»`, async () => {
-  const found = await driver.executeScript(
-    `return [...document.querySelectorAll(arguments[0])].find((el) => el.textContent.trim() === arguments[1] && !el.disabled) ?? null`, selector, text);
-  return found ?? false;
-}, 20000);
+const byText = (driver, selector, text) =>
+  waitFor(
+    `${selector} «${text}»`,
+    async () => {
+      const found = await driver.executeScript(
+        `return [...document.querySelectorAll(arguments[0])].find((el) => el.textContent.trim() === arguments[1] && !el.disabled) ?? null`,
+        selector,
+        text,
+      );
+      return found ?? false;
+    },
+    20000,
+  );
 // Found and clicked in one step in the page, so that a re-render between the two cannot leave a
 // stale element behind.
-const press = (driver, selector, text) => waitFor(`${selector} «${text}»`, () => driver.executeScript(
-  `const el = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.trim() === arguments[1] && !e.disabled);
+const press = (driver, selector, text) =>
+  waitFor(
+    `${selector} «${text}»`,
+    () =>
+      driver.executeScript(
+        `const el = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.trim() === arguments[1] && !e.disabled);
    if (!el) return false;
    el.click();
-   return true;`, selector, text), 20000);
-const one = (driver, selector, timeout = 20000) => waitFor(selector, async () => (await driver.findElements(By.css(selector)))[0] ?? false, timeout);
+   return true;`,
+        selector,
+        text,
+      ),
+    20000,
+  );
+const one = (driver, selector, timeout = 20000) =>
+  waitFor(selector, async () => (await driver.findElements(By.css(selector)))[0] ?? false, timeout);
 const pageText = (driver) => driver.executeScript(`return document.getElementById("mk")?.textContent ?? ""`);
-const waitText = (driver, text, timeout = 20000) => waitFor(`the text ${text}`, async () => (await pageText(driver)).includes(text), timeout);
+const waitText = (driver, text, timeout = 20000) =>
+  waitFor(`the text ${text}`, async () => (await pageText(driver)).includes(text), timeout);
 
 async function openDiary(driver) {
-  await waitFor("the main window", async () => driver.executeScript(`return !!document.querySelector("#mk .shell aside")`), 30000);
+  await waitFor(
+    "the main window",
+    async () => driver.executeScript(`return !!document.querySelector("#mk .shell aside")`),
+    30000,
+  );
   await press(driver, ".areaSwitch button", "Личное");
-  await waitFor("the diary entry", () => driver.executeScript(`
+  await waitFor("the diary entry", () =>
+    driver.executeScript(`
     const nav = [...document.querySelectorAll(".personalNav .navitem")].find((b) => b.textContent.startsWith("Дневник"));
     nav?.click();
-    return !!nav;`));
+    return !!nav;`),
+  );
 }
 
 async function unlock(driver, code) {
@@ -52,10 +77,14 @@ async function unlock(driver, code) {
   await press(driver, "form.gateForm button", "Открыть дневник");
 }
 
-const request = (driver, req) => driver.executeAsyncScript(`
+const request = (driver, req) =>
+  driver.executeAsyncScript(
+    `
   const done = arguments[arguments.length - 1];
   fetch("ipc://localhost/storage", { method: "POST", headers: { "Content-Type": "application/json" }, body: JSON.stringify({ request: arguments[0] }) })
-    .then(async (r) => done({ status: r.status, body: await r.json() }), (e) => done({ status: 0, body: String(e) }));`, req);
+    .then(async (r) => done({ status: r.status, body: await r.json() }), (e) => done({ status: 0, body: String(e) }));`,
+    req,
+  );
 
 describe("the diary in the real program", () => {
   let home;
@@ -100,21 +129,31 @@ describe("the diary in the real program", () => {
     owner.stdout.on("data", (data) => (said += data));
     try {
       await waitFor("the clipboard owner", () => said.includes("ready"));
-      await d.executeScript(`document.querySelector("dialog.diaryEditor textarea").dispatchEvent(new ClipboardEvent("paste", { bubbles: true, cancelable: true }));`);
+      await d.executeScript(
+        `document.querySelector("dialog.diaryEditor textarea").dispatchEvent(new ClipboardEvent("paste", { bubbles: true, cancelable: true }));`,
+      );
       await byText(d, "dialog.diaryEditor .diaryFiles .fileName", "kartinka.png");
     } finally {
       await stop(owner);
     }
     await press(d, "dialog.diaryEditor button", "Сохранить");
-    await waitFor("the editor to close", async () => (await d.findElements(By.css("dialog.diaryEditor"))).length === 0, 20000);
+    await waitFor(
+      "the editor to close",
+      async () => (await d.findElements(By.css("dialog.diaryEditor"))).length === 0,
+      20000,
+    );
     await waitText(d, WORD);
 
     // Stored: one slot with one sealed blob.
-    const slot = await waitFor("the stored diary", async () => {
-      const loaded = await request(d, { type: "load" });
-      const book = loaded.body?.workspace?.personal?.diary?.books?.[0] ?? loaded.body?.personal?.diary?.books?.[0];
-      return book?.vault?.files?.length === 1 ? book : false;
-    }, 15000);
+    const slot = await waitFor(
+      "the stored diary",
+      async () => {
+        const loaded = await request(d, { type: "load" });
+        const book = loaded.body?.workspace?.personal?.diary?.books?.[0] ?? loaded.body?.personal?.diary?.books?.[0];
+        return book?.vault?.files?.length === 1 ? book : false;
+      },
+      15000,
+    );
     assert.equal(slot.name, undefined);
     const stored = [];
     for (const file of slot.vault.files) {
@@ -133,7 +172,10 @@ describe("the diary in the real program", () => {
     assert.ok(database, all.map(([p]) => p).join("\n"));
     // The store itself is in the clear here, and the sealed diary is readable in its files.
     assert.equal(database[1].subarray(0, 15).toString("latin1"), "SQLite format 3");
-    assert.ok(all.some(([, bytes]) => bytes.includes(Buffer.from(slot.vault.salt))), "the vault's salt is in the store's files");
+    assert.ok(
+      all.some(([, bytes]) => bytes.includes(Buffer.from(slot.vault.salt))),
+      "the vault's salt is in the store's files",
+    );
     for (const [path, bytes] of [...all, ...stored]) {
       assert.equal(holds(bytes, word), false, `${path} holds the word`);
       for (const piece of pieces) assert.equal(holds(bytes, piece), false, `${path} holds the picture`);
@@ -143,7 +185,10 @@ describe("the diary in the real program", () => {
     const iconified = await run(xwin, ["iconify", "Sorvik"], home.env, 10000);
     assert.equal(iconified.code, 0, iconified.stderr);
     await waitText(d, "Дневник закрыт");
-    assert.equal(await d.executeScript(`return document.getElementById("mk").textContent.includes(arguments[0])`, WORD), false);
+    assert.equal(
+      await d.executeScript(`return document.getElementById("mk").textContent.includes(arguments[0])`, WORD),
+      false,
+    );
   });
 
   it("after a restart refuses a wrong code and opens with the right one, the entry back", async () => {

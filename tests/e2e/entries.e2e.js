@@ -15,15 +15,23 @@ const THOUGHT = "Купить плёнку для теплицы";
 // An inbox entry with a reminder of its own at the present minute.
 function withEntry(ws, mode) {
   const at = nowMinute(Date.now());
-  ws.personal.inbox = [{ id: ENTRY, text: THOUGHT, created: Date.now() - 3600000, updated: Date.now() - 3600000, files: [], links: [] }];
+  ws.personal.inbox = [
+    { id: ENTRY, text: THOUGHT, created: Date.now() - 3600000, updated: Date.now() - 3600000, files: [], links: [] },
+  ];
   ws.reminders = [{ id: ENTRY, name: THOUGHT, at }];
   ws.personal.start = "board";
   ws.design.alerts = { ...ws.design.alerts, mode, quiet: false };
 }
 
 // Sets a field of the main window as typing would.
-const fill = (s, selector, value) => s.driver.executeScript(`${SET} const el = document.querySelector(arguments[0]); if (!el) return false; set(el, arguments[1]); return true;`, selector, value);
-const editorText = (s) => s.driver.executeScript(`return document.querySelector("dialog.entryEditor[open] textarea")?.value ?? null`);
+const fill = (s, selector, value) =>
+  s.driver.executeScript(
+    `${SET} const el = document.querySelector(arguments[0]); if (!el) return false; set(el, arguments[1]); return true;`,
+    selector,
+    value,
+  );
+const editorText = (s) =>
+  s.driver.executeScript(`return document.querySelector("dialog.entryEditor[open] textarea")?.value ?? null`);
 const heading = (s) => text(s, ".row.top h1");
 
 // Well inside one minute, so a reminder's minute is the present one while it is seeded.
@@ -66,17 +74,25 @@ describe("an inbox entry opened from outside the inbox page", () => {
     assert.equal(await heading(s), "Поиск");
     assert.equal(await fill(s, "dialog.entryEditor textarea", THOUGHT + " и колышки"), true);
     await click(s, "Сохранить", "dialog.entryEditor");
-    await waitFor("the stored entry", async () => {
-      const ws = await stored(s.driver);
-      return ws?.personal?.inbox?.[0]?.text === THOUGHT + " и колышки";
-    }, 15000);
+    await waitFor(
+      "the stored entry",
+      async () => {
+        const ws = await stored(s.driver);
+        return ws?.personal?.inbox?.[0]?.text === THOUGHT + " и колышки";
+      },
+      15000,
+    );
     assert.equal(await editorText(s), null);
   });
 
   it("counts the active conditions on the filter button", async () => {
     await click(s, "Канбан", ".areaSwitch");
     await click(s, "Фильтр", ".row.top");
-    await waitFor("the filter dialog", () => s.driver.executeScript(`return !!document.querySelector("dialog.queryDialog[open]")`), 10000);
+    await waitFor(
+      "the filter dialog",
+      () => s.driver.executeScript(`return !!document.querySelector("dialog.queryDialog[open]")`),
+      10000,
+    );
     const chosen = await s.driver.executeScript(`${SET}
       const select = (name) => [...document.querySelectorAll("dialog.queryDialog label.field")].find((l) => l.querySelector("span")?.textContent === name)?.querySelector("select");
       set(select("Приоритет"), "3");
@@ -84,8 +100,14 @@ describe("an inbox entry opened from outside the inbox page", () => {
       return [select("Приоритет").value, select("Статус").value];`);
     assert.deepEqual(chosen, ["3", "active"]);
     await click(s, "Применить", "dialog.queryDialog");
-    const label = await waitFor("the counted filter", () => s.driver.executeScript(
-      `return [...document.querySelectorAll(".row.top .tools button")].map((b) => b.textContent.trim()).find((t) => t.startsWith("Фильтр · ")) ?? null`), 10000);
+    const label = await waitFor(
+      "the counted filter",
+      () =>
+        s.driver.executeScript(
+          `return [...document.querySelectorAll(".row.top .tools button")].map((b) => b.textContent.trim()).find((t) => t.startsWith("Фильтр · ")) ?? null`,
+        ),
+      10000,
+    );
     assert.equal(label, "Фильтр · 2");
   });
 });
@@ -108,13 +130,23 @@ describe("a reminder step that fails", () => {
   });
 
   it("shows the error notice until the notice goes out and the user hides it", async () => {
-    const notice = await waitFor("the error notice", () => s.driver.executeScript(
-      `const n = document.querySelector(".notice.reminderError[role=alert]"); return n ? [n.firstChild.textContent, n.querySelector("button").textContent] : null;`), 30000);
+    const notice = await waitFor(
+      "the error notice",
+      () =>
+        s.driver.executeScript(
+          `const n = document.querySelector(".notice.reminderError[role=alert]"); return n ? [n.firstChild.textContent, n.querySelector("button").textContent] : null;`,
+        ),
+      30000,
+    );
     assert.deepEqual(notice, ["Не удалось проверить напоминания. Linux не принял уведомление Sorvik", "Скрыть ошибку"]);
     // Once a notification service is there, the next step delivers the reminder; no new error
     // follows, so the hidden notice stays hidden.
     desktop = await startDesktop();
-    await waitFor("the delivered notice", async () => JSON.parse(await control("Notifications")).some((n) => n.body.includes(THOUGHT)), 30000);
+    await waitFor(
+      "the delivered notice",
+      async () => JSON.parse(await control("Notifications")).some((n) => n.body.includes(THOUGHT)),
+      30000,
+    );
     await click(s, "Скрыть ошибку", ".notice.reminderError");
     await waitFor("the notice hidden", async () => (await text(s, ".notice.reminderError")) === "", 5000);
     await sleep(11000);

@@ -7,14 +7,18 @@ import { after, before, describe, it } from "node:test";
 import { By } from "selenium-webdriver";
 import { makeHome, session, stored, waitFor } from "./lib.js";
 
-const one = (driver, selector) => waitFor(selector, async () => (await driver.findElements(By.css(selector)))[0] ?? false);
+const one = (driver, selector) =>
+  waitFor(selector, async () => (await driver.findElements(By.css(selector)))[0] ?? false);
 const byText = (driver, selector, text) =>
-  waitFor(`${selector} «${text}»`, async () =>
-    (await driver.executeScript(
-      `return [...document.querySelectorAll(arguments[0])].find((el) => el.textContent.trim() === arguments[1]) ?? null`,
-      selector,
-      text,
-    )) ?? false);
+  waitFor(
+    `${selector} «${text}»`,
+    async () =>
+      (await driver.executeScript(
+        `return [...document.querySelectorAll(arguments[0])].find((el) => el.textContent.trim() === arguments[1]) ?? null`,
+        selector,
+        text,
+      )) ?? false,
+  );
 const NO_DAY = "Такой даты не существует. Проверьте число и месяц.";
 
 // Types over whatever the field holds, as a user does: the text selected, then the keys.
@@ -24,9 +28,12 @@ async function retype(field, text) {
 }
 
 // The reason shown beside a date field, or "".
-const told = (driver, field) => driver.executeScript(
-  `const next = arguments[0].closest(".dateField").nextElementSibling;
-   return next?.classList.contains("fieldProblem") ? next.textContent : "";`, field);
+const told = (driver, field) =>
+  driver.executeScript(
+    `const next = arguments[0].closest(".dateField").nextElementSibling;
+   return next?.classList.contains("fieldProblem") ? next.textContent : "";`,
+    field,
+  );
 
 // Saving with the refused day keeps the dialog open with the field focused and its reason shown.
 async function refused(driver, dialog, field, save) {
@@ -42,11 +49,20 @@ async function refused(driver, dialog, field, save) {
 
 async function personal(driver, name) {
   await (await byText(driver, ".areaSwitch button", "Личное")).click();
-  await (await waitFor(`the section ${name}`, async () => (await driver.executeScript(
-    `return [...document.querySelectorAll(".personalNav .navitem")].find((el) => el.textContent.trim().startsWith(arguments[0])) ?? null`, name)) ?? false)).click();
+  await (
+    await waitFor(
+      `the section ${name}`,
+      async () =>
+        (await driver.executeScript(
+          `return [...document.querySelectorAll(".personalNav .navitem")].find((el) => el.textContent.trim().startsWith(arguments[0])) ?? null`,
+          name,
+        )) ?? false,
+    )
+  ).click();
 }
 
-const closed = (driver, dialog) => waitFor(`${dialog} to close`, async () => (await driver.findElements(By.css(`${dialog}[open]`))).length === 0, 15000);
+const closed = (driver, dialog) =>
+  waitFor(`${dialog} to close`, async () => (await driver.findElements(By.css(`${dialog}[open]`))).length === 0, 15000);
 
 describe("typed dates and times", () => {
   let home;
@@ -54,7 +70,11 @@ describe("typed dates and times", () => {
   before(async () => {
     home = makeHome();
     s = await session(home);
-    await waitFor("the main window", () => s.driver.executeScript(`return !!document.querySelector("#mk .shell aside")`), 30000);
+    await waitFor(
+      "the main window",
+      () => s.driver.executeScript(`return !!document.querySelector("#mk .shell aside")`),
+      30000,
+    );
   });
   after(async () => {
     await s?.close();
@@ -77,10 +97,14 @@ describe("typed dates and times", () => {
     await time.sendKeys("0829");
     await (await byText(d, "dialog.editor button", "Создать")).click();
     await waitFor("the editor to close", async () => (await d.findElements(By.css("dialog.editor"))).length === 0);
-    const task = await waitFor("the stored task", async () => {
-      const ws = await stored(d);
-      return ws?.boards?.flatMap((b) => b.items).find((t) => t.name === "Срок набран цифрами") ?? false;
-    }, 15000);
+    const task = await waitFor(
+      "the stored task",
+      async () => {
+        const ws = await stored(d);
+        return ws?.boards?.flatMap((b) => b.items).find((t) => t.name === "Срок набран цифрами") ?? false;
+      },
+      15000,
+    );
     assert.equal(task.due, "2026-12-31");
     assert.equal(task.details?.time, "08:29");
   });
@@ -91,16 +115,27 @@ describe("typed dates and times", () => {
     await (await one(d, 'dialog.editor input[placeholder="Название задачи"]')).sendKeys("Срок без такого дня");
     const due = await one(d, 'dialog.editor input[aria-label="Срок"]');
     await refused(d, "dialog.editor", due, "Создать");
-    assert.equal(await d.executeScript(`return document.querySelector("dialog.editor .editorFoot [role=alert]").textContent`), NO_DAY);
+    assert.equal(
+      await d.executeScript(`return document.querySelector("dialog.editor .editorFoot [role=alert]").textContent`),
+      NO_DAY,
+    );
     await retype(due, "28022026");
     assert.equal(await told(d, due), "");
     await (await byText(d, "dialog.editor button", "Создать")).click();
     await closed(d, "dialog.editor");
-    const tasks = await waitFor("the stored task", async () => {
-      const found = (await stored(d))?.boards?.flatMap((b) => b.items).filter((t) => t.name === "Срок без такого дня") ?? [];
-      return found.length ? found : false;
-    }, 15000);
-    assert.deepEqual(tasks.map((t) => t.due), ["2026-02-28"]);
+    const tasks = await waitFor(
+      "the stored task",
+      async () => {
+        const found =
+          (await stored(d))?.boards?.flatMap((b) => b.items).filter((t) => t.name === "Срок без такого дня") ?? [];
+        return found.length ? found : false;
+      },
+      15000,
+    );
+    assert.deepEqual(
+      tasks.map((t) => t.due),
+      ["2026-02-28"],
+    );
   });
 
   it("refuses 31.02.2026 as a finance entry's day and saves the entry once it is mended", async () => {
@@ -114,8 +149,16 @@ describe("typed dates and times", () => {
     await retype(day, "28.02.2026");
     await (await byText(d, "dialog.moneyDialog button", "Сохранить")).click();
     await closed(d, "dialog.moneyDialog");
-    const entries = await waitFor("the stored entry", async () => (await stored(d)).personal.finance?.entries?.length ? (await stored(d)).personal.finance.entries : false, 15000);
-    assert.deepEqual(entries.map((e) => [e.day, e.amount]), [["2026-02-28", 12000]]);
+    const entries = await waitFor(
+      "the stored entry",
+      async () =>
+        (await stored(d)).personal.finance?.entries?.length ? (await stored(d)).personal.finance.entries : false,
+      15000,
+    );
+    assert.deepEqual(
+      entries.map((e) => [e.day, e.amount]),
+      [["2026-02-28", 12000]],
+    );
   });
 
   it("refuses 31022026 as a counter's day and saves the counter once it is mended", async () => {
@@ -132,7 +175,14 @@ describe("typed dates and times", () => {
     await retype(day, "28022027");
     await (await byText(d, "dialog.counterDialog button", "Создать")).click();
     await closed(d, "dialog.counterDialog");
-    const counters = await waitFor("the stored counter", async () => (await stored(d)).personal.counters?.length ? (await stored(d)).personal.counters : false, 15000);
-    assert.deepEqual(counters.map((c) => [c.name, c.day]), [["Без такого дня", "2027-02-28"]]);
+    const counters = await waitFor(
+      "the stored counter",
+      async () => ((await stored(d)).personal.counters?.length ? (await stored(d)).personal.counters : false),
+      15000,
+    );
+    assert.deepEqual(
+      counters.map((c) => [c.name, c.day]),
+      [["Без такого дня", "2027-02-28"]],
+    );
   });
 });

@@ -11,22 +11,31 @@ import { makeHome, run, session, waitFor, xwin } from "./lib.js";
 import { exportRows } from "../../web/model/financeTable.js";
 import { worksheet } from "../../web/model/xlsx.js";
 
-const byText = (driver, selector, text) => waitFor(`${selector} «${text}»`, async () => {
-  const found = await driver.executeScript(
-    `return [...document.querySelectorAll(arguments[0])].find((el) => el.textContent.trim() === arguments[1]) ?? null`, selector, text);
-  return found ?? false;
-});
+const byText = (driver, selector, text) =>
+  waitFor(`${selector} «${text}»`, async () => {
+    const found = await driver.executeScript(
+      `return [...document.querySelectorAll(arguments[0])].find((el) => el.textContent.trim() === arguments[1]) ?? null`,
+      selector,
+      text,
+    );
+    return found ?? false;
+  });
 
-const one = (driver, selector) => waitFor(selector, async () => (await driver.findElements(By.css(selector)))[0] ?? false);
+const one = (driver, selector) =>
+  waitFor(selector, async () => (await driver.findElements(By.css(selector)))[0] ?? false);
 
 async function fill(driver, label, value) {
-  await driver.executeScript(`
+  await driver.executeScript(
+    `
     const label = [...document.querySelectorAll("dialog[open] label.finField")].find((l) => l.querySelector("span")?.textContent === arguments[0]);
     const el = label.querySelector("input, select");
     const proto = el.tagName === "SELECT" ? HTMLSelectElement.prototype : HTMLInputElement.prototype;
     const value = el.tagName === "SELECT" ? [...el.options].find((o) => o.textContent === arguments[1]).value : arguments[1];
     Object.getOwnPropertyDescriptor(proto, "value").set.call(el, value);
-    el.dispatchEvent(new Event(el.tagName === "SELECT" ? "change" : "input", { bubbles: true }));`, label, value);
+    el.dispatchEvent(new Event(el.tagName === "SELECT" ? "change" : "input", { bubbles: true }));`,
+    label,
+    value,
+  );
 }
 
 const stored = async (driver) => {
@@ -38,8 +47,12 @@ const stored = async (driver) => {
   return ws.personal.finance;
 };
 
-const dialogGone = (driver) => waitFor("the dialog to close", async () =>
-  !(await driver.executeScript(`return !!document.querySelector("dialog.moneyDialog[open]")`)), 15000);
+const dialogGone = (driver) =>
+  waitFor(
+    "the dialog to close",
+    async () => !(await driver.executeScript(`return !!document.querySelector("dialog.moneyDialog[open]")`)),
+    15000,
+  );
 
 async function saveEditor(driver) {
   await (await byText(driver, "dialog.moneyDialog button", "Сохранить")).click();
@@ -47,15 +60,23 @@ async function saveEditor(driver) {
 }
 
 async function openFinance(driver) {
-  await waitFor("the main window", async () => driver.executeScript(`return !!document.querySelector("#mk .shell aside")`), 30000);
+  await waitFor(
+    "the main window",
+    async () => driver.executeScript(`return !!document.querySelector("#mk .shell aside")`),
+    30000,
+  );
   await (await byText(driver, ".areaSwitch button", "Личное")).click();
-  const item = await waitFor("the finance entry", async () => driver.executeScript(
-    `return [...document.querySelectorAll(".personalNav .navitem")].find((b) => b.textContent.trim().startsWith("Финансы")) ?? false`));
+  const item = await waitFor("the finance entry", async () =>
+    driver.executeScript(
+      `return [...document.querySelectorAll(".personalNav .navitem")].find((b) => b.textContent.trim().startsWith("Финансы")) ?? false`,
+    ),
+  );
   await item.click();
   await one(driver, ".financeView");
 }
 
-const dialogText = (driver) => driver.executeScript(`return document.querySelector("dialog.finTransfer")?.textContent ?? ""`);
+const dialogText = (driver) =>
+  driver.executeScript(`return document.querySelector("dialog.finTransfer")?.textContent ?? ""`);
 
 async function importFile(driver, path, expected) {
   const input = await one(driver, 'dialog.finTransfer input[type="file"]');
@@ -73,12 +94,27 @@ describe("finance in the real program", () => {
   async function download(button, name) {
     const start = home.trace().length;
     await (await byText(s.driver, "dialog.finTransfer button", button)).click();
-    const asked = await waitFor("the save dialog", () => home.trace().slice(start).find((l) => l.startsWith("download asks ")), 20000);
+    const asked = await waitFor(
+      "the save dialog",
+      () =>
+        home
+          .trace()
+          .slice(start)
+          .find((l) => l.startsWith("download asks ")),
+      20000,
+    );
     assert.match(asked, new RegExp(name.replace(".", "\\.") + "$"));
     const pressed = await run(xwin, ["key", "Сохранить файл", "Return", "15000"], home.env, 20000);
     assert.equal(pressed.code, 0, pressed.stderr);
-    const done = await waitFor("the finished download", () =>
-      home.trace().slice(start).find((l) => l.startsWith("download finished ") || l.startsWith("download failed ")), 20000);
+    const done = await waitFor(
+      "the finished download",
+      () =>
+        home
+          .trace()
+          .slice(start)
+          .find((l) => l.startsWith("download finished ") || l.startsWith("download failed ")),
+      20000,
+    );
     assert.match(done, /^download finished file:/);
     return fileURLToPath(done.slice("download finished ".length));
   }
@@ -88,8 +124,11 @@ describe("finance in the real program", () => {
     home.env.HOME = home.root;
     statement = join(home.root, "выписка.csv");
     // A bank statement with a quoted note over two lines and a blank line at its end.
-    writeFileSync(statement, "Дата;Сумма;Комментарий;Категория\r\n01.05.2024;-1 200,50;Продукты на неделю;Продукты\r\n"
-      + "2024-05-02;+50000;\"Зарплата\nза апрель\";Зарплата\r\n2024-05-03;\u2212300;Такси;Транспорт / Такси\r\n\r\n");
+    writeFileSync(
+      statement,
+      "Дата;Сумма;Комментарий;Категория\r\n01.05.2024;-1 200,50;Продукты на неделю;Продукты\r\n" +
+        '2024-05-02;+50000;"Зарплата\nза апрель";Зарплата\r\n2024-05-03;\u2212300;Такси;Транспорт / Такси\r\n\r\n',
+    );
     s = await session(home);
     await openFinance(s.driver);
   });
@@ -103,7 +142,11 @@ describe("finance in the real program", () => {
     await (await one(d, '.financeView [aria-label="Изменить счёт · Наличные"]')).click();
     await (await byText(d, "dialog.moneyDialog button", "Удалить")).click();
     await byText(d, "dialog.moneyDialog .finError", "Нужен хотя бы один счёт.");
-    assert.equal(await d.executeScript(`return !!document.querySelector("dialog.confirmation[open]")`), false, "no question first");
+    assert.equal(
+      await d.executeScript(`return !!document.querySelector("dialog.confirmation[open]")`),
+      false,
+      "no question first",
+    );
     await (await one(d, 'dialog.moneyDialog [aria-label="Закрыть"]')).click();
     await dialogGone(d);
     await byText(d, ".financeView .finRowName strong", "Наличные");
@@ -123,7 +166,10 @@ describe("finance in the real program", () => {
     await fill(d, "Лимит", "15000");
     await saveEditor(d);
 
-    for (const [amount, note, category] of [["250", "обед", "Кафе"], ["1499,90", "кроссовки", "Другое"]]) {
+    for (const [amount, note, category] of [
+      ["250", "обед", "Кафе"],
+      ["1499,90", "кроссовки", "Другое"],
+    ]) {
       await (await byText(d, ".finToolbar button", "Операция")).click();
       await fill(d, "Сумма · RUB", amount);
       await fill(d, "Категория", category);
@@ -131,9 +177,24 @@ describe("finance in the real program", () => {
       await saveEditor(d);
     }
     const f = await stored(d);
-    assert.deepEqual(f.accounts.map((a) => [a.name, a.opening]), [["Карта мир", 1000000], ["Наличные", 0]]);
-    assert.deepEqual(f.budgets.map((b) => [b.amount, b.category, b.period]), [[1500000, "", ""]]);
-    assert.deepEqual(f.entries.map((e) => [e.note, e.amount, e.kind]), [["кроссовки", 149990, "expense"], ["обед", 25000, "expense"]]);
+    assert.deepEqual(
+      f.accounts.map((a) => [a.name, a.opening]),
+      [
+        ["Карта мир", 1000000],
+        ["Наличные", 0],
+      ],
+    );
+    assert.deepEqual(
+      f.budgets.map((b) => [b.amount, b.category, b.period]),
+      [[1500000, "", ""]],
+    );
+    assert.deepEqual(
+      f.entries.map((e) => [e.note, e.amount, e.kind]),
+      [
+        ["кроссовки", 149990, "expense"],
+        ["обед", 25000, "expense"],
+      ],
+    );
   });
 
   it("imports a statement through the dialog, and a second import skips every row", async () => {
@@ -145,8 +206,11 @@ describe("finance in the real program", () => {
     await waitFor("the import to be stored", async () => (await stored(d)).entries.length === 5, 15000);
     const f = await stored(d);
     const imported = f.entries.slice(0, 3).map((e) => [e.day, e.kind, e.amount, e.note]);
-    assert.deepEqual(imported, [["2024-05-01", "expense", 120050, "Продукты на неделю"], ["2024-05-02", "income", 5000000, "Зарплата\nза апрель"],
-      ["2024-05-03", "expense", 30000, "Такси"]]);
+    assert.deepEqual(imported, [
+      ["2024-05-01", "expense", 120050, "Продукты на неделю"],
+      ["2024-05-02", "income", 5000000, "Зарплата\nза апрель"],
+      ["2024-05-03", "expense", 30000, "Такси"],
+    ]);
     assert.ok(f.categories.some((c) => c.name === "Такси" && c.parent === "cat2"));
 
     await (await one(d, '.finToolbar [aria-label="Импорт и экспорт"]')).click();
@@ -163,11 +227,17 @@ describe("finance in the real program", () => {
     assert.equal(lines.length, 1 + 5, "the two-line note stays in one quoted cell");
     xlsxPath = await download("Excel · XLSX", "Sorvik-Финансы.xlsx");
     const rows = worksheet(new Uint8Array(readFileSync(xlsxPath)));
-    assert.deepEqual(rows.map((r) => [...r]), exportRows(f));
+    assert.deepEqual(
+      rows.map((r) => [...r]),
+      exportRows(f),
+    );
 
     await importFile(d, xlsxPath, "Новых операций · 0 · Повторов пропущено · 5");
     await (await one(d, 'dialog.finTransfer [aria-label="Закрыть"]')).click();
-    await waitFor("the dialog to close", async () => !(await d.executeScript(`return !!document.querySelector("dialog.finTransfer")`)));
+    await waitFor(
+      "the dialog to close",
+      async () => !(await d.executeScript(`return !!document.querySelector("dialog.finTransfer")`)),
+    );
   });
 
   it("finds the accounts, budget and entries again after a restart", async () => {

@@ -4,7 +4,17 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { makeHome, startDesktop, waitFor } from "./lib.js";
-import { click, focusNotices, miniText, open, pausedNearEnd, pressClose, programEnded, seed, text } from "./focusKit.js";
+import {
+  click,
+  focusNotices,
+  miniText,
+  open,
+  pausedNearEnd,
+  pressClose,
+  programEnded,
+  seed,
+  text,
+} from "./focusKit.js";
 
 describe("a focus session from a task", () => {
   let home;
@@ -34,10 +44,14 @@ describe("a focus session from a task", () => {
     await click(s, "Запустить фокус · " + taskName);
     await waitFor("the running timer", async () => (await text(s, ".focusPanel")).includes("Пауза"), 15000);
     await click(s, "Мини-таймер");
-    await waitFor("the mini window's snapshot", async () => {
-      const t = await miniText(s);
-      return t.includes("Фокус · " + taskName) && t.includes("Пауза");
-    }, 15000);
+    await waitFor(
+      "the mini window's snapshot",
+      async () => {
+        const t = await miniText(s);
+        return t.includes("Фокус · " + taskName) && t.includes("Пауза");
+      },
+      15000,
+    );
     await pressClose(home);
     const question = await waitFor("the exit dialog", () => text(s, "dialog[open]"), 15000);
     assert.match(question, /Выйти из Sorvik\?/);

@@ -24,7 +24,9 @@ export function seed(home, change) {
   const request = (r) => JSON.stringify({ cmd: "storage", args: { request: r } });
   const done = spawnSync(invoke, [], {
     input: [request({ type: "load" }), request({ type: "initialize", workspace: ws })].join("\n") + "\n",
-    env: home.env, encoding: "utf8", timeout: 30000,
+    env: home.env,
+    encoding: "utf8",
+    timeout: 30000,
   });
   assert.match(done.stdout.trim().split("\n").at(-1), /^\{"ok":null\}$/, done.stdout + done.stderr);
   return ws;
@@ -32,32 +34,47 @@ export function seed(home, change) {
 
 export async function open(home) {
   const s = await session(home);
-  await waitFor("the main window's shell", () => s.driver.executeScript(`return !!document.querySelector(".shell aside")`), 20000);
+  await waitFor(
+    "the main window's shell",
+    () => s.driver.executeScript(`return !!document.querySelector(".shell aside")`),
+    20000,
+  );
   return s;
 }
 
 // Clicks the first button (in the main window) whose label, title or text is this.
 export const click = (s, label, scope = "") =>
-  waitFor(`the button ${label}`, () => s.driver.executeScript(
-    `const want = arguments[0];
+  waitFor(
+    `the button ${label}`,
+    () =>
+      s.driver.executeScript(
+        `const want = arguments[0];
      const b = [...document.querySelectorAll(arguments[1] + " button")].find((x) => !x.disabled &&
        (x.getAttribute("aria-label") === want || x.title === want || x.textContent.trim() === want));
      if (!b) return false;
      b.click();
      return true;`,
-    label, scope,
-  ), 15000);
+        label,
+        scope,
+      ),
+    15000,
+  );
 
-export const text = (s, selector = "body") => s.driver.executeScript(`return document.querySelector(arguments[0])?.innerText ?? ""`, selector);
+export const text = (s, selector = "body") =>
+  s.driver.executeScript(`return document.querySelector(arguments[0])?.innerText ?? ""`, selector);
 
 // The popup page's text and a click on one of its buttons.
-export const popupText = async (s) => (await inWindow(s.driver, "kest-preview", "return document.body.innerText;"));
+export const popupText = async (s) => await inWindow(s.driver, "kest-preview", "return document.body.innerText;");
 export const popupClick = (s, label) =>
-  inWindow(s.driver, "kest-preview", `
+  inWindow(
+    s.driver,
+    "kest-preview",
+    `
     const b = [...document.querySelectorAll("button")].find((x) => x.textContent.trim() === ${JSON.stringify(label)});
     if (!b) return false;
     b.click();
-    return true;`);
+    return true;`,
+  );
 
 export const miniText = (s) => inWindow(s.driver, "focus-mini", "return document.body.innerText;");
 
@@ -65,17 +82,27 @@ export const miniText = (s) => inWindow(s.driver, "focus-mini", "return document
 export const pressClose = (home) => run(xwin, ["close", "Sorvik", "2000"], home.env, 10000);
 
 export async function programEnded(home) {
-  const pid = Number(/^start (\d+)$/.exec(home.trace().filter((l) => l.startsWith("start ")).at(-1))[1]);
-  await waitFor("the end of the program", () => {
-    try {
-      process.kill(pid, 0);
-      return false;
-    } catch {
-      return true;
-    }
-  }, 20000);
+  const pid = Number(
+    /^start (\d+)$/.exec(
+      home
+        .trace()
+        .filter((l) => l.startsWith("start "))
+        .at(-1),
+    )[1],
+  );
+  await waitFor(
+    "the end of the program",
+    () => {
+      try {
+        process.kill(pid, 0);
+        return false;
+      } catch {
+        return true;
+      }
+    },
+    20000,
+  );
 }
-
 
 // Sets a select of the main window's page by its label, as a user's choice.
 export const choose = (s, label, value) =>
@@ -85,10 +112,12 @@ export const choose = (s, label, value) =>
      Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set.call(select, arguments[1]);
      select.dispatchEvent(new Event("change", { bubbles: true }));
      return true;`,
-    label, value,
+    label,
+    value,
   );
 
-export const focusNotices = async () => JSON.parse(await control("Notifications")).filter((n) => n.summary === "Sorvik · Фокус");
+export const focusNotices = async () =>
+  JSON.parse(await control("Notifications")).filter((n) => n.summary === "Sorvik · Фокус");
 
 // A paused work timer of the first open task, `left` seconds before its end, with the session
 // it has banked.
@@ -99,7 +128,9 @@ export function pausedNearEnd(ws, left) {
   const run = "c515e5ee-200d-4e93-893b-7bb597f699df";
   ws.personal.focus = ref;
   ws.personal.timer = { run, mode: "work", limit: 1500, since: 0, elapsed: 1500 - left };
-  ws.personal.sessions = [{ id: "5e0c1b8e-3d43-4f1f-9a55-2f6f1b0c9d11", run, task: ref, started: Date.now() - 3600000, seconds: 1500 - left }];
+  ws.personal.sessions = [
+    { id: "5e0c1b8e-3d43-4f1f-9a55-2f6f1b0c9d11", run, task: ref, started: Date.now() - 3600000, seconds: 1500 - left },
+  ];
   delete ws.personal.intervals;
   return task.name;
 }

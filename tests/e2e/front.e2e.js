@@ -14,8 +14,10 @@ describe("the main window and the desktop", () => {
     home = makeHome();
     home.env.HOME = home.root;
     s = await session(home);
-    await waitFor("the page's root", async () =>
-      (await s.driver.executeScript(`return document.getElementById("mk")?.childElementCount ?? 0`)) > 0);
+    await waitFor(
+      "the page's root",
+      async () => (await s.driver.executeScript(`return document.getElementById("mk")?.childElementCount ?? 0`)) > 0,
+    );
   });
   after(async () => {
     await s?.close();
@@ -35,15 +37,27 @@ describe("the main window and the desktop", () => {
       bytes,
       "../выгрузки/отчёт 2024.bin",
     );
-    const asked = await waitFor("the dialog's question", () => home.trace().slice(before).find((l) => l.startsWith("download asks ")));
+    const asked = await waitFor("the dialog's question", () =>
+      home
+        .trace()
+        .slice(before)
+        .find((l) => l.startsWith("download asks ")),
+    );
     const name = asked.slice("download asks ".length);
     assert.ok(!name.includes("/") && !name.includes("\\"), name);
     assert.match(name, /отчёт 2024\.bin$/);
     // The dialog answers with its proposal, in the home folder.
     const pressed = await run(xwin, ["key", "Сохранить файл", "Return", "15000"], home.env, 20000);
     assert.equal(pressed.code, 0, pressed.stderr);
-    const done = await waitFor("the finished download", () =>
-      home.trace().slice(before).find((l) => l.startsWith("download finished ") || l.startsWith("download failed ")), 15000);
+    const done = await waitFor(
+      "the finished download",
+      () =>
+        home
+          .trace()
+          .slice(before)
+          .find((l) => l.startsWith("download finished ") || l.startsWith("download failed ")),
+      15000,
+    );
     assert.match(done, /^download finished file:/, home.trace().slice(before).join("\n"));
     const path = fileURLToPath(done.slice("download finished ".length));
     assert.equal(path, join(home.root, name));

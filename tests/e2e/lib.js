@@ -38,7 +38,8 @@ export function makeHome({ runtimeLength } = {}) {
   return {
     root,
     env,
-    trace: () => (existsSync(env.SORVIK_TRACE) ? readFileSync(env.SORVIK_TRACE, "utf8").split("\n").filter(Boolean) : []),
+    trace: () =>
+      existsSync(env.SORVIK_TRACE) ? readFileSync(env.SORVIK_TRACE, "utf8").split("\n").filter(Boolean) : [],
     remove: () => rmSync(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }),
   };
 }
@@ -232,7 +233,9 @@ export function run(file, args, env, timeout = 20000) {
 // The local HTTPS server of the calendars tests, certificates made in `folder`: its port and the
 // file of its test authority, for SORVIK_TEST_CONNECT_TO and SORVIK_TEST_CA_FILE.
 export async function startFeedServer(folder) {
-  const child = spawn("python3", [resolve("src/platform/core/https_test_server.py"), folder], { stdio: ["pipe", "pipe", "ignore"] });
+  const child = spawn("python3", [resolve("src/platform/core/https_test_server.py"), folder], {
+    stdio: ["pipe", "pipe", "ignore"],
+  });
   let out = "";
   child.stdout.on("data", (d) => (out += d));
   try {
@@ -362,5 +365,10 @@ export function noisyPng() {
   header.writeUInt32BE(side, 0);
   header.writeUInt32BE(side, 4);
   header.set([8, 2, 0, 0, 0], 8);
-  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk("IHDR", header), chunk("IDAT", deflateSync(raw, { level: 0 })), chunk("IEND", Buffer.alloc(0))]);
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk("IHDR", header),
+    chunk("IDAT", deflateSync(raw, { level: 0 })),
+    chunk("IEND", Buffer.alloc(0)),
+  ]);
 }

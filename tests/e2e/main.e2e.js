@@ -14,12 +14,20 @@ const dataFolder = (home) => join(home.env.XDG_DATA_HOME, "local.sorvik.desktop"
 
 async function started(home) {
   const s = await session(home);
-  await waitFor("the page's root", async () =>
-    (await s.driver.executeScript(`return document.getElementById("mk")?.childElementCount ?? 0`)) > 0, 15000);
+  await waitFor(
+    "the page's root",
+    async () => (await s.driver.executeScript(`return document.getElementById("mk")?.childElementCount ?? 0`)) > 0,
+    15000,
+  );
   return s;
 }
 
-const mainShown = (s) => waitFor("the main window's shell", () => s.driver.executeScript(`return !!document.querySelector(".shell aside")`), 15000);
+const mainShown = (s) =>
+  waitFor(
+    "the main window's shell",
+    () => s.driver.executeScript(`return !!document.querySelector(".shell aside")`),
+    15000,
+  );
 
 // Clicks the first button whose label, title or text is this.
 const click = (s, label) =>
@@ -37,22 +45,39 @@ const click = (s, label) =>
 async function closeAndEnd(home, s) {
   const closed = await run(xwin, ["close", "Sorvik", "15000"], home.env, 20000);
   assert.equal(closed.code, 0, closed.stderr);
-  const pid = Number(/^start (\d+)$/.exec(home.trace().filter((l) => l.startsWith("start ")).at(-1))[1]);
-  await waitFor("the end of the program", () => {
-    try {
-      process.kill(pid, 0);
-      return false;
-    } catch {
-      return true;
-    }
-  }, 15000);
+  const pid = Number(
+    /^start (\d+)$/.exec(
+      home
+        .trace()
+        .filter((l) => l.startsWith("start "))
+        .at(-1),
+    )[1],
+  );
+  await waitFor(
+    "the end of the program",
+    () => {
+      try {
+        process.kill(pid, 0);
+        return false;
+      } catch {
+        return true;
+      }
+    },
+    15000,
+  );
   await s.close();
 }
 
 // Opens the first board of the kanban area and reads its favourite toggle.
 async function openBoard(s) {
-  await s.driver.executeScript(`[...document.querySelectorAll(".areaSwitch button")].find((b) => b.textContent === "Канбан").click()`);
-  await waitFor("a board row", () => s.driver.executeScript(`const b = document.querySelector("aside .boardRow > button.fill"); if (b) b.click(); return !!b`));
+  await s.driver.executeScript(
+    `[...document.querySelectorAll(".areaSwitch button")].find((b) => b.textContent === "Канбан").click()`,
+  );
+  await waitFor("a board row", () =>
+    s.driver.executeScript(
+      `const b = document.querySelector("aside .boardRow > button.fill"); if (b) b.click(); return !!b`,
+    ),
+  );
   return waitFor("the open board", () => starLabel(s));
 }
 
@@ -151,10 +176,17 @@ describe("the main window with its store", () => {
     renameSync(db, db + ".away");
     mkdirSync(db);
     assert.ok(await click(s, before));
-    await waitFor("the save error", () => s.driver.executeScript(`return document.querySelector(".notice.saveError")?.textContent ?? ""`), 15000);
+    await waitFor(
+      "the save error",
+      () => s.driver.executeScript(`return document.querySelector(".notice.saveError")?.textContent ?? ""`),
+      15000,
+    );
     spawnSync(xwin, ["close", "Sorvik", "2000"], { env: h.env, timeout: 5000 });
-    const question = await waitFor("the close question", () =>
-      s.driver.executeScript(`return document.querySelector("dialog[open]")?.textContent ?? ""`), 15000);
+    const question = await waitFor(
+      "the close question",
+      () => s.driver.executeScript(`return document.querySelector("dialog[open]")?.textContent ?? ""`),
+      15000,
+    );
     assert.match(question, /Последние изменения не сохранены\. Закрыть Sorvik и потерять их\?/);
     assert.ok(await s.driver.executeScript(`return !!document.querySelector(".shell aside")`), "the window stays");
   });
@@ -165,19 +197,32 @@ describe("the main window with its store", () => {
     const request = (r) => JSON.stringify({ cmd: "storage", args: { request: r } });
     // A store with the demo workspace, then protected.
     const protectedNow = spawnSync(invoke, [], {
-      input: [request({ type: "load" }), request({ type: "initialize", workspace: demoWorkspace(Date.now()) }),
-        request({ type: "protect", password })].join("\n") + "\n",
-      env: h.env, encoding: "utf8", timeout: 30000,
+      input:
+        [
+          request({ type: "load" }),
+          request({ type: "initialize", workspace: demoWorkspace(Date.now()) }),
+          request({ type: "protect", password }),
+        ].join("\n") + "\n",
+      env: h.env,
+      encoding: "utf8",
+      timeout: 30000,
     });
     assert.match(protectedNow.stdout.trim().split("\n").at(-1), /^\{"ok":null\}$/, protectedNow.stdout);
 
     const s = await open(h);
-    await waitFor("the lock screen", () => s.driver.executeScript(`return !!document.querySelector("input[name=password]")`), 15000);
-    const field = await s.driver.executeScript(`
+    await waitFor(
+      "the lock screen",
+      () => s.driver.executeScript(`return !!document.querySelector("input[name=password]")`),
+      15000,
+    );
+    const field = await s.driver.executeScript(
+      `
       const input = document.querySelector("input[name=password]");
       input.value = arguments[0];
       input.form.requestSubmit();
-      return input.value;`, password);
+      return input.value;`,
+      password,
+    );
     assert.equal(field, "");
     await mainShown(s);
   });
@@ -231,8 +276,11 @@ describe("the main window with its store", () => {
     assert.deepEqual([made.width, made.height], [2048, 2559]);
     const pressed = await run(xwin, ["key", "Сохранить файл", "Return", "15000"], h.env, 20000);
     assert.equal(pressed.code, 0, pressed.stderr);
-    const done = await waitFor("the finished download", () =>
-      h.trace().find((l) => l.startsWith("download finished ") || l.startsWith("download failed ")), 20000);
+    const done = await waitFor(
+      "the finished download",
+      () => h.trace().find((l) => l.startsWith("download finished ") || l.startsWith("download failed ")),
+      20000,
+    );
     assert.match(done, /^download finished file:/);
     const saved = readFileSync(fileURLToPath(done.slice("download finished ".length)));
     assert.equal(saved.length, made.size);

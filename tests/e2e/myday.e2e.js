@@ -166,7 +166,8 @@ describe("my day's schedule and blocks in the real program", () => {
     assert.deepEqual(await columnOf(d, "side"), SIDE.slice(1, -1));
     await waitFor(
       "no drag marks left",
-      async () => !(await d.executeScript(`return !!document.querySelector(".emptyColumn, .movingDayBlock, .activeColumn")`)),
+      async () =>
+        !(await d.executeScript(`return !!document.querySelector(".emptyColumn, .movingDayBlock, .activeColumn")`)),
       10000,
     );
     await waitFor(

@@ -68,8 +68,14 @@ describe("notes in the real program", () => {
     const clip = start(xwin, ["image", picture, "image/png"], process.env);
     try {
       assert.equal(await firstLine(clip), "ready");
-      await d.executeScript(`document.querySelector("textarea[aria-label='Текст заметки']").dispatchEvent(new Event("paste", { bubbles: true }));`);
-      await waitFor("the picture between blocks", async () => (await d.findElements(By.css(".noteEditor .notePicture img"))).length === 1, 15000);
+      await d.executeScript(
+        `document.querySelector("textarea[aria-label='Текст заметки']").dispatchEvent(new Event("paste", { bubbles: true }));`,
+      );
+      await waitFor(
+        "the picture between blocks",
+        async () => (await d.findElements(By.css(".noteEditor .notePicture img"))).length === 1,
+        15000,
+      );
     } finally {
       await stop(clip);
     }
@@ -82,19 +88,35 @@ describe("notes in the real program", () => {
     // Into «Дом», then into «Дача».
     for (const folder of ["Дом", "Дача"]) {
       await click(d, ".noteTop button[title='Переместить в папку']");
-      await d.executeScript(`[...document.querySelectorAll(".noteMove label")].find((l) => l.textContent.endsWith(arguments[0])).querySelector("input").click();`, folder);
-      await waitFor("the move dialog closed", async () => (await d.findElements(By.css("dialog.noteMove"))).length === 0);
+      await d.executeScript(
+        `[...document.querySelectorAll(".noteMove label")].find((l) => l.textContent.endsWith(arguments[0])).querySelector("input").click();`,
+        folder,
+      );
+      await waitFor(
+        "the move dialog closed",
+        async () => (await d.findElements(By.css("dialog.noteMove"))).length === 0,
+      );
     }
     // Found by a search without the ё.
     await click(d, "[aria-label='К списку заметок']");
     await click(d, ".row.tools [aria-label='Поиск в разделе']");
     await (await one(d, ".row.find input")).sendKeys("ГРУНТОВКА");
-    await waitFor("one hit", async () => (await d.executeScript(`return [...document.querySelectorAll(".noteItem strong")].map((e) => e.textContent)`)).join() === "Покупки");
-    const ws = await waitFor("the note saved", async () => {
-      const w = await stored(d);
-      const n = w.personal.notes.find((x) => x.title === "Покупки");
-      return n && n.folder && n.files.length === 1 && n.text.includes("- [x] грунтовка") ? w : null;
-    }, 15000);
+    await waitFor(
+      "one hit",
+      async () =>
+        (
+          await d.executeScript(`return [...document.querySelectorAll(".noteItem strong")].map((e) => e.textContent)`)
+        ).join() === "Покупки",
+    );
+    const ws = await waitFor(
+      "the note saved",
+      async () => {
+        const w = await stored(d);
+        const n = w.personal.notes.find((x) => x.title === "Покупки");
+        return n && n.folder && n.files.length === 1 && n.text.includes("- [x] грунтовка") ? w : null;
+      },
+      15000,
+    );
     const note = ws.personal.notes.find((x) => x.title === "Покупки");
     assert.equal(ws.personal.folders.find((f) => f.id === note.folder).name, "Дача");
     assert.match(note.text, /!\[image\.png\]\(attachment:[A-Za-z0-9-]+\)/);
@@ -118,11 +140,17 @@ describe("notes in the real program", () => {
     const d = s.driver;
     await d.manage().window().setRect({ width: 1240, height: 820 });
     const file = join(home.root, "строки.txt");
-    const lines = Array.from({ length: 5000 }, (_, i) => `Строка ${i + 1}: текст достаточно длинный, чтобы на узком экране перенестись на вторую строку поля`);
+    const lines = Array.from(
+      { length: 5000 },
+      (_, i) => `Строка ${i + 1}: текст достаточно длинный, чтобы на узком экране перенестись на вторую строку поля`,
+    );
     writeFileSync(file, lines.join("\n"));
     // Whatever the last step left open is closed first.
     await d.actions().sendKeys(Key.ESCAPE).perform();
-    await waitFor("nothing open", async () => (await d.findElements(By.css("dialog[open], .contextMenu"))).length === 0);
+    await waitFor(
+      "nothing open",
+      async () => (await d.findElements(By.css("dialog[open], .contextMenu"))).length === 0,
+    );
     await personal(d, "Заметки");
     await click(d, ".notesNav button", "Новая заметка");
     await (await one(d, "textarea[aria-label='Текст заметки']")).click();
@@ -130,12 +158,19 @@ describe("notes in the real program", () => {
     try {
       assert.equal(await firstLine(clip), "ready");
       await d.actions().keyDown(Key.CONTROL).sendKeys("v").keyUp(Key.CONTROL).perform();
-      await waitFor("the pasted lines", async () => (await d.executeScript(
-        `return document.querySelector("textarea[aria-label='Текст заметки']").value.split("\\n").length`)) === 5000, 15000);
+      await waitFor(
+        "the pasted lines",
+        async () =>
+          (await d.executeScript(
+            `return document.querySelector("textarea[aria-label='Текст заметки']").value.split("\\n").length`,
+          )) === 5000,
+        15000,
+      );
     } finally {
       await stop(clip);
     }
-    const field = () => d.executeScript(`
+    const field = () =>
+      d.executeScript(`
       const t = document.querySelector("textarea[aria-label='Текст заметки']");
       const r = t.getBoundingClientRect();
       return { top: r.top, bottom: r.bottom, height: t.clientHeight, content: t.scrollHeight, scrolled: t.scrollTop, window: innerHeight };`);
@@ -154,10 +189,17 @@ describe("notes in the real program", () => {
     assert.ok(f.top >= 0 && f.bottom <= f.window, JSON.stringify(f));
     assert.ok((await inkOf(d)) > 300, "text at the end");
     // The wheel over the field scrolls the field's own text.
-    await d.actions().scroll(0, 0, 0, -600, await one(d, "textarea[aria-label='Текст заметки']")).perform();
+    await d
+      .actions()
+      .scroll(0, 0, 0, -600, await one(d, "textarea[aria-label='Текст заметки']"))
+      .perform();
     await waitFor("the wheel's scroll", async () => (await field()).scrolled < f.scrolled - 300);
-    const saved = await waitFor("the long note stored", async () =>
-      ((await stored(d)).personal?.notes ?? []).find((n) => (n.text ?? "").split("\n").length === 5000) ?? false, 15000);
+    const saved = await waitFor(
+      "the long note stored",
+      async () =>
+        ((await stored(d)).personal?.notes ?? []).find((n) => (n.text ?? "").split("\n").length === 5000) ?? false,
+      15000,
+    );
     assert.equal(saved.text.split("\n").at(-1), lines.at(-1));
   });
 });

@@ -39,22 +39,28 @@ describe("a reminder coming due", () => {
     // The mascot mode of a new workspace: the popup says it listens, and the tick brings the
     // banner.
     await waitFor("the popup's readiness", () => home.trace().includes("dispatch kest-preview preview_ready"), 15000);
-    const banner = await waitFor("the banner in the popup", async () => {
-      const t = await popupText(s);
-      return t.includes("Полить цветы") ? t : null;
-    }, 30000);
+    const banner = await waitFor(
+      "the banner in the popup",
+      async () => {
+        const t = await popupText(s);
+        return t.includes("Полить цветы") ? t : null;
+      },
+      30000,
+    );
     for (const label of ["Открыть", "Через 10 мин", "Через час"]) assert.ok(banner.includes(label), banner);
     assert.match(banner, /Сорвик · Напоминание/);
     assert.ok(home.trace().includes("dispatch kest-preview preview_visible"));
     // No system notice spoke for the popup.
-    assert.deepEqual(JSON.parse(await control("Notifications")).filter((n) => n.body.includes("Полить цветы")), []);
+    assert.deepEqual(
+      JSON.parse(await control("Notifications")).filter((n) => n.body.includes("Полить цветы")),
+      [],
+    );
     // Snoozing from the popup moves the reminder; nothing rings any more.
     assert.equal(await popupClick(s, "Через 10 мин"), true);
     await waitFor("the ringing row gone", async () => (await text(s, ".reminderBanner")) === "", 15000);
     assert.equal(await text(s, ".sharedNav .count.ringing"), "");
   });
 });
-
 
 describe("a sample pressed right after start", () => {
   let home;
@@ -76,22 +82,42 @@ describe("a sample pressed right after start", () => {
 
   it("waits for the popup's page and shows the banner instead of the loading text", async (t) => {
     // The first thing after start, before the popup's page can be ready: the call waits for it.
-    const sample = testSample({ look: null, options: { mode: "kest", animation: false, showPet: true }, theme: "dark", row: null, boardName: "Сразу после запуска" });
+    const sample = testSample({
+      look: null,
+      options: { mode: "kest", animation: false, showPet: true },
+      theme: "dark",
+      row: null,
+      boardName: "Сразу после запуска",
+    });
     const [status, answer] = await fromMain(s.driver, "preview_send", { sample, tray: false });
     assert.deepEqual([status, answer], [200, null]);
     const first = home.trace();
-    assert.ok(first.indexOf("dispatch main preview_send") < first.indexOf("dispatch kest-preview preview_ready"),
-      "the call came before the popup was ready");
-    await waitFor("the first sample in the popup", async () => (await popupText(s)).includes("Сразу после запуска"), 20000);
-    await inWindow(s.driver, "kest-preview", `document.querySelector("button[aria-label=Закрыть]").click(); return true;`);
+    assert.ok(
+      first.indexOf("dispatch main preview_send") < first.indexOf("dispatch kest-preview preview_ready"),
+      "the call came before the popup was ready",
+    );
+    await waitFor(
+      "the first sample in the popup",
+      async () => (await popupText(s)).includes("Сразу после запуска"),
+      20000,
+    );
+    await inWindow(
+      s.driver,
+      "kest-preview",
+      `document.querySelector("button[aria-label=Закрыть]").click(); return true;`,
+    );
     // And the settings' button, pressed as soon as the window shows.
     await click(s, "Настройки", "aside");
     await click(s, "Кестёнок", "dialog");
     await click(s, "Показать сейчас", "dialog");
-    const shown = await waitFor("the sample in the popup", async () => {
-      const t = await popupText(s);
-      return t.includes("Через 10 с") ? t : null;
-    }, 20000);
+    const shown = await waitFor(
+      "the sample in the popup",
+      async () => {
+        const t = await popupText(s);
+        return t.includes("Через 10 с") ? t : null;
+      },
+      20000,
+    );
     assert.ok(shown.includes("Проверка"), shown);
     const trace = home.trace();
     const early = trace.indexOf("dispatch main preview_send") < trace.indexOf("dispatch kest-preview preview_ready");
@@ -99,7 +125,6 @@ describe("a sample pressed right after start", () => {
     assert.ok(!(await text(s)).includes("Окно напоминания ещё загружается"));
   });
 });
-
 
 describe("the end of a focus countdown in the popup", () => {
   let home;
@@ -131,23 +156,42 @@ describe("the end of a focus countdown in the popup", () => {
     await click(s, "Кестёнок", "dialog");
     const shownBefore = home.trace().filter((l) => l === "dispatch kest-preview preview_visible").length;
     await click(s, "Показать сейчас", "dialog");
-    const sample = await waitFor("the sample in the popup", async () => {
-      const t = await popupText(s);
-      return t.includes("Проверка") ? t : null;
-    }, 15000);
+    const sample = await waitFor(
+      "the sample in the popup",
+      async () => {
+        const t = await popupText(s);
+        return t.includes("Проверка") ? t : null;
+      },
+      15000,
+    );
     assert.ok(sample.includes("Через 10 с") && !sample.includes("Через час"), sample);
     // The popup reports the shown sample with its sound; the native side plays it.
-    await waitFor("the sample reported shown", () =>
-      home.trace().filter((l) => l === "dispatch kest-preview preview_visible").length > shownBefore, 10000);
+    await waitFor(
+      "the sample reported shown",
+      () => home.trace().filter((l) => l === "dispatch kest-preview preview_visible").length > shownBefore,
+      10000,
+    );
     // Sending the sample applied the settings and closed the dialog.
-    await waitFor("the settings closed", async () => !(await s.driver.executeScript(`return !!document.querySelector("dialog[open]")`)), 10000);
-    await inWindow(s.driver, "kest-preview", `document.querySelector("button[aria-label=Закрыть]").click(); return true;`);
+    await waitFor(
+      "the settings closed",
+      async () => !(await s.driver.executeScript(`return !!document.querySelector("dialog[open]")`)),
+      10000,
+    );
+    await inWindow(
+      s.driver,
+      "kest-preview",
+      `document.querySelector("button[aria-label=Закрыть]").click(); return true;`,
+    );
 
     await click(s, "Продолжить", ".focusPanel");
-    const banner = await waitFor("the focus banner", async () => {
-      const t = await popupText(s);
-      return t.includes("Фокус завершён · 25:00") ? t : null;
-    }, 40000);
+    const banner = await waitFor(
+      "the focus banner",
+      async () => {
+        const t = await popupText(s);
+        return t.includes("Фокус завершён · 25:00") ? t : null;
+      },
+      40000,
+    );
     assert.ok(banner.includes(taskName) && banner.includes("Перерыв") && banner.includes("Ещё 5 минут"), banner);
     assert.match(banner, /Сорвик · Фокус/);
     assert.deepEqual(await focusNotices(), [], "the popup spoke instead of a system notice");

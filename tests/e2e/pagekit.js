@@ -29,17 +29,29 @@ export function png(width, height) {
   header.writeUInt32BE(height, 4);
   header.set([8, 2, 0, 0, 0], 8);
   const rows = Buffer.alloc((width * 3 + 1) * height);
-  for (let y = 0; y < height; y += 1) for (let x = 0; x < width; x += 1) rows.set([200, 40 + x, 90 + y], y * (width * 3 + 1) + 1 + x * 3);
-  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk("IHDR", header), chunk("IDAT", deflateSync(rows)), chunk("IEND", Buffer.alloc(0))]);
+  for (let y = 0; y < height; y += 1)
+    for (let x = 0; x < width; x += 1) rows.set([200, 40 + x, 90 + y], y * (width * 3 + 1) + 1 + x * 3);
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk("IHDR", header),
+    chunk("IDAT", deflateSync(rows)),
+    chunk("IEND", Buffer.alloc(0)),
+  ]);
 }
 
-export const byText = (driver, selector, text) => waitFor(`${selector} «${text}»`, async () => {
-  const found = await driver.executeScript(
-    `return [...document.querySelectorAll(arguments[0])].find((el) => el.textContent.trim() === arguments[1]) ?? null`, selector, text);
-  return found ?? false;
-});
-export const one = (driver, selector) => waitFor(selector, async () => (await driver.findElements(By.css(selector)))[0] ?? false);
-export const click = async (driver, selector, text) => (await (text === undefined ? one(driver, selector) : byText(driver, selector, text))).click();
+export const byText = (driver, selector, text) =>
+  waitFor(`${selector} «${text}»`, async () => {
+    const found = await driver.executeScript(
+      `return [...document.querySelectorAll(arguments[0])].find((el) => el.textContent.trim() === arguments[1]) ?? null`,
+      selector,
+      text,
+    );
+    return found ?? false;
+  });
+export const one = (driver, selector) =>
+  waitFor(selector, async () => (await driver.findElements(By.css(selector)))[0] ?? false);
+export const click = async (driver, selector, text) =>
+  (await (text === undefined ? one(driver, selector) : byText(driver, selector, text))).click();
 
 // A React field changed as typing would.
 export const SET = `
@@ -53,14 +65,26 @@ export const SET = `
 export { stored } from "./lib.js";
 
 export async function mainReady(driver, home) {
-  await waitFor("the main window", async () => driver.executeScript(`return !!document.querySelector("#mk .shell aside")`), 30000);
+  await waitFor(
+    "the main window",
+    async () => driver.executeScript(`return !!document.querySelector("#mk .shell aside")`),
+    30000,
+  );
   await waitFor("the quick page", () => home.trace().includes("loaded quick"), 20000);
 }
 
 export async function personal(driver, name) {
   await click(driver, ".areaSwitch button", "Личное");
-  await (await waitFor(`the section ${name}`, async () => (await driver.executeScript(
-    `return [...document.querySelectorAll(".personalNav .navitem")].find((el) => el.textContent.trim().startsWith(arguments[0])) ?? null`, name)) ?? false)).click();
+  await (
+    await waitFor(
+      `the section ${name}`,
+      async () =>
+        (await driver.executeScript(
+          `return [...document.querySelectorAll(".personalNav .navitem")].find((el) => el.textContent.trim().startsWith(arguments[0])) ?? null`,
+          name,
+        )) ?? false,
+    )
+  ).click();
 }
 
 // The first line a helper program prints, or a failure when it ends or says nothing in time.
@@ -68,7 +92,10 @@ export function firstLine(child, timeout = 10000) {
   let said = "";
   child.stderr?.on("data", (d) => (said += d));
   return new Promise((ok, fail) => {
-    const timer = setTimeout(() => fail(new Error(`no answer from ${child.spawnargs.slice(1).join(" ")} ${said}`)), timeout);
+    const timer = setTimeout(
+      () => fail(new Error(`no answer from ${child.spawnargs.slice(1).join(" ")} ${said}`)),
+      timeout,
+    );
     child.stdout.once("data", (d) => {
       clearTimeout(timer);
       ok(String(d).trim());

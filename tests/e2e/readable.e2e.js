@@ -15,7 +15,6 @@ const SIZES = [
 const THEMES = ["dark", "light"];
 const HELPERS = ["quick", "focus-mini", "kest-preview"];
 
-
 async function useTheme(driver, theme) {
   const loaded = await stored(driver);
   const workspace = loaded.workspace ?? loaded;
@@ -32,7 +31,11 @@ async function useTheme(driver, theme) {
 }
 
 async function shellReady(driver) {
-  await waitFor("the main window", () => driver.executeScript(`return !!document.querySelector("#mk .shell aside")`), 30000);
+  await waitFor(
+    "the main window",
+    () => driver.executeScript(`return !!document.querySelector("#mk .shell aside")`),
+    30000,
+  );
 }
 
 // Lets the page settle: lazy views commit, fonts load, transitions end.
@@ -40,8 +43,11 @@ async function settle(driver) {
   await driver.executeAsyncScript(`
     const done = arguments[arguments.length - 1];
     document.fonts.ready.then(() => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(() => done(true), 250))));`);
-  await waitFor("no loading frame", async () => !(await driver.executeScript(`return !!document.querySelector("#mk p.loading")`)), 10000)
-    .catch(() => {});
+  await waitFor(
+    "no loading frame",
+    async () => !(await driver.executeScript(`return !!document.querySelector("#mk p.loading")`)),
+    10000,
+  ).catch(() => {});
 }
 
 // A right click as the page sees it, in the middle of the first element the selector finds.
@@ -66,7 +72,9 @@ const click = (driver, selector, text) =>
   );
 
 async function closeDialogs(driver) {
-  await driver.executeScript(`for (const d of document.querySelectorAll("dialog[open]")) d.dispatchEvent(new Event("cancel", { cancelable: true }));`);
+  await driver.executeScript(
+    `for (const d of document.querySelectorAll("dialog[open]")) d.dispatchEvent(new Event("cancel", { cancelable: true }));`,
+  );
   await driver.executeScript(`document.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));`);
   await settle(driver);
 }
@@ -74,7 +82,9 @@ async function closeDialogs(driver) {
 // The places to look at, each opened from the page as it is now.
 async function places(driver) {
   const out = [];
-  const areas = await driver.executeScript(`return [...document.querySelectorAll("#mk .areaSwitch button")].map((b) => b.textContent.trim())`);
+  const areas = await driver.executeScript(
+    `return [...document.querySelectorAll("#mk .areaSwitch button")].map((b) => b.textContent.trim())`,
+  );
   for (const area of areas) {
     await click(driver, "#mk .areaSwitch button", area);
     await settle(driver);
@@ -130,18 +140,23 @@ describe("every page stays readable", () => {
       document.body.append(box);`);
     try {
       const kinds = new Set((await readableFaults(d, "#planted")).map((f) => f.kind));
-      for (const kind of ["text-contrast", "overflow", "overlap", "button-name", "covered", "undressed"]) assert.ok(kinds.has(kind), kind);
+      for (const kind of ["text-contrast", "overflow", "overlap", "button-name", "covered", "undressed"])
+        assert.ok(kinds.has(kind), kind);
     } finally {
       await d.executeScript(`document.getElementById("planted")?.remove()`);
     }
-    assert.deepEqual((await readableFaults(d)).filter((f) => f.kind === "undressed"), []);
+    assert.deepEqual(
+      (await readableFaults(d)).filter((f) => f.kind === "undressed"),
+      [],
+    );
   });
 
   it("tells a tooltip left behind by its closed dialog, and the page's own leave with theirs", async () => {
     const d = s.driver;
     const tooltips = async () => (await readableFaults(d)).filter((f) => f.kind === "tooltip");
     const plant = (leftover) =>
-      d.executeScript(`
+      d.executeScript(
+        `
         const dialog = document.createElement("dialog");
         dialog.id = "plantedDialog";
         dialog.innerHTML = '<button type="button" title="Закрыть" aria-describedby="plantedTip" style="margin:40px">✕</button>';
@@ -154,12 +169,17 @@ describe("every page stays readable", () => {
           tip.textContent = "Закрыть";
           tip.style.cssText = "position:fixed;left:10px;top:10px;background:#000;color:#fff;padding:4px";
           document.body.append(tip);
-        }`, leftover);
+        }`,
+        leftover,
+      );
     // Left behind: the dialog closes, its tooltip stays.
     await plant(true);
     await d.executeScript(`const g = document.getElementById("plantedDialog"); g.close(); g.remove();`);
     try {
-      assert.deepEqual((await tooltips()).map((f) => f.what), ["«Закрыть»"]);
+      assert.deepEqual(
+        (await tooltips()).map((f) => f.what),
+        ["«Закрыть»"],
+      );
     } finally {
       await d.executeScript(`document.getElementById("plantedTip")?.remove()`);
     }
@@ -168,11 +188,22 @@ describe("every page stays readable", () => {
     // dialog under the pointer, which does not move.
     await plant(false);
     try {
-      await d.actions().move({ origin: await d.findElement(By.css("#plantedDialog button")) }).perform();
-      await waitFor("the page's tooltip", () => d.executeScript(`return document.querySelector(".sorvikTip:not([hidden])")?.textContent === "Закрыть"`), 5000);
+      await d
+        .actions()
+        .move({ origin: await d.findElement(By.css("#plantedDialog button")) })
+        .perform();
+      await waitFor(
+        "the page's tooltip",
+        () => d.executeScript(`return document.querySelector(".sorvikTip:not([hidden])")?.textContent === "Закрыть"`),
+        5000,
+      );
       assert.deepEqual(await tooltips(), []);
       await d.actions().sendKeys("\uE00C").perform();
-      await waitFor("the dialog closed", async () => !(await d.executeScript(`return document.getElementById("plantedDialog").open`)), 5000);
+      await waitFor(
+        "the dialog closed",
+        async () => !(await d.executeScript(`return document.getElementById("plantedDialog").open`)),
+        5000,
+      );
       await settle(d);
       assert.equal(await d.executeScript(`return document.querySelector(".sorvikTip:not([hidden])")`), null);
       assert.deepEqual(await tooltips(), []);
@@ -214,36 +245,48 @@ describe("every page stays readable", () => {
           note(where(label), await readableFaults(d, "#mk .contextMenu"));
           await closeDialogs(d);
         }
-        for (const [label, selector] of [
-          ["new board", "#mk aside button.navitem"],
-        ]) {
+        for (const [label, selector] of [["new board", "#mk aside button.navitem"]]) {
           const opened = label === "new board" ? await click(d, selector, "Новая доска") : await click(d, selector);
           if (!opened) continue;
           await settle(d);
-          if (await d.executeScript(`return !!document.querySelector("dialog[open]")`)) note(where(label), await readableFaults(d));
+          if (await d.executeScript(`return !!document.querySelector("dialog[open]")`))
+            note(where(label), await readableFaults(d));
           await closeDialogs(d);
         }
         // The settings, tab by tab.
         assert.ok(await click(d, "#mk aside button.navitem", "Настройки"), "the settings");
-        await waitFor("the settings", () => d.executeScript(`return !!document.querySelector("dialog.settings[open]")`), 10000);
-        for (const tab of await d.executeScript(`return [...document.querySelectorAll("dialog.settings [role=tab]")].map((t) => t.textContent.trim())`)) {
+        await waitFor(
+          "the settings",
+          () => d.executeScript(`return !!document.querySelector("dialog.settings[open]")`),
+          10000,
+        );
+        for (const tab of await d.executeScript(
+          `return [...document.querySelectorAll("dialog.settings [role=tab]")].map((t) => t.textContent.trim())`,
+        )) {
           await click(d, "dialog.settings [role=tab]", tab);
           await settle(d);
           note(where(`settings › ${tab}`), await readableFaults(d));
         }
         await closeDialogs(d);
         for (const label of HELPERS) {
-          const list = await inWindow(
-            d,
-            label,
-            `${AXE}; ${CHECK}; return await readableCheck(null);`,
-          ).catch((e) => [{ kind: "error", what: label, detail: String(e) }]);
+          const list = await inWindow(d, label, `${AXE}; ${CHECK}; return await readableCheck(null);`).catch((e) => [
+            { kind: "error", what: label, detail: String(e) },
+          ]);
           note(where(`window ${label}`), list);
         }
       });
 
   it("found nothing", () => {
-    for (const place of ["board", "board menu", "card menu", "lane menu", "new board", "settings › Оформление", "settings › Забота", ...HELPERS.map((h) => `window ${h}`)])
+    for (const place of [
+      "board",
+      "board menu",
+      "card menu",
+      "lane menu",
+      "new board",
+      "settings › Оформление",
+      "settings › Забота",
+      ...HELPERS.map((h) => `window ${h}`),
+    ])
       assert.ok(seen.has(place), place);
     assert.equal(faults.join("\n"), "");
   });

@@ -8,13 +8,47 @@ import { after, before, describe, it } from "node:test";
 import { build, inPageWith, makeHome, program, run, session, start, startDesktop, stop, waitFor, xwin } from "./lib.js";
 
 const COMMANDS = [
-  "calendar_notice", "calendars", "care_available", "clipboard_files", "focus_control", "focus_finished", "focus_sleep",
-  "focus_snapshot", "focus_sync", "hide_to_tray", "listen_sound", "open_note_link", "preview_open",
-  "preview_ready", "preview_send", "preview_visible", "quick_config", "quick_hide", "quick_message",
-  "quick_show", "set_startup", "shot_config", "shot_copy", "shot_frame", "shot_message", "shot_present",
-  "shot_save", "shot_start", "startup_status", "storage", "test_notification", "watch_focus",
+  "calendar_notice",
+  "calendars",
+  "care_available",
+  "clipboard_files",
+  "focus_control",
+  "focus_finished",
+  "focus_sleep",
+  "focus_snapshot",
+  "focus_sync",
+  "hide_to_tray",
+  "listen_sound",
+  "open_note_link",
+  "preview_open",
+  "preview_ready",
+  "preview_send",
+  "preview_visible",
+  "quick_config",
+  "quick_hide",
+  "quick_message",
+  "quick_show",
+  "set_startup",
+  "shot_config",
+  "shot_copy",
+  "shot_frame",
+  "shot_message",
+  "shot_present",
+  "shot_save",
+  "shot_start",
+  "startup_status",
+  "storage",
+  "test_notification",
+  "watch_focus",
 ];
-const SHELL_OPS = ["__shell/listen", "__shell/unlisten", "__shell/destroy", "__shell/drag", "__shell/echo", "__shell/emit"];
+const SHELL_OPS = [
+  "__shell/listen",
+  "__shell/unlisten",
+  "__shell/destroy",
+  "__shell/drag",
+  "__shell/echo",
+  "__shell/emit",
+];
 
 // Runs in the page: POSTs to the bridge and reports status, type and body.
 const CALL = `
@@ -38,8 +72,10 @@ describe("the main window", () => {
     home = makeHome();
     s = await session(home);
     // The page has rendered its root, whatever its storage answered.
-    await waitFor("the page's root", async () =>
-      (await s.driver.executeScript(`return document.getElementById("mk")?.childElementCount ?? 0`)) > 0);
+    await waitFor(
+      "the page's root",
+      async () => (await s.driver.executeScript(`return document.getElementById("mk")?.childElementCount ?? 0`)) > 0,
+    );
   });
   after(async () => {
     await s?.close();
@@ -60,22 +96,37 @@ describe("the main window", () => {
     // The frame's own sheets, and those of the page it opens on (my day); no other page's.
     const asset = (name) => "sorvik://localhost/assets/" + name + ".css";
     for (const own of ["index", "main"]) assert.ok(page.sheets.includes(asset(own)), own);
-    for (const other of ["FinanceView", "DiaryPage", "CanvasView", "NotesPage", "Calendar", "Dialogs", "DataPanel", "QuickWindow"])
+    for (const other of [
+      "FinanceView",
+      "DiaryPage",
+      "CanvasView",
+      "NotesPage",
+      "Calendar",
+      "Dialogs",
+      "DataPanel",
+      "QuickWindow",
+    ])
       assert.ok(!page.sheets.includes(asset(other)), other);
     assert.ok(home.trace().includes("loaded main"));
   });
 
   it("serves HTML with the policy and other assets without it", async () => {
-    const got = await inPage(s.driver, `
+    const got = await inPage(
+      s.driver,
+      `
       const one = async (p) => { const r = await fetch(p); return [r.status, r.headers.get("Content-Type"), r.headers.get("Content-Security-Policy")]; };
       const script = document.querySelector("script[type=module]").getAttribute("src");
       return { root: await one("/"), route: await one("/board"), missing: await one("/assets/gone-00000000.js"),
                script: await one(script), encoded: await one(script.replace("index", "%69ndex")),
-               svg: await one("/sorvik.svg") };`);
+               svg: await one("/sorvik.svg") };`,
+    );
     for (const html of [got.root, got.route, got.missing]) {
       assert.equal(html[0], 200);
       assert.equal(html[1], "text/html; charset=utf-8");
-      assert.match(html[2], /^default-src 'self'; img-src 'self' data:; style-src 'self' 'unsafe-inline'; connect-src 'self' ipc: ipc:\/\/localhost; script-src 'self'( 'sha256-[A-Za-z0-9+/=]+')+$/);
+      assert.match(
+        html[2],
+        /^default-src 'self'; img-src 'self' data:; style-src 'self' 'unsafe-inline'; connect-src 'self' ipc: ipc:\/\/localhost; script-src 'self'( 'sha256-[A-Za-z0-9+/=]+')+$/,
+      );
     }
     assert.deepEqual(got.script, [200, "text/javascript; charset=utf-8", null]);
     assert.deepEqual(got.encoded, got.script);
@@ -83,7 +134,9 @@ describe("the main window", () => {
   });
 
   it("carries JSON and binary answers and refusals", async () => {
-    const got = await inPage(s.driver, `
+    const got = await inPage(
+      s.driver,
+      `
       const big = "x".repeat(400 * 1024);
       const bytes = new Uint8Array(300 * 1024).map((_, i) => (i * 7) & 255);
       return {
@@ -95,7 +148,8 @@ describe("the main window", () => {
         unknown: await call("Storage", "{}"),
         denied: await call("shot_save", new Uint8Array([1]), "application/octet-stream"),
         broken: await call("__shell/echo", "{nope"),
-      };`);
+      };`,
+    );
     assert.deepEqual([got.json.status, got.json.type], [200, "application/json"]);
     assert.equal(got.json.text, '{"a":"ü \\"q\\"","b":[1,2.5,null],"b2":true}');
     assert.equal(got.big.status, 200);
@@ -107,7 +161,10 @@ describe("the main window", () => {
     assert.equal(got.command.status, 400);
     assert.equal(typeof JSON.parse(got.command.text), "string");
     assert.deepEqual([got.unknown.status, JSON.parse(got.unknown.text)], [400, "Command Storage not found"]);
-    assert.deepEqual([got.denied.status, JSON.parse(got.denied.text)], [400, "Command shot_save not allowed on window main"]);
+    assert.deepEqual(
+      [got.denied.status, JSON.parse(got.denied.text)],
+      [400, "Command shot_save not allowed on window main"],
+    );
     assert.equal(got.broken.status, 400);
     assert.match(JSON.parse(got.broken.text), /not JSON/);
     assert.ok(home.trace().includes("dispatch main storage"));
@@ -116,7 +173,9 @@ describe("the main window", () => {
   });
 
   it("refuses a body over 128 MiB with a plain text and goes on serving", async () => {
-    const got = await inPage(s.driver, `
+    const got = await inPage(
+      s.driver,
+      `
       const size = 128 * 1024 * 1024;
       const over = await call("__shell/echo", new Uint8Array(size + 1), "application/octet-stream");
       const big = new Uint8Array(24 * 1024 * 1024).map((_, i) => (i * 13) & 255);
@@ -124,7 +183,8 @@ describe("the main window", () => {
       const echoed = new Uint8Array(await back.arrayBuffer());
       let same = echoed.length === big.length;
       for (let i = 0; same && i < big.length; i += 4099) same = echoed[i] === big[i];
-      return { over, status: back.status, same, after: await call("__shell/echo", JSON.stringify({ a: 1 })) };`);
+      return { over, status: back.status, same, after: await call("__shell/echo", JSON.stringify({ a: 1 })) };`,
+    );
     assert.equal(got.over.status, 400);
     assert.equal(JSON.parse(got.over.text), "Команда echo: запрос больше 128 МБ, он не принят");
     assert.ok(home.trace().some((l) => l.startsWith("refused echo: too large")));
@@ -134,26 +194,42 @@ describe("the main window", () => {
   });
 
   it("blocks inline scripts", async () => {
-    const got = await inPage(s.driver, `
+    const got = await inPage(
+      s.driver,
+      `
       const seen = [];
       document.addEventListener("securitypolicyviolation", (e) => seen.push(e.violatedDirective));
       const el = document.createElement("script");
       el.textContent = "window.__inlineRan = true;";
       document.head.appendChild(el);
       await new Promise((r) => setTimeout(r, 200));
-      return { ran: window.__inlineRan === true, seen };`);
+      return { ran: window.__inlineRan === true, seen };`,
+    );
     assert.equal(got.ran, false);
-    assert.ok(got.seen.some((d) => d.startsWith("script-src")), JSON.stringify(got.seen));
+    assert.ok(
+      got.seen.some((d) => d.startsWith("script-src")),
+      JSON.stringify(got.seen),
+    );
   });
 
   it("delivers an event to the page intact", async () => {
-    const payload = { q: `"double" 'single' \\ back`, s: "</script><script>alert(1)</script>", l: "a\u2028b\u2029c", u: "ёж 😀", n: [1, null, true] };
-    const got = await inPage(s.driver, `
+    const payload = {
+      q: `"double" 'single' \\ back`,
+      s: "</script><script>alert(1)</script>",
+      l: "a\u2028b\u2029c",
+      u: "ёж 😀",
+      n: [1, null, true],
+    };
+    const got = await inPage(
+      s.driver,
+      `
       const payload = args[0];
       const seen = new Promise((resolve) => window.__SORVIK__.on("probe-event", (e) => resolve(e)));
       await call("__shell/listen", JSON.stringify({ event: "probe-event" }));
       await call("__shell/emit", JSON.stringify({ event: "probe-event", payload }));
-      return await seen;`, payload);
+      return await seen;`,
+      payload,
+    );
     assert.equal(got.event, "probe-event");
     assert.deepEqual(got.payload, payload);
   });
@@ -172,8 +248,11 @@ describe("the main window", () => {
     await s.driver.executeScript(`location.href = "https://example.com/script";`);
     await waitFor("the refusals", () => {
       const l = home.trace().slice(before);
-      return l.includes("blocked new window") && l.includes("blocked navigation https://example.com/away") &&
-        l.includes("blocked navigation https://example.com/script");
+      return (
+        l.includes("blocked new window") &&
+        l.includes("blocked navigation https://example.com/away") &&
+        l.includes("blocked navigation https://example.com/script")
+      );
     });
     assert.equal(await s.driver.executeScript(`return location.href`), "sorvik://localhost/index.html");
     assert.equal((await s.driver.getAllWindowHandles()).length, 1);
@@ -183,20 +262,26 @@ describe("the main window", () => {
     // The main page's own saves and backups are over first (the idle backup comes after 2 s).
     let seen = -1;
     let since = Date.now();
-    await waitFor("a quiet page", () => {
-      const n = home.trace().filter((l) => l.startsWith("dispatch")).length;
-      if (n !== seen) {
-        seen = n;
-        since = Date.now();
-      }
-      return Date.now() - since > 2500;
-    }, 20000);
+    await waitFor(
+      "a quiet page",
+      () => {
+        const n = home.trace().filter((l) => l.startsWith("dispatch")).length;
+        if (n !== seen) {
+          seen = n;
+          since = Date.now();
+        }
+        return Date.now() - since > 2500;
+      },
+      20000,
+    );
     const before = home.trace().length;
     await s.driver.executeScript(`
       const f = document.createElement("iframe");
       f.id = "foreign"; f.sandbox = "allow-scripts"; f.srcdoc = "<p>elsewhere</p>";
       document.body.appendChild(f);`);
-    await waitFor("the foreign frame", () => s.driver.executeScript(`return !!document.getElementById("foreign")?.contentDocument || true`));
+    await waitFor("the foreign frame", () =>
+      s.driver.executeScript(`return !!document.getElementById("foreign")?.contentDocument || true`),
+    );
     await s.driver.switchTo().frame(await s.driver.findElement({ id: "foreign" }));
     const got = await s.driver.executeAsyncScript(
       `const done = arguments[arguments.length - 1];
@@ -207,16 +292,21 @@ describe("the main window", () => {
     );
     await s.driver.switchTo().defaultContent();
     assert.equal(got.origin, "null");
-    assert.ok(got.r.every((x) => x === "failed"), JSON.stringify(got.r));
+    assert.ok(
+      got.r.every((x) => x === "failed"),
+      JSON.stringify(got.r),
+    );
     const lines = await waitFor("every refusal", () => {
       const l = home.trace().slice(before);
       return l.filter((x) => x.startsWith("refused ")).length >= COMMANDS.length + SHELL_OPS.length && l;
     });
     for (const name of COMMANDS)
       assert.ok(lines.includes(`refused ${name}: Command ${name} not allowed on this page`), name);
-    assert.deepEqual(lines.filter((x) => x.startsWith("dispatch")), []);
+    assert.deepEqual(
+      lines.filter((x) => x.startsWith("dispatch")),
+      [],
+    );
   });
-
 });
 
 describe("closing the main window", () => {
@@ -224,7 +314,10 @@ describe("closing the main window", () => {
     const home = makeHome();
     // Another process holds the store: the page stays on its launch screen, whose only close
     // listener is this test's, so nothing of the page's own lets the window go.
-    const holder = spawn(join(build, "tools", "sorvik-invoke", "sorvik-invoke"), [], { env: home.env, stdio: ["pipe", "pipe", "ignore"] });
+    const holder = spawn(join(build, "tools", "sorvik-invoke", "sorvik-invoke"), [], {
+      env: home.env,
+      stdio: ["pipe", "pipe", "ignore"],
+    });
     let held = "";
     holder.stdout.on("data", (d) => (held += d));
     holder.stdin.write(JSON.stringify({ cmd: "storage", args: { request: { type: "load" } } }) + "\n");
@@ -232,18 +325,23 @@ describe("closing the main window", () => {
     const s = await session(home);
     try {
       await waitFor("the page", () => home.trace().includes("loaded main"));
-      await inPage(s.driver, `
+      await inPage(
+        s.driver,
+        `
         window.__closeRequests = 0;
         window.__SORVIK__.on("close-requested", () => { window.__closeRequests += 1; });
         await call("__shell/listen", JSON.stringify({ event: "close-requested" }));
-        ${KEEP_OPEN}`);
+        ${KEEP_OPEN}`,
+      );
       // The frame's close button: the page's guard keeps the window.
       assert.equal((await run(xwin, ["close", "Sorvik", "3000"], home.env)).code, 1, "the window must stay");
       assert.ok((await s.driver.executeScript(`return window.__closeRequests`)) >= 1);
       assert.ok(!home.trace().some((l) => l.startsWith("destroyed")));
       // The page lets it go.
       const pid = Number(/^start (\d+)$/.exec(home.trace()[0])[1]);
-      await s.driver.executeScript(`fetch("ipc://localhost/__shell/destroy", { method: "POST", body: "{}" })`).catch(() => {});
+      await s.driver
+        .executeScript(`fetch("ipc://localhost/__shell/destroy", { method: "POST", body: "{}" })`)
+        .catch(() => {});
       await waitFor("the destroyed window", () => home.trace().includes("destroyed main"));
       await waitFor("the end of the program", () => {
         try {
@@ -273,15 +371,20 @@ describe("a page's own window.close()", () => {
       for (const label of ["quick", "focus-mini", "kest-preview", "shot-test"]) {
         const shot = label.startsWith("shot-");
         if (!shot) await waitFor(`the page of ${label}`, () => home.trace().includes(`loaded ${label}`));
-        const opened = await inPage(s.driver, `return await call(args[0], JSON.stringify(args[1]));`,
-          shot ? "__shell/open" : "__shell/run", { label, script: "window.close();" });
+        const opened = await inPage(
+          s.driver,
+          `return await call(args[0], JSON.stringify(args[1]));`,
+          shot ? "__shell/open" : "__shell/run",
+          { label, script: "window.close();" },
+        );
         assert.equal(opened.status, 200, opened.text);
         await waitFor(`the page of ${label}`, () => home.trace().includes(`loaded ${label}`));
         if (shot) {
           await waitFor(`the end of ${label}`, () => home.trace().includes(`destroyed ${label}`));
         } else {
           await waitFor(`the refusal of ${label}`, () =>
-            home.trace().includes(`refused window.close: Command window.close not allowed on window ${label}`));
+            home.trace().includes(`refused window.close: Command window.close not allowed on window ${label}`),
+          );
         }
       }
       // Refused helper windows stay.
@@ -290,20 +393,29 @@ describe("a page's own window.close()", () => {
         assert.ok(!home.trace().includes(`destroyed ${label}`), label);
 
       // The main window goes through the close request, which its page's guard may keep.
-      await inPage(s.driver, `
+      await inPage(
+        s.driver,
+        `
         window.__closeRequests = 0;
         window.__SORVIK__.on("close-requested", () => { window.__closeRequests += 1; });
         await call("__shell/listen", JSON.stringify({ event: "close-requested" }));
-        ${KEEP_OPEN}`);
+        ${KEEP_OPEN}`,
+      );
       await s.driver.executeScript(`window.close()`);
       await waitFor("the close request", () => home.trace().includes("close requested main"));
-      await waitFor("the page's guard", async () => (await s.driver.executeScript(`return window.__closeRequests`)) >= 1);
+      await waitFor(
+        "the page's guard",
+        async () => (await s.driver.executeScript(`return window.__closeRequests`)) >= 1,
+      );
       assert.ok(!home.trace().includes("destroyed main"));
 
       // Without a guard the window closes and the program ends.
       const pid = Number(/^start (\d+)$/.exec(home.trace()[0])[1]);
-      await inPage(s.driver, `await call("__shell/unlisten", JSON.stringify({ event: "close-requested" }));
-        document.querySelector("[data-reading-image]").remove();`);
+      await inPage(
+        s.driver,
+        `await call("__shell/unlisten", JSON.stringify({ event: "close-requested" }));
+        document.querySelector("[data-reading-image]").remove();`,
+      );
       await s.driver.executeScript(`window.close()`).catch(() => {});
       await waitFor("the destroyed window", () => home.trace().includes("destroyed main"));
       await waitFor("the end of the program", () => {
@@ -329,14 +441,20 @@ describe("a second start", () => {
     const s = await session(home, ["--tray"]);
     try {
       await waitFor("the page", () => home.trace().includes("loaded main"));
-      await waitFor("the hidden page", async () => (await s.driver.executeScript(`return document.visibilityState`)) === "hidden");
+      await waitFor(
+        "the hidden page",
+        async () => (await s.driver.executeScript(`return document.visibilityState`)) === "hidden",
+      );
       const tray = await run(program, ["--tray"], home.env);
       assert.equal(tray.code, 0);
       assert.ok(!home.trace().includes("wake"), "a start with --tray leaves the running copy alone");
       const second = await run(program, [], home.env);
       assert.equal(second.code, 0, second.stderr);
       assert.ok(home.trace().includes("wake"));
-      await waitFor("the shown page", async () => (await s.driver.executeScript(`return document.visibilityState`)) === "visible");
+      await waitFor(
+        "the shown page",
+        async () => (await s.driver.executeScript(`return document.visibilityState`)) === "visible",
+      );
     } finally {
       await s.close();
       home.remove();
@@ -382,7 +500,9 @@ describe("a bad portable marker", () => {
       await stop(child);
       assert.equal(code, 1);
       assert.ok(
-        stderr.includes("Не удалось запустить Sorvik.\nНеизвестный формат файла Sorvik.portable. Проверьте папку приложения."),
+        stderr.includes(
+          "Не удалось запустить Sorvik.\nНеизвестный формат файла Sorvik.portable. Проверьте папку приложения.",
+        ),
         stderr,
       );
     } finally {

@@ -39,8 +39,10 @@ describe("screenshots", () => {
   before(async () => {
     home = makeHome();
     s = await session(home);
-    await waitFor("the page's root", async () =>
-      (await s.driver.executeScript(`return document.getElementById("mk")?.childElementCount ?? 0`)) > 0);
+    await waitFor(
+      "the page's root",
+      async () => (await s.driver.executeScript(`return document.getElementById("mk")?.childElementCount ?? 0`)) > 0,
+    );
   });
   after(async () => {
     await s?.close();
@@ -67,13 +69,19 @@ describe("screenshots", () => {
     assert.equal(frame.px[7], 255);
     // Taken once: a second fetch gets nothing; the main window may not fetch at all.
     assert.equal((await inWindow(s.driver, "shot-1", FRAME)).length, 0);
-    assert.deepEqual(await fromMain(s.driver, "shot_frame", {}), [400, "Command shot_frame not allowed on window main"]);
+    assert.deepEqual(await fromMain(s.driver, "shot_frame", {}), [
+      400,
+      "Command shot_frame not allowed on window main",
+    ]);
 
     // A second start while the shot is open captures nothing.
     assert.deepEqual(await fromMain(s.driver, "shot_start", { mode: "all" }), [200, null]);
     assert.equal((await inWindow(s.driver, "shot-1", FRAME)).length, 0);
 
-    assert.deepEqual(await inWindow(s.driver, "shot-1", `return await call("shot_present", { pin: null });`), [200, null]);
+    assert.deepEqual(await inWindow(s.driver, "shot-1", `return await call("shot_present", { pin: null });`), [
+      200,
+      null,
+    ]);
     const over = await waitFor("the shot over the desktop", async () => {
       const info = await windowInfo(SHOT);
       return info && info.viewable && info.w === 1920 ? info : null;
@@ -81,21 +89,33 @@ describe("screenshots", () => {
     assert.deepEqual([over.x, over.y, over.w, over.h], [0, 0, 1920, 1080]);
 
     // Copying: a 2 x 1 picture as the page sends it.
-    const copied = await inWindow(s.driver, "shot-1", `
+    const copied = await inWindow(
+      s.driver,
+      "shot-1",
+      `
       const body = new Uint8Array([2, 0, 0, 0, 1, 0, 0, 0, 255, 0, 0, 10, 0, 0, 255, 0]);
       const r = await fetch("ipc://localhost/shot_copy", { method: "POST", headers: { "Content-Type": "application/octet-stream" }, body });
-      return [r.status, JSON.parse(await r.text())];`);
+      return [r.status, JSON.parse(await r.text())];`,
+    );
     assert.deepEqual(copied, [200, null]);
-    const short = await inWindow(s.driver, "shot-1", `
+    const short = await inWindow(
+      s.driver,
+      "shot-1",
+      `
       const r = await fetch("ipc://localhost/shot_copy", { method: "POST", headers: { "Content-Type": "application/octet-stream" }, body: new Uint8Array([1, 2]) });
-      return [r.status, JSON.parse(await r.text())];`);
+      return [r.status, JSON.parse(await r.text())];`,
+    );
     assert.deepEqual(short, [400, "Пустой снимок"]);
 
     // Pinned, the picture stays on its own and the studio is free for the next shot.
-    assert.deepEqual(await inWindow(s.driver, "shot-1", `return await call("shot_present", { pin: [-50, 20, 10, 5000] });`),
-      [200, null]);
-    assert.deepEqual(await inWindow(s.driver, "shot-1", `return await call("shot_present", { pin: null });`),
-      [400, "Нет снимка"]);
+    assert.deepEqual(
+      await inWindow(s.driver, "shot-1", `return await call("shot_present", { pin: [-50, 20, 10, 5000] });`),
+      [200, null],
+    );
+    assert.deepEqual(await inWindow(s.driver, "shot-1", `return await call("shot_present", { pin: null });`), [
+      400,
+      "Нет снимка",
+    ]);
     await waitFor("the next spare", () => home.trace().includes("loaded shot-2"));
     await inWindow(s.driver, "shot-2", WATCH);
     assert.deepEqual(await fromMain(s.driver, "shot_start", { mode: "window" }), [200, null]);
@@ -105,10 +125,13 @@ describe("screenshots", () => {
   });
 
   it("sends the shortcut's intent to the main window and refuses a combination held elsewhere", async () => {
-    await inPage(s.driver, `
+    await inPage(
+      s.driver,
+      `
       window.__intents = 0;
       window.__SORVIK__.on("shot-intent", () => { window.__intents += 1; });
-      await call("__shell/listen", { event: "shot-intent" });`);
+      await call("__shell/listen", { event: "shot-intent" });`,
+    );
     assert.equal((await run(xwin, ["press", "", "Print"], process.env, 10000)).code, 0);
     await waitFor("the intent", async () => (await s.driver.executeScript(`return window.__intents`)) >= 1);
 
@@ -116,10 +139,14 @@ describe("screenshots", () => {
     try {
       const said = await new Promise((ok) => other.stdout.once("data", (d) => ok(String(d).trim())));
       assert.equal(said, "held");
-      assert.deepEqual(await fromMain(s.driver, "shot_config", { shortcut: "Ctrl+Alt+S" }), [400,
-        "Снимок экрана · Ctrl+Alt+S уже занято. Выберите другое сочетание или отключите клавишу в настройках Sorvik."]);
-      assert.deepEqual(await fromMain(s.driver, "shot_config", { shortcut: "Shift+S" }), [400,
-        "Выберите Print Screen или сочетание Ctrl, Alt, Shift с буквой, цифрой или F1–F11."]);
+      assert.deepEqual(await fromMain(s.driver, "shot_config", { shortcut: "Ctrl+Alt+S" }), [
+        400,
+        "Снимок экрана · Ctrl+Alt+S уже занято. Выберите другое сочетание или отключите клавишу в настройках Sorvik.",
+      ]);
+      assert.deepEqual(await fromMain(s.driver, "shot_config", { shortcut: "Shift+S" }), [
+        400,
+        "Выберите Print Screen или сочетание Ctrl, Alt, Shift с буквой, цифрой или F1–F11.",
+      ]);
     } finally {
       await stop(other);
     }

@@ -7,7 +7,20 @@ import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { By } from "selenium-webdriver";
-import { control, inPage, inWindow, makeHome, run, session, start, startDesktop, stop, waitFor, windowInfo, xwin } from "./lib.js";
+import {
+  control,
+  inPage,
+  inWindow,
+  makeHome,
+  run,
+  session,
+  start,
+  startDesktop,
+  stop,
+  waitFor,
+  windowInfo,
+  xwin,
+} from "./lib.js";
 import { SET, firstLine, mainReady, stored } from "./pagekit.js";
 import { readPng } from "./pixels.js";
 
@@ -49,17 +62,26 @@ function checkMarks(picture) {
   assert.ok(edge[0] > BLUE[0] + 30 && edge[0] < YELLOW[0] - 30, `the blurred edge's red: ${edge}`);
   // The text, in the arrow's colour, over the blue window.
   let text = 0;
-  for (let y = 30; y < 60; y += 1) for (let x = 350; x < 450; x += 1) if (near(picture.pixel(x, y), ARROW, 40)) text += 1;
+  for (let y = 30; y < 60; y += 1)
+    for (let x = 350; x < 450; x += 1) if (near(picture.pixel(x, y), ARROW, 40)) text += 1;
   assert.ok(text > 40, `text pixels: ${text}`);
 }
 
 // A board with one task, for the shot to go into; clicked and typed as the page's own events.
 async function board(d) {
-  const act = (selector, text, value) => waitFor(`${selector} «${text ?? ""}»`, () => d.executeScript(`${SET}
+  const act = (selector, text, value) =>
+    waitFor(`${selector} «${text ?? ""}»`, () =>
+      d.executeScript(
+        `${SET}
     const el = [...document.querySelectorAll(arguments[0])].find((e) => arguments[1] === null || e.textContent.trim() === arguments[1]);
     if (!el) return false;
     if (arguments[2] === null) el.click(); else set(el, arguments[2]);
-    return true;`, selector, text ?? null, value ?? null));
+    return true;`,
+        selector,
+        text ?? null,
+        value ?? null,
+      ),
+    );
   await act(".areaSwitch button", "Канбан");
   await act("aside .navitem", "Новая доска");
   await act("dialog.panel-newBoard input[name=name]", null, "Ремонт");
@@ -76,12 +98,21 @@ describe("the screenshot window", () => {
   let s;
   let item;
   const windows = [];
-  const loaded = () => home.trace().filter((l) => l.startsWith("loaded shot-")).map((l) => l.slice(7));
+  const loaded = () =>
+    home
+      .trace()
+      .filter((l) => l.startsWith("loaded shot-"))
+      .map((l) => l.slice(7));
   const shot = (label, script) => inWindow(s.driver, label, `${KIT} ${script}`);
 
   // Waits for the shot window that a capture filled and shows over the desktop.
   async function shown(label) {
-    await waitFor("the frozen screen shown", async () => shot(label, `return performance.getEntriesByName("shot-shown").length > 0 && window.innerWidth === 1920;`), 15000);
+    await waitFor(
+      "the frozen screen shown",
+      async () =>
+        shot(label, `return performance.getEntriesByName("shot-shown").length > 0 && window.innerWidth === 1920;`),
+      15000,
+    );
     const info = await windowInfo(SHOT);
     assert.deepEqual([info.x, info.y, info.w, info.h], [0, 0, 1920, 1080]);
   }
@@ -102,10 +133,27 @@ describe("the screenshot window", () => {
     assert.equal(clicked.code, 0, clicked.stderr);
     await waitFor("the text box", () => shot(label, `return !!document.querySelector(".shotText textarea");`), 5000);
     for (const k of ["o", "k"]) assert.equal((await run(xwin, ["press", "", k], home.env, 10000)).code, 0);
-    await waitFor("the typed text in the box", () => shot(label, `const t = document.querySelector(".shotText textarea"); return t.value === "ok" && document.activeElement === t;`), 5000);
-    await shot(label, `set(document.querySelector(".shotText textarea"), "Проверка"); await frame(); await press("Добавить текст"); return 1;`);
-    await shot(label, `await key("KeyB"); await drag([${AREA.x + 220}, ${AREA.y + 60}], [${AREA.x + 280}, ${AREA.y + 140}]); return 1;`);
-    const past = await shot(label, `return [...document.querySelectorAll(".shotDock button[aria-pressed=true]")].map((b) => b.getAttribute("aria-label"));`);
+    await waitFor(
+      "the typed text in the box",
+      () =>
+        shot(
+          label,
+          `const t = document.querySelector(".shotText textarea"); return t.value === "ok" && document.activeElement === t;`,
+        ),
+      5000,
+    );
+    await shot(
+      label,
+      `set(document.querySelector(".shotText textarea"), "Проверка"); await frame(); await press("Добавить текст"); return 1;`,
+    );
+    await shot(
+      label,
+      `await key("KeyB"); await drag([${AREA.x + 220}, ${AREA.y + 60}], [${AREA.x + 280}, ${AREA.y + 140}]); return 1;`,
+    );
+    const past = await shot(
+      label,
+      `return [...document.querySelectorAll(".shotDock button[aria-pressed=true]")].map((b) => b.getAttribute("aria-label"));`,
+    );
     assert.deepEqual(past, ["Размытие"]);
   }
 
@@ -117,7 +165,10 @@ describe("the screenshot window", () => {
     await mainReady(s.driver, home);
     await board(s.driver);
     item = await waitFor("the tray item", async () => (await control("Items")).split("\n").find(Boolean), 15000);
-    for (const [title, x, y, w, h, colour] of [["Синее окно", 100, 100, 600, 400, "2050d0"], ["Жёлтое окно", 300, 200, 100, 100, "ffe000"]]) {
+    for (const [title, x, y, w, h, colour] of [
+      ["Синее окно", 100, 100, 600, 400, "2050d0"],
+      ["Жёлтое окно", 300, 200, 100, 100, "ffe000"],
+    ]) {
       const child = start(xwin, ["paint", title, x, y, w, h, colour], process.env);
       windows.push(child);
       assert.equal(await firstLine(child), "ready");
@@ -133,8 +184,12 @@ describe("the screenshot window", () => {
   it("starts from the tray, marks a region and copies it to the clipboard", async () => {
     // The stored shortcut is registered at start, which makes the first spare window.
     const first = await spare([]);
-    assert.match(await s.driver.executeScript(`return document.querySelector('.row.top [aria-label^="Снимок экрана"]')?.getAttribute("aria-label")`),
-      /^Снимок экрана · PrintScreen$/);
+    assert.match(
+      await s.driver.executeScript(
+        `return document.querySelector('.row.top [aria-label^="Снимок экрана"]')?.getAttribute("aria-label")`,
+      ),
+      /^Снимок экрана · PrintScreen$/,
+    );
     const layout = JSON.parse(await control("Menu", item));
     const entry = layout.children.find((c) => c.label === "Снимок экрана");
     await control("Click", item, entry.id);
@@ -175,16 +230,31 @@ describe("the screenshot window", () => {
     await shot(label, `await press("Закрепить поверх окон"); return 1;`);
     let last;
     const pinned = await waitFor("the pinned window", async () => {
-      last = [await windowInfo(SHOT), await shot(label, `return document.querySelector("[role=alert]")?.textContent ?? document.querySelector(".shell")?.className;`)];
+      last = [
+        await windowInfo(SHOT),
+        await shot(
+          label,
+          `return document.querySelector("[role=alert]")?.textContent ?? document.querySelector(".shell")?.className;`,
+        ),
+      ];
       return last[0]?.w === AREA.w ? last[0] : null;
     }).catch((e) => {
       throw new Error(e.message + " " + JSON.stringify(last));
     });
     assert.deepEqual([pinned.x, pinned.y, pinned.w, pinned.h], [AREA.x, AREA.y, AREA.w, AREA.h]);
-    assert.equal(await shot(label, `return !!document.querySelector(".shotPinned canvas") && button("Копировать") !== undefined;`), true);
+    assert.equal(
+      await shot(label, `return !!document.querySelector(".shotPinned canvas") && button("Копировать") !== undefined;`),
+      true,
+    );
     // Framed, and its way out in sight from the start (the window has the focus).
-    assert.deepEqual(await shot(label, `return [getComputedStyle(document.querySelector(".shotPinned"), "::after").borderTopWidth,
-      getComputedStyle(document.querySelector(".shotPinned .shotDock")).visibility, !!button("Закрыть")];`), ["2px", "visible", true]);
+    assert.deepEqual(
+      await shot(
+        label,
+        `return [getComputedStyle(document.querySelector(".shotPinned"), "::after").borderTopWidth,
+      getComputedStyle(document.querySelector(".shotPinned .shotDock")).visibility, !!button("Закрыть")];`,
+      ),
+      ["2px", "visible", true],
+    );
     // Free for the next shot while pinned.
     windows.spare = await spare(before);
     await shot(label, `await key("Escape", { key: "Escape" }); return 1;`).catch(() => {});
@@ -201,11 +271,18 @@ describe("the screenshot window", () => {
       const before = loaded();
       await shot(label, `await press("Добавить в Sorvik"); return 1;`);
       await waitFor("the choices", async () => shot(label, `return !!button("${place}");`));
-      await shot(label, `await press("${place}"); ${option ? `
+      await shot(
+        label,
+        `await press("${place}"); ${
+          option
+            ? `
         const select = document.querySelector(".shotSend select");
         const o = [...select.options].find((x) => x.textContent === ${JSON.stringify(option)});
-        set(select, o.value); await frame();` : ""}
-        return 1;`);
+        set(select, o.value); await frame();`
+            : ""
+        }
+        return 1;`,
+      );
       await shot(label, `await press("Добавить"); return 1;`).catch(() => {});
       await waitFor("the shot window gone", () => home.trace().includes("destroyed " + label), 15000);
       windows.spare = await spare(before);

@@ -42,10 +42,20 @@ describe("the tray", () => {
       const e = entries(JSON.parse(await control("Menu", item)));
       return e.length ? e : null;
     });
-    assert.deepEqual(menu.map((e) => e.label), [
-      "Открыть Sorvik", "Быстрый ввод", "Снимок экрана", "-", "Открыть фокус", "Начать фокус",
-      "Мини-таймер поверх окон", "-", "Выйти",
-    ]);
+    assert.deepEqual(
+      menu.map((e) => e.label),
+      [
+        "Открыть Sorvik",
+        "Быстрый ввод",
+        "Снимок экрана",
+        "-",
+        "Открыть фокус",
+        "Начать фокус",
+        "Мини-таймер поверх окон",
+        "-",
+        "Выйти",
+      ],
+    );
   });
 
   it("sends the focus words of its entries to the main window", async () => {
@@ -106,7 +116,8 @@ describe("the tray", () => {
       call("test_notification", { sound: false }).then(done, (e) => done(String(e)));`);
     assert.deepEqual(answer, { status: 200, text: "null" });
     const notice = await waitFor("the notice", async () =>
-      JSON.parse(await control("Notifications")).find((n) => n.summary === "Sorvik · Проверка уведомлений"));
+      JSON.parse(await control("Notifications")).find((n) => n.summary === "Sorvik · Проверка уведомлений"),
+    );
     assert.equal(notice.app, "Sorvik");
     assert.equal(notice.body, "Напоминания о задачах будут появляться здесь.");
     assert.equal(notice.hints["suppress-sound"], "true");
@@ -122,12 +133,16 @@ describe("the tray", () => {
         .then(() => call("hide_to_tray", {}))
         .then(done, (e) => done(String(e)));`);
     assert.deepEqual(answer, { status: 200, text: "null" });
-    await waitFor("the hidden page", async () =>
-      (await s.driver.executeScript("return document.visibilityState")) === "hidden");
+    await waitFor(
+      "the hidden page",
+      async () => (await s.driver.executeScript("return document.visibilityState")) === "hidden",
+    );
     const menu = entries(JSON.parse(await control("Menu", item)));
     await control("Click", item, menu.find((e) => e.label === "Открыть Sorvik").id);
-    await waitFor("the shown page", async () =>
-      (await s.driver.executeScript("return document.visibilityState")) === "visible");
+    await waitFor(
+      "the shown page",
+      async () => (await s.driver.executeScript("return document.visibilityState")) === "visible",
+    );
     assert.equal(await s.driver.executeScript("return window.__locks"), 1);
   });
 
@@ -138,11 +153,15 @@ describe("the tray", () => {
         ${LISTEN}
         call("hide_to_tray", {}).then(done, (e) => done(String(e)));`);
       assert.deepEqual(answer, { status: 200, text: "null" });
-      await waitFor("the hidden page", async () =>
-        (await s.driver.executeScript("return document.visibilityState")) === "hidden");
+      await waitFor(
+        "the hidden page",
+        async () => (await s.driver.executeScript("return document.visibilityState")) === "hidden",
+      );
       await control(click, item);
-      await waitFor("the shown page after " + click, async () =>
-        (await s.driver.executeScript("return document.visibilityState")) === "visible");
+      await waitFor(
+        "the shown page after " + click,
+        async () => (await s.driver.executeScript("return document.visibilityState")) === "visible",
+      );
     }
   });
 
@@ -155,17 +174,25 @@ describe("the tray", () => {
       call("__shell/listen", { event: "focus-due" })
         .then(() => call("watch_focus", { deadline: 1000 }))
         .then(done, (e) => done(String(e)));`);
-    const due = await waitFor("focus-due", async () => {
-      const d = await s.driver.executeScript("return window.__due");
-      return d.length ? d : null;
-    }, 25000);
+    const due = await waitFor(
+      "focus-due",
+      async () => {
+        const d = await s.driver.executeScript("return window.__due");
+        return d.length ? d : null;
+      },
+      25000,
+    );
     assert.deepEqual(due, [1000]);
   });
 
   it("is shown again by a tray host that restarts", async () => {
     await desktop.stop();
     desktop = await startDesktop();
-    const again = await waitFor("the item again", async () => (await control("Items")).split("\n").find(Boolean), 15000);
+    const again = await waitFor(
+      "the item again",
+      async () => (await control("Items")).split("\n").find(Boolean),
+      15000,
+    );
     const menu = entries(JSON.parse(await control("Menu", again)));
     assert.equal(menu[0].label, "Открыть Sorvik");
     item = again;

@@ -4,7 +4,6 @@ import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { makeHome, session, stored, waitFor } from "./lib.js";
 
-
 describe("the mascot's welcome", () => {
   let home;
   let s;
@@ -19,13 +18,26 @@ describe("the mascot's welcome", () => {
   it("opens on the first start and keeps the chosen look", async () => {
     s = await session(home, [], undefined, { meetMascot: true });
     const d = s.driver;
-    await waitFor("the welcome", () => d.executeScript(`return !!document.querySelector("dialog.petWelcome[open]")`), 30000);
-    assert.equal(await d.executeScript(`return document.querySelector("dialog.petWelcome").getAttribute("aria-label")`), "Знакомство с кестёнком");
-    await d.executeScript(`[...document.querySelectorAll("dialog.petWelcome button")].find((b) => b.textContent.trim() === "Готово").click()`);
-    const ws = await waitFor("the stored look", async () => {
-      const w = await stored(d);
-      return w?.design?.intro === "done" && w.personal?.kest ? w : false;
-    }, 15000);
+    await waitFor(
+      "the welcome",
+      () => d.executeScript(`return !!document.querySelector("dialog.petWelcome[open]")`),
+      30000,
+    );
+    assert.equal(
+      await d.executeScript(`return document.querySelector("dialog.petWelcome").getAttribute("aria-label")`),
+      "Знакомство с кестёнком",
+    );
+    await d.executeScript(
+      `[...document.querySelectorAll("dialog.petWelcome button")].find((b) => b.textContent.trim() === "Готово").click()`,
+    );
+    const ws = await waitFor(
+      "the stored look",
+      async () => {
+        const w = await stored(d);
+        return w?.design?.intro === "done" && w.personal?.kest ? w : false;
+      },
+      15000,
+    );
     assert.equal(ws.personal.kest.skin, "Мята");
   });
 
@@ -33,7 +45,11 @@ describe("the mascot's welcome", () => {
     await s.close();
     s = await session(home, [], undefined, { meetMascot: true });
     const d = s.driver;
-    await waitFor("the main window", () => d.executeScript(`return !!document.querySelector("#mk .shell aside")`), 30000);
+    await waitFor(
+      "the main window",
+      () => d.executeScript(`return !!document.querySelector("#mk .shell aside")`),
+      30000,
+    );
     await d.executeAsyncScript(`const done = arguments[arguments.length - 1]; setTimeout(() => done(true), 1000);`);
     assert.equal(await d.executeScript(`return !!document.querySelector("dialog.petWelcome")`), false);
   });

@@ -2,7 +2,19 @@
 // mini window and the reminder popup, watched from the X server's side.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { fromMain, fromWindow, makeHome, run, session, start, stop, waitFor, webProcesses, windowInfo, xwin } from "./lib.js";
+import {
+  fromMain,
+  fromWindow,
+  makeHome,
+  run,
+  session,
+  start,
+  stop,
+  waitFor,
+  webProcesses,
+  windowInfo,
+  xwin,
+} from "./lib.js";
 
 const QUICK = "Sorvik · Быстрый ввод";
 const MINI = "Sorvik · Фокус";
@@ -20,12 +32,15 @@ describe("the helper windows", () => {
   before(async () => {
     home = makeHome();
     s = await session(home);
-    await waitFor("the page's root", async () =>
-      (await s.driver.executeScript(`return document.getElementById("mk")?.childElementCount ?? 0`)) > 0);
+    await waitFor(
+      "the page's root",
+      async () => (await s.driver.executeScript(`return document.getElementById("mk")?.childElementCount ?? 0`)) > 0,
+    );
     // Made hidden at start, each under its own label.
     for (const title of [QUICK, MINI, POPUP]) await waitFor(`${title} made`, () => windowInfo(title));
     await waitFor("the helper pages", () =>
-      ["quick", "focus-mini", "kest-preview"].every((l) => home.trace().includes(`loaded ${l}`)));
+      ["quick", "focus-mini", "kest-preview"].every((l) => home.trace().includes(`loaded ${l}`)),
+    );
   });
   after(async () => {
     await s?.close();
@@ -40,8 +55,10 @@ describe("the helper windows", () => {
     assert.deepEqual(await fromWindow(s.driver, "quick", "quick_hide", {}), [200, null]);
     await shown(QUICK, false);
     // Only the quick window may hide itself; the main window's quick_show never refuses.
-    assert.deepEqual(await fromMain(s.driver, "quick_hide", {}),
-      [400, "Command quick_hide not allowed on window main"]);
+    assert.deepEqual(await fromMain(s.driver, "quick_hide", {}), [
+      400,
+      "Command quick_hide not allowed on window main",
+    ]);
   });
 
   it("gives the foreground back to the program that was in front", async () => {
@@ -67,10 +84,14 @@ describe("the helper windows", () => {
     try {
       const said = await new Promise((ok) => other.stdout.once("data", (d) => ok(String(d).trim())));
       assert.equal(said, "held");
-      assert.deepEqual(await fromMain(s.driver, "quick_config", { shortcut: "Ctrl+Alt+Space" }),
-        [400, "Ctrl+Alt+Space занято или недоступно. Выберите другое сочетание в настройках."]);
-      assert.deepEqual(await fromMain(s.driver, "quick_config", { shortcut: "ctrl+alt+q" }),
-        [400, "Выберите другое сочетание клавиш"]);
+      assert.deepEqual(await fromMain(s.driver, "quick_config", { shortcut: "Ctrl+Alt+Space" }), [
+        400,
+        "Ctrl+Alt+Space занято или недоступно. Выберите другое сочетание в настройках.",
+      ]);
+      assert.deepEqual(await fromMain(s.driver, "quick_config", { shortcut: "ctrl+alt+q" }), [
+        400,
+        "Выберите другое сочетание клавиш",
+      ]);
     } finally {
       await stop(other);
     }
@@ -98,8 +119,10 @@ describe("the helper windows", () => {
     // A later snapshot follows as "focus-state".
     await fromMain(s.driver, "focus_sync", { phase: 2, snapshot: { title: "Письма", timer: null } });
     await waitFor("the next snapshot", async () => (await text())[1].includes("Письма"));
-    assert.deepEqual(await fromWindow(s.driver, "focus-mini", "focus_control", { action: "show" }),
-      [400, "Неизвестная команда"]);
+    assert.deepEqual(await fromWindow(s.driver, "focus-mini", "focus_control", { action: "show" }), [
+      400,
+      "Неизвестная команда",
+    ]);
     // Its close button only hides it; the main window shows it again.
     assert.equal((await run(xwin, ["close", MINI, "3000"], process.env, 10000)).code, 0);
     assert.equal((await windowInfo(MINI)).viewable, false);
@@ -120,13 +143,18 @@ describe("the helper windows", () => {
     // The screen is 1920 × 1080 with no panels; scale 1.
     assert.deepEqual([info.x, info.y, info.w, info.h, info.depth], [1504, 796, 416, 284, 32]);
     // The union of the card and the mascot, as the server keeps it: in bands from the top.
-    assert.deepEqual(info.shape, [[278, 0, 138, 91], [0, 91, 416, 193]]);
+    assert.deepEqual(info.shape, [
+      [278, 0, 138, 91],
+      [0, 91, 416, 193],
+    ]);
     assert.deepEqual(info.input, info.shape);
     assert.deepEqual(await fromWindow(s.driver, "kest-preview", "preview_open", { action: { care: 2 } }), [200, null]);
     assert.deepEqual(await fromWindow(s.driver, "kest-preview", "preview_visible", { visible: false }), [200, null]);
     await shown(POPUP, false);
-    assert.deepEqual(await fromMain(s.driver, "preview_visible", { visible: true }),
-      [400, "Command preview_visible not allowed on window main"]);
+    assert.deepEqual(await fromMain(s.driver, "preview_visible", { visible: true }), [
+      400,
+      "Command preview_visible not allowed on window main",
+    ]);
   });
 
   it("keeps running when the helpers' page process ends, and makes the popup again when asked", async () => {
@@ -135,15 +163,19 @@ describe("the helper windows", () => {
     const readyBefore = home.trace().filter((l) => l === "dispatch kest-preview preview_ready").length;
     process.kill(helpers, "SIGKILL");
     await waitFor("the end of the helpers' page process", () =>
-      ["quick", "focus-mini", "kest-preview"].every((l) => home.trace().includes(`destroyed ${l}`)));
+      ["quick", "focus-mini", "kest-preview"].every((l) => home.trace().includes(`destroyed ${l}`)),
+    );
     // The main page and its process live on and answer.
     assert.ok(webProcesses(home).includes(mainProcess));
     assert.equal(await s.driver.executeScript("return 1 + 1"), 2);
     // The popup comes back with a page of its own once a notice needs it.
     const sample = { title: "Полить цветы" };
     assert.deepEqual(await fromMain(s.driver, "preview_send", { sample, tray: false }), [200, null]);
-    await waitFor("the new popup's readiness", () =>
-      home.trace().filter((l) => l === "dispatch kest-preview preview_ready").length > readyBefore, 15000);
+    await waitFor(
+      "the new popup's readiness",
+      () => home.trace().filter((l) => l === "dispatch kest-preview preview_ready").length > readyBefore,
+      15000,
+    );
     assert.deepEqual(await fromMain(s.driver, "preview_send", { sample, tray: false }), [200, null]);
     assert.deepEqual(await fromWindow(s.driver, "kest-preview", "preview_visible", { visible: true }), [200, null]);
     await shown(POPUP);

@@ -48,7 +48,20 @@ function bigWorkspace(now) {
   const items = [];
   for (let i = 0; i < TASKS; i += 1) {
     const steps = i % 3 ? [] : ["Пункт " + i, "Второй пункт"];
-    items.push(makeTask(`Задача номер ${i} с описанием`, i % 3, ["Работа", "Дом", "Учёба"][i % 3], 1 + (i % 3), i % 40, "Описание задачи " + i, "", steps, i % 2, now));
+    items.push(
+      makeTask(
+        `Задача номер ${i} с описанием`,
+        i % 3,
+        ["Работа", "Дом", "Учёба"][i % 3],
+        1 + (i % 3),
+        i % 40,
+        "Описание задачи " + i,
+        "",
+        steps,
+        i % 2,
+        now,
+      ),
+    );
   }
   ws.boards[0] = { ...board, items };
   ws.current = 0;
@@ -101,7 +114,9 @@ function stamped(binary, dir) {
 async function boardMark(driver) {
   const end = Date.now() + 30000;
   while (Date.now() < end) {
-    const at = await driver.executeScript(`const m = performance.getEntriesByName("board-painted")[0]; return m ? performance.timeOrigin + m.startTime : null`);
+    const at = await driver.executeScript(
+      `const m = performance.getEntriesByName("board-painted")[0]; return m ? performance.timeOrigin + m.startTime : null`,
+    );
     if (at !== null) return at;
     await sleep(20);
   }
@@ -123,26 +138,37 @@ function blankWatch() {
       });
       const at = Date.now();
       if (b.length > 100) {
-        const header = b.readUInt32BE(0), width = b.readUInt32BE(16), height = b.readUInt32BE(20);
-        const line = b.readUInt32BE(48), colours = b.readUInt32BE(76);
+        const header = b.readUInt32BE(0),
+          width = b.readUInt32BE(16),
+          height = b.readUInt32BE(20);
+        const line = b.readUInt32BE(48),
+          colours = b.readUInt32BE(76);
         const data = header + colours * 12;
         const seen = new Set();
         if (line >= width * 4)
           for (let y = 0; y < height && seen.size < 3; y += 6)
-            for (let x = 0; x < width && seen.size < 3; x += 6) seen.add(b.readUInt32LE(data + y * line + x * 4) & 0xffffff);
+            for (let x = 0; x < width && seen.size < 3; x += 6)
+              seen.add(b.readUInt32LE(data + y * line + x * 4) & 0xffffff);
         if (seen.size >= 3) return at;
       }
       await sleep(5);
     }
     return null;
   })();
-  return { done, stop: () => { stop = true; } };
+  return {
+    done,
+    stop: () => {
+      stop = true;
+    },
+  };
 }
 
 async function paintMark(driver) {
   const end = Date.now() + 30000;
   while (Date.now() < end) {
-    const at = await driver.executeScript(`return performance.getEntriesByName("main-window-painted")[0]?.startTime ?? null`);
+    const at = await driver.executeScript(
+      `return performance.getEntriesByName("main-window-painted")[0]?.startTime ?? null`,
+    );
     if (at !== null) return at;
     await sleep(20);
   }
@@ -208,10 +234,14 @@ process.on("exit", () => server.kill());
 const big = home();
 const request = (r) => JSON.stringify({ cmd: "storage", args: { request: r } });
 const made = spawnSync(invoke, [], {
-  input: [request({ type: "load" }), request({ type: "initialize", workspace: bigWorkspace(Date.now()) })].join("\n") + "\n",
-  env: big.env, encoding: "utf8", maxBuffer: 1 << 30,
+  input:
+    [request({ type: "load" }), request({ type: "initialize", workspace: bigWorkspace(Date.now()) })].join("\n") + "\n",
+  env: big.env,
+  encoding: "utf8",
+  maxBuffer: 1 << 30,
 });
-if (made.status !== 0 || !made.stdout.trim().endsWith('{"ok":null}')) throw new Error("the workspace was not stored: " + made.stdout.slice(-300));
+if (made.status !== 0 || !made.stdout.trim().endsWith('{"ok":null}'))
+  throw new Error("the workspace was not stored: " + made.stdout.slice(-300));
 const browserHome = home();
 
 const paints = { sorvik: [], minibrowser: [] };
@@ -224,13 +254,18 @@ for (let round = 0; round <= rounds; round += 1) {
   const order = round % 2 ? ["minibrowser", "sorvik"] : ["sorvik", "minibrowser"];
   for (const name of order) {
     const watch = blankWatch();
-    const s = name === "sorvik" ? await driverFor(big, starts.sorvik.script, ["--automation"], "Sorvik") : await driverFor(browserHome, starts.minibrowser.script, ["--automation"], "MiniBrowser");
+    const s =
+      name === "sorvik"
+        ? await driverFor(big, starts.sorvik.script, ["--automation"], "Sorvik")
+        : await driverFor(browserHome, starts.minibrowser.script, ["--automation"], "MiniBrowser");
     try {
       if (name === "minibrowser") await s.driver.get(url);
       const at = await paintMark(s.driver);
       // MiniBrowser runs the page without storage and opens no board: its first frame of the page.
-      const board = name === "sorvik" ? await boardMark(s.driver)
-        : at + await s.driver.executeScript("return performance.timeOrigin");
+      const board =
+        name === "sorvik"
+          ? await boardMark(s.driver)
+          : at + (await s.driver.executeScript("return performance.timeOrigin"));
       const shown = await watch.done;
       const started = starts[name].started();
       if (name === "sorvik") {
@@ -238,9 +273,11 @@ for (let round = 0; round <= rounds; round += 1) {
         const page = await s.driver.executeScript(`
           return { origin: performance.timeOrigin,
             domReady: Math.round(performance.getEntriesByType("navigation")[0]?.domContentLoadedEventEnd ?? 0) };`);
-        if (round > 0) breakdown.push({ page: page.origin - started, ...page, painted: at, board: board - page.origin });
+        if (round > 0)
+          breakdown.push({ page: page.origin - started, ...page, painted: at, board: board - page.origin });
       }
-      if (round > 0) { // the first round warms up
+      if (round > 0) {
+        // the first round warms up
         paints[name].push(at);
         boards[name].push(board - started);
         if (shown !== null) unblank[name].push(shown - started);
@@ -266,26 +303,38 @@ for (const h of [big, browserHome]) rmSync(h.root, { recursive: true, force: tru
 const m = (k) => median(saveRuns.map((r) => r[k]));
 console.log(`main window with ${TASKS} tasks on its open board; medians (${saves} saves, ${rounds} starts each)`);
 console.log(`save request text   ${(saveRuns[0].bytes / 1048576).toFixed(2)} MiB`);
-console.log(`change -> request sent (page side${saveRuns.some((r) => r.deferred) ? ", without the 450 ms wait" : ", saved at once"})   ${m("afterChange").toFixed(1)} ms  (target under 50)`);
+console.log(
+  `change -> request sent (page side${saveRuns.some((r) => r.deferred) ? ", without the 450 ms wait" : ", saved at once"})   ${m("afterChange").toFixed(1)} ms  (target under 50)`,
+);
 console.log(`save round trip (sent -> answered)                 ${m("roundTrip").toFixed(1)} ms  (target under 400)`);
-console.log(`first paint of the main window after load: sorvik ${median(paints.sorvik).toFixed(0)} ms, ` +
-  `MiniBrowser (same page, no storage) ${median(paints.minibrowser).toFixed(0)} ms, ratio ` +
-  `${(median(paints.sorvik) / median(paints.minibrowser)).toFixed(3)}  (target at most 1.2)`);
-console.log(`  sorvik: ${paints.sorvik.map((x) => x.toFixed(0)).join(" ")}; MiniBrowser: ${paints.minibrowser.map((x) => x.toFixed(0)).join(" ")}`);
+console.log(
+  `first paint of the main window after load: sorvik ${median(paints.sorvik).toFixed(0)} ms, ` +
+    `MiniBrowser (same page, no storage) ${median(paints.minibrowser).toFixed(0)} ms, ratio ` +
+    `${(median(paints.sorvik) / median(paints.minibrowser)).toFixed(3)}  (target at most 1.2)`,
+);
+console.log(
+  `  sorvik: ${paints.sorvik.map((x) => x.toFixed(0)).join(" ")}; MiniBrowser: ${paints.minibrowser.map((x) => x.toFixed(0)).join(" ")}`,
+);
 const spread = (xs) => `${Math.min(...xs).toFixed(0)}-${Math.max(...xs).toFixed(0)}`;
 const compare = (title, runs) => {
-  console.log(`${title}: sorvik median ${median(runs.sorvik).toFixed(0)} ms (spread ${spread(runs.sorvik)}), ` +
-    `MiniBrowser median ${median(runs.minibrowser).toFixed(0)} ms (spread ${spread(runs.minibrowser)}), ratio ` +
-    `${(median(runs.sorvik) / median(runs.minibrowser)).toFixed(3)}  (target at most 1.2)`);
+  console.log(
+    `${title}: sorvik median ${median(runs.sorvik).toFixed(0)} ms (spread ${spread(runs.sorvik)}), ` +
+      `MiniBrowser median ${median(runs.minibrowser).toFixed(0)} ms (spread ${spread(runs.minibrowser)}), ratio ` +
+      `${(median(runs.sorvik) / median(runs.minibrowser)).toFixed(3)}  (target at most 1.2)`,
+  );
 };
 compare("process start -> first frame with the board's cards (MiniBrowser: its first frame of the page)", boards);
 // MiniBrowser's own toolbar makes its screen non-blank before its page paints, so only Sorvik's
 // figure means anything here.
 if (unblank.sorvik.length)
-  console.log(`process start -> screen no longer blank (X server, xwd polling every ~30 ms): sorvik median ` +
-    `${median(unblank.sorvik).toFixed(0)} ms (spread ${spread(unblank.sorvik)}), ${(median(unblank.sorvik) - median(boards.sorvik)).toFixed(0)} ms after its board's frame`);
+  console.log(
+    `process start -> screen no longer blank (X server, xwd polling every ~30 ms): sorvik median ` +
+      `${median(unblank.sorvik).toFixed(0)} ms (spread ${spread(unblank.sorvik)}), ${(median(unblank.sorvik) - median(boards.sorvik)).toFixed(0)} ms after its board's frame`,
+  );
 console.log("  (MiniBrowser's figures include the WebDriver's request to open the page)");
 const mid = (f) => median(breakdown.map(f)).toFixed(0);
-console.log(`  sorvik, medians: process start -> page start ${mid((b) => b.page)} ms; then, from the page's start: ` +
-  `DOM ready ${mid((b) => b.domReady)}, ` +
-  `main window painted ${mid((b) => b.painted)}, board's cards ${mid((b) => b.board)} ms`);
+console.log(
+  `  sorvik, medians: process start -> page start ${mid((b) => b.page)} ms; then, from the page's start: ` +
+    `DOM ready ${mid((b) => b.domReady)}, ` +
+    `main window painted ${mid((b) => b.painted)}, board's cards ${mid((b) => b.board)} ms`,
+);

@@ -6,7 +6,19 @@ import { readFileSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { demoWorkspace } from "../../web/model/demo.js";
-import { build, control, makeHome, program, run, start, startDesktop, stop, waitFor, windowInfo, xwin } from "../../tests/e2e/lib.js";
+import {
+  build,
+  control,
+  makeHome,
+  program,
+  run,
+  start,
+  startDesktop,
+  stop,
+  waitFor,
+  windowInfo,
+  xwin,
+} from "../../tests/e2e/lib.js";
 
 const seconds = Number(process.env.SORVIK_IDLE_SECONDS || 60);
 const tick = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }).trim());
@@ -42,7 +54,10 @@ function ticks(pids) {
     try {
       const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
       const f = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      out.set(pid, { name: stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")")), t: Number(f[11]) + Number(f[12]) });
+      out.set(pid, {
+        name: stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")")),
+        t: Number(f[11]) + Number(f[12]),
+      });
     } catch {
       // ended meanwhile
     }
@@ -95,11 +110,19 @@ try {
   ws.design.intro = "done";
   ws.design.closeToTray = true;
   const request = (r) => JSON.stringify({ cmd: "storage", args: { request: r } });
-  spawnSync(invoke, [], { input: [request({ type: "load" }), request({ type: "initialize", workspace: ws })].join("\n") + "\n", env: home.env, timeout: 30000 });
+  spawnSync(invoke, [], {
+    input: [request({ type: "load" }), request({ type: "initialize", workspace: ws })].join("\n") + "\n",
+    env: home.env,
+    timeout: 30000,
+  });
   child = start(program, [], home.env);
   const item = await waitFor("the tray item", async () => (await control("Items")).split("\n").find(Boolean), 30000);
   const menu = async () => entries(JSON.parse(await control("Menu", item)));
-  const startEntry = await waitFor("the idle focus menu", async () => (await menu()).find((e) => e.label === "Начать фокус"), 30000);
+  const startEntry = await waitFor(
+    "the idle focus menu",
+    async () => (await menu()).find((e) => e.label === "Начать фокус"),
+    30000,
+  );
   // The page needs a moment after the tray shows before it listens.
   await sleep(5000);
   await control("Click", item, startEntry.id);
@@ -110,7 +133,9 @@ try {
   await waitFor("the window in the tray", async () => (await windowInfo("Sorvik"))?.viewable === false, 15000);
   await sleep(5000);
   const hidden = await measure(child.pid, "minimised to the tray");
-  console.log(`targets: shown ${shown < 1 ? "met" : "missed"} (< 1 %), hidden ${hidden < 0.2 ? "met" : "missed"} (< 0.2 %)`);
+  console.log(
+    `targets: shown ${shown < 1 ? "met" : "missed"} (< 1 %), hidden ${hidden < 0.2 ? "met" : "missed"} (< 0.2 %)`,
+  );
 } finally {
   if (child) {
     const pids = tree(child.pid);

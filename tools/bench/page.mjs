@@ -16,7 +16,14 @@ export async function runBenchPage({ name, dir, script = 90000, limit = 120000 }
   const out = resolve(root, "build/bench-" + name);
   const built = spawnSync(
     process.execPath,
-    [join(root, "node_modules/vite/bin/vite.js"), "build", "--config", join(dir, "vite.config.js"), "--logLevel", "error"],
+    [
+      join(root, "node_modules/vite/bin/vite.js"),
+      "build",
+      "--config",
+      join(dir, "vite.config.js"),
+      "--logLevel",
+      "error",
+    ],
     { cwd: root, stdio: "inherit" },
   );
   if (built.status !== 0) process.exit(1);

@@ -13,10 +13,15 @@ const spread = (xs) => `${Math.min(...xs).toFixed(0)}-${Math.max(...xs).toFixed(
 const home = makeHome();
 const s = await session(home);
 try {
-  await waitFor("the helper pages", () => ["quick", "focus-mini", "kest-preview"].every((l) => home.trace().includes(`loaded ${l}`)), 30000);
+  await waitFor(
+    "the helper pages",
+    () => ["quick", "focus-mini", "kest-preview"].every((l) => home.trace().includes(`loaded ${l}`)),
+    30000,
+  );
   const [status] = await fromMain(s.driver, "quick_config", { shortcut: "Ctrl+Alt+Q" });
   if (status !== 200) throw new Error("no shortcut");
-  const shows = [], helper = [];
+  const shows = [],
+    helper = [];
   let first = 0;
   for (let i = 0; i <= rounds; i += 1) {
     const before = home.trace().length;
@@ -24,7 +29,8 @@ try {
     const pressed = run(xwin, ["press", "ctrl+alt", "q"], process.env, 10000);
     // Shown and focused, as the X server sees it.
     while (!(await windowInfo(QUICK))?.focused) {
-      if (performance.now() - t0 > 5000) throw new Error("the quick window never showed: " + home.trace().slice(before).join(" | "));
+      if (performance.now() - t0 > 5000)
+        throw new Error("the quick window never showed: " + home.trace().slice(before).join(" | "));
     }
     const shown = performance.now() - t0;
     await pressed;
@@ -32,14 +38,19 @@ try {
     const h0 = performance.now();
     await run(xwin, ["press", "", "F24"], process.env, 10000);
     const alone = performance.now() - h0;
-    if (i > 0) { shows.push(shown); helper.push(alone); } else first = shown; // the first press is told apart
+    if (i > 0) {
+      shows.push(shown);
+      helper.push(alone);
+    } else first = shown; // the first press is told apart
     await fromWindow(s.driver, "quick", "quick_hide", {});
     await waitFor("the quick window hidden", async () => !(await windowInfo(QUICK))?.viewable, 5000).catch(() => {});
     await sleep(200);
   }
   console.log(`quick window, first press after start: ${first.toFixed(0)} ms (target under 100)`);
-  console.log(`quick window, shortcut -> shown with the focus: median ${median(shows).toFixed(0)} ms (spread ${spread(shows)}, ${shows.length} presses; target under 100); ` +
-    `the press helper alone: median ${median(helper).toFixed(0)} ms (spread ${spread(helper)})`);
+  console.log(
+    `quick window, shortcut -> shown with the focus: median ${median(shows).toFixed(0)} ms (spread ${spread(shows)}, ${shows.length} presses; target under 100); ` +
+      `the press helper alone: median ${median(helper).toFixed(0)} ms (spread ${spread(helper)})`,
+  );
 } finally {
   await s.close();
   home.remove();

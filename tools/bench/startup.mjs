@@ -143,4 +143,6 @@ for (const [name, list] of Object.entries(runs))
 console.log(`start-up to load-finished, medians of ${rounds} rounds`);
 console.log(row("sorvik"));
 console.log(row("minibrowser"));
-console.log(`ratio        time ${ratio("ms").toFixed(3)}  RSS ${ratio("rss").toFixed(3)}  PSS ${ratio("pss").toFixed(3)}  (target at most 1.15)`);
+console.log(
+  `ratio        time ${ratio("ms").toFixed(3)}  RSS ${ratio("rss").toFixed(3)}  PSS ${ratio("pss").toFixed(3)}  (target at most 1.15)`,
+);

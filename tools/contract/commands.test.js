@@ -44,7 +44,10 @@ function pageCalls() {
 
 // Names the page invokes that the native table lacks, and native commands nothing invokes.
 function nameMismatch(page, table) {
-  return { unknown: [...page].filter((n) => !table.has(n)).sort(), unused: [...table].filter((n) => !page.has(n)).sort() };
+  return {
+    unknown: [...page].filter((n) => !table.has(n)).sort(),
+    unused: [...table].filter((n) => !page.has(n)).sort(),
+  };
 }
 
 describe("the command contract", () => {
@@ -65,16 +68,21 @@ describe("the command contract", () => {
       const body = native.bodies.get(bodyOf.get(command));
       expect(body, `${command}: its native body was not found`).toBeDefined();
       if (keys === null) continue;
-      expect(keys.filter((k) => !body.required.includes(k) && !body.optional.includes(k)), name).toEqual([]);
-      expect(body.required.filter((k) => !keys.includes(k)), name).toEqual([]);
+      expect(
+        keys.filter((k) => !body.required.includes(k) && !body.optional.includes(k)),
+        name,
+      ).toEqual([]);
+      expect(
+        body.required.filter((k) => !keys.includes(k)),
+        name,
+      ).toEqual([]);
     }
   });
 });
 
 describe("reading the native sources", () => {
   test("table entries are counted against the declared size", () => {
-    const table = (entries, size) =>
-      `constexpr std::array<Command, ${size}> kCommands{{\n${entries.join("\n")}\n}};`;
+    const table = (entries, size) => `constexpr std::array<Command, ${size}> kCommands{{\n${entries.join("\n")}\n}};`;
     const entries = ['    {"storage", true, M, b::storage},', '    {"shot_message", false, M | S, b::shot_message},'];
     expect(nativeTable(table(entries, 2))).toEqual([
       { name: "storage", body: "storage" },
@@ -90,7 +98,7 @@ describe("reading the native sources", () => {
       '  auto x = a.required<std::vector<std::string>>("list");',
       '  auto y = a.optional<Quad>("pin");',
       "}",
-      "void helper(int a) { a.required<int>(\"not_a_body\"); }",
+      'void helper(int a) { a.required<int>("not_a_body"); }',
       "void two(Args& a, Answer& out) { out.null(); }",
       "}",
     ].join("\n");

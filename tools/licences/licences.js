@@ -31,8 +31,20 @@ export const NATIVE = [
 
 // Front-end packages in the bundle, with their dependencies.
 export const BUNDLED = [
-  "react", "react-dom", "scheduler", "markdown-it", "argparse", "entities", "linkify-it", "mdurl", "punycode.js",
-  "uc.micro", "ical.js", "fflate", "saxes", "xmlchars",
+  "react",
+  "react-dom",
+  "scheduler",
+  "markdown-it",
+  "argparse",
+  "entities",
+  "linkify-it",
+  "mdurl",
+  "punycode.js",
+  "uc.micro",
+  "ical.js",
+  "fflate",
+  "saxes",
+  "xmlchars",
 ];
 
 const SQLCIPHER = "@journeyapps/sqlcipher/deps/sqlcipher-amalgamation/sqlite3.c";
@@ -60,10 +72,17 @@ function sqlcipherText(modules) {
   if (!existsSync(path)) fail(`missing ${path}`);
   const source = readFileSync(path, "utf8");
   const cipher = source.match(/\/\*\n\*\* SQLCipher\n[\s\S]*?\*\//);
-  const blessing = source.match(/\*\* The author disclaims copyright to this source code\.[\s\S]*?\*\* {4}May you share freely, never taking more than you give\./);
+  const blessing = source.match(
+    /\*\* The author disclaims copyright to this source code\.[\s\S]*?\*\* {4}May you share freely, never taking more than you give\./,
+  );
   if (!cipher || !blessing) fail("the SQLCipher licence was not found in the amalgamation");
   const version = source.match(/version ([0-9.]*[0-9])\.\s+By combining/);
-  const plain = (block) => block.split("\n").map((line) => line.replace(/^\/?\*\*? ?|\*\/$/g, "")).join("\n").trim();
+  const plain = (block) =>
+    block
+      .split("\n")
+      .map((line) => line.replace(/^\/?\*\*? ?|\*\/$/g, ""))
+      .join("\n")
+      .trim();
   return `SQLCipher\n(SQLite ${version?.[1] ?? ""})\n\n${plain(cipher[0])}\n\nSQLite:\n${plain(blessing[0])}`;
 }
 
@@ -72,13 +91,18 @@ const LICENCE_FILE = /^(licen[cs]e|copying)(\..*|-.*)?$/i;
 function packageText(name, modules) {
   const folder = join(modules, name);
   const meta = JSON.parse(readFileSync(join(folder, "package.json"), "utf8"));
-  const files = readdirSync(folder).filter((file) => LICENCE_FILE.test(file)).sort();
+  const files = readdirSync(folder)
+    .filter((file) => LICENCE_FILE.test(file))
+    .sort();
   const head = `${name}\n(${meta.version}, ${typeof meta.license === "string" ? meta.license : "license"})`;
-  if (files.length) return `${head}\n\n${files.map((file) => readFileSync(join(folder, file), "utf8").trimEnd()).join("\n\n")}`;
+  if (files.length)
+    return `${head}\n\n${files.map((file) => readFileSync(join(folder, file), "utf8").trimEnd()).join("\n\n")}`;
   // A package that ships no licence file: what its own manifest says, and its readme's licence
   // section when it has one.
   const readme = readdirSync(folder).find((file) => /^readme/i.test(file));
-  const section = readme ? readFileSync(join(folder, readme), "utf8").match(/^#+\s*licen[cs]e[\s\S]*?(?=^#|$(?![\s\S]))/im) : null;
+  const section = readme
+    ? readFileSync(join(folder, readme), "utf8").match(/^#+\s*licen[cs]e[\s\S]*?(?=^#|$(?![\s\S]))/im)
+    : null;
   const author = typeof meta.author === "string" ? meta.author : meta.author?.name;
   if (!meta.license) fail(`${name} names no licence`);
   return `${head}\n\nThe package carries no licence file; its manifest names the licence ${meta.license}${author ? `, author ${author}` : ""}.${section ? `\n\n${section[0].trim()}` : ""}`;
@@ -91,7 +115,9 @@ export function collectLicences({ modules = resolve("node_modules"), doc = DOC, 
     sqlcipherText(modules),
     ...native,
     ...BUNDLED.map((name) => packageText(name, modules)),
-    ...shared.map((name) => `${name}\n(${join(COMMON, name)})\n\n${readFileSync(join(common, name), "utf8").trimEnd()}`),
+    ...shared.map(
+      (name) => `${name}\n(${join(COMMON, name)})\n\n${readFileSync(join(common, name), "utf8").trimEnd()}`,
+    ),
   ];
 }
 

@@ -19,21 +19,37 @@ function fakeTree({ skip = "" } = {}) {
   }
   for (const name of BUNDLED) {
     mkdirSync(join(modules, name), { recursive: true });
-    writeFileSync(join(modules, name, "package.json"), JSON.stringify({ version: "1.0.0", license: "MIT", author: "A. Author" }));
+    writeFileSync(
+      join(modules, name, "package.json"),
+      JSON.stringify({ version: "1.0.0", license: "MIT", author: "A. Author" }),
+    );
     if (name !== "saxes") writeFileSync(join(modules, name, "LICENSE"), `${name} licence text`);
   }
   const amalgamation = join(modules, "@journeyapps/sqlcipher/deps/sqlcipher-amalgamation");
   mkdirSync(amalgamation, { recursive: true });
-  writeFileSync(join(amalgamation, "sqlite3.c"), [
-    "** version 3.51.3.  By combining", "** The author disclaims copyright to this source code.  In place of",
-    "**    May you share freely, never taking more than you give.", "/*", "** SQLCipher", "** Copyright (c) 2008, ZETETIC LLC", "*/",
-  ].join("\n"));
+  writeFileSync(
+    join(amalgamation, "sqlite3.c"),
+    [
+      "** version 3.51.3.  By combining",
+      "** The author disclaims copyright to this source code.  In place of",
+      "**    May you share freely, never taking more than you give.",
+      "/*",
+      "** SQLCipher",
+      "** Copyright (c) 2008, ZETETIC LLC",
+      "*/",
+    ].join("\n"),
+  );
   return { doc, common, modules };
 }
 
 test("every text comes from its file, each named on its first line; shared licences follow once", () => {
   const list = collectLicences(fakeTree());
-  expect(list.map((text) => text.split("\n")[0])).toEqual(["SQLCipher", ...NATIVE.map(([name]) => name), ...BUNDLED, "LGPL-2.1"]);
+  expect(list.map((text) => text.split("\n")[0])).toEqual([
+    "SQLCipher",
+    ...NATIVE.map(([name]) => name),
+    ...BUNDLED,
+    "LGPL-2.1",
+  ]);
   expect(list[0]).toContain("Copyright (c) 2008, ZETETIC LLC");
   expect(list[0]).toContain("The author disclaims copyright to this source code.");
   expect(list.find((t) => t.startsWith("GTK\n"))).toContain("GTK copyright");

@@ -54,7 +54,8 @@ function reader(b) {
     u16le: (at) => (need(at, 2), b[at] | (b[at + 1] << 8)),
     u32be: (at) => (need(at, 4), ((b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3]) >>> 0),
     u32le: (at) => (need(at, 4), (b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (b[at + 3] << 24)) >>> 0),
-    ascii: (at, text) => at >= 0 && at + text.length <= b.length && [...text].every((c, i) => b[at + i] === c.charCodeAt(0)),
+    ascii: (at, text) =>
+      at >= 0 && at + text.length <= b.length && [...text].every((c, i) => b[at + i] === c.charCodeAt(0)),
   };
 }
 
@@ -169,7 +170,8 @@ export async function readAttachment(file, { makeThumb = thumbnail } = {}) {
 export async function previewSource(attachment, local, fetch = client.fetchAttachment) {
   if (!attachment.mime || !isImageType(attachment.mime)) return attachment.thumb;
   const data = await fetch(attachment, local);
-  if (!imageWithinLimits(base64Bytes(data.slice(0, 349524)))) throw new Error("Для этого файла предпросмотр недоступен.");
+  if (!imageWithinLimits(base64Bytes(data.slice(0, 349524))))
+    throw new Error("Для этого файла предпросмотр недоступен.");
   return `data:${attachment.mime};base64,${data}`;
 }
 

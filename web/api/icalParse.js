@@ -6,7 +6,10 @@ const TIMEOUT_MS = 8000;
 
 export function parseFeed(text, month, today) {
   return new Promise((resolve, reject) => {
-    const worker = new Worker(new URL("../workers/ical.worker.js", import.meta.url), { type: "module", name: "ical.worker" });
+    const worker = new Worker(new URL("../workers/ical.worker.js", import.meta.url), {
+      type: "module",
+      name: "ical.worker",
+    });
     const finish = (meetings) => {
       clearTimeout(timer);
       worker.terminate();

@@ -6,10 +6,17 @@ const fixture = buildFixture();
 
 test.each([
   ["the fixture workspace", fixture],
-  ["undefined members, nulls in arrays, odd numbers and keys", {
-    a: undefined, b: [undefined, () => 1, null, NaN, -0, 1e21, 0.1], "ключ \"q\"": "\u2028ё\u0000", d: { toJSON: () => "x" },
-    nested: { deeper: { deepest: { more: [{ leaf: [1, { x: undefined }] }] } } }, date: new Date(0),
-  }],
+  [
+    "undefined members, nulls in arrays, odd numbers and keys",
+    {
+      a: undefined,
+      b: [undefined, () => 1, null, NaN, -0, 1e21, 0.1],
+      'ключ "q"': "\u2028ё\u0000",
+      d: { toJSON: () => "x" },
+      nested: { deeper: { deepest: { more: [{ leaf: [1, { x: undefined }] }] } } },
+      date: new Date(0),
+    },
+  ],
   ["empty containers", { a: {}, b: [], c: [[[[[]]]]] }],
 ])("%s gives the text JSON.stringify gives", (_, value) => {
   expect(jsonText(value)).toBe(JSON.stringify(value));
@@ -19,7 +26,9 @@ test.each([
 test("a save request with and without uploads", () => {
   expect(saveRequestText(fixture)).toBe(JSON.stringify({ request: { type: "save", workspace: fixture } }));
   const uploads = { f1: "QUJD", f2: "" };
-  expect(saveRequestText(fixture, uploads)).toBe(JSON.stringify({ request: { type: "save", workspace: { ...fixture, uploads } } }));
+  expect(saveRequestText(fixture, uploads)).toBe(
+    JSON.stringify({ request: { type: "save", workspace: { ...fixture, uploads } } }),
+  );
   expect(saveRequestText({}, uploads)).toBe(JSON.stringify({ request: { type: "save", workspace: { uploads } } }));
 });
 

@@ -109,7 +109,14 @@ export function createStorageClient({ invoke, invokeText }) {
   }
 
   return {
-    registerUploads, dropUploads, markUploads, pruneUploads, clearUploads, saveWithUploads, storageCall, fetchAttachment,
+    registerUploads,
+    dropUploads,
+    markUploads,
+    pruneUploads,
+    clearUploads,
+    saveWithUploads,
+    storageCall,
+    fetchAttachment,
     pending: () => new Map(registry),
   };
 }
@@ -117,6 +124,13 @@ export function createStorageClient({ invoke, invokeText }) {
 const client = createStorageClient({ invoke: shellInvoke, invokeText: shellInvokeText });
 
 export const {
-  registerUploads, dropUploads, markUploads, pruneUploads, clearUploads, saveWithUploads, storageCall, fetchAttachment,
+  registerUploads,
+  dropUploads,
+  markUploads,
+  pruneUploads,
+  clearUploads,
+  saveWithUploads,
+  storageCall,
+  fetchAttachment,
 } = client;
 export default client;

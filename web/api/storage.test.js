@@ -3,7 +3,10 @@ import { createStorageClient, referencedIds } from "./storage.js";
 
 const file = (id) => ({ id, name: id + ".txt", size: 3, mime: "text/plain", thumb: "" });
 const withFiles = (...ids) => ({
-  version: 1, current: 0, reminders: [], design: {},
+  version: 1,
+  current: 0,
+  reminders: [],
+  design: {},
   boards: [{ id: "b", items: [{ id: "t", details: { files: ids.map(file) } }] }],
   personal: {},
 });
@@ -28,8 +31,14 @@ describe("references", () => {
       boards: [{ items: [{ details: { files: [file("task")] } }, { id: "plain" }] }],
       design: { templates: [{ board: { items: [{ details: { files: [file("template")] } }] } }] },
       personal: {
-        inbox: [{ files: [file("inbox")] }], archive: [{ files: [file("archive")] }], notes: [{ files: [file("note")] }],
-        diary: { version: 2, books: [{ id: "d", vault: { files: [file("book")] } }], legacy: { files: [file("legacy")] } },
+        inbox: [{ files: [file("inbox")] }],
+        archive: [{ files: [file("archive")] }],
+        notes: [{ files: [file("note")] }],
+        diary: {
+          version: 2,
+          books: [{ id: "d", vault: { files: [file("book")] } }],
+          legacy: { files: [file("legacy")] },
+        },
       },
     };
     expect([...referencedIds(ws)].sort()).toEqual(["archive", "book", "inbox", "legacy", "note", "task", "template"]);
@@ -100,7 +109,10 @@ describe("saves with uploads", () => {
     const { calls, client } = scripted((request) => (request.type === "attachment" ? "QUJD" : { portable: false }));
     expect(await client.storageCall({ type: "info" })).toEqual({ portable: false });
     await client.storageCall({ type: "save", workspace: withFiles() });
-    expect(calls.map((c) => [c.command, c.request.type])).toEqual([["storage", "info"], ["storage", "save"]]);
+    expect(calls.map((c) => [c.command, c.request.type])).toEqual([
+      ["storage", "info"],
+      ["storage", "save"],
+    ]);
     expect(await client.fetchAttachment(file("x"), { x: "bG9jYWw=" })).toBe("bG9jYWw=");
     client.registerUploads([file("y")], { y: "eQ==" });
     expect(await client.fetchAttachment(file("y"))).toBe("eQ==");

@@ -82,7 +82,9 @@ export function Banner({ sample, finish }) {
       <p className="kestMeta">{subtitle}</p>
       <div className="row kestActions">
         {bannerActions(sample, concealed).map(([label, result, main]) => (
-          <button key={label} type="button" className={main ? "kestOpen" : "kestLater"} onClick={() => answer(result)}>{label}</button>
+          <button key={label} type="button" className={main ? "kestOpen" : "kestLater"} onClick={() => answer(result)}>
+            {label}
+          </button>
         ))}
       </div>
       <IconButton name="close" label="Закрыть" className="kestClose" action={() => end(undefined)} />

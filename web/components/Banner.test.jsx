@@ -10,7 +10,17 @@ afterEach(async () => {
   vi.useRealTimers();
 });
 
-const live = { skin: "Мята", hat: "Очки", face: "Улыбка", name: "Квак", options: { animation: true, showPet: true }, title: "Позвонить", subtitle: "14 мар.", source: { id: "r" }, repeat: 600 };
+const live = {
+  skin: "Мята",
+  hat: "Очки",
+  face: "Улыбка",
+  name: "Квак",
+  options: { animation: true, showPet: true },
+  title: "Позвонить",
+  subtitle: "14 мар.",
+  source: { id: "r" },
+  repeat: 600,
+};
 const advance = (ms) => act(async () => vi.advanceTimersByTime(ms));
 
 describe("the banner", () => {
@@ -20,10 +30,14 @@ describe("the banner", () => {
     const { container } = await render(<Banner sample={live} finish={finish} />);
     const card = container.querySelector(".kestToast");
     await advance(4000);
-    await act(async () => card.dispatchEvent(new PointerEvent("pointerover", { bubbles: true, relatedTarget: document.body })));
+    await act(async () =>
+      card.dispatchEvent(new PointerEvent("pointerover", { bubbles: true, relatedTarget: document.body })),
+    );
     await advance(60000);
     expect(finish).not.toHaveBeenCalled();
-    await act(async () => card.dispatchEvent(new PointerEvent("pointerout", { bubbles: true, relatedTarget: document.body })));
+    await act(async () =>
+      card.dispatchEvent(new PointerEvent("pointerout", { bubbles: true, relatedTarget: document.body })),
+    );
     await advance(5999);
     expect(card.classList.contains("leaving")).toBe(false);
     await advance(1);
@@ -35,7 +49,9 @@ describe("the banner", () => {
   test("without animations it ends at once and stands still", async () => {
     vi.useFakeTimers();
     const finish = vi.fn();
-    const { container } = await render(<Banner sample={{ ...live, options: { animation: false, showPet: false } }} finish={finish} />);
+    const { container } = await render(
+      <Banner sample={{ ...live, options: { animation: false, showPet: false } }} finish={finish} />,
+    );
     expect(container.querySelector(".kestToast").classList.contains("still")).toBe(true);
     expect(container.querySelector(".pet")).toBeNull();
     expect(container.querySelector(".kestLabel").textContent).toBe("Sorvik · Напоминание");
@@ -54,7 +70,14 @@ describe("the banner", () => {
 
   test("a concealed care prompt shows its text only after Показать", async () => {
     const finish = vi.fn();
-    const care = { ...live, source: null, options: { private: true }, care: { at: 0 }, title: "Выпейте воды", subtitle: "Стакан" };
+    const care = {
+      ...live,
+      source: null,
+      options: { private: true },
+      care: { at: 0 },
+      title: "Выпейте воды",
+      subtitle: "Стакан",
+    };
     const { container } = await render(<Banner sample={care} finish={finish} />);
     expect(container.querySelector("h2").textContent).toBe("Минутка для себя");
     expect(container.querySelector(".kestMeta").textContent).toBe("Текст подсказки скрыт");
@@ -67,7 +90,12 @@ describe("the banner", () => {
 
 describe("the mascot figure", () => {
   test("two figures keep their own gradients; a hidden page stops the motion", async () => {
-    const { container } = await render(<><KestFigure look={{ skin: "Лайм" }} alive /><KestFigure look={null} reaction="happy" /></>);
+    const { container } = await render(
+      <>
+        <KestFigure look={{ skin: "Лайм" }} alive />
+        <KestFigure look={null} reaction="happy" />
+      </>,
+    );
     const [a, b] = container.querySelectorAll("svg.pet");
     const fill = (svg) => svg.querySelector(".body use").getAttribute("fill");
     expect(fill(a)).not.toBe(fill(b));

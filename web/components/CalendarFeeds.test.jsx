@@ -60,7 +60,12 @@ test("adding a feed, its rule line, and removing it after the question", async (
   await type(c.querySelector("input[placeholder='Например, Рабочие встречи']"), "Семья");
   await click(byText(c, "button", "Подключить"));
   await settle();
-  expect(calls.find((r) => r.type === "add")).toMatchObject({ name: "Семья", color: "#608dff", url: "https://calendar.yandex.ru/export/ics.xml?private_token=x", text: "TEXT" });
+  expect(calls.find((r) => r.type === "add")).toMatchObject({
+    name: "Семья",
+    color: "#608dff",
+    url: "https://calendar.yandex.ru/export/ics.xml?private_token=x",
+    text: "TEXT",
+  });
   expect(c.querySelector(".feedRow").textContent).toContain("Семья");
   expect(c.querySelector(".feedRow .feedRule").textContent).toBe("Как у всех · За 10 мин · Обновление раз в 15 мин");
   await click(c.querySelector("button[aria-label='Отключить Семья']"));
@@ -77,7 +82,9 @@ test("the rules dialog adds a typed offset and saves the general rule", async ()
   const c = await mount(feeds);
   await click(c.querySelector(".feedRules"));
   expect(c.querySelector("h2").textContent).toBe("Общие настройки календарей");
-  expect(c.querySelector(".offsets .hint").textContent).toBe("Можно выбрать несколько интервалов. Для встречи в 14:00 напомним в 13:50.");
+  expect(c.querySelector(".offsets .hint").textContent).toBe(
+    "Можно выбрать несколько интервалов. Для встречи в 14:00 напомним в 13:50.",
+  );
   const field = c.querySelector("input[aria-label='Свой интервал в минутах']");
   await type(field, "0");
   expect(c.querySelector(".offsets .hint").textContent).toBe("Введите целое число от 1 до 1440.");
@@ -85,7 +92,9 @@ test("the rules dialog adds a typed offset and saves the general rule", async ()
   await type(field, "1440");
   await click(byText(c, "button", "Добавить"));
   await click(byText(c, "button", "✓ 10 мин"));
-  const tone = [...c.querySelectorAll("label")].find((l) => l.textContent.startsWith("Звук встречи")).querySelector("select");
+  const tone = [...c.querySelectorAll("label")]
+    .find((l) => l.textContent.startsWith("Звук встречи"))
+    .querySelector("select");
   expect([...tone.options].map((o) => o.textContent)).not.toContain("Свой файл");
   await act(async () => {
     tone.value = "bell";
@@ -93,5 +102,8 @@ test("the rules dialog adds a typed offset and saves the general rule", async ()
   });
   await click(byText(c, "button", "Сохранить"));
   await settle();
-  expect(calls.find((r) => r.type === "configure").value).toEqual({ ...defaultRules(), general: { enabled: true, offsets: [1440], allDay: "", tone: "bell" } });
+  expect(calls.find((r) => r.type === "configure").value).toEqual({
+    ...defaultRules(),
+    general: { enabled: true, offsets: [1440], allDay: "", tone: "bell" },
+  });
 });

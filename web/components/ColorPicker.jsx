@@ -25,7 +25,12 @@ export function ColorPicker({ value, onChange }) {
         style={custom ? { background: value } : undefined}
       >
         <Icon name="paint" />
-        <input type="color" aria-label="Свой цвет" value={value || "#8062ee"} onChange={(event) => onChange(event.target.value)} />
+        <input
+          type="color"
+          aria-label="Свой цвет"
+          value={value || "#8062ee"}
+          onChange={(event) => onChange(event.target.value)}
+        />
       </label>
     </div>
   );

@@ -19,7 +19,9 @@ export function PixelArt({ art }) {
 export function TaskCover({ task }) {
   const file = coverAttachment(task);
   if (file) {
-    return <img className={task.details?.fit ? "photo fit" : "photo"} src={file.thumb} alt={file.name} draggable={false} />;
+    return (
+      <img className={task.details?.fit ? "photo fit" : "photo"} src={file.thumb} alt={file.name} draggable={false} />
+    );
   }
   if (task.art === "loot" || task.art === "valley") return <PixelArt art={task.art} />;
   return null;

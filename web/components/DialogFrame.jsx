@@ -4,7 +4,15 @@ import { useId } from "react";
 import { IconButton } from "./Icon.jsx";
 import { clickedOutside, escapeCloses, useModalDialog } from "./useModalDialog.js";
 
-export function DialogFrame({ title, close, className = "popup", unsaved = false, outside = false, onSubmit, children }) {
+export function DialogFrame({
+  title,
+  close,
+  className = "popup",
+  unsaved = false,
+  outside = false,
+  onSubmit,
+  children,
+}) {
   const ref = useModalDialog(close);
   const titleId = useId();
   const body = (
@@ -17,9 +25,20 @@ export function DialogFrame({ title, close, className = "popup", unsaved = false
     </>
   );
   return (
-    <dialog ref={ref} className={className} aria-labelledby={titleId} data-unsaved={unsaved ? "" : undefined}
+    <dialog
+      ref={ref}
+      className={className}
+      aria-labelledby={titleId}
+      data-unsaved={unsaved ? "" : undefined}
       onKeyDown={(event) => escapeCloses(event, close)}
-      onClick={outside ? (event) => { if (clickedOutside(event, ref.current)) close(); } : undefined}>
+      onClick={
+        outside
+          ? (event) => {
+              if (clickedOutside(event, ref.current)) close();
+            }
+          : undefined
+      }
+    >
       {onSubmit ? <form onSubmit={onSubmit}>{body}</form> : body}
     </dialog>
   );

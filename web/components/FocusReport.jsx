@@ -14,7 +14,12 @@ function reportGroups(workspace, rows) {
     const task = board?.items.find((t) => t.id === row.task.task);
     const group = groups.get(boardId) ?? { key: boardId, name, ms: 0, rows: [] };
     group.ms += row.ms;
-    group.rows.push({ key: row.task ? taskKey(row.task) : "", name: !row.task ? "Свободная сессия" : task ? task.name : "Удалённая задача", runs: row.runs, ms: row.ms });
+    group.rows.push({
+      key: row.task ? taskKey(row.task) : "",
+      name: !row.task ? "Свободная сессия" : task ? task.name : "Удалённая задача",
+      runs: row.runs,
+      ms: row.ms,
+    });
     groups.set(boardId, group);
   }
   return [...groups.values()];
@@ -39,22 +44,36 @@ export function FocusReport({ workspace, all = true, expanded = true, clock = Da
         <span>{"Эта неделя · " + thisWeek.minutes + " мин · сессий " + thisWeek.count}</span>
       </summary>
       <div className="row segmented" role="group" aria-label="Период">
-        <button type="button" aria-pressed={!week} onClick={() => setWeek(false)}>Сегодня</button>
-        <button type="button" aria-pressed={week} onClick={() => setWeek(true)}>Эта неделя</button>
+        <button type="button" aria-pressed={!week} onClick={() => setWeek(false)}>
+          Сегодня
+        </button>
+        <button type="button" aria-pressed={week} onClick={() => setWeek(true)}>
+          Эта неделя
+        </button>
       </div>
-      {groups.length ? groups.map((group) => (
-        <div key={group.key} className="reportGroup">
-          <div className="row groupHead"><strong className="fill">{group.name}</strong><span>{formatClock(Math.floor(group.ms / 1000))}</span></div>
-          {group.rows.map((row) => (
-            <div key={row.key} className="row reportRow">
-              <span className="fill clip">{row.name}</span>
-              <small>{"Сессий · " + row.runs}</small>
-              <span>{formatClock(Math.floor(row.ms / 1000))}</span>
+      {groups.length ? (
+        groups.map((group) => (
+          <div key={group.key} className="reportGroup">
+            <div className="row groupHead">
+              <strong className="fill">{group.name}</strong>
+              <span>{formatClock(Math.floor(group.ms / 1000))}</span>
             </div>
-          ))}
-        </div>
-      )) : <p className="empty">Пока нет времени работы за этот период.</p>}
-      <p className="hint">С понедельника по воскресенье. Паузы и отдых исключены. Для записей до Alpha 7 каждый отрезок считается отдельно.</p>
+            {group.rows.map((row) => (
+              <div key={row.key} className="row reportRow">
+                <span className="fill clip">{row.name}</span>
+                <small>{"Сессий · " + row.runs}</small>
+                <span>{formatClock(Math.floor(row.ms / 1000))}</span>
+              </div>
+            ))}
+          </div>
+        ))
+      ) : (
+        <p className="empty">Пока нет времени работы за этот период.</p>
+      )}
+      <p className="hint">
+        С понедельника по воскресенье. Паузы и отдых исключены. Для записей до Alpha 7 каждый отрезок считается
+        отдельно.
+      </p>
     </details>
   );
 }

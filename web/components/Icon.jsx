@@ -4,7 +4,9 @@ import { ICON_PATHS } from "./icons.js";
 function Shape({ name }) {
   switch (name) {
     case "grip":
-      return [8, 16].flatMap((x) => [5, 12, 19].map((y) => <circle key={`${x}-${y}`} cx={x} cy={y} r="1.85" fill="currentColor" stroke="none" />));
+      return [8, 16].flatMap((x) =>
+        [5, 12, 19].map((y) => <circle key={`${x}-${y}`} cx={x} cy={y} r="1.85" fill="currentColor" stroke="none" />),
+      );
     case "dots":
       return [4, 12, 20].map((x) => <circle key={x} cx={x} cy="12" r="1.55" fill="currentColor" stroke="none" />);
     case "todo":
@@ -47,7 +49,14 @@ export function Icon({ name }) {
 
 export function IconButton({ name, label, action, className = "", ...rest }) {
   return (
-    <button type="button" className={className ? `ic ${className}` : "ic"} title={label} aria-label={label} onClick={action} {...rest}>
+    <button
+      type="button"
+      className={className ? `ic ${className}` : "ic"}
+      title={label}
+      aria-label={label}
+      onClick={action}
+      {...rest}
+    >
       <Icon name={name} />
     </button>
   );

@@ -20,7 +20,11 @@ export function ImageViewer({ attachment, local, close, check, preview, download
       () => {
         if (!live) return;
         setSource(attachment.thumb || "");
-        setMessage(attachment.thumb ? "Оригинал недоступен. Показана миниатюра." : "Предпросмотр недоступен. Файл можно скачать.");
+        setMessage(
+          attachment.thumb
+            ? "Оригинал недоступен. Показана миниатюра."
+            : "Предпросмотр недоступен. Файл можно скачать.",
+        );
       },
     );
     return () => {
@@ -42,7 +46,11 @@ export function ImageViewer({ attachment, local, close, check, preview, download
     }
   };
   return (
-    <dialog ref={ref} className="imageViewer" aria-label={"Просмотр · " + attachment.name} aria-labelledby={titleId}
+    <dialog
+      ref={ref}
+      className="imageViewer"
+      aria-label={"Просмотр · " + attachment.name}
+      aria-labelledby={titleId}
       onKeyDown={(event) => {
         event.stopPropagation();
         if (event.key === "Escape") {
@@ -51,20 +59,49 @@ export function ImageViewer({ attachment, local, close, check, preview, download
         }
       }}
       onPaste={(event) => event.stopPropagation()}
-      onClick={(event) => { if (event.target === event.currentTarget || event.target.classList?.contains("viewerStage")) close(); }}>
+      onClick={(event) => {
+        if (event.target === event.currentTarget || event.target.classList?.contains("viewerStage")) close();
+      }}
+    >
       <div className="row viewerBar">
-        <strong id={titleId} className="fill">{attachment.name}</strong>
-        <span className="dim">{(natural ? natural.w + " × " + natural.h + " · " : "") + (formatSize ? formatSize(attachment.size) : "")}</span>
-        <button type="button" title={actual ? "Вписать в окно" : "Показать в масштабе 100%"} onClick={() => setActual(!actual)}>{actual ? "Вписать" : "100%"}</button>
-        <button type="button" onClick={save}>Скачать оригинал</button>
+        <strong id={titleId} className="fill">
+          {attachment.name}
+        </strong>
+        <span className="dim">
+          {(natural ? natural.w + " × " + natural.h + " · " : "") + (formatSize ? formatSize(attachment.size) : "")}
+        </span>
+        <button
+          type="button"
+          title={actual ? "Вписать в окно" : "Показать в масштабе 100%"}
+          onClick={() => setActual(!actual)}
+        >
+          {actual ? "Вписать" : "100%"}
+        </button>
+        <button type="button" onClick={save}>
+          Скачать оригинал
+        </button>
         <IconButton name="close" label="Закрыть просмотр" action={close} />
       </div>
-      {message ? <p className="viewerMessage" role="status">{message}</p> : null}
+      {message ? (
+        <p className="viewerMessage" role="status">
+          {message}
+        </p>
+      ) : null}
       <div className="viewerStage">
-        {failed ? <p>Не удалось открыть изображение.</p> : source ? (
-          <img src={source} alt={attachment.name} className={actual ? "actual" : "fitted"} onClick={() => setActual(!actual)}
-            onLoad={(event) => source !== attachment.thumb && setNatural({ w: event.currentTarget.naturalWidth, h: event.currentTarget.naturalHeight })}
-            onError={onError} />
+        {failed ? (
+          <p>Не удалось открыть изображение.</p>
+        ) : source ? (
+          <img
+            src={source}
+            alt={attachment.name}
+            className={actual ? "actual" : "fitted"}
+            onClick={() => setActual(!actual)}
+            onLoad={(event) =>
+              source !== attachment.thumb &&
+              setNatural({ w: event.currentTarget.naturalWidth, h: event.currentTarget.naturalHeight })
+            }
+            onError={onError}
+          />
         ) : null}
       </div>
     </dialog>

@@ -9,8 +9,16 @@ const picture = { id: "p", name: "схема.png", size: 2048, mime: "image/png"
 
 test("a failed original falls back to the thumbnail with its message; the zoom button toggles", async () => {
   const close = vi.fn();
-  const { container: c } = await render(<ImageViewer attachment={picture} local={{}} close={close} preview={() => Promise.reject(new Error("нет"))}
-    download={vi.fn()} formatSize={(n) => n + " Б"} />);
+  const { container: c } = await render(
+    <ImageViewer
+      attachment={picture}
+      local={{}}
+      close={close}
+      preview={() => Promise.reject(new Error("нет"))}
+      download={vi.fn()}
+      formatSize={(n) => n + " Б"}
+    />,
+  );
   await settle();
   const dialog = c.querySelector("dialog.imageViewer");
   expect(dialog.getAttribute("aria-label")).toBe("Просмотр · схема.png");
@@ -26,8 +34,15 @@ test("a failed original falls back to the thumbnail with its message; the zoom b
 
 test("without a thumbnail it offers the download, and a failed download says why", async () => {
   const file = { ...picture, thumb: "" };
-  const { container: c } = await render(<ImageViewer attachment={file} local={{}} close={() => {}} preview={() => Promise.reject(new Error("x"))}
-    download={() => Promise.reject(new Error("Неверный размер вложения"))} />);
+  const { container: c } = await render(
+    <ImageViewer
+      attachment={file}
+      local={{}}
+      close={() => {}}
+      preview={() => Promise.reject(new Error("x"))}
+      download={() => Promise.reject(new Error("Неверный размер вложения"))}
+    />,
+  );
   await settle();
   expect(c.querySelector("[role=status]").textContent).toBe("Предпросмотр недоступен. Файл можно скачать.");
   await click(byText(c, "button", "Скачать оригинал"));

@@ -41,7 +41,9 @@ export function Markdown({ text, files, onPicture, onCheck, onLink, className = 
   };
   return (
     <div className={className} onClick={onClick}>
-      {parts.slice(0, shown).map((part) => <Part key={part.line} text={part.text} line={part.line} files={byId} />)}
+      {parts.slice(0, shown).map((part) => (
+        <Part key={part.line} text={part.text} line={part.line} files={byId} />
+      ))}
     </div>
   );
 }

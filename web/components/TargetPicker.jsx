@@ -7,13 +7,30 @@ export function TargetPicker({ choices, target, setTarget, disabled = false }) {
   const board = boards.find((b) => b.id === target.board);
   return (
     <div className="row targetPicker">
-      <select aria-label="Доска" value={target.board} disabled={disabled} onChange={(event) => setTarget(defaultTarget(choices, event.target.value))}>
+      <select
+        aria-label="Доска"
+        value={target.board}
+        disabled={disabled}
+        onChange={(event) => setTarget(defaultTarget(choices, event.target.value))}
+      >
         {board ? null : <option value="">—</option>}
-        {boards.map((b) => <option key={b.id} value={b.id}>{b.name}</option>)}
+        {boards.map((b) => (
+          <option key={b.id} value={b.id}>
+            {b.name}
+          </option>
+        ))}
       </select>
-      <select aria-label="Колонка" value={target.col} disabled={disabled || !board}
-        onChange={(event) => setTarget(defaultTarget(choices, target.board, Number(event.target.value)))}>
-        {(board?.cols ?? []).map((c) => <option key={c.index} value={c.index}>{c.name}</option>)}
+      <select
+        aria-label="Колонка"
+        value={target.col}
+        disabled={disabled || !board}
+        onChange={(event) => setTarget(defaultTarget(choices, target.board, Number(event.target.value)))}
+      >
+        {(board?.cols ?? []).map((c) => (
+          <option key={c.index} value={c.index}>
+            {c.name}
+          </option>
+        ))}
       </select>
     </div>
   );

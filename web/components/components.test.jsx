@@ -10,18 +10,31 @@ afterEach(cleanup);
 
 describe("icons", () => {
   test("an unknown name draws the board icon; the button carries its label", async () => {
-    const view = await render(<><Icon name="nope" /><IconButton name="close" label="Закрыть" className="x" /></>);
+    const view = await render(
+      <>
+        <Icon name="nope" />
+        <IconButton name="close" label="Закрыть" className="x" />
+      </>,
+    );
     const [svg] = view.container.querySelectorAll("svg");
     expect(svg.getAttribute("aria-hidden")).toBe("true");
     expect(svg.getAttribute("viewBox")).toBe("0 0 24 24");
     expect(svg.getAttribute("stroke-width")).toBe("1.8");
     expect(svg.querySelector("path").getAttribute("d")).toBe(ICON_PATHS.board);
     const button = view.container.querySelector("button");
-    expect([button.type, button.className, button.title, button.getAttribute("aria-label")]).toEqual(["button", "ic x", "Закрыть", "Закрыть"]);
+    expect([button.type, button.className, button.title, button.getAttribute("aria-label")]).toEqual([
+      "button",
+      "ic x",
+      "Закрыть",
+      "Закрыть",
+    ]);
     expect(Object.keys(ICON_PATHS)).toHaveLength(98);
   });
 
-  test.each([["grip", 6], ["dots", 3]])("%s is drawn from %i dots", async (name, count) => {
+  test.each([
+    ["grip", 6],
+    ["dots", 3],
+  ])("%s is drawn from %i dots", async (name, count) => {
     const view = await render(<Icon name={name} />);
     expect(view.container.querySelectorAll("circle")).toHaveLength(count);
   });
@@ -45,7 +58,9 @@ describe("the confirmation question", () => {
   });
 
   test.each([
-    ["Не сохранять", "Продолжить", "danger"], ["Применить", "Отмена", "primary"], ["Понятно", null, "primary"],
+    ["Не сохранять", "Продолжить", "danger"],
+    ["Применить", "Отмена", "primary"],
+    ["Понятно", null, "primary"],
   ])("with the action %s the cancel reads %s", async (action, cancel, kind) => {
     const view = await render(<ConfirmHost />);
     let answer;
@@ -61,7 +76,14 @@ describe("the confirmation question", () => {
   });
 
   test("a question asked from a dialog answers false when that dialog closed meanwhile", async () => {
-    const view = await render(<><DayDialog title="Задача" close={() => {}}><input id="inside" /></DayDialog><ConfirmHost /></>);
+    const view = await render(
+      <>
+        <DayDialog title="Задача" close={() => {}}>
+          <input id="inside" />
+        </DayDialog>
+        <ConfirmHost />
+      </>,
+    );
     const owner = view.container.querySelector("dialog.dayDialog");
     owner.querySelector("#inside").focus();
     let answer;
@@ -79,12 +101,19 @@ describe("the confirmation question", () => {
 
   test("Escape on the body cancels the topmost dialog", async () => {
     let closed = 0;
-    const view = await render(<><DayDialog title="Окно" unsaved close={() => (closed += 1)} /><ConfirmHost /></>);
+    const view = await render(
+      <>
+        <DayDialog title="Окно" unsaved close={() => (closed += 1)} />
+        <ConfirmHost />
+      </>,
+    );
     const dialog = view.container.querySelector("dialog.dayDialog");
     expect(dialog.hasAttribute("data-unsaved")).toBe(true);
     document.body.focus();
     await step(() => document.body.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })));
-    await step(() => document.body.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true, repeat: true })));
+    await step(() =>
+      document.body.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true, repeat: true })),
+    );
     expect(closed).toBe(1);
     await settle(1);
   });

@@ -40,7 +40,8 @@ export function ConfirmHost() {
     };
     host = mine;
     const onKey = (event) => {
-      if (event.key !== "Escape" || event.isComposing || event.defaultPrevented || event.target !== document.body) return;
+      if (event.key !== "Escape" || event.isComposing || event.defaultPrevented || event.target !== document.body)
+        return;
       if (event.repeat) return;
       const target = current.current ? ref.current : lastOpenDialog();
       target?.dispatchEvent(new Event("cancel", { cancelable: true }));
@@ -75,7 +76,11 @@ export function ConfirmHost() {
             {question.action === "Не сохранять" ? "Продолжить" : "Отмена"}
           </button>
         )}
-        <button type="button" className={DANGEROUS.has(question.action) ? "danger" : "primary"} onClick={() => answer(true)}>
+        <button
+          type="button"
+          className={DANGEROUS.has(question.action) ? "danger" : "primary"}
+          onClick={() => answer(true)}
+        >
           {question.action}
         </button>
       </div>
@@ -86,7 +91,12 @@ export function ConfirmHost() {
 // The plain frame of the day and settings dialogs.
 export function DayDialog({ title, close, unsaved = false, children, className = "" }) {
   return (
-    <DialogFrame title={title} close={close} unsaved={unsaved} className={`popup dayDialog${className ? " " + className : ""}`}>
+    <DialogFrame
+      title={title}
+      close={close}
+      unsaved={unsaved}
+      className={`popup dayDialog${className ? " " + className : ""}`}
+    >
       {children}
     </DialogFrame>
   );

@@ -18,10 +18,14 @@ describe("cover scenes", () => {
   });
 
   it("has the sizes of its scenes and is opaque everywhere", () => {
-    for (const [art, w, h] of [["valley", 192, 79], ["loot", 192, 62]]) {
+    for (const [art, w, h] of [
+      ["valley", 192, 79],
+      ["loot", 192, 62],
+    ]) {
       const scene = drawScene(art);
       expect([scene.width, scene.height]).toEqual([w, h]);
-      for (let i = 3; i < scene.data.length; i += 4) if (scene.data[i] !== 255) throw new Error(`${art}: pixel ${i >> 2} not opaque`);
+      for (let i = 3; i < scene.data.length; i += 4)
+        if (scene.data[i] !== 255) throw new Error(`${art}: pixel ${i >> 2} not opaque`);
     }
     expect(drawScene("file:x")).toBeNull();
   });

@@ -76,4 +76,3 @@ export function useCloseGuard(name) {
   const { holds } = usePageContext();
   return useMemo(() => (holds ? holds.of(name) : NO_HOLD), [holds, name]);
 }
-

@@ -44,7 +44,8 @@ export function pickerPlacement(field, size, view) {
 // direction changes or 180 ms passed; every 32 units step once.
 export function wheelSteps(state, column, deltaY, deltaMode, time) {
   const amount = deltaMode === 1 ? deltaY * 40 : deltaY;
-  const fresh = !state || state.column !== column || Math.sign(state.sum) !== Math.sign(amount) || time - state.time > 180;
+  const fresh =
+    !state || state.column !== column || Math.sign(state.sum) !== Math.sign(amount) || time - state.time > 180;
   let sum = (fresh ? 0 : state.sum) + amount;
   let steps = 0;
   while (Math.abs(sum) >= 32) {

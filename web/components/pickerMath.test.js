@@ -1,5 +1,14 @@
 import { describe, expect, test } from "vitest";
-import { padPart, pickerPlacement, shownValue, stepTime, typedPart, typedProblem, typedValue, wheelSteps } from "./pickerMath.js";
+import {
+  padPart,
+  pickerPlacement,
+  shownValue,
+  stepTime,
+  typedPart,
+  typedProblem,
+  typedValue,
+  wheelSteps,
+} from "./pickerMath.js";
 import { shortDay } from "../model/dateTexts.js";
 
 describe("clock arithmetic", () => {

@@ -6,12 +6,33 @@ import { useNow } from "./useNow.js";
 import { clickedOutside, useModalDialog } from "./useModalDialog.js";
 import { addDays, dayParts, dayText, monthGrid } from "../model/dates.js";
 import { WEEKDAY_SHORT, monthTitle, shortDay } from "../model/dateTexts.js";
-import { FIELD_HINTS, MAX_DAY, MIN_DAY, padPart, pickerPlacement, shownValue, stepTime, typedComplete, typedPart, typedProblem, typedValue, wheelSteps } from "./pickerMath.js";
+import {
+  FIELD_HINTS,
+  MAX_DAY,
+  MIN_DAY,
+  padPart,
+  pickerPlacement,
+  shownValue,
+  stepTime,
+  typedComplete,
+  typedPart,
+  typedProblem,
+  typedValue,
+  wheelSteps,
+} from "./pickerMath.js";
 
 const monthOf = (day) => day.slice(0, 7);
 const clampDay = (day, min, max) => (day < min ? min : day > max ? max : day);
 
-export function DayPicker({ days = [], min = MIN_DAY, initial, max = MAX_DAY, select, multi = false, today = addDays(0) }) {
+export function DayPicker({
+  days = [],
+  min = MIN_DAY,
+  initial,
+  max = MAX_DAY,
+  select,
+  multi = false,
+  today = addDays(0),
+}) {
   const first = days.find((d) => d >= min && d <= max);
   const [month, setMonth] = useState(() => (first ?? initial ?? min).slice(0, 7) + "-01");
   const p = dayParts(month);
@@ -28,29 +49,77 @@ export function DayPicker({ days = [], min = MIN_DAY, initial, max = MAX_DAY, se
   return (
     <div className="dayPicker">
       <div className="row pickerHead">
-        <IconButton name="left" label="Предыдущий месяц" disabled={monthOf(month) <= monthOf(min)} action={() => shift(-1)} />
+        <IconButton
+          name="left"
+          label="Предыдущий месяц"
+          disabled={monthOf(month) <= monthOf(min)}
+          action={() => shift(-1)}
+        />
         <strong className="fill">{monthTitle(month)}</strong>
         {initial ? (
           <>
-            <button type="button" title="На год назад" aria-label="На год назад" disabled={month.slice(0, 4) <= min.slice(0, 4)} onClick={() => shift(-12)}>−1 г.</button>
-            <button type="button" title="На год вперёд" aria-label="На год вперёд" disabled={month.slice(0, 4) >= max.slice(0, 4)} onClick={() => shift(12)}>+1 г.</button>
+            <button
+              type="button"
+              title="На год назад"
+              aria-label="На год назад"
+              disabled={month.slice(0, 4) <= min.slice(0, 4)}
+              onClick={() => shift(-12)}
+            >
+              −1 г.
+            </button>
+            <button
+              type="button"
+              title="На год вперёд"
+              aria-label="На год вперёд"
+              disabled={month.slice(0, 4) >= max.slice(0, 4)}
+              onClick={() => shift(12)}
+            >
+              +1 г.
+            </button>
           </>
         ) : null}
-        <IconButton name="right" label="Следующий месяц" disabled={monthOf(month) >= monthOf(max)} action={() => shift(1)} />
+        <IconButton
+          name="right"
+          label="Следующий месяц"
+          disabled={monthOf(month) >= monthOf(max)}
+          action={() => shift(1)}
+        />
       </div>
       <div className="dayGrid">
-        {WEEKDAY_SHORT.map((name) => <span key={name} className="weekday">{name}</span>)}
+        {WEEKDAY_SHORT.map((name) => (
+          <span key={name} className="weekday">
+            {name}
+          </span>
+        ))}
         {monthGrid(month).map((day) => (
-          <button key={day} type="button" disabled={day < min || day > max} aria-label={shortDay(day, true)} aria-pressed={days.includes(day)}
-            className={[day === today ? "isToday" : "", monthOf(day) !== monthOf(month) ? "outsideMonth" : ""].filter(Boolean).join(" ") || undefined}
-            onClick={() => choose(day)}>{Number(day.slice(8))}</button>
+          <button
+            key={day}
+            type="button"
+            disabled={day < min || day > max}
+            aria-label={shortDay(day, true)}
+            aria-pressed={days.includes(day)}
+            className={
+              [day === today ? "isToday" : "", monthOf(day) !== monthOf(month) ? "outsideMonth" : ""]
+                .filter(Boolean)
+                .join(" ") || undefined
+            }
+            onClick={() => choose(day)}
+          >
+            {Number(day.slice(8))}
+          </button>
         ))}
       </div>
       {multi ? (
         <div className="row chosenDays">
-          {days.length ? days.map((day) => (
-            <button key={day} type="button" onClick={() => select(day)}>{"Убрать " + shortDay(day, day.slice(0, 4) !== thisYear)}</button>
-          )) : <span className="dim">Выберите даты в календаре</span>}
+          {days.length ? (
+            days.map((day) => (
+              <button key={day} type="button" onClick={() => select(day)}>
+                {"Убрать " + shortDay(day, day.slice(0, 4) !== thisYear)}
+              </button>
+            ))
+          ) : (
+            <span className="dim">Выберите даты в календаре</span>
+          )}
         </div>
       ) : null}
     </div>
@@ -94,11 +163,31 @@ function ClockColumn({ part, value, choose, inputRef, nextRef, wheel }) {
   };
   return (
     <div className="clockColumn" onWheel={(event) => wheel(event, part)}>
-      {[-2, -1].map((k) => <button key={k} type="button" aria-label={word + around(k)} onClick={() => set(around(k))}>{around(k)}</button>)}
-      <input ref={inputRef} aria-label={part === "hours" ? "Часы" : "Минуты"} inputMode="numeric" value={text}
-        onFocus={(e) => e.target.select()} onClick={(e) => e.target.select()} onKeyDown={onKey} onChange={onChange}
-        onBlur={() => { const padded = padPart(text); setText(padded); if (padded !== own) set(padded); }} />
-      {[1, 2].map((k) => <button key={k} type="button" aria-label={word + around(k)} onClick={() => set(around(k))}>{around(k)}</button>)}
+      {[-2, -1].map((k) => (
+        <button key={k} type="button" aria-label={word + around(k)} onClick={() => set(around(k))}>
+          {around(k)}
+        </button>
+      ))}
+      <input
+        ref={inputRef}
+        aria-label={part === "hours" ? "Часы" : "Минуты"}
+        inputMode="numeric"
+        value={text}
+        onFocus={(e) => e.target.select()}
+        onClick={(e) => e.target.select()}
+        onKeyDown={onKey}
+        onChange={onChange}
+        onBlur={() => {
+          const padded = padPart(text);
+          setText(padded);
+          if (padded !== own) set(padded);
+        }}
+      />
+      {[1, 2].map((k) => (
+        <button key={k} type="button" aria-label={word + around(k)} onClick={() => set(around(k))}>
+          {around(k)}
+        </button>
+      ))}
     </div>
   );
 }
@@ -123,20 +212,40 @@ export function ClockPicker({ value, choose }) {
       </div>
       <div className="row quarters">
         {["00", "15", "30", "45"].map((q) => (
-          <button key={q} type="button" aria-label={"Установить минуты " + q} aria-pressed={m === q} onClick={() => choose(value.slice(0, 3) + q)}>{":" + q}</button>
+          <button
+            key={q}
+            type="button"
+            aria-label={"Установить минуты " + q}
+            aria-pressed={m === q}
+            onClick={() => choose(value.slice(0, 3) + q)}
+          >
+            {":" + q}
+          </button>
         ))}
       </div>
     </div>
   );
 }
 
-export function PickerDialog({ type, value, min = MIN_DAY, max = MAX_DAY, required, anchor, report, close, now: given }) {
+export function PickerDialog({
+  type,
+  value,
+  min = MIN_DAY,
+  max = MAX_DAY,
+  required,
+  anchor,
+  report,
+  close,
+  now: given,
+}) {
   const now = useNow(given);
   const ref = useModalDialog(close);
   const titleId = useId();
   const today = addDays(0, now);
   const [day, setDay] = useState(() => (type === "time" ? "" : value ? value.slice(0, 10) : clampDay(today, min, max)));
-  const [time, setTime] = useState(() => (type === "time" ? value || "09:00" : type === "datetime-local" && value ? value.slice(11, 16) : "09:00"));
+  const [time, setTime] = useState(() =>
+    type === "time" ? value || "09:00" : type === "datetime-local" && value ? value.slice(11, 16) : "09:00",
+  );
   const [onClock, setOnClock] = useState(type === "time");
   useLayoutEffect(() => {
     const place = () => {
@@ -144,7 +253,11 @@ export function PickerDialog({ type, value, min = MIN_DAY, max = MAX_DAY, requir
       const field = anchor?.getBoundingClientRect?.();
       if (!dialog || !field) return;
       const r = dialog.getBoundingClientRect();
-      const at = pickerPlacement(field, { width: r.width, height: r.height }, { width: window.innerWidth, height: window.innerHeight });
+      const at = pickerPlacement(
+        field,
+        { width: r.width, height: r.height },
+        { width: window.innerWidth, height: window.innerHeight },
+      );
       dialog.style.left = at.left + "px";
       dialog.style.top = at.top + "px";
     };
@@ -165,7 +278,11 @@ export function PickerDialog({ type, value, min = MIN_DAY, max = MAX_DAY, requir
     setTime(String(date.getHours()).padStart(2, "0") + ":" + String(date.getMinutes()).padStart(2, "0"));
   };
   return (
-    <dialog ref={ref} className="popup fieldPicker" aria-label={onClock ? "Выбор времени" : "Выбор даты"} aria-labelledby={titleId}
+    <dialog
+      ref={ref}
+      className="popup fieldPicker"
+      aria-label={onClock ? "Выбор времени" : "Выбор даты"}
+      aria-labelledby={titleId}
       onKeyDown={(event) => {
         if (event.key === "Escape" && !event.isComposing) {
           event.preventDefault();
@@ -176,24 +293,47 @@ export function PickerDialog({ type, value, min = MIN_DAY, max = MAX_DAY, requir
         }
         event.stopPropagation();
       }}
-      onClick={(event) => { if (clickedOutside(event, ref.current)) close(); }}>
+      onClick={(event) => {
+        if (clickedOutside(event, ref.current)) close();
+      }}
+    >
       <div className="row dialogHead">
         <h2 id={titleId}>{onClock ? "Время" : "Дата"}</h2>
-        {onClock && type === "datetime-local" ? <button type="button" onClick={() => setOnClock(false)}>{shortDay(day, true)}</button> : null}
+        {onClock && type === "datetime-local" ? (
+          <button type="button" onClick={() => setOnClock(false)}>
+            {shortDay(day, true)}
+          </button>
+        ) : null}
         <IconButton name="close" label="Закрыть" action={close} />
       </div>
-      {onClock ? <ClockPicker value={time} choose={setTime} /> : <DayPicker days={day ? [day] : []} min={min} max={max} initial={day || today} select={pickDay} today={today} />}
+      {onClock ? (
+        <ClockPicker value={time} choose={setTime} />
+      ) : (
+        <DayPicker days={day ? [day] : []} min={min} max={max} initial={day || today} select={pickDay} today={today} />
+      )}
       <div className="row actions">
-        {!required && value ? <button type="button" onClick={() => report("")}>Очистить</button> : null}
+        {!required && value ? (
+          <button type="button" onClick={() => report("")}>
+            Очистить
+          </button>
+        ) : null}
         {onClock ? (
           <>
-            <button type="button" onClick={nowTime}>Сейчас</button>
-            <button type="button" className="primary" onClick={done}>Готово</button>
+            <button type="button" onClick={nowTime}>
+              Сейчас
+            </button>
+            <button type="button" className="primary" onClick={done}>
+              Готово
+            </button>
           </>
         ) : (
           <>
-            <button type="button" onClick={close}>Отмена</button>
-            <button type="button" disabled={today < min || today > max} onClick={() => pickDay(today)}>Сегодня</button>
+            <button type="button" onClick={close}>
+              Отмена
+            </button>
+            <button type="button" disabled={today < min || today > max} onClick={() => pickDay(today)}>
+              Сегодня
+            </button>
           </>
         )}
       </div>
@@ -250,9 +390,19 @@ function TypedInput({ type, label, value, min, max, required, now, onChange, tel
     report(typedValue(type, typed, now ?? Date.now()));
   };
   return (
-    <input ref={input} type="text" inputMode="numeric" autoComplete="off" aria-label={label} data-type={type} placeholder={FIELD_HINTS[type]}
-      aria-invalid={(told && !!shown) || undefined} aria-describedby={told && shown ? problemId : undefined} required={required}
-      value={text ?? shownValue(type, value)} {...rest}
+    <input
+      ref={input}
+      type="text"
+      inputMode="numeric"
+      autoComplete="off"
+      aria-label={label}
+      data-type={type}
+      placeholder={FIELD_HINTS[type]}
+      aria-invalid={(told && !!shown) || undefined}
+      aria-describedby={told && shown ? problemId : undefined}
+      required={required}
+      value={text ?? shownValue(type, value)}
+      {...rest}
       onInvalid={(event) => {
         if (problem) setTold(true);
         rest.onInvalid?.(event);
@@ -282,7 +432,8 @@ function TypedInput({ type, label, value, min, max, required, now, onChange, tel
           judge(event.target, "", false);
         }
         rest.onKeyDown?.(event);
-      }} />
+      }}
+    />
   );
 }
 
@@ -299,7 +450,18 @@ export function refusedDate(root) {
   return null;
 }
 
-export function DateField({ type = "date", value, onChange, min, max, required, label, now, input: ownInput, ...rest }) {
+export function DateField({
+  type = "date",
+  value,
+  onChange,
+  min,
+  max,
+  required,
+  label,
+  now,
+  input: ownInput,
+  ...rest
+}) {
   // Where the picker opens: the field and the frame around it, found when it is opened.
   const [place, setPlace] = useState(null);
   const [problem, tell] = useState("");
@@ -328,19 +490,54 @@ export function DateField({ type = "date", value, onChange, min, max, required, 
   };
   return (
     <>
-    <span className="dateField" ref={wrap} onKeyDown={onKey}>
-      {ownInput ?? <TypedInput type={type} label={label} value={value ?? ""} min={min} max={max} required={required} now={now} onChange={onChange}
-        tell={tell} problemId={problemId} {...rest} />}
-      <button ref={button} type="button" className="ic" aria-label={type === "time" ? "Выбрать время" : "Открыть календарь"}
-        title={type === "time" ? "Выбрать время" : "Открыть календарь"} onClick={() => setOpen(true)}>
-        <Icon name={type === "time" ? "clock" : "calendar"} />
-      </button>
-      {place?.host ? createPortal(
-        <PickerDialog type={type} value={value} min={min || MIN_DAY} max={max || MAX_DAY} required={required} anchor={place.anchor} report={report} close={close} now={now} />,
-        place.host,
+      <span className="dateField" ref={wrap} onKeyDown={onKey}>
+        {ownInput ?? (
+          <TypedInput
+            type={type}
+            label={label}
+            value={value ?? ""}
+            min={min}
+            max={max}
+            required={required}
+            now={now}
+            onChange={onChange}
+            tell={tell}
+            problemId={problemId}
+            {...rest}
+          />
+        )}
+        <button
+          ref={button}
+          type="button"
+          className="ic"
+          aria-label={type === "time" ? "Выбрать время" : "Открыть календарь"}
+          title={type === "time" ? "Выбрать время" : "Открыть календарь"}
+          onClick={() => setOpen(true)}
+        >
+          <Icon name={type === "time" ? "clock" : "calendar"} />
+        </button>
+        {place?.host
+          ? createPortal(
+              <PickerDialog
+                type={type}
+                value={value}
+                min={min || MIN_DAY}
+                max={max || MAX_DAY}
+                required={required}
+                anchor={place.anchor}
+                report={report}
+                close={close}
+                now={now}
+              />,
+              place.host,
+            )
+          : null}
+      </span>
+      {problem ? (
+        <span id={problemId} className="fieldProblem" role="alert">
+          {problem}
+        </span>
       ) : null}
-    </span>
-    {problem ? <span id={problemId} className="fieldProblem" role="alert">{problem}</span> : null}
     </>
   );
 }

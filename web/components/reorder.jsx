@@ -71,7 +71,16 @@ export function useReorderDrag(kind, move) {
       } catch {
         // A pointer the engine no longer knows: the drag still follows the handle's events.
       }
-      state.current = { from: index, pointerId: event.pointerId, x: event.clientX, y: event.clientY, moving: false, label, target: index, capture };
+      state.current = {
+        from: index,
+        pointerId: event.pointerId,
+        x: event.clientX,
+        y: event.clientY,
+        moving: false,
+        label,
+        target: index,
+        capture,
+      };
     },
     onPointerMove: (event) => {
       const s = state.current;
@@ -115,10 +124,16 @@ export function useReorderDrag(kind, move) {
   };
 
   const ghost = drag ? (
-    <div className="reorderGhost" aria-hidden="true" style={{
-      left: Math.max(4, Math.min(drag.x + 10, window.innerWidth - 222)) + "px",
-      top: Math.min(drag.y + 12, window.innerHeight - 48) + "px",
-    }}>{drag.label}</div>
+    <div
+      className="reorderGhost"
+      aria-hidden="true"
+      style={{
+        left: Math.max(4, Math.min(drag.x + 10, window.innerWidth - 222)) + "px",
+        top: Math.min(drag.y + 12, window.innerHeight - 48) + "px",
+      }}
+    >
+      {drag.label}
+    </div>
   ) : null;
 
   return { handles, mark, ghost };

@@ -12,7 +12,10 @@ function Lanes({ move, clicked = () => {} }) {
     <div className="board">
       {["А", "Б", "В"].map((name, i) => (
         <section key={name} className={"lane" + drag.mark(i)} data-col={i}>
-          <div className="laneHead" {...drag.handles(i, name)} onClick={clicked}><h3>{name}</h3><button type="button">меню</button></div>
+          <div className="laneHead" {...drag.handles(i, name)} onClick={clicked}>
+            <h3>{name}</h3>
+            <button type="button">меню</button>
+          </div>
         </section>
       ))}
       {drag.ghost}
@@ -20,9 +23,20 @@ function Lanes({ move, clicked = () => {} }) {
   );
 }
 
-const pointer = (type, el, x, y) => act(async () => {
-  el.dispatchEvent(new PointerEvent(type, { bubbles: true, clientX: x, clientY: y, button: 0, isPrimary: true, pointerId: 3, pointerType: "mouse" }));
-});
+const pointer = (type, el, x, y) =>
+  act(async () => {
+    el.dispatchEvent(
+      new PointerEvent(type, {
+        bubbles: true,
+        clientX: x,
+        clientY: y,
+        button: 0,
+        isPrimary: true,
+        pointerId: 3,
+        pointerType: "mouse",
+      }),
+    );
+  });
 
 test("a lane head dragged onto another lane moves it once, marks both, and swallows the click", async () => {
   const move = vi.fn();

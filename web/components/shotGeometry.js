@@ -1,9 +1,18 @@
 // Geometry and undo helpers of the screenshot editor.
 
 export const SHOT_TOOLS = [
-  ["crop", "Кадрирование", "crop"], ["pen", "Карандаш", "pencil"], ["marker", "Маркер", "marker"], ["line", "Линия", "line"],
-  ["arrow", "Стрелка", "arrow"], ["rect", "Прямоугольник", "rect"], ["oval", "Овал", "oval"], ["text", "Текст", "letter"],
-  ["number", "Нумерация", "number"], ["blur", "Размытие", "blur"], ["pixel", "Пикселизация", "pixel"], ["cover", "Сплошная заливка", "cover"],
+  ["crop", "Кадрирование", "crop"],
+  ["pen", "Карандаш", "pencil"],
+  ["marker", "Маркер", "marker"],
+  ["line", "Линия", "line"],
+  ["arrow", "Стрелка", "arrow"],
+  ["rect", "Прямоугольник", "rect"],
+  ["oval", "Овал", "oval"],
+  ["text", "Текст", "letter"],
+  ["number", "Нумерация", "number"],
+  ["blur", "Размытие", "blur"],
+  ["pixel", "Пикселизация", "pixel"],
+  ["cover", "Сплошная заливка", "cover"],
 ].map(([id, name, icon]) => ({ id, name, icon }));
 
 export const clamp = (v, low, high) => Math.min(high, Math.max(low, v));
@@ -69,5 +78,11 @@ export function lastCrop(operations) {
 }
 
 export const cropOperation = (rect) => ({
-  type: "crop", points: [{ x: rect.x, y: rect.y }, { x: rect.x + rect.w, y: rect.y + rect.h }], color: "", size: 0,
+  type: "crop",
+  points: [
+    { x: rect.x, y: rect.y },
+    { x: rect.x + rect.w, y: rect.y + rect.h },
+  ],
+  color: "",
+  size: 0,
 });

@@ -34,9 +34,10 @@ export async function render(element) {
   };
 }
 
-export const step = (fn) => act(async () => {
-  await fn?.();
-});
+export const step = (fn) =>
+  act(async () => {
+    await fn?.();
+  });
 
 // Lets pending promises and lazy modules settle.
 export async function settle(times = 5) {

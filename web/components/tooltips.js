@@ -66,23 +66,40 @@ export function installTooltips(doc = document) {
     timer = setTimeout(show, DELAY);
   };
 
-  doc.addEventListener("pointerover", (event) => {
-    const el = event.target instanceof Element ? event.target.closest("[title]") : null;
-    if (el && el !== doc.documentElement) arm(el);
-    else if (anchor && !anchor.contains(event.target)) hide();
-  }, on);
-  doc.addEventListener("pointerout", (event) => {
-    if (anchor && !(event.relatedTarget instanceof Node && anchor.contains(event.relatedTarget))) hide();
-  }, on);
-  doc.addEventListener("focusin", (event) => {
-    const el = event.target instanceof Element ? event.target.closest("[title]") : null;
-    if (el?.matches(":focus-visible")) arm(el);
-    else hide();
-  }, on);
-  doc.addEventListener("focusout", (event) => {
-    if (anchor && event.target === anchor) hide();
-  }, on);
-  for (const name of ["pointerdown", "keydown", "wheel", "scroll", "close", "cancel"]) doc.addEventListener(name, hide, on);
+  doc.addEventListener(
+    "pointerover",
+    (event) => {
+      const el = event.target instanceof Element ? event.target.closest("[title]") : null;
+      if (el && el !== doc.documentElement) arm(el);
+      else if (anchor && !anchor.contains(event.target)) hide();
+    },
+    on,
+  );
+  doc.addEventListener(
+    "pointerout",
+    (event) => {
+      if (anchor && !(event.relatedTarget instanceof Node && anchor.contains(event.relatedTarget))) hide();
+    },
+    on,
+  );
+  doc.addEventListener(
+    "focusin",
+    (event) => {
+      const el = event.target instanceof Element ? event.target.closest("[title]") : null;
+      if (el?.matches(":focus-visible")) arm(el);
+      else hide();
+    },
+    on,
+  );
+  doc.addEventListener(
+    "focusout",
+    (event) => {
+      if (anchor && event.target === anchor) hide();
+    },
+    on,
+  );
+  for (const name of ["pointerdown", "keydown", "wheel", "scroll", "close", "cancel"])
+    doc.addEventListener(name, hide, on);
   doc.addEventListener("visibilitychange", hide, { signal: off.signal });
   doc.defaultView?.addEventListener("blur", hide, { signal: off.signal });
   // Taken down again (tests).

@@ -5,7 +5,8 @@ import { installTooltips } from "./tooltips.js";
 let remove;
 beforeEach(() => {
   vi.useFakeTimers();
-  document.body.innerHTML = '<dialog open><button type="button" title="Закрыть">✕</button></dialog><p title="Импорт и экспорт">Файлы</p>';
+  document.body.innerHTML =
+    '<dialog open><button type="button" title="Закрыть">✕</button></dialog><p title="Импорт и экспорт">Файлы</p>';
   // happy-dom lays nothing out: every element counts as drawn.
   vi.spyOn(Element.prototype, "getClientRects").mockReturnValue([{ width: 10, height: 10 }]);
   remove = installTooltips(document);

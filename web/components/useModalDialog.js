@@ -37,7 +37,8 @@ export function useModalDialog(onCancel, { open = true, closeOnUnmount = false }
   return ref;
 }
 
-const FIELDS = 'input:not([type=hidden], [type=checkbox], [type=radio], [type=range], [type=color], [type=file], [readonly], [disabled]), textarea:not([readonly], [disabled])';
+const FIELDS =
+  "input:not([type=hidden], [type=checkbox], [type=radio], [type=range], [type=color], [type=file], [readonly], [disabled]), textarea:not([readonly], [disabled])";
 
 // The first field to type into, when the dialog has one.
 export const firstField = (dialog) => dialog.querySelector?.(FIELDS) ?? null;

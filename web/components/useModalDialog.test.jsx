@@ -9,7 +9,12 @@ afterEach(cleanup);
 
 function Probe({ onCancel, open, closeOnUnmount }) {
   const ref = useModalDialog(onCancel, { open, closeOnUnmount });
-  return <dialog ref={ref} className="probe"><p>в диалоге</p><input type="file" /></dialog>;
+  return (
+    <dialog ref={ref} className="probe">
+      <p>в диалоге</p>
+      <input type="file" />
+    </dialog>
+  );
 }
 
 const cancel = (dialog) => {
@@ -69,11 +74,36 @@ describe("clickedOutside", () => {
   const box = (rect) => ({ getBoundingClientRect: () => rect });
   const inner = document.createElement("p");
   test.each([
-    ["left of the box", { target: dialog, clientX: 5, clientY: 50 }, { left: 10, right: 100, top: 10, bottom: 100, width: 90, height: 90 }, true],
-    ["below the box", { target: dialog, clientX: 50, clientY: 150 }, { left: 10, right: 100, top: 10, bottom: 100, width: 90, height: 90 }, true],
-    ["inside the box", { target: dialog, clientX: 50, clientY: 50 }, { left: 10, right: 100, top: 10, bottom: 100, width: 90, height: 90 }, false],
-    ["a box of no size", { target: dialog, clientX: 0, clientY: 0 }, { left: 0, right: 0, top: 0, bottom: 0, width: 0, height: 0 }, true],
-    ["on a child", { target: inner, clientX: 5, clientY: 5 }, { left: 10, right: 100, top: 10, bottom: 100, width: 90, height: 90 }, false],
+    [
+      "left of the box",
+      { target: dialog, clientX: 5, clientY: 50 },
+      { left: 10, right: 100, top: 10, bottom: 100, width: 90, height: 90 },
+      true,
+    ],
+    [
+      "below the box",
+      { target: dialog, clientX: 50, clientY: 150 },
+      { left: 10, right: 100, top: 10, bottom: 100, width: 90, height: 90 },
+      true,
+    ],
+    [
+      "inside the box",
+      { target: dialog, clientX: 50, clientY: 50 },
+      { left: 10, right: 100, top: 10, bottom: 100, width: 90, height: 90 },
+      false,
+    ],
+    [
+      "a box of no size",
+      { target: dialog, clientX: 0, clientY: 0 },
+      { left: 0, right: 0, top: 0, bottom: 0, width: 0, height: 0 },
+      true,
+    ],
+    [
+      "on a child",
+      { target: inner, clientX: 5, clientY: 5 },
+      { left: 10, right: 100, top: 10, bottom: 100, width: 90, height: 90 },
+      false,
+    ],
   ])("a click %s", (_, event, rect, outside) => {
     Object.assign(dialog, box(rect));
     expect(clickedOutside(event, dialog)).toBe(outside);
@@ -83,34 +113,64 @@ describe("clickedOutside", () => {
 describe("DialogFrame", () => {
   test("Escape, the close button and a cancel close it; a backdrop click only when asked", async () => {
     const close = vi.fn();
-    const { container, rerender } = await render(<DialogFrame title="Окно" close={close}><p>тело</p></DialogFrame>);
+    const { container, rerender } = await render(
+      <DialogFrame title="Окно" close={close}>
+        <p>тело</p>
+      </DialogFrame>,
+    );
     const dialog = container.querySelector("dialog");
     expect(dialog.querySelector("h2").textContent).toBe("Окно");
     expect(dialog.getAttribute("aria-labelledby")).toBe(dialog.querySelector("h2").id);
-    await act(async () => dialog.querySelector("p").dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })));
+    await act(async () =>
+      dialog.querySelector("p").dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })),
+    );
     await click(dialog.querySelector("button[aria-label='Закрыть']"));
     await act(async () => cancel(dialog));
     expect(close).toHaveBeenCalledTimes(3);
     await click(dialog);
     expect(close).toHaveBeenCalledTimes(3);
-    await rerender(<DialogFrame title="Окно" close={close} outside unsaved><p>тело</p></DialogFrame>);
+    await rerender(
+      <DialogFrame title="Окно" close={close} outside unsaved>
+        <p>тело</p>
+      </DialogFrame>,
+    );
     expect(dialog.hasAttribute("data-unsaved")).toBe(true);
     await click(dialog);
     expect(close).toHaveBeenCalledTimes(4);
   });
 
   test.each([
-    ["the first field, not the close button", <><input type="checkbox" aria-label="Флажок" /><input aria-label="Название" /></>, "Название"],
-    ["the field React was asked to focus", <><input aria-label="Название" /><textarea aria-label="Описание" autoFocus /></>, "Описание"],
+    [
+      "the first field, not the close button",
+      <>
+        <input type="checkbox" aria-label="Флажок" />
+        <input aria-label="Название" />
+      </>,
+      "Название",
+    ],
+    [
+      "the field React was asked to focus",
+      <>
+        <input aria-label="Название" />
+        <textarea aria-label="Описание" autoFocus />
+      </>,
+      "Описание",
+    ],
   ])("the focus starts on %s", async (_, body, name) => {
-    await render(<DialogFrame title="Окно" close={() => {}}>{body}</DialogFrame>);
+    await render(
+      <DialogFrame title="Окно" close={() => {}}>
+        {body}
+      </DialogFrame>,
+    );
     expect(document.activeElement.getAttribute("aria-label")).toBe(name);
   });
 
   test("with onSubmit the body is a form that submits", async () => {
     const onSubmit = vi.fn((event) => event.preventDefault());
     const { container } = await render(
-      <DialogFrame title="Форма" close={() => {}} onSubmit={onSubmit}><button type="submit">Сохранить</button></DialogFrame>,
+      <DialogFrame title="Форма" close={() => {}} onSubmit={onSubmit}>
+        <button type="submit">Сохранить</button>
+      </DialogFrame>,
     );
     const form = container.querySelector("dialog > form");
     expect(form.querySelector("h2").textContent).toBe("Форма");

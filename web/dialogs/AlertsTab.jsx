@@ -3,8 +3,18 @@
 import { useState } from "react";
 import { DateField } from "../components/pickers.jsx";
 import {
-  DEFAULT_SOUNDS, KINDS, MODES, decodeOwnSound, favoriteChoices, playDisabled, removeOwnSound, setKindTone, toggleFavorite, toneChoices,
-  toneName, withOwnSound,
+  DEFAULT_SOUNDS,
+  KINDS,
+  MODES,
+  decodeOwnSound,
+  favoriteChoices,
+  playDisabled,
+  removeOwnSound,
+  setKindTone,
+  toggleFavorite,
+  toneChoices,
+  toneName,
+  withOwnSound,
 } from "../model/alerts.js";
 import { OWN_SOUND_RATE } from "../model/alerts.js";
 import { errorText } from "../model/errors.js";
@@ -31,7 +41,11 @@ export function NotificationModeSelect({ value, change }) {
     <label className="field">
       <span>Показывать уведомления</span>
       <select value={value.mode} onChange={(event) => change({ ...value, mode: event.target.value })}>
-        {MODES.map(([id, name]) => <option key={id} value={id}>{name}</option>)}
+        {MODES.map(([id, name]) => (
+          <option key={id} value={id}>
+            {name}
+          </option>
+        ))}
       </select>
     </label>
   );
@@ -46,10 +60,20 @@ export function SoundSettings({ value = DEFAULT_SOUNDS, change, commands, decode
   const own = typeof sounds.custom === "string" && sounds.custom !== "";
   const play = (tone) => {
     setError("");
-    Promise.resolve().then(() => commands.listenSound(sounds, tone)).catch((failure) => setError(errorText(failure)));
+    Promise.resolve()
+      .then(() => commands.listenSound(sounds, tone))
+      .catch((failure) => setError(errorText(failure)));
   };
   const playButton = (tone) => (
-    <button type="button" className="play" aria-label={"Прослушать · " + toneName(tone)} disabled={playDisabled(sounds, tone)} onClick={() => play(tone)}>▶</button>
+    <button
+      type="button"
+      className="play"
+      aria-label={"Прослушать · " + toneName(tone)}
+      disabled={playDisabled(sounds, tone)}
+      onClick={() => play(tone)}
+    >
+      ▶
+    </button>
   );
   const load = async (event) => {
     const input = event.target;
@@ -72,14 +96,25 @@ export function SoundSettings({ value = DEFAULT_SOUNDS, change, commands, decode
         <label className="field fill">
           <span>Основной звук</span>
           <select value={sounds.base} onChange={(event) => change({ ...sounds, base: event.target.value })}>
-            {choices.map(([id, name]) => <option key={id} value={id}>{name}</option>)}
+            {choices.map(([id, name]) => (
+              <option key={id} value={id}>
+                {name}
+              </option>
+            ))}
           </select>
         </label>
         {playButton(sounds.base)}
       </div>
       <label className="field">
         <span>{"Громкость своих и встроенных звуков · " + sounds.volume + " %"}</span>
-        <input type="range" min={0} max={100} step={5} value={sounds.volume} onChange={(event) => change({ ...sounds, volume: Number(event.target.value) })} />
+        <input
+          type="range"
+          min={0}
+          max={100}
+          step={5}
+          value={sounds.volume}
+          onChange={(event) => change({ ...sounds, volume: Number(event.target.value) })}
+        />
       </label>
       <p className="hint">Громкость системного сигнала регулирует Linux.</p>
       <details>
@@ -88,9 +123,16 @@ export function SoundSettings({ value = DEFAULT_SOUNDS, change, commands, decode
           <div key={kind} className="row">
             <label className="field fill">
               <span>{name}</span>
-              <select value={sounds[kind] ?? ""} onChange={(event) => change(setKindTone(sounds, kind, event.target.value))}>
+              <select
+                value={sounds[kind] ?? ""}
+                onChange={(event) => change(setKindTone(sounds, kind, event.target.value))}
+              >
                 <option value="">{"Основной · " + toneName(sounds.base)}</option>
-                {choices.map(([id, label]) => <option key={id} value={id}>{label}</option>)}
+                {choices.map(([id, label]) => (
+                  <option key={id} value={id}>
+                    {label}
+                  </option>
+                ))}
               </select>
             </label>
             {playButton(sounds[kind] ?? sounds.base)}
@@ -100,7 +142,12 @@ export function SoundSettings({ value = DEFAULT_SOUNDS, change, commands, decode
       <details>
         <summary>{"Избранное · " + (sounds.favorites ?? []).length}</summary>
         {favoriteChoices(sounds).map(([id, name]) => (
-          <Check key={id} label={name} checked={(sounds.favorites ?? []).includes(id)} onChange={(on) => change(toggleFavorite(sounds, id, on))} />
+          <Check
+            key={id}
+            label={name}
+            checked={(sounds.favorites ?? []).includes(id)}
+            onChange={(on) => change(toggleFavorite(sounds, id, on))}
+          />
         ))}
       </details>
       <details>
@@ -110,9 +157,17 @@ export function SoundSettings({ value = DEFAULT_SOUNDS, change, commands, decode
           <span>Выбрать аудиофайл</span>
           <input type="file" accept="audio/*" aria-label="Загрузить свой звук" onChange={load} />
         </label>
-        {own ? <button type="button" onClick={() => change(removeOwnSound(sounds))}>Удалить звук</button> : null}
+        {own ? (
+          <button type="button" onClick={() => change(removeOwnSound(sounds))}>
+            Удалить звук
+          </button>
+        ) : null}
       </details>
-      {error ? <p role="alert" className="danger">{error}</p> : null}
+      {error ? (
+        <p role="alert" className="danger">
+          {error}
+        </p>
+      ) : null}
     </fieldset>
   );
 }
@@ -121,16 +176,27 @@ export function SoundSettings({ value = DEFAULT_SOUNDS, change, commands, decode
 export function AlertOptions({ value, change, commands }) {
   const set = (fields) => change({ ...value, ...fields });
   const inside = value.mode === "inside";
-  const quietLine = value.from === value.to ? "Тишина весь день."
-    : inside ? "Заботливые подсказки в эти часы не появятся."
-      : "После тихих часов вы получите пропущенные напоминания. Заботливые подсказки не накапливаются.";
+  const quietLine =
+    value.from === value.to
+      ? "Тишина весь день."
+      : inside
+        ? "Заботливые подсказки в эти часы не появятся."
+        : "После тихих часов вы получите пропущенные напоминания. Заботливые подсказки не накапливаются.";
   return (
     <div className="alertOptions">
       <NotificationModeSelect value={value} change={change} />
-      {inside ? <p className="hint">Напоминания видны только в окне приложения.</p> : (
+      {inside ? (
+        <p className="hint">Напоминания видны только в окне приложения.</p>
+      ) : (
         <>
           <Check label="Звук уведомлений" checked={value.sound} onChange={(sound) => set({ sound })} />
-          {value.sound ? <SoundSettings value={value.sounds ?? DEFAULT_SOUNDS} change={(sounds) => set({ sounds })} commands={commands} /> : null}
+          {value.sound ? (
+            <SoundSettings
+              value={value.sounds ?? DEFAULT_SOUNDS}
+              change={(sounds) => set({ sounds })}
+              commands={commands}
+            />
+          ) : null}
           <Check label="Скрывать текст на баннере" checked={value.private} onChange={(on) => set({ private: on })} />
         </>
       )}
@@ -138,17 +204,39 @@ export function AlertOptions({ value, change, commands }) {
       {value.quiet ? (
         <>
           <div className="row">
-            <label className="field"><span>Начало</span>
-              <DateField type="time" label="Начало" required value={value.from} onChange={(event) => event.target.value && set({ from: event.target.value })} /></label>
-            <label className="field"><span>Конец</span>
-              <DateField type="time" label="Конец" required value={value.to} onChange={(event) => event.target.value && set({ to: event.target.value })} /></label>
+            <label className="field">
+              <span>Начало</span>
+              <DateField
+                type="time"
+                label="Начало"
+                required
+                value={value.from}
+                onChange={(event) => event.target.value && set({ from: event.target.value })}
+              />
+            </label>
+            <label className="field">
+              <span>Конец</span>
+              <DateField
+                type="time"
+                label="Конец"
+                required
+                value={value.to}
+                onChange={(event) => event.target.value && set({ to: event.target.value })}
+              />
+            </label>
           </div>
           <p className="hint">{quietLine}</p>
         </>
       ) : null}
       <Check label="Анимации кестёнка" checked={value.animation} onChange={(animation) => set({ animation })} />
-      <Check label="Показывать персонажа в приложении и на баннере" checked={value.showPet} onChange={(showPet) => set({ showPet })} />
-      <p className="hint">Для работы в фоне сверните Sorvik в трей. После полного выхода напоминания появятся при следующем запуске.</p>
+      <Check
+        label="Показывать персонажа в приложении и на баннере"
+        checked={value.showPet}
+        onChange={(showPet) => set({ showPet })}
+      />
+      <p className="hint">
+        Для работы в фоне сверните Sorvik в трей. После полного выхода напоминания появятся при следующем запуске.
+      </p>
     </div>
   );
 }

@@ -3,7 +3,13 @@ import { useState } from "react";
 import { ColorField, ColorPicker } from "../components/ColorPicker.jsx";
 import { Icon } from "../components/Icon.jsx";
 import { insertLane, replaceBoard, updateLane } from "../model/board.js";
-import { addBoard, restoreBoard as restoredBoard, restoreLane as restoredLane, restoreTask as restoredTask, setBoardFields } from "../model/changes.js";
+import {
+  addBoard,
+  restoreBoard as restoredBoard,
+  restoreLane as restoredLane,
+  restoreTask as restoredTask,
+  setBoardFields,
+} from "../model/changes.js";
 import { BOARD_SYMBOLS, boardSymbol } from "../model/look.js";
 import { STAGE_NAMES, makeBoard, makeColumn } from "../model/records.js";
 import { FormDialog } from "./FormDialog.jsx";
@@ -23,10 +29,21 @@ export function RemoveDialog({ panel, workspace, commit, close }) {
     else commit(replaceBoard(workspace, workspace.current, updateLane(board, panel.index, { bin: panel.bin })));
   };
   return (
-    <FormDialog kind="remove" title={panel.board ? "Переместить доску?" : "Переместить колонку?"} close={close} submit={submit}
-      submitText={trash ? "В корзину" : "В архив"}>
+    <FormDialog
+      kind="remove"
+      title={panel.board ? "Переместить доску?" : "Переместить колонку?"}
+      close={close}
+      submit={submit}
+      submitText={trash ? "В корзину" : "В архив"}
+    >
       <p>{"«" + name + "» · задач внутри " + count}</p>
-      <p>{"Все задачи сохранятся. Вернуть " + (panel.board ? "доску" : "колонку") + " можно через раздел «" + (trash ? "Корзина" : "Архив") + "»."}</p>
+      <p>
+        {"Все задачи сохранятся. Вернуть " +
+          (panel.board ? "доску" : "колонку") +
+          " можно через раздел «" +
+          (trash ? "Корзина" : "Архив") +
+          "»."}
+      </p>
     </FormDialog>
   );
 }
@@ -36,8 +53,12 @@ export function BinDialog({ panel, workspace, commit, close, clearFilter }) {
   const title = bin === "trash" ? "Корзина" : "Архив";
   const boards = workspace.boards.map((b, index) => ({ b, index })).filter(({ b }) => b.bin === bin);
   const current = workspace.boards[workspace.current];
-  const lanes = current ? current.cols.map((lane, index) => ({ lane, index })).filter(({ lane }) => lane.bin === bin) : [];
-  const tasks = current ? current.items.filter((t) => t.bin === bin && current.cols[t.col] && !current.cols[t.col].bin) : [];
+  const lanes = current
+    ? current.cols.map((lane, index) => ({ lane, index })).filter(({ lane }) => lane.bin === bin)
+    : [];
+  const tasks = current
+    ? current.items.filter((t) => t.bin === bin && current.cols[t.col] && !current.cols[t.col].bin)
+    : [];
   const done = (next) => {
     commit(next);
     clearFilter?.();
@@ -46,14 +67,22 @@ export function BinDialog({ panel, workspace, commit, close, clearFilter }) {
   const restoreBoard = (index) => done(restoredBoard(workspace, index));
   const restoreLane = (index) => done(replaceBoard(workspace, workspace.current, restoredLane(current, index)));
   const restoreTask = (task) => done(replaceBoard(workspace, workspace.current, restoredTask(current, task.id)));
-  const back = (action) => <button type="button" onClick={action}><Icon name="undo" />Вернуть</button>;
+  const back = (action) => (
+    <button type="button" onClick={action}>
+      <Icon name="undo" />
+      Вернуть
+    </button>
+  );
   return (
     <FormDialog kind={bin} title={title} close={close}>
       <ul className="binList">
         {boards.map(({ b, index }) => (
           <li key={b.id} className="row">
             <Icon name={boardSymbol(b.symbol)} />
-            <span className="fill"><strong>{b.name}</strong><small>{"Доска · задач " + liveTasks(b)}</small></span>
+            <span className="fill">
+              <strong>{b.name}</strong>
+              <small>{"Доска · задач " + liveTasks(b)}</small>
+            </span>
             {back(() => restoreBoard(index))}
           </li>
         ))}
@@ -61,19 +90,27 @@ export function BinDialog({ panel, workspace, commit, close, clearFilter }) {
       {current ? (
         <>
           <h3>{"Колонки и задачи доски «" + current.name + "»"}</h3>
-          {!lanes.length && !tasks.length ? <p className="empty">Здесь пока пусто</p> : (
+          {!lanes.length && !tasks.length ? (
+            <p className="empty">Здесь пока пусто</p>
+          ) : (
             <ul className="binList">
               {lanes.map(({ lane, index }) => (
                 <li key={"l" + index} className="row">
                   <Icon name="board" />
-                  <span className="fill"><strong>{lane.name}</strong><small>{"Колонка · " + current.name}</small></span>
+                  <span className="fill">
+                    <strong>{lane.name}</strong>
+                    <small>{"Колонка · " + current.name}</small>
+                  </span>
                   {back(() => restoreLane(index))}
                 </li>
               ))}
               {tasks.map((task) => (
                 <li key={task.id} className="row">
                   <Icon name="list" />
-                  <span className="fill"><strong>{task.name}</strong><small>{"Задача · " + current.cols[task.col].name}</small></span>
+                  <span className="fill">
+                    <strong>{task.name}</strong>
+                    <small>{"Задача · " + current.cols[task.col].name}</small>
+                  </span>
                   {back(() => restoreTask(task))}
                 </li>
               ))}
@@ -106,16 +143,34 @@ export function BoardSettings({ panel, workspace, commit, close, open, clearFilt
     return true;
   };
   return (
-    <FormDialog kind={panel.kind} title={isNew ? "Новая доска" : "Настройки доски"} close={close} submit={submit} submitText={isNew ? "Создать" : "Сохранить"}
-      extra={isNew && templates.length ? <button type="button" onClick={() => open({ kind: "templates", type: "board" })}>Из шаблона</button> : null}>
+    <FormDialog
+      kind={panel.kind}
+      title={isNew ? "Новая доска" : "Настройки доски"}
+      close={close}
+      submit={submit}
+      submitText={isNew ? "Создать" : "Сохранить"}
+      extra={
+        isNew && templates.length ? (
+          <button type="button" onClick={() => open({ kind: "templates", type: "board" })}>
+            Из шаблона
+          </button>
+        ) : null
+      }
+    >
       <label className="field">
         <span>Название</span>
         <input name="name" required maxLength={90} defaultValue={board?.name ?? ""} autoFocus />
       </label>
       <fieldset className="symbols">
         <legend>Значок</legend>
-        <span className="chosenSymbol" style={{ color: color || "var(--accent-text)" }}><Icon name={symbol} />{symbolName}</span>
-        <div className="symbolGrid" onChange={(event) => event.target.name === "symbol" && setSymbol(event.target.value)}>
+        <span className="chosenSymbol" style={{ color: color || "var(--accent-text)" }}>
+          <Icon name={symbol} />
+          {symbolName}
+        </span>
+        <div
+          className="symbolGrid"
+          onChange={(event) => event.target.name === "symbol" && setSymbol(event.target.value)}
+        >
           {BOARD_SYMBOLS.map(([id, name]) => (
             <label key={id} title={name}>
               <input type="radio" name="symbol" value={id} aria-label={name} defaultChecked={id === symbol} />
@@ -129,7 +184,9 @@ export function BoardSettings({ panel, workspace, commit, close, open, clearFilt
         <ColorPicker value={color} onChange={setColor} />
         <input type="hidden" name="color" value={color} />
       </div>
-      <label className="check"><input type="checkbox" name="fav" defaultChecked={!!board?.fav} />В избранном</label>
+      <label className="check">
+        <input type="checkbox" name="fav" defaultChecked={!!board?.fav} />В избранном
+      </label>
     </FormDialog>
   );
 }
@@ -151,7 +208,13 @@ export function LaneSettings({ panel, workspace, commit, close }) {
     return true;
   };
   return (
-    <FormDialog kind="column" title={isNew ? "Новая колонка" : "Настройки колонки"} close={close} submit={submit} submitText={isNew ? "Создать" : "Сохранить"}>
+    <FormDialog
+      kind="column"
+      title={isNew ? "Новая колонка" : "Настройки колонки"}
+      close={close}
+      submit={submit}
+      submitText={isNew ? "Создать" : "Сохранить"}
+    >
       <label className="field">
         <span>Название</span>
         <input name="name" required defaultValue={lane?.name ?? ""} autoFocus />
@@ -159,11 +222,18 @@ export function LaneSettings({ panel, workspace, commit, close }) {
       <label className="field">
         <span>Статус задач</span>
         <select name="stage" defaultValue={lane?.stage ?? "doing"}>
-          {Object.entries(STAGE_NAMES).map(([id, name]) => <option key={id} value={id}>{name}</option>)}
+          {Object.entries(STAGE_NAMES).map(([id, name]) => (
+            <option key={id} value={id}>
+              {name}
+            </option>
+          ))}
         </select>
       </label>
       <ColorField initial={lane?.color ?? ""} />
-      <label className="check"><input type="checkbox" name="collapsed" defaultChecked={!!lane?.collapsed} />Свернуть колонку</label>
+      <label className="check">
+        <input type="checkbox" name="collapsed" defaultChecked={!!lane?.collapsed} />
+        Свернуть колонку
+      </label>
     </FormDialog>
   );
 }

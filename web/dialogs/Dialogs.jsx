@@ -8,17 +8,46 @@ import { BinDialog, BoardSettings, LaneSettings, RemoveDialog } from "./BoardDia
 import { TaskEditorPanel } from "./TaskEditor.jsx";
 import { ReminderPanel } from "./ReminderEditor.jsx";
 import { ThemeGallery } from "./ThemeGallery.jsx";
-import { EditRuleDialog, MakeTemplateDialog, RemoveFlowDialog, RulesDialog, TemplatesDialog, UseTemplateDialog } from "./FlowDialogs.jsx";
+import {
+  EditRuleDialog,
+  MakeTemplateDialog,
+  RemoveFlowDialog,
+  RulesDialog,
+  TemplatesDialog,
+  UseTemplateDialog,
+} from "./FlowDialogs.jsx";
 import SettingsDialog from "./Settings.jsx";
 
 const TITLES = {
-  newBoard: "Новая доска", templates: "Шаблоны", rules: "Автоматизация", archive: "Архив", trash: "Корзина",
-  settings: "Настройки", themes: "Галерея тем", column: "Колонка", task: "Задача", reminder: "Напоминание",
-  boardView: "Вид доски", view: "Представление", filter: "Фильтр",
+  newBoard: "Новая доска",
+  templates: "Шаблоны",
+  rules: "Автоматизация",
+  archive: "Архив",
+  trash: "Корзина",
+  settings: "Настройки",
+  themes: "Галерея тем",
+  column: "Колонка",
+  task: "Задача",
+  reminder: "Напоминание",
+  boardView: "Вид доски",
+  view: "Представление",
+  filter: "Фильтр",
 };
 
 export default function Dialogs(props) {
-  const { panel, close, workspace, commit, open = () => {}, filter, setFilter, mode = "board", allBoards = false, viewInUse = "", setViewInUse } = props;
+  const {
+    panel,
+    close,
+    workspace,
+    commit,
+    open = () => {},
+    filter,
+    setFilter,
+    mode = "board",
+    allBoards = false,
+    viewInUse = "",
+    setViewInUse,
+  } = props;
   const clearFilter = setFilter ? () => setFilter(null) : undefined;
   const common = { panel, workspace, commit, close, open, clearFilter };
   switch (panel.kind) {
@@ -26,8 +55,17 @@ export default function Dialogs(props) {
       return <SettingsDialog {...props} />;
     case "filter":
       return (
-        <FilterDialog workspace={workspace} allBoards={allBoards} filter={filter ?? filterRecord()} mode={mode} close={close}
-          apply={(next) => { setFilter?.(filterRecord(next)); close(); }} />
+        <FilterDialog
+          workspace={workspace}
+          allBoards={allBoards}
+          filter={filter ?? filterRecord()}
+          mode={mode}
+          close={close}
+          apply={(next) => {
+            setFilter?.(filterRecord(next));
+            close();
+          }}
+        />
       );
     case "view": {
       const views = workspace.design.views ?? [];
@@ -37,9 +75,22 @@ export default function Dialogs(props) {
         : { filter: filterRecord(filter), board: allBoards ? -1 : workspace.current, mode };
       const write = (list) => commit(saveViews(workspace, list), true);
       return (
-        <SavedViewDialog workspace={workspace} source={source} view={existing} close={close}
-          save={(view) => { write(saveView(views, view)); setViewInUse?.(view.id); close(); }}
-          remove={(view) => { write(views.filter((v) => v.id !== view.id)); if (viewInUse === view.id) setViewInUse?.(""); close(); }} />
+        <SavedViewDialog
+          workspace={workspace}
+          source={source}
+          view={existing}
+          close={close}
+          save={(view) => {
+            write(saveView(views, view));
+            setViewInUse?.(view.id);
+            close();
+          }}
+          remove={(view) => {
+            write(views.filter((v) => v.id !== view.id));
+            if (viewInUse === view.id) setViewInUse?.("");
+            close();
+          }}
+        />
       );
     }
     case "remove":

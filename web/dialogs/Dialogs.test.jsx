@@ -18,27 +18,54 @@ function Host({ start, panel: first, filter: initialFilter = FILTER, report }) {
     report({ ws, filter, panel });
   });
   if (!panel) return null;
-  return <Dialogs panel={panel} close={() => setPanel(null)} open={setPanel} workspace={ws} commit={(next) => setWs(next)}
-    filter={filter} setFilter={(f) => setFilter(f ?? FILTER)} now={new Date(2030, 2, 1, 12).getTime()} />;
+  return (
+    <Dialogs
+      panel={panel}
+      close={() => setPanel(null)}
+      open={setPanel}
+      workspace={ws}
+      commit={(next) => setWs(next)}
+      filter={filter}
+      setFilter={(f) => setFilter(f ?? FILTER)}
+      now={new Date(2030, 2, 1, 12).getTime()}
+    />
+  );
 }
 
 async function route(start, panel, filter) {
   const spy = {};
-  const view = await render(<Host start={start} panel={panel} filter={filter} report={(state) => Object.assign(spy, state)} />);
+  const view = await render(
+    <Host start={start} panel={panel} filter={filter} report={(state) => Object.assign(spy, state)} />,
+  );
   await settle();
   return { spy, c: view.container };
 }
 
-const input = async (el, value) => act(async () => {
-  const setter = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(el), "value").set;
-  setter.call(el, value);
-  el.dispatchEvent(new Event(el.tagName === "SELECT" ? "change" : "input", { bubbles: true }));
-});
-const fieldOf = (c, label) => [...c.querySelectorAll("label.field")].find((l) => l.querySelector("span")?.textContent === label)?.querySelector("input, select");
-const submitOf = (c) => act(async () => c.querySelector("dialog form").dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })));
+const input = async (el, value) =>
+  act(async () => {
+    const setter = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(el), "value").set;
+    setter.call(el, value);
+    el.dispatchEvent(new Event(el.tagName === "SELECT" ? "change" : "input", { bubbles: true }));
+  });
+const fieldOf = (c, label) =>
+  [...c.querySelectorAll("label.field")]
+    .find((l) => l.querySelector("span")?.textContent === label)
+    ?.querySelector("input, select");
+const submitOf = (c) =>
+  act(async () =>
+    c.querySelector("dialog form").dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })),
+  );
 
 describe("removal and bins", () => {
-  const three = () => workspace([board({ id: "1", name: "Первая", items: [task(), task({ bin: "trash" })] }), board({ id: "2", name: "Вторая" }), board({ id: "3", name: "Третья" })], { current: 1 });
+  const three = () =>
+    workspace(
+      [
+        board({ id: "1", name: "Первая", items: [task(), task({ bin: "trash" })] }),
+        board({ id: "2", name: "Вторая" }),
+        board({ id: "3", name: "Третья" }),
+      ],
+      { current: 1 },
+    );
 
   test("moving the current board to the trash makes the first unbinned board current; Вернуть makes it current again", async () => {
     const ws = { ...three(), current: 0 };
@@ -63,7 +90,14 @@ describe("removal and bins", () => {
 
   test("a lane comes back expanded; a task restored into a collapsed lane expands it", async () => {
     const b = board({ items: [task({ id: "t", name: "Скрытая", col: 1, bin: "archive" })] });
-    const ws = workspace([{ ...b, cols: b.cols.map((l, i) => (i === 0 ? { ...l, bin: "archive", collapsed: true } : i === 1 ? { ...l, collapsed: true } : l)) }]);
+    const ws = workspace([
+      {
+        ...b,
+        cols: b.cols.map((l, i) =>
+          i === 0 ? { ...l, bin: "archive", collapsed: true } : i === 1 ? { ...l, collapsed: true } : l,
+        ),
+      },
+    ]);
     const { spy, c } = await route(ws, { kind: "archive" });
     expect(c.querySelector("h3").textContent).toBe("Колонки и задачи доски «Доска»");
     const rows = [...c.querySelectorAll(".binList li")];
@@ -87,7 +121,11 @@ describe("removal and bins", () => {
 
 describe("board and lane settings", () => {
   test("a new board is appended, made current, with the trimmed name and the chosen symbol", async () => {
-    const { spy, c } = await route(workspace([board()], { current: 0 }), { kind: "newBoard" }, { ...FILTER, query: "q" });
+    const { spy, c } = await route(
+      workspace([board()], { current: 0 }),
+      { kind: "newBoard" },
+      { ...FILTER, query: "q" },
+    );
     expect(c.querySelector("dialog h2").textContent).toBe("Новая доска");
     expect(c.querySelectorAll(".symbolGrid input[type=radio]")).toHaveLength(36);
     await input(fieldOf(c, "Название"), "  Ремонт ");
@@ -127,10 +165,15 @@ describe("board and lane settings", () => {
 });
 
 describe("filter dialog", () => {
-  const labelled = () => workspace([board({ items: [
-    task({ details: details({ labels: [{ name: "Работа", color: "" }] }) }),
-    task({ details: details({ labels: [{ name: "Дом", color: "" }] }) }),
-  ] })]);
+  const labelled = () =>
+    workspace([
+      board({
+        items: [
+          task({ details: details({ labels: [{ name: "Работа", color: "" }] }) }),
+          task({ details: details({ labels: [{ name: "Дом", color: "" }] }) }),
+        ],
+      }),
+    ]);
 
   test("a range with only the end is valid; a start after the end is refused", async () => {
     const { spy, c } = await route(labelled(), { kind: "filter" });
@@ -154,7 +197,10 @@ describe("filter dialog", () => {
     await click(byText(c, ".labelChoice button", "Работа"));
     expect(fieldOf(c, "Совпадение меток")).toBeUndefined();
     await click(byText(c, ".labelChoice button", "Дом"));
-    expect([...fieldOf(c, "Совпадение меток").options].map((o) => o.textContent)).toEqual(["Любая из выбранных", "Все выбранные"]);
+    expect([...fieldOf(c, "Совпадение меток").options].map((o) => o.textContent)).toEqual([
+      "Любая из выбранных",
+      "Все выбранные",
+    ]);
     await click(byText(c, ".labelChoice button", "Работа"));
     expect(fieldOf(c, "Совпадение меток")).toBeUndefined();
     await submitOf(c);
@@ -165,8 +211,15 @@ describe("filter dialog", () => {
   test("the selects offer their names with the empty value first", async () => {
     const { c } = await route(labelled(), { kind: "filter" });
     const first = (label) => fieldOf(c, label).options[0].textContent;
-    expect(["Статус", "Колонка", "Приоритет", "Срок", "Чек-лист", "Вложения", "Сортировка задач"].map(first))
-      .toEqual(["Все статусы", "Все колонки", "Любой", "Любой срок", "Неважно", "Неважно", "Вручную"]);
+    expect(["Статус", "Колонка", "Приоритет", "Срок", "Чек-лист", "Вложения", "Сортировка задач"].map(first)).toEqual([
+      "Все статусы",
+      "Все колонки",
+      "Любой",
+      "Любой срок",
+      "Неважно",
+      "Неважно",
+      "Вручную",
+    ]);
     expect(fieldOf(c, "Поиск").placeholder).toBe("Слова из карточки, доски или колонки");
   });
 });
@@ -175,7 +228,11 @@ describe("saved views", () => {
   const withView = (views) => workspace([board()], { design: { ...workspace([]).design, views } });
 
   test("a taken name blocks saving; a new view is saved with the page's filter", async () => {
-    const fresh = await route(withView([{ id: "v", name: "Важное", mode: "board", board: 0, filter: FILTER }]), { kind: "view", save: true }, { ...FILTER, level: "3", query: "отчёт" });
+    const fresh = await route(
+      withView([{ id: "v", name: "Важное", mode: "board", board: 0, filter: FILTER }]),
+      { kind: "view", save: true },
+      { ...FILTER, level: "3", query: "отчёт" },
+    );
     const cc = fresh.c;
     expect(cc.querySelector("dialog h2").textContent).toBe("Сохранить представление");
     expect(cc.querySelector(".viewSummary").textContent).toBe("Доска · Доска«отчёт»  ·  Высокий");
@@ -184,7 +241,12 @@ describe("saved views", () => {
     expect(byText(cc, "dialog button", "Сохранить").disabled).toBe(true);
     await input(fieldOf(cc, "Название"), "Срочное ");
     await submitOf(cc);
-    expect(fresh.spy.ws.design.views[1]).toMatchObject({ name: "Срочное", mode: "board", board: 0, filter: { level: "3", query: "отчёт" } });
+    expect(fresh.spy.ws.design.views[1]).toMatchObject({
+      name: "Срочное",
+      mode: "board",
+      board: 0,
+      filter: { level: "3", query: "отчёт" },
+    });
   });
 
   test("copying twice without renaming gives · Копия, then · Копия 2; deleting asks first", async () => {
@@ -216,7 +278,9 @@ describe("the router", () => {
 
   test("Escape closes a form dialog", async () => {
     const { spy, c } = await route(workspace([board()]), { kind: "column", index: 0 });
-    await act(async () => c.querySelector("dialog input").dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })));
+    await act(async () =>
+      c.querySelector("dialog input").dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true })),
+    );
     expect(spy.panel).toBeNull();
   });
 });

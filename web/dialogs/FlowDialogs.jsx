@@ -7,7 +7,15 @@ import { addBoard, setDesign as withDesign } from "../model/changes.js";
 import { addDays } from "../model/dates.js";
 import { PRIORITY_NAMES, STAGE_NAMES, taskDetails } from "../model/records.js";
 import {
-  RULE_ACTIONS, RULE_DEFAULT_VALUES, RULE_EVENTS, boardFromTemplate, cleanRule, newRule, ruleText, templateClash, templateFrom,
+  RULE_ACTIONS,
+  RULE_DEFAULT_VALUES,
+  RULE_EVENTS,
+  boardFromTemplate,
+  cleanRule,
+  newRule,
+  ruleText,
+  templateClash,
+  templateFrom,
 } from "../model/rules.js";
 import { FormDialog } from "./FormDialog.jsx";
 
@@ -50,27 +58,64 @@ export function TemplatesDialog({ panel, workspace, open, close }) {
   return (
     <FormDialog kind="templates" title="Шаблоны" close={close}>
       <div className="tabs" role="tablist">
-        {[["card", "Карточки"], ["board", "Доски"]].map(([kind, name]) => (
-          <button key={kind} type="button" role="tab" aria-selected={type === kind} onClick={() => setType(kind)}>{name + " · " + count(kind)}</button>
+        {[
+          ["card", "Карточки"],
+          ["board", "Доски"],
+        ].map(([kind, name]) => (
+          <button key={kind} type="button" role="tab" aria-selected={type === kind} onClick={() => setType(kind)}>
+            {name + " · " + count(kind)}
+          </button>
         ))}
       </div>
       {!list.length ? (
-        <p className="dim">{"Пока нет шаблонов. Выберите источник ниже или нажмите «Сохранить как шаблон» в меню " + (type === "card" ? "карточки" : "доски") + "."}</p>
-      ) : list.map((t) => (
-        <div key={t.id} className="row templateRow">
-          <span className="fill"><strong>{t.name}</strong><small>{templateSummary(t)}</small></span>
-          <button type="button" onClick={() => open({ kind: "useTemplate", template: t, col: panel.col, day: panel.day })}>Создать</button>
-          <IconButton name="edit" label={"Переименовать · " + t.name} action={() => open({ kind: "renameTemplate", template: t })} />
-          <IconButton name="trash" label={"Удалить шаблон · " + t.name} action={() => open({ kind: "removeFlow", entry: t })} />
-        </div>
-      ))}
+        <p className="dim">
+          {"Пока нет шаблонов. Выберите источник ниже или нажмите «Сохранить как шаблон» в меню " +
+            (type === "card" ? "карточки" : "доски") +
+            "."}
+        </p>
+      ) : (
+        list.map((t) => (
+          <div key={t.id} className="row templateRow">
+            <span className="fill">
+              <strong>{t.name}</strong>
+              <small>{templateSummary(t)}</small>
+            </span>
+            <button
+              type="button"
+              onClick={() => open({ kind: "useTemplate", template: t, col: panel.col, day: panel.day })}
+            >
+              Создать
+            </button>
+            <IconButton
+              name="edit"
+              label={"Переименовать · " + t.name}
+              action={() => open({ kind: "renameTemplate", template: t })}
+            />
+            <IconButton
+              name="trash"
+              label={"Удалить шаблон · " + t.name}
+              action={() => open({ kind: "removeFlow", entry: t })}
+            />
+          </div>
+        ))
+      )}
       {chosen && !chosen.bin ? (
         <div className="newTemplate">
           <h3>Новый шаблон</h3>
           <label className="field">
             <span>Доска</span>
-            <select value={boardIndex} onChange={(e) => { setBoardIndex(Number(e.target.value)); setCardId(""); }}>
-              {liveBoards(workspace).map(({ b, index }) => <option key={b.id} value={index}>{b.name}</option>)}
+            <select
+              value={boardIndex}
+              onChange={(e) => {
+                setBoardIndex(Number(e.target.value));
+                setCardId("");
+              }}
+            >
+              {liveBoards(workspace).map(({ b, index }) => (
+                <option key={b.id} value={index}>
+                  {b.name}
+                </option>
+              ))}
             </select>
           </label>
           {type === "card" ? (
@@ -78,13 +123,28 @@ export function TemplatesDialog({ panel, workspace, open, close }) {
               <label className="field">
                 <span>Карточка</span>
                 <select value={card?.id ?? ""} onChange={(e) => setCardId(e.target.value)}>
-                  {cards.map((t) => <option key={t.id} value={t.id}>{t.name + " · " + chosen.cols[t.col].name}</option>)}
+                  {cards.map((t) => (
+                    <option key={t.id} value={t.id}>
+                      {t.name + " · " + chosen.cols[t.col].name}
+                    </option>
+                  ))}
                 </select>
               </label>
-            ) : <p className="dim">На доске нет открытых задач.</p>
+            ) : (
+              <p className="dim">На доске нет открытых задач.</p>
+            )
           ) : null}
-          <button type="button" disabled={type === "card" && !card}
-            onClick={() => open(type === "card" ? { kind: "makeTemplate", index: boardIndex, card } : { kind: "makeTemplate", index: boardIndex })}>
+          <button
+            type="button"
+            disabled={type === "card" && !card}
+            onClick={() =>
+              open(
+                type === "card"
+                  ? { kind: "makeTemplate", index: boardIndex, card }
+                  : { kind: "makeTemplate", index: boardIndex },
+              )
+            }
+          >
             Сохранить как шаблон
           </button>
         </div>
@@ -98,7 +158,7 @@ export function MakeTemplateDialog({ panel, workspace, commit, open, close }) {
   const templates = templatesOf(workspace);
   const kind = renaming ? panel.template.kind : panel.card ? "card" : "board";
   const board = renaming ? null : workspace.boards[panel.index ?? workspace.current];
-  const initial = renaming ? panel.template.name : panel.card ? panel.card.name : board?.name ?? "";
+  const initial = renaming ? panel.template.name : panel.card ? panel.card.name : (board?.name ?? "");
   const [name, setName] = useState(initial);
   const [replace, setReplace] = useState(false);
   const [withTasks, setWithTasks] = useState(true);
@@ -118,22 +178,39 @@ export function MakeTemplateDialog({ panel, workspace, commit, open, close }) {
     return false;
   };
   const title = renaming ? "Переименовать шаблон" : kind === "card" ? "Шаблон карточки" : "Шаблон доски";
-  const hint = kind === "card" || withTasks
-    ? "Метки, вложения и обложки сохранятся. Чек-листы начнутся с нуля, комментарии останутся в оригинале."
-    : "Сохранятся колонки, цвета и статусы.";
+  const hint =
+    kind === "card" || withTasks
+      ? "Метки, вложения и обложки сохранятся. Чек-листы начнутся с нуля, комментарии останутся в оригинале."
+      : "Сохранятся колонки, цвета и статусы.";
   return (
-    <FormDialog kind={panel.kind} title={title} close={close} submit={submit} disabled={!!blocked}
-      submitText={!renaming && clash ? "Заменить шаблон" : "Сохранить"}>
+    <FormDialog
+      kind={panel.kind}
+      title={title}
+      close={close}
+      submit={submit}
+      disabled={!!blocked}
+      submitText={!renaming && clash ? "Заменить шаблон" : "Сохранить"}
+    >
       <label className="field">
         <span>Название</span>
         <input name="name" required maxLength={100} value={name} autoFocus onChange={(e) => setName(e.target.value)} />
       </label>
-      {clash && renaming ? <p className="error" role="alert">Такое название уже есть.</p> : null}
+      {clash && renaming ? (
+        <p className="error" role="alert">
+          Такое название уже есть.
+        </p>
+      ) : null}
       {clash && !renaming ? (
-        <label className="check"><input type="checkbox" checked={replace} onChange={(e) => setReplace(e.target.checked)} />Заменить существующий шаблон с этим названием</label>
+        <label className="check">
+          <input type="checkbox" checked={replace} onChange={(e) => setReplace(e.target.checked)} />
+          Заменить существующий шаблон с этим названием
+        </label>
       ) : null}
       {!renaming && kind === "board" ? (
-        <label className="check"><input type="checkbox" checked={withTasks} onChange={(e) => setWithTasks(e.target.checked)} />Включить задачи из открытых колонок</label>
+        <label className="check">
+          <input type="checkbox" checked={withTasks} onChange={(e) => setWithTasks(e.target.checked)} />
+          Включить задачи из открытых колонок
+        </label>
       ) : null}
       {!renaming ? <p className="dim">{hint}</p> : null}
     </FormDialog>
@@ -167,32 +244,73 @@ export function UseTemplateDialog({ panel, workspace, commit, open, close, clear
     return true;
   };
   return (
-    <FormDialog kind="useTemplate" title={card ? "Карточка из шаблона" : "Доска из шаблона"} close={close} submit={submit} disabled={!usable}
-      submitText={card ? "Открыть в редакторе" : "Создать доску"}>
-      <div className="row templateRow"><span className="fill"><strong>{template.name}</strong><small>{templateSummary(template)}</small></span></div>
+    <FormDialog
+      kind="useTemplate"
+      title={card ? "Карточка из шаблона" : "Доска из шаблона"}
+      close={close}
+      submit={submit}
+      disabled={!usable}
+      submitText={card ? "Открыть в редакторе" : "Создать доску"}
+    >
+      <div className="row templateRow">
+        <span className="fill">
+          <strong>{template.name}</strong>
+          <small>{templateSummary(template)}</small>
+        </span>
+      </div>
       {card ? (
         <>
           <label className="field">
             <span>Доска</span>
-            <select value={boardIndex} onChange={(e) => { const i = Number(e.target.value); setBoardIndex(i); setLane(firstOpenLane(workspace.boards[i])); }}>
-              {liveBoards(workspace).map(({ b, index }) => <option key={b.id} value={index}>{b.name}</option>)}
+            <select
+              value={boardIndex}
+              onChange={(e) => {
+                const i = Number(e.target.value);
+                setBoardIndex(i);
+                setLane(firstOpenLane(workspace.boards[i]));
+              }}
+            >
+              {liveBoards(workspace).map(({ b, index }) => (
+                <option key={b.id} value={index}>
+                  {b.name}
+                </option>
+              ))}
             </select>
           </label>
           {usable ? (
             <label className="field">
               <span>Колонка</span>
               <select value={lane} onChange={(e) => setLane(Number(e.target.value))}>
-                {target.cols.map((l, i) => (l.bin ? null : <option key={i} value={i}>{l.name}</option>))}
+                {target.cols.map((l, i) =>
+                  l.bin ? null : (
+                    <option key={i} value={i}>
+                      {l.name}
+                    </option>
+                  ),
+                )}
               </select>
             </label>
-          ) : <p className="error" role="alert">Выберите доску с открытой колонкой.</p>}
+          ) : (
+            <p className="error" role="alert">
+              Выберите доску с открытой колонкой.
+            </p>
+          )}
         </>
-      ) : <NameField initial={template.name} />}
+      ) : (
+        <NameField initial={template.name} />
+      )}
       {dated ? (
         <>
           <label className="field">
             <span>{card ? "Срок" : "Срок первой задачи"}</span>
-            <DateField type="date" name="due" label={card ? "Срок" : "Срок первой задачи"} required value={due} onChange={(e) => e.target.value && setDue(e.target.value)} />
+            <DateField
+              type="date"
+              name="due"
+              label={card ? "Срок" : "Срок первой задачи"}
+              required
+              value={due}
+              onChange={(e) => e.target.value && setDue(e.target.value)}
+            />
           </label>
           {!card ? <p className="dim">Остальные сроки сдвинутся на столько же дней.</p> : null}
         </>
@@ -203,29 +321,65 @@ export function UseTemplateDialog({ panel, workspace, commit, open, close, clear
 
 export function RulesDialog({ workspace, commit, open, close }) {
   const rules = rulesOf(workspace);
-  const toggle = (rule) => commit(withDesign(workspace, { rules: rules.map((r) => (r.id === rule.id ? { ...r, enabled: !r.enabled } : r)) }), true);
+  const toggle = (rule) =>
+    commit(
+      withDesign(workspace, { rules: rules.map((r) => (r.id === rule.id ? { ...r, enabled: !r.enabled } : r)) }),
+      true,
+    );
   const scopeOf = (rule) => {
     const board = rule.board === -1 ? null : workspace.boards[rule.board];
-    let text = rule.board === -1 ? "Все доски" : board?.name ?? "";
+    let text = rule.board === -1 ? "Все доски" : (board?.name ?? "");
     if (!rule.enabled) text += " · выключено";
     else if (board?.bin) text += " · доска скрыта";
     return text;
   };
   return (
-    <FormDialog kind="rules" title="Автоматизация" close={close} submit={() => { open({ kind: "editRule" }); return false; }} submitText="Новое правило">
-      <p className="dim">Правила срабатывают при изменении задач в порядке списка. Действия правил не запускают другие правила.</p>
+    <FormDialog
+      kind="rules"
+      title="Автоматизация"
+      close={close}
+      submit={() => {
+        open({ kind: "editRule" });
+        return false;
+      }}
+      submitText="Новое правило"
+    >
+      <p className="dim">
+        Правила срабатывают при изменении задач в порядке списка. Действия правил не запускают другие правила.
+      </p>
       {!rules.length ? (
-        <div className="example"><span>Когда все пункты отмечены</span><Icon name="right" /><span>Переместить задачу в «Готово»</span></div>
-      ) : rules.map((rule) => (
-        <div key={rule.id} className="row ruleRow">
-          <input type="checkbox" aria-label={"Включить · " + rule.name} checked={!!rule.enabled} onChange={() => toggle(rule)} />
-          <button type="button" className="fill" onClick={() => open({ kind: "editRule", rule })}>
-            <strong>{rule.name}</strong><small>{scopeOf(rule)}</small><small>{ruleText(rule)}</small>
-          </button>
-          <IconButton name="edit" label={"Изменить правило · " + rule.name} action={() => open({ kind: "editRule", rule })} />
-          <IconButton name="trash" label={"Удалить правило · " + rule.name} action={() => open({ kind: "removeFlow", entry: rule })} />
+        <div className="example">
+          <span>Когда все пункты отмечены</span>
+          <Icon name="right" />
+          <span>Переместить задачу в «Готово»</span>
         </div>
-      ))}
+      ) : (
+        rules.map((rule) => (
+          <div key={rule.id} className="row ruleRow">
+            <input
+              type="checkbox"
+              aria-label={"Включить · " + rule.name}
+              checked={!!rule.enabled}
+              onChange={() => toggle(rule)}
+            />
+            <button type="button" className="fill" onClick={() => open({ kind: "editRule", rule })}>
+              <strong>{rule.name}</strong>
+              <small>{scopeOf(rule)}</small>
+              <small>{ruleText(rule)}</small>
+            </button>
+            <IconButton
+              name="edit"
+              label={"Изменить правило · " + rule.name}
+              action={() => open({ kind: "editRule", rule })}
+            />
+            <IconButton
+              name="trash"
+              label={"Удалить правило · " + rule.name}
+              action={() => open({ kind: "removeFlow", entry: rule })}
+            />
+          </div>
+        ))
+      )}
     </FormDialog>
   );
 }
@@ -236,53 +390,95 @@ export function EditRuleDialog({ panel, workspace, commit, open, close }) {
   const [rule, setRule] = useState(() => existing ?? newRule(workspace));
   const set = (fields) => setRule((r) => ({ ...r, ...fields }));
   const boards = liveBoards(workspace);
-  const own = rule.board >= 0 && workspace.boards[rule.board]?.bin ? [{ b: workspace.boards[rule.board], index: rule.board, hidden: true }] : [];
+  const own =
+    rule.board >= 0 && workspace.boards[rule.board]?.bin
+      ? [{ b: workspace.boards[rule.board], index: rule.board, hidden: true }]
+      : [];
   const board = rule.board >= 0 ? workspace.boards[rule.board] : null;
   const noLane = rule.action === "move" && board && !board.cols.some((l) => !l.bin && l.stage === rule.value);
   const submit = () => {
     const clean = cleanRule(rule);
     if (clean) {
       const rules = rulesOf(workspace);
-      const next = rules.some((r) => r.id === clean.id) ? rules.map((r) => (r.id === clean.id ? clean : r)) : [...rules, clean];
+      const next = rules.some((r) => r.id === clean.id)
+        ? rules.map((r) => (r.id === clean.id ? clean : r))
+        : [...rules, clean];
       commit(withDesign(workspace, { rules: next }), true);
     }
     open({ kind: "rules" });
     return false;
   };
   return (
-    <FormDialog kind="editRule" title={isNew ? "Новое правило" : "Изменить правило"} close={close} submit={submit} disabled={!rule.name.trim()}>
+    <FormDialog
+      kind="editRule"
+      title={isNew ? "Новое правило" : "Изменить правило"}
+      close={close}
+      submit={submit}
+      disabled={!rule.name.trim()}
+    >
       <label className="field">
         <span>Название</span>
-        <input maxLength={100} required value={rule.name} placeholder="Например, завершать задачи по чек-листу" autoFocus onChange={(e) => set({ name: e.target.value })} />
+        <input
+          maxLength={100}
+          required
+          value={rule.name}
+          placeholder="Например, завершать задачи по чек-листу"
+          autoFocus
+          onChange={(e) => set({ name: e.target.value })}
+        />
       </label>
       <label className="field">
         <span>Доска</span>
         <select value={rule.board} onChange={(e) => set({ board: Number(e.target.value) })}>
           <option value={-1}>Все доски</option>
-          {[...boards, ...own].map(({ b, index, hidden }) => <option key={b.id} value={index}>{b.name + (hidden ? " · скрыта" : "")}</option>)}
+          {[...boards, ...own].map(({ b, index, hidden }) => (
+            <option key={b.id} value={index}>
+              {b.name + (hidden ? " · скрыта" : "")}
+            </option>
+          ))}
         </select>
       </label>
       <label className="field">
         <span>Когда</span>
         <select value={rule.event} onChange={(e) => set({ event: e.target.value })}>
-          {Object.entries(RULE_EVENTS).map(([id, name]) => <option key={id} value={id}>{name}</option>)}
+          {Object.entries(RULE_EVENTS).map(([id, name]) => (
+            <option key={id} value={id}>
+              {name}
+            </option>
+          ))}
         </select>
       </label>
       <label className="field">
         <span>Только для метки</span>
-        <input maxLength={60} value={rule.condition} placeholder="Любая задача" onChange={(e) => set({ condition: e.target.value })} />
+        <input
+          maxLength={60}
+          value={rule.condition}
+          placeholder="Любая задача"
+          onChange={(e) => set({ condition: e.target.value })}
+        />
       </label>
       <label className="field">
         <span>Действие</span>
-        <select value={rule.action} onChange={(e) => set({ action: e.target.value, value: RULE_DEFAULT_VALUES[e.target.value] ?? "" })}>
-          {Object.entries(RULE_ACTIONS).map(([id, name]) => <option key={id} value={id}>{name}</option>)}
+        <select
+          value={rule.action}
+          onChange={(e) => set({ action: e.target.value, value: RULE_DEFAULT_VALUES[e.target.value] ?? "" })}
+        >
+          {Object.entries(RULE_ACTIONS).map(([id, name]) => (
+            <option key={id} value={id}>
+              {name}
+            </option>
+          ))}
         </select>
       </label>
       {rule.action === "move" ? (
         <label className="field">
           <span>Первая открытая колонка со статусом</span>
           <select value={rule.value} onChange={(e) => set({ value: e.target.value })}>
-            {Object.entries(STAGE_NAMES).map(([id, name]) => <option key={id} value={id}>{name}</option>)}
+            {Object.entries(STAGE_NAMES).map(([id, name]) => (
+              <option key={id} value={id}>
+                {name}
+              </option>
+            ))}
           </select>
         </label>
       ) : null}
@@ -290,7 +486,11 @@ export function EditRuleDialog({ panel, workspace, commit, open, close }) {
         <label className="field">
           <span>Приоритет</span>
           <select value={rule.value} onChange={(e) => set({ value: e.target.value })}>
-            {PRIORITY_NAMES.map((name, i) => <option key={i} value={String(i)}>{name}</option>)}
+            {PRIORITY_NAMES.map((name, i) => (
+              <option key={i} value={String(i)}>
+                {name}
+              </option>
+            ))}
           </select>
         </label>
       ) : null}
@@ -303,11 +503,25 @@ export function EditRuleDialog({ panel, workspace, commit, open, close }) {
       {rule.action === "deadline" ? (
         <label className="field">
           <span>Дней от события · 0 означает сегодня</span>
-          <input type="number" required min={0} max={3650} value={rule.value} onChange={(e) => set({ value: e.target.value })} />
+          <input
+            type="number"
+            required
+            min={0}
+            max={3650}
+            value={rule.value}
+            onChange={(e) => set({ value: e.target.value })}
+          />
         </label>
       ) : null}
-      {noLane ? <p className="error" role="alert">На этой доске нет открытой колонки с выбранным статусом. Перемещение будет пропущено.</p> : null}
-      <label className="check"><input type="checkbox" checked={!!rule.enabled} onChange={(e) => set({ enabled: e.target.checked })} />Правило включено</label>
+      {noLane ? (
+        <p className="error" role="alert">
+          На этой доске нет открытой колонки с выбранным статусом. Перемещение будет пропущено.
+        </p>
+      ) : null}
+      <label className="check">
+        <input type="checkbox" checked={!!rule.enabled} onChange={(e) => set({ enabled: e.target.checked })} />
+        Правило включено
+      </label>
     </FormDialog>
   );
 }
@@ -316,13 +530,20 @@ export function RemoveFlowDialog({ panel, workspace, commit, open, close }) {
   const entry = panel.entry;
   const template = "kind" in entry && "board" in entry && typeof entry.board === "object";
   const submit = () => {
-    if (template) commit(withDesign(workspace, { templates: templatesOf(workspace).filter((t) => t.id !== entry.id) }), true);
+    if (template)
+      commit(withDesign(workspace, { templates: templatesOf(workspace).filter((t) => t.id !== entry.id) }), true);
     else commit(withDesign(workspace, { rules: rulesOf(workspace).filter((r) => r.id !== entry.id) }), true);
     open(template ? { kind: "templates", type: entry.kind } : { kind: "rules" });
     return false;
   };
   return (
-    <FormDialog kind="removeFlow" title={template ? "Удалить шаблон?" : "Удалить правило?"} close={close} submit={submit} submitText="Удалить">
+    <FormDialog
+      kind="removeFlow"
+      title={template ? "Удалить шаблон?" : "Удалить правило?"}
+      close={close}
+      submit={submit}
+      submitText="Удалить"
+    >
       <p>{"«" + entry.name + "» будет удалено. Созданные доски и карточки сохранятся."}</p>
     </FormDialog>
   );

@@ -14,7 +14,16 @@ function Host({ start, panel: first, report }) {
     report({ ws, panel });
   });
   if (!panel) return null;
-  return <Dialogs panel={panel} close={() => setPanel(null)} open={setPanel} workspace={ws} commit={setWs} now={new Date(2030, 2, 1, 12).getTime()} />;
+  return (
+    <Dialogs
+      panel={panel}
+      close={() => setPanel(null)}
+      open={setPanel}
+      workspace={ws}
+      commit={setWs}
+      now={new Date(2030, 2, 1, 12).getTime()}
+    />
+  );
 }
 
 async function route(start, panel) {
@@ -24,13 +33,20 @@ async function route(start, panel) {
   return { spy, c: view.container };
 }
 
-const input = (el, value) => act(async () => {
-  const setter = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(el), "value").set;
-  setter.call(el, value);
-  el.dispatchEvent(new Event(el.tagName === "SELECT" ? "change" : "input", { bubbles: true }));
-});
-const field = (c, label) => [...c.querySelectorAll("label.field")].find((l) => l.querySelector("span")?.textContent === label)?.querySelector("input, select");
-const submit = (c) => act(async () => c.querySelector("dialog form").dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })));
+const input = (el, value) =>
+  act(async () => {
+    const setter = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(el), "value").set;
+    setter.call(el, value);
+    el.dispatchEvent(new Event(el.tagName === "SELECT" ? "change" : "input", { bubbles: true }));
+  });
+const field = (c, label) =>
+  [...c.querySelectorAll("label.field")]
+    .find((l) => l.querySelector("span")?.textContent === label)
+    ?.querySelector("input, select");
+const submit = (c) =>
+  act(async () =>
+    c.querySelector("dialog form").dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })),
+  );
 const design = (fields) => ({ ...workspace([]).design, ...fields });
 
 describe("templates", () => {
@@ -44,7 +60,9 @@ describe("templates", () => {
     expect(field(c, "Название").value).toBe("Отчёт");
     const save = byText(c, "dialog button", "Заменить шаблон");
     expect(save.disabled).toBe(true);
-    await act(async () => byText(c, "label.check", "Заменить существующий шаблон с этим названием").querySelector("input").click());
+    await act(async () =>
+      byText(c, "label.check", "Заменить существующий шаблон с этим названием").querySelector("input").click(),
+    );
     expect(save.disabled).toBe(false);
     await submit(c);
     const list = spy.ws.design.templates;
@@ -55,10 +73,14 @@ describe("templates", () => {
   });
 
   test("the list shows its tabs with counts and the empty text", async () => {
-    const ws = workspace([board({ items: [] })], { design: design({ templates: [{ id: "b", name: "Спринт", kind: "board", board: board({ items: [task()] }) }] }) });
+    const ws = workspace([board({ items: [] })], {
+      design: design({ templates: [{ id: "b", name: "Спринт", kind: "board", board: board({ items: [task()] }) }] }),
+    });
     const { c } = await route(ws, { kind: "templates" });
     expect([...c.querySelectorAll("[role=tab]")].map((t) => t.textContent)).toEqual(["Карточки · 0", "Доски · 1"]);
-    expect(c.textContent).toContain("Пока нет шаблонов. Выберите источник ниже или нажмите «Сохранить как шаблон» в меню карточки.");
+    expect(c.textContent).toContain(
+      "Пока нет шаблонов. Выберите источник ниже или нажмите «Сохранить как шаблон» в меню карточки.",
+    );
     expect(c.textContent).toContain("На доске нет открытых задач.");
     expect(byText(c, "dialog button", "Сохранить как шаблон").disabled).toBe(true);
     await click(byText(c, "[role=tab]", "Доски · 1"));
@@ -66,7 +88,12 @@ describe("templates", () => {
   });
 
   test("a board from a template is appended and made current", async () => {
-    const template = { id: "b", name: "Спринт", kind: "board", board: board({ items: [task({ name: "Планирование" })] }) };
+    const template = {
+      id: "b",
+      name: "Спринт",
+      kind: "board",
+      board: board({ items: [task({ name: "Планирование" })] }),
+    };
     const ws = workspace([board()], { design: design({ templates: [template] }) });
     const { spy, c } = await route(ws, { kind: "useTemplate", template });
     expect(c.querySelector("dialog h2").textContent).toBe("Доска из шаблона");
@@ -79,10 +106,25 @@ describe("templates", () => {
 
 describe("automation", () => {
   test("a rule on a binned board still shows it, marked · скрыта; a deadline of 007 is stored as 7", async () => {
-    const rule = { id: "r", name: "Срок", enabled: true, board: 1, event: "created", condition: "", action: "deadline", value: "007" };
-    const ws = workspace([board({ id: "a", name: "Открытая" }), board({ id: "b", name: "Старая", bin: "archive" })], { design: design({ rules: [rule] }) });
+    const rule = {
+      id: "r",
+      name: "Срок",
+      enabled: true,
+      board: 1,
+      event: "created",
+      condition: "",
+      action: "deadline",
+      value: "007",
+    };
+    const ws = workspace([board({ id: "a", name: "Открытая" }), board({ id: "b", name: "Старая", bin: "archive" })], {
+      design: design({ rules: [rule] }),
+    });
     const { spy, c } = await route(ws, { kind: "editRule", rule });
-    expect([...field(c, "Доска").options].map((o) => o.textContent)).toEqual(["Все доски", "Открытая", "Старая · скрыта"]);
+    expect([...field(c, "Доска").options].map((o) => o.textContent)).toEqual([
+      "Все доски",
+      "Открытая",
+      "Старая · скрыта",
+    ]);
     await submit(c);
     expect(spy.ws.design.rules[0].value).toBe("7");
     expect(spy.panel).toEqual({ kind: "rules" });
@@ -97,7 +139,9 @@ describe("automation", () => {
     const ws = workspace([{ ...b, cols: b.cols.map((l) => (l.stage === "done" ? { ...l, bin: "trash" } : l)) }]);
     const { c } = await route(ws, { kind: "editRule" });
     expect(c.querySelector("dialog h2").textContent).toBe("Новое правило");
-    expect(c.textContent).toContain("На этой доске нет открытой колонки с выбранным статусом. Перемещение будет пропущено.");
+    expect(c.textContent).toContain(
+      "На этой доске нет открытой колонки с выбранным статусом. Перемещение будет пропущено.",
+    );
     expect(byText(c, "dialog button", "Сохранить").disabled).toBe(true);
     await input(field(c, "Действие"), "priority");
     expect(field(c, "Приоритет").value).toBe("3");
@@ -106,8 +150,20 @@ describe("automation", () => {
   });
 
   test("deleting a rule asks and returns to the list", async () => {
-    const rule = { id: "r", name: "Готово", enabled: true, board: -1, event: "checked", condition: "", action: "move", value: "done" };
-    const { spy, c } = await route(workspace([board()], { design: design({ rules: [rule] }) }), { kind: "removeFlow", entry: rule });
+    const rule = {
+      id: "r",
+      name: "Готово",
+      enabled: true,
+      board: -1,
+      event: "checked",
+      condition: "",
+      action: "move",
+      value: "done",
+    };
+    const { spy, c } = await route(workspace([board()], { design: design({ rules: [rule] }) }), {
+      kind: "removeFlow",
+      entry: rule,
+    });
     expect(c.querySelector("dialog h2").textContent).toBe("Удалить правило?");
     expect(c.textContent).toContain("«Готово» будет удалено. Созданные доски и карточки сохранятся.");
     await submit(c);
@@ -124,16 +180,28 @@ describe("the theme gallery", () => {
       const [ws, setWs] = useState(workspace([board()]));
       const [panel, setPanel] = useState({ kind: "themes" });
       useLayoutEffect(() => {
-    report({ ws, panel });
-  });
-      return panel ? <Dialogs panel={panel} close={() => setPanel(null)} open={setPanel} workspace={ws} commit={setWs} previewLook={(l) => previews.push(l)} /> : null;
+        report({ ws, panel });
+      });
+      return panel ? (
+        <Dialogs
+          panel={panel}
+          close={() => setPanel(null)}
+          open={setPanel}
+          workspace={ws}
+          commit={setWs}
+          previewLook={(l) => previews.push(l)}
+        />
+      ) : null;
     }
     const spy = {};
     const { container: c } = await render(<Gallery report={(state) => Object.assign(spy, state)} />);
     expect(c.querySelectorAll(".themeChoice")).toHaveLength(7);
     await act(async () => c.querySelector('input[value="linen"]').click());
     await act(async () => c.querySelector('input[aria-label="Изумрудный"]').click());
-    expect(previews).toEqual([{ theme: "linen", key: "#8062ee" }, { theme: "linen", key: "#09876e" }]);
+    expect(previews).toEqual([
+      { theme: "linen", key: "#8062ee" },
+      { theme: "linen", key: "#09876e" },
+    ]);
     await submit(c);
     expect(spy.ws.design).toMatchObject({ theme: "linen", key: "#09876e", light: true });
     expect(spy.panel).toBeNull();

@@ -16,13 +16,25 @@ function formRecord(form) {
   return record;
 }
 
-export function FormDialog({ kind, title, close, submit, submitText = "Сохранить", extra = null, disabled = false, children }) {
+export function FormDialog({
+  kind,
+  title,
+  close,
+  submit,
+  submitText = "Сохранить",
+  extra = null,
+  disabled = false,
+  children,
+}) {
   const [busy, setBusy] = useState(false);
   const busyRef = useRef(false);
   const live = useRef(true);
-  useEffect(() => () => {
-    live.current = false;
-  }, []);
+  useEffect(
+    () => () => {
+      live.current = false;
+    },
+    [],
+  );
   const closeIfIdle = () => {
     if (!busyRef.current) close();
   };
@@ -48,8 +60,12 @@ export function FormDialog({ kind, title, close, submit, submitText = "Сохр�
         <div className="row actions">
           {extra}
           <span className="fill" />
-          <button type="button" onClick={closeIfIdle}>Отмена</button>
-          <button type="submit" className="primary" disabled={busy || disabled}>{submitText}</button>
+          <button type="button" onClick={closeIfIdle}>
+            Отмена
+          </button>
+          <button type="submit" className="primary" disabled={busy || disabled}>
+            {submitText}
+          </button>
         </div>
       ) : null}
     </DialogFrame>

@@ -18,7 +18,11 @@ export function BannerTestLab({ workspace, look, options, theme, commands, onSen
   const send = async (tray) => {
     const row = rows[Math.min(chosen, rows.length - 1)];
     const sample = testSample({
-      look, options, theme, row: row ? { ...row, ref: taskRef(workspace, row) } : null, boardName: row ? workspace.boards[row.board].name : "",
+      look,
+      options,
+      theme,
+      row: row ? { ...row, ref: taskRef(workspace, row) } : null,
+      boardName: row ? workspace.boards[row.board].name : "",
     });
     setBusy(true);
     setError("");
@@ -35,17 +39,35 @@ export function BannerTestLab({ workspace, look, options, theme, commands, onSen
     <div className="kestLab">
       <label className="field">
         <span>Пробное напоминание</span>
-        <select disabled={!rows.length} value={rows.length ? String(chosen) : ""} onChange={(event) => setChosen(Number(event.target.value))}>
-          {rows.length
-            ? rows.map((row, i) => <option key={row.task.id + row.board} value={String(i)}>{row.task.name + " · " + workspace.boards[row.board].name}</option>)
-            : <option value="">Пример · Проверить управление</option>}
+        <select
+          disabled={!rows.length}
+          value={rows.length ? String(chosen) : ""}
+          onChange={(event) => setChosen(Number(event.target.value))}
+        >
+          {rows.length ? (
+            rows.map((row, i) => (
+              <option key={row.task.id + row.board} value={String(i)}>
+                {row.task.name + " · " + workspace.boards[row.board].name}
+              </option>
+            ))
+          ) : (
+            <option value="">Пример · Проверить управление</option>
+          )}
         </select>
       </label>
       <div className="row actions">
-        <button type="button" disabled={busy} onClick={() => send(false)}>Показать сейчас</button>
-        <button type="button" disabled={busy} onClick={() => send(true)}>В трей · через 5 с</button>
+        <button type="button" disabled={busy} onClick={() => send(false)}>
+          Показать сейчас
+        </button>
+        <button type="button" disabled={busy} onClick={() => send(true)}>
+          В трей · через 5 с
+        </button>
       </div>
-      {error ? <p role="alert" className="danger">{error}</p> : null}
+      {error ? (
+        <p role="alert" className="danger">
+          {error}
+        </p>
+      ) : null}
       <p className="hint">Тест применит настройки и покажет баннер даже в тихие часы.</p>
     </div>
   );
@@ -57,7 +79,16 @@ export default function KestTab({ value, change, animation, submit, workspace, a
   return (
     <>
       <LookEditor look={value} onChange={change} motion={animation} />
-      {workspace ? <BannerTestLab workspace={workspace} look={value} options={alerts} theme={theme} commands={commands} onSent={submit} /> : null}
+      {workspace ? (
+        <BannerTestLab
+          workspace={workspace}
+          look={value}
+          options={alerts}
+          theme={theme}
+          commands={commands}
+          onSent={submit}
+        />
+      ) : null}
     </>
   );
 }

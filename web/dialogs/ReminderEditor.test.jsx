@@ -17,7 +17,18 @@ function Host({ start, panel: first, spy }) {
   Object.assign(spy, { ws, panel, filter });
   return (
     <>
-      {panel ? <Dialogs panel={panel} close={() => setPanel(null)} open={setPanel} workspace={ws} commit={setWs} filter={filter} setFilter={(f) => setFilter(f ?? FILTER)} now={NOW} /> : null}
+      {panel ? (
+        <Dialogs
+          panel={panel}
+          close={() => setPanel(null)}
+          open={setPanel}
+          workspace={ws}
+          commit={setWs}
+          filter={filter}
+          setFilter={(f) => setFilter(f ?? FILTER)}
+          now={NOW}
+        />
+      ) : null}
       <ConfirmHost />
     </>
   );
@@ -28,14 +39,23 @@ async function edit(panel, reminders = []) {
   const view = await render(<Host start={workspace([board()], { reminders })} panel={panel} spy={spy} />);
   await settle();
   const c = view.container;
-  return { spy, c, button: (t) => byText(c, "dialog.reminderEditor button", t), error: () => c.querySelector(".reminderEditor [role=alert]").textContent };
+  return {
+    spy,
+    c,
+    button: (t) => byText(c, "dialog.reminderEditor button", t),
+    error: () => c.querySelector(".reminderEditor [role=alert]").textContent,
+  };
 }
 
-const type = (el, value) => act(async () => {
-  Object.getOwnPropertyDescriptor(Object.getPrototypeOf(el), "value").set.call(el, value);
-  el.dispatchEvent(new Event("input", { bubbles: true }));
-});
-const submit = (c) => act(async () => c.querySelector(".reminderEditor form").dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })));
+const type = (el, value) =>
+  act(async () => {
+    Object.getOwnPropertyDescriptor(Object.getPrototypeOf(el), "value").set.call(el, value);
+    el.dispatchEvent(new Event("input", { bubbles: true }));
+  });
+const submit = (c) =>
+  act(async () =>
+    c.querySelector(".reminderEditor form").dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })),
+  );
 
 test("a new reminder opens today, ten minutes ahead, and is appended with the filter cleared", async () => {
   const e = await edit({ kind: "reminder" });
@@ -53,7 +73,12 @@ test("a new reminder opens today, ten minutes ahead, and is appended with the fi
 });
 
 test("a monthly reminder on the 31st warns about short months and previews 30 April", async () => {
-  const reminder = { id: "m", name: "Счета", at: "2030-03-31T10:00", repeat: { kind: "monthly", anchor: 31, until: null } };
+  const reminder = {
+    id: "m",
+    name: "Счета",
+    at: "2030-03-31T10:00",
+    repeat: { kind: "monthly", anchor: 31, until: null },
+  };
   const e = await edit({ kind: "reminder", item: reminder }, [reminder]);
   expect(e.c.textContent).toContain("В коротком месяце напомним в его последний день.");
   expect(e.c.querySelector(".preview").textContent).toBe("Ежемесячно · 31-го · 31 мар.  ·  30 апр.  ·  31 мая в 10:00");
@@ -72,7 +97,12 @@ test("mode Даты without a date cannot be saved", async () => {
 });
 
 test("an end day before the first moment is refused", async () => {
-  const reminder = { id: "d", name: "Зарядка", at: "2030-03-10T07:00", repeat: { kind: "daily", step: 1, until: "2030-03-08" } };
+  const reminder = {
+    id: "d",
+    name: "Зарядка",
+    at: "2030-03-10T07:00",
+    repeat: { kind: "daily", step: 1, until: "2030-03-08" },
+  };
   const e = await edit({ kind: "reminder", item: reminder }, [reminder]);
   expect(e.error()).toBe("Окончание раньше первого напоминания.");
   expect(e.button("До 8 мар. 2030 включительно")).not.toBeNull();

@@ -17,21 +17,52 @@ import { useLatest } from "../components/useLatest.js";
 
 const OWN_EDITORS = { alerts: AlertOptions, kest: KestTab };
 
-export const QUICK_SHORTCUTS = ["Ctrl+Alt+Space", "Ctrl+Shift+Space", "Alt+Shift+Space", "Ctrl+Alt+Q", "Ctrl+Alt+N", ""];
+export const QUICK_SHORTCUTS = [
+  "Ctrl+Alt+Space",
+  "Ctrl+Shift+Space",
+  "Alt+Shift+Space",
+  "Ctrl+Alt+Q",
+  "Ctrl+Alt+N",
+  "",
+];
 export const DEFAULT_QUICK = QUICK_SHORTCUTS[0];
 export const DEFAULT_SCREENSHOT = Object.freeze({ shortcut: "PrintScreen", mode: "area", delay: 0 });
 export const CARE_DEFAULTS = Object.freeze({ enabled: false, water: true, walk: true, interval: 90, limit: 4 });
 
 export const shortcutName = (shortcut) => (shortcut ? shortcut.split("+").join(" + ") : "Без горячих клавиш");
 
-export const NOTE_SIZES = [[14, "Мелкий · 14 px"], [15, "Обычный · 15 px"], [17, "Крупный · 17 px"], [19, "Очень крупный · 19 px"]];
-export const GRIDS = [["dots", "Точки"], ["lines", "Сетка"], ["off", "Однотонный"]];
-export const SHOT_MODES = [["area", "Область"], ["window", "Окно"], ["screen", "Монитор"], ["all", "Весь рабочий стол"]];
-export const SHOT_DELAYS = [[0, "Сразу"], [3, "3 секунды"], [5, "5 секунд"], [10, "10 секунд"]];
+export const NOTE_SIZES = [
+  [14, "Мелкий · 14 px"],
+  [15, "Обычный · 15 px"],
+  [17, "Крупный · 17 px"],
+  [19, "Очень крупный · 19 px"],
+];
+export const GRIDS = [
+  ["dots", "Точки"],
+  ["lines", "Сетка"],
+  ["off", "Однотонный"],
+];
+export const SHOT_MODES = [
+  ["area", "Область"],
+  ["window", "Окно"],
+  ["screen", "Монитор"],
+  ["all", "Весь рабочий стол"],
+];
+export const SHOT_DELAYS = [
+  [0, "Сразу"],
+  [3, "3 секунды"],
+  [5, "5 секунд"],
+  [10, "10 секунд"],
+];
 
 const TABS = [
-  ["general", "Основные", "gear", false], ["appearance", "Оформление", "paint", false], ["workspace", "Разделы", "board", false],
-  ["keys", "Клавиши", "bolt", true], ["kest", "Кестёнок", null, true], ["alerts", "Уведомления", "bell", true], ["care", "Забота", "heart", true],
+  ["general", "Основные", "gear", false],
+  ["appearance", "Оформление", "paint", false],
+  ["workspace", "Разделы", "board", false],
+  ["keys", "Клавиши", "bolt", true],
+  ["kest", "Кестёнок", null, true],
+  ["alerts", "Уведомления", "bell", true],
+  ["care", "Забота", "heart", true],
 ];
 
 // The screenshot shortcut a key press in the capture field makes: undefined when the key is not
@@ -125,7 +156,12 @@ export { settingsWorkspace };
 function Check({ label, checked, onChange, disabled }) {
   return (
     <label className="check">
-      <input type="checkbox" checked={checked} disabled={disabled} onChange={(event) => onChange(event.target.checked)} />
+      <input
+        type="checkbox"
+        checked={checked}
+        disabled={disabled}
+        onChange={(event) => onChange(event.target.checked)}
+      />
       <span>{label}</span>
     </label>
   );
@@ -136,7 +172,11 @@ function Choice({ label, value, options, onChange }) {
     <label className="field">
       <span>{label}</span>
       <select value={String(value)} onChange={(event) => onChange(event.target.value)}>
-        {options.map(([id, name]) => <option key={id} value={String(id)}>{name}</option>)}
+        {options.map(([id, name]) => (
+          <option key={id} value={String(id)}>
+            {name}
+          </option>
+        ))}
       </select>
     </label>
   );
@@ -148,7 +188,13 @@ function ThemeChoice({ form, set }) {
       <div className="row wrap" role="radiogroup" aria-label="Тема">
         {THEMES.map((theme) => (
           <label key={theme.id} className={"themeCard" + (form.theme === theme.id ? " on" : "")} data-theme={theme.id}>
-            <input type="radio" name="theme" value={theme.id} checked={form.theme === theme.id} onChange={() => set({ theme: theme.id })} />
+            <input
+              type="radio"
+              name="theme"
+              value={theme.id}
+              checked={form.theme === theme.id}
+              onChange={() => set({ theme: theme.id })}
+            />
             <span>{theme.name}</span>
             {form.theme === theme.id ? <Icon name="check" /> : null}
           </label>
@@ -157,8 +203,20 @@ function ThemeChoice({ form, set }) {
       <p>Акцент</p>
       <div className="row" role="radiogroup" aria-label="Акцент">
         {ACCENTS.map((key) => (
-          <label key={key} className={"swatch" + (form.key === key ? " on" : "")} style={{ "--swatch": key }} title={ACCENT_NAMES[key]}>
-            <input type="radio" name="accent" value={key} aria-label={ACCENT_NAMES[key]} checked={form.key === key} onChange={() => set({ key })} />
+          <label
+            key={key}
+            className={"swatch" + (form.key === key ? " on" : "")}
+            style={{ "--swatch": key }}
+            title={ACCENT_NAMES[key]}
+          >
+            <input
+              type="radio"
+              name="accent"
+              value={key}
+              aria-label={ACCENT_NAMES[key]}
+              checked={form.key === key}
+              onChange={() => set({ key })}
+            />
           </label>
         ))}
       </div>
@@ -182,16 +240,41 @@ function ShotKeys({ form, set, problem }) {
         <span>Сочетание для снимка</span>
         <input readOnly name="shotShortcut" value={shortcut || "Отключено"} onKeyDown={onKeyDown} />
       </label>
-      {problem ? <p role="alert" className="danger">{problem}</p> : null}
-      <p className="hint">Нажмите в поле и введите своё сочетание, например Ctrl + Alt + буква. Также можно выбрать F1–F11.</p>
+      {problem ? (
+        <p role="alert" className="danger">
+          {problem}
+        </p>
+      ) : null}
+      <p className="hint">
+        Нажмите в поле и введите своё сочетание, например Ctrl + Alt + буква. Также можно выбрать F1–F11.
+      </p>
       <div className="row actions">
-        <button type="button" onClick={() => set({ shotShortcut: "PrintScreen" })}>PrintScreen</button>
-        <button type="button" onClick={() => set({ shotShortcut: "Ctrl+Alt+S" })}>Ctrl+Alt+S</button>
-        <button type="button" onClick={() => set({ shotShortcut: "" })}>Отключить</button>
+        <button type="button" onClick={() => set({ shotShortcut: "PrintScreen" })}>
+          PrintScreen
+        </button>
+        <button type="button" onClick={() => set({ shotShortcut: "Ctrl+Alt+S" })}>
+          Ctrl+Alt+S
+        </button>
+        <button type="button" onClick={() => set({ shotShortcut: "" })}>
+          Отключить
+        </button>
       </div>
-      <Choice label="При захвате" value={form.shotMode} options={SHOT_MODES} onChange={(shotMode) => set({ shotMode })} />
-      <Choice label="Таймер" value={form.shotDelay} options={SHOT_DELAYS} onChange={(value) => set({ shotDelay: Number(value) })} />
-      <p className="hint">При включённой горячей клавише Sorvik заранее загружает пустой редактор. Снимок делается только по команде. Без горячей клавиши доступны кнопка в Sorvik и меню трея.</p>
+      <Choice
+        label="При захвате"
+        value={form.shotMode}
+        options={SHOT_MODES}
+        onChange={(shotMode) => set({ shotMode })}
+      />
+      <Choice
+        label="Таймер"
+        value={form.shotDelay}
+        options={SHOT_DELAYS}
+        onChange={(value) => set({ shotDelay: Number(value) })}
+      />
+      <p className="hint">
+        При включённой горячей клавише Sorvik заранее загружает пустой редактор. Снимок делается только по команде. Без
+        горячей клавиши доступны кнопка в Sorvik и меню трея.
+      </p>
     </details>
   );
 }
@@ -213,14 +296,19 @@ function useSettingsForm({ workspace, commit, close, inside, commands, preview }
   useEffect(() => {
     alive.current = true;
     if (inside) {
-      Promise.resolve().then(() => commands.startupStatus()).then((answer) => {
-        if (!alive.current) return;
-        setStatus(answer);
-        setStartOn(answer === "on" || answer === "tray");
-        setTray(answer === "tray");
-      }, (failure) => {
-        if (alive.current) setError("Не удалось проверить автозапуск. " + errorText(failure));
-      });
+      Promise.resolve()
+        .then(() => commands.startupStatus())
+        .then(
+          (answer) => {
+            if (!alive.current) return;
+            setStatus(answer);
+            setStartOn(answer === "on" || answer === "tray");
+            setTray(answer === "tray");
+          },
+          (failure) => {
+            if (alive.current) setError("Не удалось проверить автозапуск. " + errorText(failure));
+          },
+        );
     }
     return () => {
       alive.current = false;
@@ -269,13 +357,37 @@ function useSettingsForm({ workspace, commit, close, inside, commands, preview }
 // `editors` carries the sub-forms other parts of the program provide: `calendars` (the feed list),
 // `kest` (the mascot looks and preview), `alerts` (notification and sound settings) and `care`;
 // each gets the edited value and its setter. `startPages` are the pages the window may open on.
-export default function SettingsDialog({ panel = {}, workspace, commit, close, inside = false, commands = {}, openData, previewLook: preview, editors = {},
-  shotProblem = "", startPages = [] }) {
-  const [tab, setTab] = useState(() => (inside && ["kest", "alerts", "keys"].includes(panel.tab) ? panel.tab : "general"));
-  const { form, set, status, startOn, setStartOn, tray, setTray, error, busy, guardedClose, apply } = useSettingsForm({ workspace, commit, close, inside, commands, preview });
+export default function SettingsDialog({
+  panel = {},
+  workspace,
+  commit,
+  close,
+  inside = false,
+  commands = {},
+  openData,
+  previewLook: preview,
+  editors = {},
+  shotProblem = "",
+  startPages = [],
+}) {
+  const [tab, setTab] = useState(() =>
+    inside && ["kest", "alerts", "keys"].includes(panel.tab) ? panel.tab : "general",
+  );
+  const { form, set, status, startOn, setStartOn, tray, setTray, error, busy, guardedClose, apply } = useSettingsForm({
+    workspace,
+    commit,
+    close,
+    inside,
+    commands,
+    preview,
+  });
 
   const tabs = TABS.filter(([, , , shellOnly]) => inside || !shellOnly);
-  const errorLine = error ? <p role="alert" className="danger">{error}</p> : null;
+  const errorLine = error ? (
+    <p role="alert" className="danger">
+      {error}
+    </p>
+  ) : null;
   const KestEditor = editors.kest ?? OWN_EDITORS.kest;
   const AlertsEditor = editors.alerts ?? OWN_EDITORS.alerts;
   const CareEditor = editors.care;
@@ -287,16 +399,37 @@ export default function SettingsDialog({ panel = {}, workspace, commit, close, i
       <>
         <section>
           <h3>Запуск приложения</h3>
-          <Choice label="При запуске открывать" value={form.start} options={startPages} onChange={(start) => set({ start })} />
+          <Choice
+            label="При запуске открывать"
+            value={form.start}
+            options={startPages}
+            onChange={(start) => set({ start })}
+          />
           {inside ? (
             <>
-              <Check label="Запускать вместе с Linux" checked={startOn} disabled={!status || busy} onChange={(on) => setStartOn(on)} />
-              <Check label="При автозапуске сворачивать в трей" checked={tray} disabled={!startOn || busy} onChange={(on) => setTray(on)} />
-              <p className="hint">{status === "other"
-                ? "В автозапуске указана другая копия Sorvik. Включите, чтобы заменить путь на текущий."
-                : "Для текущего пользователя Linux. После переноса программы включите заново."}</p>
+              <Check
+                label="Запускать вместе с Linux"
+                checked={startOn}
+                disabled={!status || busy}
+                onChange={(on) => setStartOn(on)}
+              />
+              <Check
+                label="При автозапуске сворачивать в трей"
+                checked={tray}
+                disabled={!startOn || busy}
+                onChange={(on) => setTray(on)}
+              />
+              <p className="hint">
+                {status === "other"
+                  ? "В автозапуске указана другая копия Sorvik. Включите, чтобы заменить путь на текущий."
+                  : "Для текущего пользователя Linux. После переноса программы включите заново."}
+              </p>
               {errorLine}
-              <Check label="Сворачивать в трей при нажатии на крестик" checked={form.closeToTray} onChange={(closeToTray) => set({ closeToTray })} />
+              <Check
+                label="Сворачивать в трей при нажатии на крестик"
+                checked={form.closeToTray}
+                onChange={(closeToTray) => set({ closeToTray })}
+              />
               <p className="hint">Чтобы закрыть Sorvik полностью, выберите «Выйти» в меню значка в трее.</p>
             </>
           ) : null}
@@ -304,7 +437,12 @@ export default function SettingsDialog({ panel = {}, workspace, commit, close, i
         <section>
           <h3>Календари и данные</h3>
           {Calendars ? <Calendars /> : null}
-          {inside ? <button type="button" disabled={busy} onClick={() => openData?.()}><Icon name="database" />Данные и резервные копии</button> : null}
+          {inside ? (
+            <button type="button" disabled={busy} onClick={() => openData?.()}>
+              <Icon name="database" />
+              Данные и резервные копии
+            </button>
+          ) : null}
           <p className="hint">{"Sorvik " + version + " · Linux x64"}</p>
         </section>
       </>
@@ -315,20 +453,36 @@ export default function SettingsDialog({ panel = {}, workspace, commit, close, i
         <section>
           <h3>Тема и акцент</h3>
           <ThemeChoice form={form} set={set} />
-          <Check label="Уменьшить движение в интерфейсе" checked={form.reduceMotion} onChange={(reduceMotion) => set({ reduceMotion })} />
+          <Check
+            label="Уменьшить движение в интерфейсе"
+            checked={form.reduceMotion}
+            onChange={(reduceMotion) => set({ reduceMotion })}
+          />
         </section>
         <section>
           <h3>Карточки канбана</h3>
           <Check label="Компактные карточки" checked={form.compact} onChange={(compact) => set({ compact })} />
           <Check label="Обложки в обычном режиме" checked={form.covers} onChange={(covers) => set({ covers })} />
           <label className="field">
-            <span className="row"><span className="fill">Ширина карточек</span><output>{form.cardWidth + " px"}</output></span>
-            <input type="range" min={220} max={440} step={10} value={form.cardWidth} aria-valuetext={form.cardWidth + " пикселей"}
-              onChange={(event) => set({ cardWidth: Number(event.target.value) })} />
+            <span className="row">
+              <span className="fill">Ширина карточек</span>
+              <output>{form.cardWidth + " px"}</output>
+            </span>
+            <input
+              type="range"
+              min={220}
+              max={440}
+              step={10}
+              value={form.cardWidth}
+              aria-valuetext={form.cardWidth + " пикселей"}
+              onChange={(event) => set({ cardWidth: Number(event.target.value) })}
+            />
           </label>
           <div className="row">
             <span className="fill">Для всех досок</span>
-            <button type="button" onClick={() => set({ cardWidth: 300 })}>{"По умолчанию · " + 300 + " px"}</button>
+            <button type="button" onClick={() => set({ cardWidth: 300 })}>
+              {"По умолчанию · " + 300 + " px"}
+            </button>
           </div>
         </section>
         {errorLine}
@@ -339,8 +493,17 @@ export default function SettingsDialog({ panel = {}, workspace, commit, close, i
       <>
         <section>
           <h3>Заметки</h3>
-          <Choice label="Размер текста" value={form.noteSize} options={NOTE_SIZES} onChange={(value) => set({ noteSize: Number(value) })} />
-          <Check label="Открывать сохранённые заметки в режиме просмотра" checked={form.notePreview} onChange={(notePreview) => set({ notePreview })} />
+          <Choice
+            label="Размер текста"
+            value={form.noteSize}
+            options={NOTE_SIZES}
+            onChange={(value) => set({ noteSize: Number(value) })}
+          />
+          <Check
+            label="Открывать сохранённые заметки в режиме просмотра"
+            checked={form.notePreview}
+            onChange={(notePreview) => set({ notePreview })}
+          />
         </section>
         <section>
           <h3>Холст</h3>
@@ -349,9 +512,17 @@ export default function SettingsDialog({ panel = {}, workspace, commit, close, i
         </section>
         <section>
           <h3>Календарь и сроки</h3>
-          <Check label="Выделять субботу и воскресенье" checked={form.weekends} onChange={(weekends) => set({ weekends })} />
-          <Choice label="Напоминание для новых сроков" value={form.defaultReminder} options={REMINDER_OFFSETS}
-            onChange={(value) => set({ defaultReminder: Number(value) })} />
+          <Check
+            label="Выделять субботу и воскресенье"
+            checked={form.weekends}
+            onChange={(weekends) => set({ weekends })}
+          />
+          <Choice
+            label="Напоминание для новых сроков"
+            value={form.defaultReminder}
+            options={REMINDER_OFFSETS}
+            onChange={(value) => set({ defaultReminder: Number(value) })}
+          />
         </section>
         {errorLine}
       </>
@@ -361,27 +532,60 @@ export default function SettingsDialog({ panel = {}, workspace, commit, close, i
       <>
         <section>
           <h3>Горячие клавиши</h3>
-          <Choice label="Быстрый ввод из любого приложения" value={form.shortcut}
-            options={QUICK_SHORTCUTS.map((s) => [s, shortcutName(s)])} onChange={(shortcut) => set({ shortcut })} />
+          <Choice
+            label="Быстрый ввод из любого приложения"
+            value={form.shortcut}
+            options={QUICK_SHORTCUTS.map((s) => [s, shortcutName(s)])}
+            onChange={(shortcut) => set({ shortcut })}
+          />
         </section>
-        <ShotKeys form={form} set={set} problem={form.shotShortcut === storedShortcuts(workspace.design).shot ? shotProblem : ""} />
+        <ShotKeys
+          form={form}
+          set={set}
+          problem={form.shotShortcut === storedShortcuts(workspace.design).shot ? shotProblem : ""}
+        />
         {errorLine}
       </>
     );
   } else if (tab === "kest") {
     page = (
       <>
-        {KestEditor ? <KestEditor value={form.kest} change={(kest) => set({ kest })} animation={form.alerts.animation} submit={apply}
-          workspace={workspace} alerts={form.alerts} theme={form.theme} commands={commands} /> : null}
+        {KestEditor ? (
+          <KestEditor
+            value={form.kest}
+            change={(kest) => set({ kest })}
+            animation={form.alerts.animation}
+            submit={apply}
+            workspace={workspace}
+            alerts={form.alerts}
+            theme={form.theme}
+            commands={commands}
+          />
+        ) : null}
         {errorLine}
       </>
     );
   } else if (tab === "alerts") {
-    page = <>{AlertsEditor ? <AlertsEditor value={form.alerts} change={(alerts) => set({ alerts })} commands={commands} /> : null}{errorLine}</>;
+    page = (
+      <>
+        {AlertsEditor ? (
+          <AlertsEditor value={form.alerts} change={(alerts) => set({ alerts })} commands={commands} />
+        ) : null}
+        {errorLine}
+      </>
+    );
   } else {
     page = (
       <>
-        {CareEditor ? <CareEditor value={form.care} change={(care) => set({ care })} theme={form.theme} alerts={form.alerts} kest={form.kest} /> : null}
+        {CareEditor ? (
+          <CareEditor
+            value={form.care}
+            change={(care) => set({ care })}
+            theme={form.theme}
+            alerts={form.alerts}
+            kest={form.kest}
+          />
+        ) : null}
         {errorLine}
       </>
     );
@@ -392,15 +596,26 @@ export default function SettingsDialog({ panel = {}, workspace, commit, close, i
       <form className="settingsForm" onSubmit={apply}>
         <div className="row tabs" role="tablist">
           {tabs.map(([id, name, icon]) => (
-            <button key={id} type="button" role="tab" aria-selected={tab === id} className={tab === id ? "on" : undefined} onClick={() => setTab(id)}>
+            <button
+              key={id}
+              type="button"
+              role="tab"
+              aria-selected={tab === id}
+              className={tab === id ? "on" : undefined}
+              onClick={() => setTab(id)}
+            >
               {icon ? <Icon name={icon} /> : <img src="/sorvik.svg" width="19" height="19" alt="" />}
               {name}
             </button>
           ))}
         </div>
-        <div className="settingsPage" role="tabpanel">{page}</div>
+        <div className="settingsPage" role="tabpanel">
+          {page}
+        </div>
         <div className="row actions">
-          <button type="submit" className="primary" disabled={busy}>Применить</button>
+          <button type="submit" className="primary" disabled={busy}>
+            Применить
+          </button>
         </div>
       </form>
     </DayDialog>

@@ -1,12 +1,22 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, test, vi } from "vitest";
 import { act } from "react";
-import SettingsDialog, { applyNative, capturedShortcut, initialForm, settingsWorkspace, shortcutName } from "./Settings.jsx";
+import SettingsDialog, {
+  applyNative,
+  capturedShortcut,
+  initialForm,
+  settingsWorkspace,
+  shortcutName,
+} from "./Settings.jsx";
 import { demoWorkspace } from "../model/demo.js";
 import { byText, cleanup, click, render, settle } from "../components/testkit.jsx";
 
 // The window hands the dialog its start pages (from the page registry); three are enough here.
-const START_PAGES = [["board", "Последнюю доску"], ["today", "Мой день"], ["finance", "Финансы"]];
+const START_PAGES = [
+  ["board", "Последнюю доску"],
+  ["today", "Мой день"],
+  ["finance", "Финансы"],
+];
 
 afterEach(cleanup);
 
@@ -46,26 +56,41 @@ async function open({ inside = true, design = {}, panel = { kind: "settings" }, 
   const preview = vi.fn();
   const ws = workspace(design);
   const view = await render(
-    <SettingsDialog panel={panel} workspace={ws} commit={commit} close={close} inside={inside} commands={commands} openData={openData} previewLook={preview}
-      shotProblem={shotProblem} startPages={START_PAGES} />,
+    <SettingsDialog
+      panel={panel}
+      workspace={ws}
+      commit={commit}
+      close={close}
+      inside={inside}
+      commands={commands}
+      openData={openData}
+      previewLook={preview}
+      shotProblem={shotProblem}
+      startPages={START_PAGES}
+    />,
   );
   await settle();
   const dialog = view.container.querySelector("dialog");
   const tab = (name) => click(byText(dialog, "[role=tab]", name));
   const apply = () => click(byText(dialog, "button", "Применить"));
   const check = (label) => byText(dialog, "label.check", label).querySelector("input");
-  const choice = (label) => [...dialog.querySelectorAll("label.field")].find((l) => l.querySelector("span").textContent === label).querySelector("select");
+  const choice = (label) =>
+    [...dialog.querySelectorAll("label.field")]
+      .find((l) => l.querySelector("span").textContent === label)
+      .querySelector("select");
   return { ...view, ws, commands, commit, close, openData, preview, dialog, tab, apply, check, choice };
 }
 
-const change = (element, value) => act(async () => {
-  const proto = element.tagName === "SELECT" ? HTMLSelectElement.prototype : HTMLInputElement.prototype;
-  Object.getOwnPropertyDescriptor(proto, "value").set.call(element, String(value));
-  element.dispatchEvent(new Event(element.tagName === "SELECT" ? "change" : "input", { bubbles: true }));
-});
-const key = (element, fields) => act(async () => {
-  element.dispatchEvent(new KeyboardEvent("keydown", { bubbles: true, cancelable: true, ...fields }));
-});
+const change = (element, value) =>
+  act(async () => {
+    const proto = element.tagName === "SELECT" ? HTMLSelectElement.prototype : HTMLInputElement.prototype;
+    Object.getOwnPropertyDescriptor(proto, "value").set.call(element, String(value));
+    element.dispatchEvent(new Event(element.tagName === "SELECT" ? "change" : "input", { bubbles: true }));
+  });
+const key = (element, fields) =>
+  act(async () => {
+    element.dispatchEvent(new KeyboardEvent("keydown", { bubbles: true, cancelable: true, ...fields }));
+  });
 
 describe("the shortcut field", () => {
   test.each([
@@ -103,18 +128,64 @@ describe("applying natively", () => {
 
   test.each([
     ["nothing changed", {}, {}, {}, [], null],
-    ["all three in order", {}, { quick: "Ctrl+Alt+Q", shot: "Ctrl+Alt+S", startOn: true }, {},
-      [["quickConfig", "Ctrl+Alt+Q"], ["shotConfig", "Ctrl+Alt+S"], ["setStartup", "on", "off"]], null],
-    ["the quick shortcut refused", {}, { quick: "Ctrl+Alt+Q", shot: "Ctrl+Alt+S" }, { quickConfig: "Сочетание занято" },
-      [["quickConfig", "Ctrl+Alt+Q"]], "Сочетание занято"],
-    ["only the screenshot shortcut, taken: the unchanged quick one is sent again", {}, { shot: "Ctrl+Alt+S" }, { shotConfig: "Сочетание Ctrl+Alt+S занято" },
-      [["shotConfig", "Ctrl+Alt+S"], ["quickConfig", "Ctrl+Alt+Space"]], "Сочетание Ctrl+Alt+S занято"],
-    ["start-up refused: screenshot first, then quick, both rolled back", {}, { quick: "Ctrl+Alt+N", shot: "F5", startOn: true, tray: true },
-      { setStartup: "Нет доступа", quickConfig: (s) => (s === "Ctrl+Alt+Space" ? "ignored" : null), shotConfig: (s) => (s === "PrintScreen" ? "ignored" : null) },
-      [["quickConfig", "Ctrl+Alt+N"], ["shotConfig", "F5"], ["setStartup", "tray", "off"], ["shotConfig", "PrintScreen"], ["quickConfig", "Ctrl+Alt+Space"]],
-      "Не удалось изменить автозапуск. Нет доступа"],
+    [
+      "all three in order",
+      {},
+      { quick: "Ctrl+Alt+Q", shot: "Ctrl+Alt+S", startOn: true },
+      {},
+      [
+        ["quickConfig", "Ctrl+Alt+Q"],
+        ["shotConfig", "Ctrl+Alt+S"],
+        ["setStartup", "on", "off"],
+      ],
+      null,
+    ],
+    [
+      "the quick shortcut refused",
+      {},
+      { quick: "Ctrl+Alt+Q", shot: "Ctrl+Alt+S" },
+      { quickConfig: "Сочетание занято" },
+      [["quickConfig", "Ctrl+Alt+Q"]],
+      "Сочетание занято",
+    ],
+    [
+      "only the screenshot shortcut, taken: the unchanged quick one is sent again",
+      {},
+      { shot: "Ctrl+Alt+S" },
+      { shotConfig: "Сочетание Ctrl+Alt+S занято" },
+      [
+        ["shotConfig", "Ctrl+Alt+S"],
+        ["quickConfig", "Ctrl+Alt+Space"],
+      ],
+      "Сочетание Ctrl+Alt+S занято",
+    ],
+    [
+      "start-up refused: screenshot first, then quick, both rolled back",
+      {},
+      { quick: "Ctrl+Alt+N", shot: "F5", startOn: true, tray: true },
+      {
+        setStartup: "Нет доступа",
+        quickConfig: (s) => (s === "Ctrl+Alt+Space" ? "ignored" : null),
+        shotConfig: (s) => (s === "PrintScreen" ? "ignored" : null),
+      },
+      [
+        ["quickConfig", "Ctrl+Alt+N"],
+        ["shotConfig", "F5"],
+        ["setStartup", "tray", "off"],
+        ["shotConfig", "PrintScreen"],
+        ["quickConfig", "Ctrl+Alt+Space"],
+      ],
+      "Не удалось изменить автозапуск. Нет доступа",
+    ],
     ["another copy, box left unticked: start-up left alone", { status: "other" }, {}, {}, [], null],
-    ["another copy, box ticked: replaced", { status: "other" }, { startOn: true }, {}, [["setStartup", "on", "other"]], null],
+    [
+      "another copy, box ticked: replaced",
+      { status: "other" },
+      { startOn: true },
+      {},
+      [["setStartup", "on", "other"]],
+      null,
+    ],
     ["tray ticked while on", { status: "on" }, { startOn: true, tray: true }, {}, [["setStartup", "tray", "on"]], null],
     ["unticked while tray", { status: "tray" }, {}, {}, [["setStartup", "off", "tray"]], null],
     ["status not known: start-up not touched", { status: null }, { startOn: true }, {}, [], null],
@@ -129,21 +200,40 @@ describe("applying natively", () => {
 describe("the dialog", () => {
   test("tabs inside and outside the shell; the opening tab", async () => {
     const inside = await open();
-    expect([...inside.dialog.querySelectorAll("[role=tab]")].map((t) => t.textContent))
-      .toEqual(["Основные", "Оформление", "Разделы", "Клавиши", "Кестёнок", "Уведомления", "Забота"]);
+    expect([...inside.dialog.querySelectorAll("[role=tab]")].map((t) => t.textContent)).toEqual([
+      "Основные",
+      "Оформление",
+      "Разделы",
+      "Клавиши",
+      "Кестёнок",
+      "Уведомления",
+      "Забота",
+    ]);
     const kestTab = byText(inside.dialog, "[role=tab]", "Кестёнок").querySelector("img");
-    expect([kestTab.getAttribute("src"), kestTab.getAttribute("width"), kestTab.getAttribute("height")]).toEqual(["/sorvik.svg", "19", "19"]);
+    expect([kestTab.getAttribute("src"), kestTab.getAttribute("width"), kestTab.getAttribute("height")]).toEqual([
+      "/sorvik.svg",
+      "19",
+      "19",
+    ]);
     expect(byText(inside.dialog, "[role=tab]", "Основные").getAttribute("aria-selected")).toBe("true");
     expect(inside.dialog.querySelector("h2").textContent).toBe("Настройки");
     expect(inside.dialog.textContent).toContain("Sorvik 1.2.0 · Linux x64");
     await cleanup();
     const outside = await open({ inside: false });
-    expect([...outside.dialog.querySelectorAll("[role=tab]")].map((t) => t.textContent)).toEqual(["Основные", "Оформление", "Разделы"]);
+    expect([...outside.dialog.querySelectorAll("[role=tab]")].map((t) => t.textContent)).toEqual([
+      "Основные",
+      "Оформление",
+      "Разделы",
+    ]);
     expect(outside.commands.startupStatus).not.toHaveBeenCalled();
     expect(outside.dialog.textContent).not.toContain("Запускать вместе с Linux");
     expect(byText(outside.dialog, "button", "Данные и резервные копии")).toBeNull();
     await cleanup();
-    for (const [wanted, name] of [["kest", "Кестёнок"], ["alerts", "Уведомления"], ["keys", "Клавиши"]]) {
+    for (const [wanted, name] of [
+      ["kest", "Кестёнок"],
+      ["alerts", "Уведомления"],
+      ["keys", "Клавиши"],
+    ]) {
       const view = await open({ panel: { kind: "settings", tab: wanted } });
       expect(view.dialog.querySelector("[role=tab][aria-selected=true]").textContent).toBe(name);
       await cleanup();
@@ -168,7 +258,9 @@ describe("the dialog", () => {
   test("start-up status unknown until it answers; a failure is shown", async () => {
     const view = await open({ status: new Error("Нет доступа к автозапуску") });
     expect(view.check("Запускать вместе с Linux").disabled).toBe(true);
-    expect(view.dialog.querySelector("[role=alert]").textContent).toBe("Не удалось проверить автозапуск. Нет доступа к автозапуску");
+    expect(view.dialog.querySelector("[role=alert]").textContent).toBe(
+      "Не удалось проверить автозапуск. Нет доступа к автозапуску",
+    );
   });
 
   test("applying commits the form and closes; the native steps run first", async () => {
@@ -186,14 +278,25 @@ describe("the dialog", () => {
     await key(view.dialog.querySelector("input[name=shotShortcut]"), { key: "F5", code: "F5" });
     await change(view.choice("Таймер"), "3");
     await view.apply();
-    expect(view.commands.calls.slice(1)).toEqual([["quickConfig", ""], ["shotConfig", "F5"], ["setStartup", "tray", "on"]]);
+    expect(view.commands.calls.slice(1)).toEqual([
+      ["quickConfig", ""],
+      ["shotConfig", "F5"],
+      ["setStartup", "tray", "on"],
+    ]);
     expect(view.close).toHaveBeenCalled();
     const [next] = view.commit.mock.calls[0];
     expect(next.personal.start).toBe("finance");
     expect(next.design).toMatchObject({
       ui: { grid: "off", paper: false, noteSize: 17, notePreview: false, reduceMotion: false, weekends: false },
-      defaultReminder: 60, shortcut: "", screenshot: { shortcut: "F5", delay: 3, mode: "area" }, intro: "done", closeToTray: true,
-      cardWidth: 300, notifications: true, compact: false, covers: true,
+      defaultReminder: 60,
+      shortcut: "",
+      screenshot: { shortcut: "F5", delay: 3, mode: "area" },
+      intro: "done",
+      closeToTray: true,
+      cardWidth: 300,
+      notifications: true,
+      compact: false,
+      covers: true,
     });
   });
 
@@ -207,7 +310,10 @@ describe("the dialog", () => {
     expect(view.commit).not.toHaveBeenCalled();
     expect(view.close).not.toHaveBeenCalled();
     expect(view.dialog.querySelector("[role=alert]").textContent).toBe("Сочетание Ctrl+Alt+S занято");
-    expect(view.commands.calls.slice(1)).toEqual([["shotConfig", "Ctrl+Alt+S"], ["quickConfig", "Ctrl+Alt+Space"]]);
+    expect(view.commands.calls.slice(1)).toEqual([
+      ["shotConfig", "Ctrl+Alt+S"],
+      ["quickConfig", "Ctrl+Alt+Space"],
+    ]);
     expect(byText(view.dialog, "button", "Применить").disabled).toBe(false);
   });
 
@@ -246,10 +352,26 @@ describe("the dialog", () => {
     await click(byText(view.dialog, "button", "Отключить"));
     expect(field.value).toBe("Отключено");
     expect(view.dialog.querySelector("details.shotKeys summary").textContent).toBe("Снимки экрана Без клавиши");
-    expect([...view.choice("При захвате").options].map((o) => o.textContent)).toEqual(["Область", "Окно", "Монитор", "Весь рабочий стол"]);
-    expect([...view.choice("Таймер").options].map((o) => o.textContent)).toEqual(["Сразу", "3 секунды", "5 секунд", "10 секунд"]);
-    expect([...view.choice("Быстрый ввод из любого приложения").options].map((o) => o.textContent))
-      .toEqual(["Ctrl + Alt + Space", "Ctrl + Shift + Space", "Alt + Shift + Space", "Ctrl + Alt + Q", "Ctrl + Alt + N", "Без горячих клавиш"]);
+    expect([...view.choice("При захвате").options].map((o) => o.textContent)).toEqual([
+      "Область",
+      "Окно",
+      "Монитор",
+      "Весь рабочий стол",
+    ]);
+    expect([...view.choice("Таймер").options].map((o) => o.textContent)).toEqual([
+      "Сразу",
+      "3 секунды",
+      "5 секунд",
+      "10 секунд",
+    ]);
+    expect([...view.choice("Быстрый ввод из любого приложения").options].map((o) => o.textContent)).toEqual([
+      "Ctrl + Alt + Space",
+      "Ctrl + Shift + Space",
+      "Alt + Shift + Space",
+      "Ctrl + Alt + Q",
+      "Ctrl + Alt + N",
+      "Без горячих клавиш",
+    ]);
   });
 
   test("appearance: the previewed theme, accent and width; the default width button", async () => {
@@ -286,16 +408,34 @@ describe("the dialog", () => {
 });
 
 describe("the applied workspace", () => {
-  test.each([["off", "off"], ["lines", "lines"], ["dots", "dots"], ["weird", "dots"]])("grid %s is stored as %s", (grid, stored) => {
+  test.each([
+    ["off", "off"],
+    ["lines", "lines"],
+    ["dots", "dots"],
+    ["weird", "dots"],
+  ])("grid %s is stored as %s", (grid, stored) => {
     const ws = workspace();
     expect(settingsWorkspace(ws, { ...initialForm(ws), grid }, false).design.ui.grid).toBe(stored);
   });
 
   test("defaults of a fresh design: note size 15, no reminder, shortcuts and care defaults", () => {
-    const ws = workspace({ ui: undefined, defaultReminder: undefined, screenshot: undefined, shortcut: undefined, care: undefined });
+    const ws = workspace({
+      ui: undefined,
+      defaultReminder: undefined,
+      screenshot: undefined,
+      shortcut: undefined,
+      care: undefined,
+    });
     const form = initialForm(ws);
-    expect([form.noteSize, form.defaultReminder, form.shortcut, form.shotShortcut, form.shotMode, form.shotDelay, form.weekends])
-      .toEqual([15, -1, "Ctrl+Alt+Space", "PrintScreen", "area", 0, true]);
+    expect([
+      form.noteSize,
+      form.defaultReminder,
+      form.shortcut,
+      form.shotShortcut,
+      form.shotMode,
+      form.shotDelay,
+      form.weekends,
+    ]).toEqual([15, -1, "Ctrl+Alt+Space", "PrintScreen", "area", 0, true]);
     expect(form.care).toEqual({ enabled: false, water: true, walk: true, interval: 90, limit: 4 });
     const next = settingsWorkspace(ws, { ...form, alerts: { ...form.alerts, mode: "inside" } }, true);
     expect(next.design.notifications).toBe(false);
@@ -305,7 +445,8 @@ describe("the applied workspace", () => {
 
 describe("the screenshot shortcut refused at start", () => {
   test("shows the refusal under the stored shortcut until another one is chosen", async () => {
-    const refusal = "Снимок экрана · PrintScreen уже занято. Выберите другое сочетание или отключите клавишу в настройках Sorvik.";
+    const refusal =
+      "Снимок экрана · PrintScreen уже занято. Выберите другое сочетание или отключите клавишу в настройках Sorvik.";
     const view = await open({ panel: { kind: "settings", tab: "keys" }, shotProblem: refusal });
     const alert = () => view.dialog.querySelector(".shotKeys [role=alert]")?.textContent ?? null;
     expect(alert()).toBe(refusal);

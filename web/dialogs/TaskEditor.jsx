@@ -13,11 +13,26 @@ import { fullDay, dayMonth } from "../model/stats.js";
 import { entryTitle, notesLinkedTo } from "../model/entries.js";
 import { planTask, saveTask, startTaskFocus } from "../model/changes.js";
 import {
-  draftChanged, draftReducer, initialDraft, labelProblem, saveProblem, savedTask, startingDetails, startingTask,
+  draftChanged,
+  draftReducer,
+  initialDraft,
+  labelProblem,
+  saveProblem,
+  savedTask,
+  startingDetails,
+  startingTask,
 } from "../model/taskDraft.js";
 import { clickedOutside, escapeCloses, useModalDialog } from "../components/useModalDialog.js";
 import { ChecklistsTab, CommentsTab, FilesTab, HistoryTab } from "./TaskTabs.jsx";
-import { COVER_TYPES, CoverChoice, DatesBlock, Field, LabelsBlock, LaneAndPriority, ProgressBlock } from "./TaskSide.jsx";
+import {
+  COVER_TYPES,
+  CoverChoice,
+  DatesBlock,
+  Field,
+  LabelsBlock,
+  LaneAndPriority,
+  ProgressBlock,
+} from "./TaskSide.jsx";
 import { useNow } from "../components/useNow.js";
 import { useTaskFiles } from "./useTaskFiles.js";
 
@@ -30,13 +45,25 @@ function CoverBlock({ task, details, dispatch, view }) {
     <div className="cover">
       {file ? (
         <>
-          <button type="button" className="coverOpen" aria-label="Открыть обложку" title="Открыть изображение" onClick={() => view(file)}>
+          <button
+            type="button"
+            className="coverOpen"
+            aria-label="Открыть обложку"
+            title="Открыть изображение"
+            onClick={() => view(file)}
+          >
             <TaskCover task={shown} />
           </button>
-          <button type="button" onClick={() => dispatch({ type: "details", fields: { fit: !details.fit } })}>{details.fit ? "Заполнить" : "Вписать целиком"}</button>
+          <button type="button" onClick={() => dispatch({ type: "details", fields: { fit: !details.fit } })}>
+            {details.fit ? "Заполнить" : "Вписать целиком"}
+          </button>
         </>
-      ) : <TaskCover task={shown} />}
-      <button type="button" className="dim" onClick={() => dispatch({ type: "task", fields: { art: "" } })}>Снять обложку</button>
+      ) : (
+        <TaskCover task={shown} />
+      )}
+      <button type="button" className="dim" onClick={() => dispatch({ type: "task", fields: { art: "" } })}>
+        Снять обложку
+      </button>
     </div>
   );
 }
@@ -50,14 +77,39 @@ function EditorHead({ titleId, props, isNew, changed, plan, togglePlan, setError
       <h2 id={titleId}>{isNew ? "Новая задача" : "Задача"}</h2>
       <span className="dim fill">{board.name}</span>
       {!isNew && !task.bin && !board.bin && board.cols[task.col]?.stage !== "done" && startFocus ? (
-        <button type="button" onClick={() => (changed ? setError("Перед запуском фокуса сохраните изменения в задаче.") : startFocus(task))}>Начать фокус</button>
+        <button
+          type="button"
+          onClick={() => (changed ? setError("Перед запуском фокуса сохраните изменения в задаче.") : startFocus(task))}
+        >
+          Начать фокус
+        </button>
       ) : null}
-      <button type="button" aria-pressed={plan} title={"План на " + fullDay(planDay ?? today) + " · Применится при сохранении"} onClick={togglePlan}>
+      <button
+        type="button"
+        aria-pressed={plan}
+        title={"План на " + fullDay(planDay ?? today) + " · Применится при сохранении"}
+        onClick={togglePlan}
+      >
         {planToday ? (plan ? "В моём дне" : "В мой день") : (plan ? "В плане " : "В план ") + dayMonth(planDay)}
       </button>
-      {isNew && !props.seed && !changed && openTemplates ? <button type="button" onClick={openTemplates}>Из шаблона</button> : null}
-      <label className="button">Прикрепить<input type="file" multiple hidden onChange={(event) => addFiles([...event.target.files])} /></label>
-      <label className="button">Обложка<input type="file" accept={COVER_TYPES} hidden onChange={(event) => addFiles([...event.target.files].slice(0, 1), true)} /></label>
+      {isNew && !props.seed && !changed && openTemplates ? (
+        <button type="button" onClick={openTemplates}>
+          Из шаблона
+        </button>
+      ) : null}
+      <label className="button">
+        Прикрепить
+        <input type="file" multiple hidden onChange={(event) => addFiles([...event.target.files])} />
+      </label>
+      <label className="button">
+        Обложка
+        <input
+          type="file"
+          accept={COVER_TYPES}
+          hidden
+          onChange={(event) => addFiles([...event.target.files].slice(0, 1), true)}
+        />
+      </label>
       <IconButton name="close" label="Закрыть" action={requestClose} />
     </div>
   );
@@ -66,20 +118,38 @@ function EditorHead({ titleId, props, isNew, changed, plan, togglePlan, setError
 function EditorFoot({ error, asking, keepEditing, close, isNew, reading, submit, requestClose }) {
   return (
     <div className="row editorFoot">
-      <p className="error fill" role="alert">{error}</p>
+      <p className="error fill" role="alert">
+        {error}
+      </p>
       {asking ? (
         <>
           <span>Закрыть без сохранения?</span>
-          <button type="button" autoFocus onClick={keepEditing}>Продолжить</button>
-          <button type="button" className="danger" onClick={close}>Не сохранять</button>
+          <button type="button" autoFocus onClick={keepEditing}>
+            Продолжить
+          </button>
+          <button type="button" className="danger" onClick={close}>
+            Не сохранять
+          </button>
         </>
       ) : (
         <>
-          {!isNew ? <button type="button" onClick={() => submit("archive")}>В архив</button> : null}
-          {!isNew ? <button type="button" onClick={() => submit("trash")}>В корзину</button> : null}
+          {!isNew ? (
+            <button type="button" onClick={() => submit("archive")}>
+              В архив
+            </button>
+          ) : null}
+          {!isNew ? (
+            <button type="button" onClick={() => submit("trash")}>
+              В корзину
+            </button>
+          ) : null}
           {reading ? <span className="dim">Чтение файлов…</span> : null}
-          <button type="button" onClick={requestClose}>Отмена</button>
-          <button type="button" className="primary" title="Ctrl + Enter" disabled={reading} onClick={() => submit()}>{isNew ? "Создать" : "Сохранить"}</button>
+          <button type="button" onClick={requestClose}>
+            Отмена
+          </button>
+          <button type="button" className="primary" title="Ctrl + Enter" disabled={reading} onClick={() => submit()}>
+            {isNew ? "Создать" : "Сохранить"}
+          </button>
         </>
       )}
     </div>
@@ -91,8 +161,14 @@ function TabBar({ tab, setTab, isNew, details }) {
   const counts = [total ? " " + done + "/" + total : "", " " + details.files.length, " " + details.comments.length, ""];
   return (
     <div className="tabs" role="tablist">
-      {TABS.map((name, i) => (i === 3 && isNew ? null
-        : <button key={name} type="button" role="tab" aria-selected={tab === i} onClick={() => setTab(i)}>{name}{counts[i]}</button>))}
+      {TABS.map((name, i) =>
+        i === 3 && isNew ? null : (
+          <button key={name} type="button" role="tab" aria-selected={tab === i} onClick={() => setTab(i)}>
+            {name}
+            {counts[i]}
+          </button>
+        ),
+      )}
     </div>
   );
 }
@@ -102,7 +178,13 @@ export function TaskEditor(props) {
   const isNew = !task;
   const [start] = useState(() => {
     const first = startingTask(props);
-    return initialDraft({ task: first, details: startingDetails(first), defaultReminder, isNew, planned: plannedAtStart });
+    return initialDraft({
+      task: first,
+      details: startingDetails(first),
+      defaultReminder,
+      isNew,
+      planned: plannedAtStart,
+    });
   });
   const [state, dispatch] = useReducer(draftReducer, start);
   const { task: draft, details, plan, comment, label } = state;
@@ -145,7 +227,17 @@ export function TaskEditor(props) {
       save({ task, planOnly: true, plan });
       return;
     }
-    const problem = saveProblem({ draft, details, offset: state.offset, moment: state.moment, board, binning: !!bin, isNew, originalLane: task?.col, labelEditing: !!label });
+    const problem = saveProblem({
+      draft,
+      details,
+      offset: state.offset,
+      moment: state.moment,
+      board,
+      binning: !!bin,
+      isNew,
+      originalLane: task?.col,
+      labelEditing: !!label,
+    });
     if (problem) {
       if (problem.field === "name") nameRef.current?.focus();
       else if (!label) dispatch({ type: "section", open: true });
@@ -163,7 +255,12 @@ export function TaskEditor(props) {
   };
 
   const onKeyDown = (event) => {
-    if (event.key === "Enter" && (event.ctrlKey || event.metaKey) && event.target.name !== "newStep" && event.target.name !== "comment") {
+    if (
+      event.key === "Enter" &&
+      (event.ctrlKey || event.metaKey) &&
+      event.target.name !== "newStep" &&
+      event.target.name !== "comment"
+    ) {
       event.preventDefault();
       submit();
       return;
@@ -174,64 +271,158 @@ export function TaskEditor(props) {
     const text = event.clipboardData?.getData?.("text") ?? "";
     if (text && event.target.matches?.("input, textarea")) return;
     event.preventDefault();
-    pastedFiles(event, { inside: !!props.inside }).then((pasted) => files.addFiles(pasted), () => {});
+    pastedFiles(event, { inside: !!props.inside }).then(
+      (pasted) => files.addFiles(pasted),
+      () => {},
+    );
   };
   const setField = (fields) => dispatch({ type: "task", fields });
 
   return (
-    <dialog ref={ref} className="popup editor" aria-labelledby={titleId} data-unsaved={changed ? "" : undefined} onKeyDown={onKeyDown} onPaste={onPaste}
-      onClick={(event) => { if (clickedOutside(event, ref.current)) requestClose(); }}
+    <dialog
+      ref={ref}
+      className="popup editor"
+      aria-labelledby={titleId}
+      data-unsaved={changed ? "" : undefined}
+      onKeyDown={onKeyDown}
+      onPaste={onPaste}
+      onClick={(event) => {
+        if (clickedOutside(event, ref.current)) requestClose();
+      }}
       onDragOver={(event) => event.preventDefault()}
-      onDrop={(event) => { event.preventDefault(); files.addFiles([...(event.dataTransfer?.files ?? [])]); }}>
-      <EditorHead titleId={titleId} props={props} isNew={isNew} changed={changed} plan={plan} togglePlan={() => dispatch({ type: "plan", on: !plan })}
-        setError={setError} addFiles={files.addFiles} requestClose={requestClose} />
+      onDrop={(event) => {
+        event.preventDefault();
+        files.addFiles([...(event.dataTransfer?.files ?? [])]);
+      }}
+    >
+      <EditorHead
+        titleId={titleId}
+        props={props}
+        isNew={isNew}
+        changed={changed}
+        plan={plan}
+        togglePlan={() => dispatch({ type: "plan", on: !plan })}
+        setError={setError}
+        addFiles={files.addFiles}
+        requestClose={requestClose}
+      />
       <div className="editorBody">
         <div className="editorMain">
           {draft.art ? <CoverBlock task={draft} details={details} dispatch={dispatch} view={setViewing} /> : null}
           <Field label="Название">
-            <input ref={nameRef} value={draft.name} maxLength={180} placeholder="Название задачи" autoFocus onChange={(e) => setField({ name: e.target.value })} />
+            <input
+              ref={nameRef}
+              value={draft.name}
+              maxLength={180}
+              placeholder="Название задачи"
+              autoFocus
+              onChange={(e) => setField({ name: e.target.value })}
+            />
           </Field>
           <Field label="Описание">
-            <textarea value={draft.desc} maxLength={12000} placeholder="Добавить описание…" onChange={(e) => setField({ desc: e.target.value })} />
+            <textarea
+              value={draft.desc}
+              maxLength={12000}
+              placeholder="Добавить описание…"
+              onChange={(e) => setField({ desc: e.target.value })}
+            />
           </Field>
           {props.notes?.length ? (
             <div className="linkedNotes">
               <span>Связанные заметки</span>
               {props.notes.map((note) => (
-                <button key={note.id} type="button" onClick={() => (changed ? setError("Сначала сохраните изменения в задаче.") : props.openNote?.(note.id))}>{entryTitle(note)}</button>
+                <button
+                  key={note.id}
+                  type="button"
+                  onClick={() =>
+                    changed ? setError("Сначала сохраните изменения в задаче.") : props.openNote?.(note.id)
+                  }
+                >
+                  {entryTitle(note)}
+                </button>
               ))}
             </div>
           ) : null}
           <TabBar tab={tab} setTab={setTab} isNew={isNew} details={details} />
           {tab === 0 ? <ChecklistsTab lists={details.lists} dispatch={dispatch} /> : null}
-          {tab === 1 ? <FilesTab files={details.files} art={draft.art} reading={files.reading} local={files.local} addFiles={files.addFiles} view={setViewing}
-            setArt={(art) => setField({ art })} removeFile={files.removeFile} setError={setError} /> : null}
-          {tab === 2 ? <CommentsTab comments={details.comments} comment={comment} dispatch={dispatch} now={now} /> : null}
+          {tab === 1 ? (
+            <FilesTab
+              files={details.files}
+              art={draft.art}
+              reading={files.reading}
+              local={files.local}
+              addFiles={files.addFiles}
+              view={setViewing}
+              setArt={(art) => setField({ art })}
+              removeFile={files.removeFile}
+              setError={setError}
+            />
+          ) : null}
+          {tab === 2 ? (
+            <CommentsTab comments={details.comments} comment={comment} dispatch={dispatch} now={now} />
+          ) : null}
           {tab === 3 ? <HistoryTab history={details.history} /> : null}
         </div>
         <div className="editorSide">
           <LaneAndPriority board={board} task={draft} dispatch={dispatch} />
           <DatesBlock state={state} dispatch={dispatch} finished={finished} notifications={notifications} now={now} />
-          <LabelsBlock board={board} labels={details.labels} label={label} dispatch={dispatch} applyLabel={applyLabel} />
+          <LabelsBlock
+            board={board}
+            labels={details.labels}
+            label={label}
+            dispatch={dispatch}
+            applyLabel={applyLabel}
+          />
           <ProgressBlock details={details} finished={finished} dispatch={dispatch} />
           <CoverChoice art={draft.art} dispatch={dispatch} addFiles={files.addFiles} />
         </div>
       </div>
-      {viewing ? <ImageViewer attachment={viewing} local={files.local} close={() => setViewing(null)} preview={previewSource} download={downloadAttachment} formatSize={formatSize} /> : null}
-      <EditorFoot error={error} asking={asking} keepEditing={keepEditing} close={close} isNew={isNew} reading={files.reading} submit={submit} requestClose={requestClose} />
+      {viewing ? (
+        <ImageViewer
+          attachment={viewing}
+          local={files.local}
+          close={() => setViewing(null)}
+          preview={previewSource}
+          download={downloadAttachment}
+          formatSize={formatSize}
+        />
+      ) : null}
+      <EditorFoot
+        error={error}
+        asking={asking}
+        keepEditing={keepEditing}
+        close={close}
+        isNew={isNew}
+        reading={files.reading}
+        submit={submit}
+        requestClose={requestClose}
+      />
     </dialog>
   );
 }
 
 // The router's side: the task dialog with its inputs, and the hand-over of a save.
-export function TaskEditorPanel({ panel, workspace, commit, close, open, filter, setFilter, now: given, inside = false, openNote }) {
+export function TaskEditorPanel({
+  panel,
+  workspace,
+  commit,
+  close,
+  open,
+  filter,
+  setFilter,
+  now: given,
+  inside = false,
+  openNote,
+}) {
   const now = useNow(given);
   const boardIndex = panel.boardIndex ?? workspace.current;
   const board = workspace.boards[boardIndex];
   if (!board) return null;
   const planDay = panel.planDay ?? addDays(0, now);
   const ref = panel.item ? { board: board.id, task: panel.item.id } : null;
-  const planned = ref ? (workspace.personal.days?.[planDay] ?? []).some((r) => r.board === ref.board && r.task === ref.task) : !!panel.planDay;
+  const planned = ref
+    ? (workspace.personal.days?.[planDay] ?? []).some((r) => r.board === ref.board && r.task === ref.task)
+    : !!panel.planDay;
   const cardTemplates = (workspace.design.templates ?? []).some((t) => t.kind === "card");
   const save = ({ task, planOnly, isNew, plan }) => {
     const taskRef = { board: board.id, task: task.id };
@@ -245,14 +436,32 @@ export function TaskEditorPanel({ panel, workspace, commit, close, open, filter,
     close();
   };
   return (
-    <TaskEditor task={panel.item} seed={panel.seed} board={board} col={panel.col ?? panel.lane} day={panel.day} filter={filter}
-      planDay={planDay} planned={planned} defaultReminder={workspace.design.defaultReminder ?? -1}
-      notifications={workspace.design.notifications !== false} now={now} close={close} save={save} inside={inside}
-      notes={panel.item ? notesLinkedTo(workspace.personal, { board: board.id, task: panel.item.id }) : []} openNote={openNote}
+    <TaskEditor
+      task={panel.item}
+      seed={panel.seed}
+      board={board}
+      col={panel.col ?? panel.lane}
+      day={panel.day}
+      filter={filter}
+      planDay={planDay}
+      planned={planned}
+      defaultReminder={workspace.design.defaultReminder ?? -1}
+      notifications={workspace.design.notifications !== false}
+      now={now}
+      close={close}
+      save={save}
+      inside={inside}
+      notes={panel.item ? notesLinkedTo(workspace.personal, { board: board.id, task: panel.item.id }) : []}
+      openNote={openNote}
       startFocus={(item) => {
         close();
         commit(startTaskFocus(workspace, { board: board.id, task: item.id }, now));
       }}
-      openTemplates={!panel.item && cardTemplates ? () => open({ kind: "templates", type: "card", col: panel.col, day: panel.day }) : undefined} />
+      openTemplates={
+        !panel.item && cardTemplates
+          ? () => open({ kind: "templates", type: "card", col: panel.col, day: panel.day })
+          : undefined
+      }
+    />
   );
 }

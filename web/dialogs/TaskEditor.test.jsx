@@ -18,26 +18,49 @@ function Host({ start, panel: first, filter: initialFilter = FILTER, report }) {
     report({ ws, filter, panel });
   });
   if (!panel) return null;
-  return <Dialogs panel={panel} close={() => setPanel(null)} open={setPanel} workspace={ws} commit={setWs}
-    filter={filter} setFilter={(f) => setFilter(f ?? FILTER)} now={NOW} />;
+  return (
+    <Dialogs
+      panel={panel}
+      close={() => setPanel(null)}
+      open={setPanel}
+      workspace={ws}
+      commit={setWs}
+      filter={filter}
+      setFilter={(f) => setFilter(f ?? FILTER)}
+      now={NOW}
+    />
+  );
 }
 
 async function edit(start, panel, filter) {
   const spy = {};
-  const view = await render(<Host start={start} panel={panel} filter={filter} report={(state) => Object.assign(spy, state)} />);
+  const view = await render(
+    <Host start={start} panel={panel} filter={filter} report={(state) => Object.assign(spy, state)} />,
+  );
   await settle();
   const c = view.container;
-  return { spy, c, button: (text) => byText(c, "dialog button", text), alert: () => c.querySelector(".editorFoot [role=alert]").textContent };
+  return {
+    spy,
+    c,
+    button: (text) => byText(c, "dialog button", text),
+    alert: () => c.querySelector(".editorFoot [role=alert]").textContent,
+  };
 }
 
-const input = (el, value) => act(async () => {
-  const setter = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(el), "value").set;
-  setter.call(el, value);
-  el.dispatchEvent(new Event(el.tagName === "SELECT" ? "change" : "input", { bubbles: true }));
-});
-const field = (c, label) => [...c.querySelectorAll("label.field")].find((l) => l.querySelector("span")?.textContent === label)?.querySelector("input, select, textarea");
-const key = (el, k, extra = {}) => act(async () => el.dispatchEvent(new KeyboardEvent("keydown", { key: k, bubbles: true, ...extra })));
-const withDefault = (b, fields = {}) => workspace([b], { design: { ...workspace([]).design, defaultReminder: 15, ...fields } });
+const input = (el, value) =>
+  act(async () => {
+    const setter = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(el), "value").set;
+    setter.call(el, value);
+    el.dispatchEvent(new Event(el.tagName === "SELECT" ? "change" : "input", { bubbles: true }));
+  });
+const field = (c, label) =>
+  [...c.querySelectorAll("label.field")]
+    .find((l) => l.querySelector("span")?.textContent === label)
+    ?.querySelector("input, select, textarea");
+const key = (el, k, extra = {}) =>
+  act(async () => el.dispatchEvent(new KeyboardEvent("keydown", { key: k, bubbles: true, ...extra })));
+const withDefault = (b, fields = {}) =>
+  workspace([b], { design: { ...workspace([]).design, defaultReminder: 15, ...fields } });
 
 describe("a new task", () => {
   test("with a due day and the default offset 15 is reminded 15 minutes before 09:00", async () => {
@@ -80,7 +103,11 @@ describe("a new task", () => {
     expect(e.c.querySelector(".labels .badge").textContent).toContain("Работа");
     expect(e.c.querySelector('[aria-label="Название чек-листа"]').value).toBe("Чек-лист");
     expect(e.c.textContent).toContain("Чтобы настроить повторы и напоминания, укажите срок.");
-    expect([...e.c.querySelectorAll("[role=tab]")].map((t) => t.textContent)).toEqual(["Чек-листы", "Вложения 0", "Комментарии 0"]);
+    expect([...e.c.querySelectorAll("[role=tab]")].map((t) => t.textContent)).toEqual([
+      "Чек-листы",
+      "Вложения 0",
+      "Комментарии 0",
+    ]);
   });
 
   test("steps are added with Enter and one per pasted line; blank steps are dropped on save", async () => {
@@ -109,7 +136,14 @@ describe("a new task", () => {
 });
 
 describe("a saved task", () => {
-  const repeating = (fields) => task({ id: "r", name: "Отчёт", col: 0, due: "2030-03-04", details: details({ repeat: { unit: "week", step: 0, anchor: 4, until: "", mode: "done" }, ...fields }) });
+  const repeating = (fields) =>
+    task({
+      id: "r",
+      name: "Отчёт",
+      col: 0,
+      due: "2030-03-04",
+      details: details({ repeat: { unit: "week", step: 0, anchor: 4, until: "", mode: "done" }, ...fields }),
+    });
 
   test("a weekly repeat with interval 0 cannot be saved", async () => {
     const e = await edit(withDefault(board({ items: [repeating()] })), { kind: "task", item: repeating(), col: 0 });
@@ -119,7 +153,13 @@ describe("a saved task", () => {
   });
 
   test("archiving a task whose repeat ends before its due day is allowed", async () => {
-    const t = task({ id: "r", name: "Отчёт", col: 0, due: "2030-03-04", details: details({ repeat: { unit: "week", step: 1, anchor: 4, until: "2030-03-01", mode: "done" } }) });
+    const t = task({
+      id: "r",
+      name: "Отчёт",
+      col: 0,
+      due: "2030-03-04",
+      details: details({ repeat: { unit: "week", step: 1, anchor: 4, until: "2030-03-01", mode: "done" } }),
+    });
     const e = await edit(withDefault(board({ items: [t] })), { kind: "task", item: t, col: 0 });
     await click(e.button("Сохранить"));
     expect(e.alert()).toBe("Дата окончания повторов раньше срока задачи.");
@@ -196,10 +236,26 @@ test("linked notes open only when nothing is changed", async () => {
   const t = task({ id: "n", name: "С заметкой", col: 0 });
   const b = board({ id: "bn", items: [t] });
   const ws = withDefault(b);
-  const withNote = { ...ws, personal: { ...ws.personal, notes: [{ id: "note1", title: "", text: "Идеи к задаче\nещё", files: [], links: [{ board: "bn", task: "n" }] }] } };
+  const withNote = {
+    ...ws,
+    personal: {
+      ...ws.personal,
+      notes: [{ id: "note1", title: "", text: "Идеи к задаче\nещё", files: [], links: [{ board: "bn", task: "n" }] }],
+    },
+  };
   const opened = [];
   function NoteHost() {
-    return <Dialogs panel={{ kind: "task", item: t, col: 0 }} close={() => {}} open={() => {}} workspace={withNote} commit={() => {}} now={NOW} openNote={(id) => opened.push(id)} />;
+    return (
+      <Dialogs
+        panel={{ kind: "task", item: t, col: 0 }}
+        close={() => {}}
+        open={() => {}}
+        workspace={withNote}
+        commit={() => {}}
+        now={NOW}
+        openNote={(id) => opened.push(id)}
+      />
+    );
   }
   const { container: c } = await render(<NoteHost />);
   await settle();

@@ -10,7 +10,6 @@ import { moveItem } from "../model/taskDraft.js";
 import { formatMoment } from "../model/dateTexts.js";
 import { errorText } from "../model/errors.js";
 
-
 function NewStep({ add }) {
   const [text, setText] = useState("");
   const commitText = () => {
@@ -19,17 +18,36 @@ function NewStep({ add }) {
   };
   return (
     <div className="row newStep">
-      <input name="newStep" aria-label="Новый пункт" placeholder="Добавить пункт · Enter" maxLength={500} value={text}
+      <input
+        name="newStep"
+        aria-label="Новый пункт"
+        placeholder="Добавить пункт · Enter"
+        maxLength={500}
+        value={text}
         onChange={(e) => setText(e.target.value)}
         onBlur={commitText}
         onPaste={(e) => {
           const pasted = e.clipboardData?.getData("text") ?? "";
           if (text || !/[\r\n]/.test(pasted)) return;
           e.preventDefault();
-          add(pasted.split(/\r?\n|\r/).map((s) => s.trim()).filter(Boolean));
+          add(
+            pasted
+              .split(/\r?\n|\r/)
+              .map((s) => s.trim())
+              .filter(Boolean),
+          );
         }}
-        onKeyDown={(e) => { if (e.key === "Enter") { e.preventDefault(); e.stopPropagation(); commitText(); } }} />
-      <button type="button" onClick={commitText}>Добавить пункт</button>
+        onKeyDown={(e) => {
+          if (e.key === "Enter") {
+            e.preventDefault();
+            e.stopPropagation();
+            commitText();
+          }
+        }}
+      />
+      <button type="button" onClick={commitText}>
+        Добавить пункт
+      </button>
     </div>
   );
 }
@@ -41,22 +59,57 @@ function Checklist({ list: l, index: li, count: lists, change, move, remove }) {
   return (
     <div className="checklist">
       <div className="row">
-        <input aria-label="Название чек-листа" placeholder="Чек-лист" maxLength={90} value={l.name} onChange={(e) => change({ name: e.target.value })} />
-        <span className="dim">{count.done}/{count.total}</span>
+        <input
+          aria-label="Название чек-листа"
+          placeholder="Чек-лист"
+          maxLength={90}
+          value={l.name}
+          onChange={(e) => change({ name: e.target.value })}
+        />
+        <span className="dim">
+          {count.done}/{count.total}
+        </span>
         <IconButton name="up" label="Поднять чек-лист" disabled={li === 0} action={() => move(-1)} />
         <IconButton name="down" label="Опустить чек-лист" disabled={li === lists - 1} action={() => move(1)} />
-        <IconButton name="trash" label="Удалить чек-лист" action={async () => {
-          if (l.steps.length && !(await confirmAction("Удалить чек-лист вместе со всеми пунктами?"))) return;
-          remove();
-        }} />
+        <IconButton
+          name="trash"
+          label="Удалить чек-лист"
+          action={async () => {
+            if (l.steps.length && !(await confirmAction("Удалить чек-лист вместе со всеми пунктами?"))) return;
+            remove();
+          }}
+        />
       </div>
-      <span className={"track" + (count.total && count.done === count.total ? " green" : "")}><i style={{ width: (count.total ? Math.round((count.done * 100) / count.total) : 0) + "%" }} /></span>
+      <span className={"track" + (count.total && count.done === count.total ? " green" : "")}>
+        <i style={{ width: (count.total ? Math.round((count.done * 100) / count.total) : 0) + "%" }} />
+      </span>
       {l.steps.map((s, si) => (
         <div key={si} className="row step">
-          <input type="checkbox" aria-label={s.text || "Выполнено"} checked={!!s.ok} onChange={(e) => setStep(si, { ok: e.target.checked })} />
-          <input aria-label={"Пункт " + (si + 1)} placeholder="Текст пункта" maxLength={500} value={s.text} onChange={(e) => setStep(si, { text: e.target.value })} />
-          <IconButton name="up" label="Поднять пункт" disabled={si === 0} action={() => steps(moveItem(l.steps, si, -1))} />
-          <IconButton name="down" label="Опустить пункт" disabled={si === l.steps.length - 1} action={() => steps(moveItem(l.steps, si, 1))} />
+          <input
+            type="checkbox"
+            aria-label={s.text || "Выполнено"}
+            checked={!!s.ok}
+            onChange={(e) => setStep(si, { ok: e.target.checked })}
+          />
+          <input
+            aria-label={"Пункт " + (si + 1)}
+            placeholder="Текст пункта"
+            maxLength={500}
+            value={s.text}
+            onChange={(e) => setStep(si, { text: e.target.value })}
+          />
+          <IconButton
+            name="up"
+            label="Поднять пункт"
+            disabled={si === 0}
+            action={() => steps(moveItem(l.steps, si, -1))}
+          />
+          <IconButton
+            name="down"
+            label="Опустить пункт"
+            disabled={si === l.steps.length - 1}
+            action={() => steps(moveItem(l.steps, si, 1))}
+          />
           <IconButton name="trash" label="Удалить пункт" action={() => steps(l.steps.filter((_, i) => i !== si))} />
         </div>
       ))}
@@ -70,12 +123,22 @@ export function ChecklistsTab({ lists, dispatch }) {
   return (
     <div className="checklists" role="tabpanel">
       {lists.map((l, li) => (
-        <Checklist key={li} list={l} index={li} count={lists.length}
+        <Checklist
+          key={li}
+          list={l}
+          index={li}
+          count={lists.length}
           change={(fields) => setLists({ lists: lists.map((x, i) => (i === li ? { ...x, ...fields } : x)) })}
           move={(delta) => setLists({ lists: moveItem(lists, li, delta) })}
-          remove={() => setLists((d) => ({ ...d, lists: d.lists.filter((x) => x !== l) }))} />
+          remove={() => setLists((d) => ({ ...d, lists: d.lists.filter((x) => x !== l) }))}
+        />
       ))}
-      <button type="button" onClick={() => setLists({ lists: [...lists, { name: "Чек-лист " + (lists.length + 1), steps: [] }] })}>Добавить чек-лист</button>
+      <button
+        type="button"
+        onClick={() => setLists({ lists: [...lists, { name: "Чек-лист " + (lists.length + 1), steps: [] }] })}
+      >
+        Добавить чек-лист
+      </button>
     </div>
   );
 }
@@ -93,16 +156,35 @@ export function FilesTab({ files, art, reading, local, addFiles, view, setArt, r
         return (
           <div key={file.id} className="row fileRow">
             {file.thumb ? (
-              <button type="button" className="thumb" aria-label={"Открыть " + file.name} title="Посмотреть изображение" onClick={() => view(file)}>
+              <button
+                type="button"
+                className="thumb"
+                aria-label={"Открыть " + file.name}
+                title="Посмотреть изображение"
+                onClick={() => view(file)}
+              >
                 <img src={file.thumb} alt="" />
               </button>
-            ) : <Icon name="clip" />}
+            ) : (
+              <Icon name="clip" />
+            )}
             <span className="fill">{file.name}</span>
             <span className="dim">{formatSize(file.size)}</span>
-            {file.thumb ? <button type="button" onClick={() => setArt(cover ? "" : "file:" + file.id)}>{cover ? "Снять обложку" : "На обложку"}</button> : null}
-            <IconButton name="download" label={"Скачать " + file.name}
-              action={() => downloadAttachment(file, local).catch((e) => setError("Не удалось сохранить файл. " + errorText(e)))} />
-            {reading ? null : <IconButton name="trash" label={"Убрать " + file.name} action={() => removeFile(file.id)} />}
+            {file.thumb ? (
+              <button type="button" onClick={() => setArt(cover ? "" : "file:" + file.id)}>
+                {cover ? "Снять обложку" : "На обложку"}
+              </button>
+            ) : null}
+            <IconButton
+              name="download"
+              label={"Скачать " + file.name}
+              action={() =>
+                downloadAttachment(file, local).catch((e) => setError("Не удалось сохранить файл. " + errorText(e)))
+              }
+            />
+            {reading ? null : (
+              <IconButton name="trash" label={"Убрать " + file.name} action={() => removeFile(file.id)} />
+            )}
           </div>
         );
       })}
@@ -115,28 +197,62 @@ export function CommentsTab({ comments, comment, dispatch, now }) {
   const apply = () => dispatch({ type: "applyComment", now });
   return (
     <div className="comments" role="tabpanel">
-      <textarea name="comment" rows={3} maxLength={8000} aria-label="Комментарий" placeholder="Написать комментарий…  Ctrl + Enter" value={comment.text}
+      <textarea
+        name="comment"
+        rows={3}
+        maxLength={8000}
+        aria-label="Комментарий"
+        placeholder="Написать комментарий…  Ctrl + Enter"
+        value={comment.text}
         onChange={(e) => dispatch({ type: "comment", fields: { text: e.target.value } })}
-        onKeyDown={(e) => { if (e.key === "Enter" && (e.ctrlKey || e.metaKey)) { e.preventDefault(); e.stopPropagation(); apply(); } }} />
+        onKeyDown={(e) => {
+          if (e.key === "Enter" && (e.ctrlKey || e.metaKey)) {
+            e.preventDefault();
+            e.stopPropagation();
+            apply();
+          }
+        }}
+      />
       <div className="row">
-        {editing ? <button type="button" onClick={() => dispatch({ type: "clearComment" })}>Отменить правку</button> : null}
-        <button type="button" disabled={!comment.text.trim()} onClick={apply}>{editing ? "Применить правку" : "Добавить комментарий"}</button>
+        {editing ? (
+          <button type="button" onClick={() => dispatch({ type: "clearComment" })}>
+            Отменить правку
+          </button>
+        ) : null}
+        <button type="button" disabled={!comment.text.trim()} onClick={apply}>
+          {editing ? "Применить правку" : "Добавить комментарий"}
+        </button>
       </div>
-      {comments.map((c, i) => ({ c, i })).reverse().map(({ c, i }) => (
-        <div key={i} className="comment">
-          <div className="row">
-            <span className="dim fill">{formatMoment(c.at) + (c.edited ? " · изменён" : "")}</span>
-            <IconButton name="edit" label="Изменить комментарий" action={async () => {
-              if (comment.text.trim() && !(await confirmAction("Заменить черновик текстом комментария?", "Заменить"))) return;
-              dispatch({ type: "comment", fields: { editing: i, text: c.text } });
-            }} />
-            <IconButton name="trash" label="Удалить комментарий" action={async () => {
-              if (await confirmAction("Удалить комментарий?")) dispatch({ type: "removeComment", comment: c });
-            }} />
+      {comments
+        .map((c, i) => ({ c, i }))
+        .reverse()
+        .map(({ c, i }) => (
+          <div key={i} className="comment">
+            <div className="row">
+              <span className="dim fill">{formatMoment(c.at) + (c.edited ? " · изменён" : "")}</span>
+              <IconButton
+                name="edit"
+                label="Изменить комментарий"
+                action={async () => {
+                  if (
+                    comment.text.trim() &&
+                    !(await confirmAction("Заменить черновик текстом комментария?", "Заменить"))
+                  )
+                    return;
+                  dispatch({ type: "comment", fields: { editing: i, text: c.text } });
+                }}
+              />
+              <IconButton
+                name="trash"
+                label="Удалить комментарий"
+                action={async () => {
+                  if (await confirmAction("Удалить комментарий?")) dispatch({ type: "removeComment", comment: c });
+                }}
+              />
+            </div>
+            <p>{c.text}</p>
           </div>
-          <p>{c.text}</p>
-        </div>
-      ))}
+        ))}
     </div>
   );
 }
@@ -144,18 +260,32 @@ export function CommentsTab({ comments, comment, dispatch, now }) {
 export function HistoryTab({ history = [] }) {
   return (
     <div className="history" role="tabpanel">
-      {!history.length ? <p className="dim">Пока нет записей. Изменения отслеживаются с версии 0.9.</p>
-        : [...history].reverse().map((m, i) => (
+      {!history.length ? (
+        <p className="dim">Пока нет записей. Изменения отслеживаются с версии 0.9.</p>
+      ) : (
+        [...history].reverse().map((m, i) => (
           <div key={i} className="row">
             <Icon name={m.kind === "finished" ? "done" : "history"} />
             <span className="fill">
               <strong>{(HISTORY_KINDS[m.kind] ?? m.kind) + " · " + m.percent + "%"}</strong>
-              <small>{m.column + (m.total ? " · Пункты " + m.done + "/" + m.total : "")
-                + (m.kind === "deadline" ? (m.due ? " · Срок " + fullDay(m.due.slice(0, 10)) + m.due.slice(10) : " · Без срока") : "")}</small>
+              <small>
+                {m.column +
+                  (m.total ? " · Пункты " + m.done + "/" + m.total : "") +
+                  (m.kind === "deadline"
+                    ? m.due
+                      ? " · Срок " + fullDay(m.due.slice(0, 10)) + m.due.slice(10)
+                      : " · Без срока"
+                    : "")}
+              </small>
             </span>
-            <span className="dim">{fullDay(m.at.slice(0, 10))}<br />{m.at.slice(11)}</span>
+            <span className="dim">
+              {fullDay(m.at.slice(0, 10))}
+              <br />
+              {m.at.slice(11)}
+            </span>
           </div>
-        ))}
+        ))
+      )}
     </div>
   );
 }

@@ -2,7 +2,16 @@
 import { useEffect, useLayoutEffect, useRef } from "react";
 import { Icon } from "../components/Icon.jsx";
 import {
-  boardStepTarget, collapseAll, duplicateBoard, duplicateLane, duplicateTask, laneStepTarget, moveBoard, moveLane, replaceBoard, updateLane,
+  boardStepTarget,
+  collapseAll,
+  duplicateBoard,
+  duplicateLane,
+  duplicateTask,
+  laneStepTarget,
+  moveBoard,
+  moveLane,
+  replaceBoard,
+  updateLane,
 } from "../model/board.js";
 import { addBoard, binTask, toggleFavourite } from "../model/changes.js";
 import { SORT_NAMES } from "../model/search.js";
@@ -33,7 +42,9 @@ function menuOf(popup, workspace, open, commit) {
           SEPARATOR,
           { heading: "Сортировка задач" },
           ...Object.entries(SORT_NAMES).map(([sort, label]) => ({
-            label, pressed: (popup.sort ?? "") === sort, run: () => popup.setSort(sort),
+            label,
+            pressed: (popup.sort ?? "") === sort,
+            run: () => popup.setSort(sort),
           })),
         ],
       };
@@ -44,8 +55,16 @@ function menuOf(popup, workspace, open, commit) {
         heading: item.name,
         items: [
           { label: "Открыть задачу", icon: "edit", run: () => open({ kind: "task", item, col: item.col }) },
-          { label: "Сохранить как шаблон", icon: "template", run: () => open({ kind: "makeTemplate", index: current, card: item }) },
-          { label: "Дублировать задачу", icon: "copy", run: () => commit(withBoard(workspace, current, duplicateTask(b, item.id))) },
+          {
+            label: "Сохранить как шаблон",
+            icon: "template",
+            run: () => open({ kind: "makeTemplate", index: current, card: item }),
+          },
+          {
+            label: "Дублировать задачу",
+            icon: "copy",
+            run: () => commit(withBoard(workspace, current, duplicateTask(b, item.id))),
+          },
           SEPARATOR,
           { label: "В архив", icon: "archive", run: () => bin("archive") },
           { label: "В корзину", icon: "trash", run: () => bin("trash") },
@@ -62,19 +81,34 @@ function menuOf(popup, workspace, open, commit) {
         heading: board.name,
         items: [
           { label: "Настройки доски", icon: "gear", run: () => open({ kind: "board", index: i }) },
-          { label: board.fav ? "Убрать из избранного" : "В избранное", icon: "star", run: () => commit(toggleFavourite(workspace, i)) },
+          {
+            label: board.fav ? "Убрать из избранного" : "В избранное",
+            icon: "star",
+            run: () => commit(toggleFavourite(workspace, i)),
+          },
           ...(i === current ? [{ label: "Добавить колонку", icon: "plus", run: () => open({ kind: "column" }) }] : []),
           { label: "Сохранить как шаблон", icon: "template", run: () => open({ kind: "makeTemplate", index: i }) },
           { label: "Правила автоматизации", icon: "bolt", run: () => open({ kind: "rules", index: i }) },
           { label: "Дублировать доску", icon: "copy", run: () => commit(addBoard(workspace, duplicateBoard(board))) },
-          { label: allFolded ? "Развернуть все колонки" : "Свернуть все колонки", icon: allFolded ? "expand" : "fold",
-            run: () => commit(withBoard(workspace, i, collapseAll(board, !allFolded))) },
+          {
+            label: allFolded ? "Развернуть все колонки" : "Свернуть все колонки",
+            icon: allFolded ? "expand" : "fold",
+            run: () => commit(withBoard(workspace, i, collapseAll(board, !allFolded))),
+          },
           SEPARATOR,
           { label: "Выше", icon: "up", disabled: step(-1) < 0, run: () => commit(moveBoard(workspace, i, step(-1))) },
           { label: "Ниже", icon: "down", disabled: step(1) < 0, run: () => commit(moveBoard(workspace, i, step(1))) },
           SEPARATOR,
-          { label: "В архив", icon: "archive", run: () => open({ kind: "remove", board: true, index: i, bin: "archive" }) },
-          { label: "В корзину", icon: "trash", run: () => open({ kind: "remove", board: true, index: i, bin: "trash" }) },
+          {
+            label: "В архив",
+            icon: "archive",
+            run: () => open({ kind: "remove", board: true, index: i, bin: "archive" }),
+          },
+          {
+            label: "В корзину",
+            icon: "trash",
+            run: () => open({ kind: "remove", board: true, index: i, bin: "trash" }),
+          },
         ],
       };
     }
@@ -87,16 +121,41 @@ function menuOf(popup, workspace, open, commit) {
         items: [
           { label: "Настройки колонки", icon: "gear", run: () => open({ kind: "column", index: i }) },
           { label: "Добавить задачу", icon: "plus", run: () => open({ kind: "task", col: i }) },
-          { label: lane.collapsed ? "Развернуть" : "Свернуть", icon: lane.collapsed ? "expand" : "fold",
-            run: () => commit(withBoard(workspace, current, updateLane(b, i, { collapsed: !lane.collapsed }))) },
-          { label: "Дублировать колонку", icon: "copy", run: () => commit(withBoard(workspace, current, duplicateLane(b, i))) },
+          {
+            label: lane.collapsed ? "Развернуть" : "Свернуть",
+            icon: lane.collapsed ? "expand" : "fold",
+            run: () => commit(withBoard(workspace, current, updateLane(b, i, { collapsed: !lane.collapsed }))),
+          },
+          {
+            label: "Дублировать колонку",
+            icon: "copy",
+            run: () => commit(withBoard(workspace, current, duplicateLane(b, i))),
+          },
           { label: "Добавить справа", icon: "plus", run: () => open({ kind: "column", at: i + 1 }) },
           SEPARATOR,
-          { label: "Влево", icon: "left", disabled: step(-1) < 0, run: () => commit(withBoard(workspace, current, moveLane(b, i, step(-1)))) },
-          { label: "Вправо", icon: "right", disabled: step(1) < 0, run: () => commit(withBoard(workspace, current, moveLane(b, i, step(1)))) },
+          {
+            label: "Влево",
+            icon: "left",
+            disabled: step(-1) < 0,
+            run: () => commit(withBoard(workspace, current, moveLane(b, i, step(-1)))),
+          },
+          {
+            label: "Вправо",
+            icon: "right",
+            disabled: step(1) < 0,
+            run: () => commit(withBoard(workspace, current, moveLane(b, i, step(1)))),
+          },
           SEPARATOR,
-          { label: "В архив", icon: "archive", run: () => open({ kind: "remove", board: false, index: i, bin: "archive" }) },
-          { label: "В корзину", icon: "trash", run: () => open({ kind: "remove", board: false, index: i, bin: "trash" }) },
+          {
+            label: "В архив",
+            icon: "archive",
+            run: () => open({ kind: "remove", board: false, index: i, bin: "archive" }),
+          },
+          {
+            label: "В корзину",
+            icon: "trash",
+            run: () => open({ kind: "remove", board: false, index: i, bin: "trash" }),
+          },
         ],
       };
     }
@@ -161,18 +220,44 @@ export function ContextMenu({ popup, workspace, open, commit, dismiss }) {
   };
 
   return (
-    <div ref={ref} className="contextMenu" role="menu" aria-label={"Действия · " + heading} style={{ left: popup.x, top: popup.y }}
-      onKeyDown={onKeyDown} onContextMenu={(event) => event.preventDefault()}>
+    <div
+      ref={ref}
+      className="contextMenu"
+      role="menu"
+      aria-label={"Действия · " + heading}
+      style={{ left: popup.x, top: popup.y }}
+      onKeyDown={onKeyDown}
+      onContextMenu={(event) => event.preventDefault()}
+    >
       <h3 className="menuHeading">{heading}</h3>
       {items.map((item, k) => {
         if (item.separator) return <hr key={k} />;
-        if (item.heading) return <h4 key={k} className="menuSubheading">{item.heading}</h4>;
+        if (item.heading)
+          return (
+            <h4 key={k} className="menuSubheading">
+              {item.heading}
+            </h4>
+          );
         return (
-          <button key={k} type="button" role={item.pressed === undefined ? "menuitem" : "menuitemradio"}
+          <button
+            key={k}
+            type="button"
+            role={item.pressed === undefined ? "menuitem" : "menuitemradio"}
             aria-checked={item.pressed === undefined ? undefined : item.pressed}
             className={item.icon === "trash" ? "danger" : item.pressed ? "chosen" : undefined}
-            disabled={item.disabled} onClick={() => { dismiss(); item.run(); }}>
-            {item.icon ? <Icon name={item.icon} /> : item.pressed ? <Icon name="check" /> : <span className="iconGap" />}
+            disabled={item.disabled}
+            onClick={() => {
+              dismiss();
+              item.run();
+            }}
+          >
+            {item.icon ? (
+              <Icon name={item.icon} />
+            ) : item.pressed ? (
+              <Icon name="check" />
+            ) : (
+              <span className="iconGap" />
+            )}
             <span className="fill">{item.label}</span>
           </button>
         );

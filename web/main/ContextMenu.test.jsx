@@ -9,7 +9,11 @@ afterEach(cleanup);
 
 function sample(fields = {}) {
   return board({
-    items: [task({ id: "a", name: "Альфа", col: 0, p: 1 }), task({ id: "b", name: "Бета", col: 0, p: 3 }), task({ id: "c", name: "Вега", col: 1 })],
+    items: [
+      task({ id: "a", name: "Альфа", col: 0, p: 1 }),
+      task({ id: "b", name: "Бета", col: 0, p: 3 }),
+      task({ id: "c", name: "Вега", col: 1 }),
+    ],
     ...fields,
   });
 }
@@ -27,8 +31,17 @@ describe("context menus", () => {
     const ws = workspace([board({ id: "1", name: "Первая" }), board({ id: "2", name: "Вторая" })]);
     const m = await menuOf({ kind: "board", i: 0 }, ws);
     expect(m.items().map((b) => b.textContent)).toEqual([
-      "Настройки доски", "В избранное", "Добавить колонку", "Сохранить как шаблон", "Правила автоматизации", "Дублировать доску",
-      "Свернуть все колонки", "Выше", "Ниже", "В архив", "В корзину",
+      "Настройки доски",
+      "В избранное",
+      "Добавить колонку",
+      "Сохранить как шаблон",
+      "Правила автоматизации",
+      "Дублировать доску",
+      "Свернуть все колонки",
+      "Выше",
+      "Ниже",
+      "В архив",
+      "В корзину",
     ]);
     expect(m.view.container.querySelector(".contextMenu").getAttribute("aria-label")).toBe("Действия · Первая");
     expect(m.item("Выше").disabled).toBe(true);
@@ -51,7 +64,12 @@ describe("context menus", () => {
     const ws = workspace([sample()]);
     const m = await menuOf({ kind: "task", item: ws.boards[0].items[0] }, ws);
     await click(m.item("Дублировать задачу"));
-    expect(m.commit.mock.calls[0][0].boards[0].items.map((t) => t.name)).toEqual(["Альфа", "Альфа · Копия", "Бета", "Вега"]);
+    expect(m.commit.mock.calls[0][0].boards[0].items.map((t) => t.name)).toEqual([
+      "Альфа",
+      "Альфа · Копия",
+      "Бета",
+      "Вега",
+    ]);
     await click(m.item("В архив"));
     expect(m.commit.mock.calls[1][0].boards[0].items[0].bin).toBe("archive");
   });
@@ -60,7 +78,10 @@ describe("context menus", () => {
     const trigger = document.createElement("button");
     document.body.append(trigger);
     const setSort = vi.fn();
-    const m = await menuOf({ kind: "view", trigger, sort: "az", setSort, saveLabel: "Сохранить представление", save: vi.fn() }, workspace([sample()]));
+    const m = await menuOf(
+      { kind: "view", trigger, sort: "az", setSort, saveLabel: "Сохранить представление", save: vi.fn() },
+      workspace([sample()]),
+    );
     const labels = m.items().map((b) => b.textContent);
     expect(labels.slice(0, 3)).toEqual(["Оформление карточек", "Сохранить представление", "Вручную"]);
     expect(labels).toHaveLength(10);

@@ -12,18 +12,26 @@ export default function FocusMiniWindow({ host }) {
   useEffect(() => {
     let open = true;
     let stop = null;
-    host.listen("focus-state", ({ payload }) => {
-      if (open) setSnapshot(payload ?? null);
-    }).then((off) => {
-      if (!open) {
-        off();
-        return;
-      }
-      stop = off;
-      host.commands.focusSnapshot().then((reply) => {
-        if (open && reply) setSnapshot(reply);
-      }, () => {});
-    }, () => {});
+    host
+      .listen("focus-state", ({ payload }) => {
+        if (open) setSnapshot(payload ?? null);
+      })
+      .then(
+        (off) => {
+          if (!open) {
+            off();
+            return;
+          }
+          stop = off;
+          host.commands.focusSnapshot().then(
+            (reply) => {
+              if (open && reply) setSnapshot(reply);
+            },
+            () => {},
+          );
+        },
+        () => {},
+      );
     return () => {
       open = false;
       stop?.();

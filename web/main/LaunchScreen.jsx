@@ -14,7 +14,10 @@ export const PREVIEW_WARNING = "Предпросмотр без сохранен
 export default function LaunchScreen({ host, readLegacy = readLegacyCopy }) {
   // Outside the shell the demo workspace is there from the first render.
   const [initial, setInitial] = useState(() =>
-    host.inside ? null : { workspace: demoWorkspace(host.now()), warning: PREVIEW_WARNING, portable: false, imported: false });
+    host.inside
+      ? null
+      : { workspace: demoWorkspace(host.now()), warning: PREVIEW_WARNING, portable: false, imported: false },
+  );
   const [error, setError] = useState("");
   const [backups, setBackups] = useState(false);
   const [locked, setLocked] = useState(false);
@@ -23,16 +26,21 @@ export default function LaunchScreen({ host, readLegacy = readLegacyCopy }) {
   const alive = useRef(true);
 
   // The answer arrives later; an unmounted screen ignores it.
-  const load = useCallback(() => loadInitialWorkspace(host.call, readLegacy, host.now()).then(
-    (loaded) => {
-      if (alive.current) setInitial(loaded);
-    },
-    (failure) => {
-      if (!alive.current) return;
-      const text = errorText(failure);
-      if (text === LOCKED) setLocked(true);
-      else setError(text);
-    }), [host, readLegacy]);
+  const load = useCallback(
+    () =>
+      loadInitialWorkspace(host.call, readLegacy, host.now()).then(
+        (loaded) => {
+          if (alive.current) setInitial(loaded);
+        },
+        (failure) => {
+          if (!alive.current) return;
+          const text = errorText(failure);
+          if (text === LOCKED) setLocked(true);
+          else setError(text);
+        },
+      ),
+    [host, readLegacy],
+  );
   const attempt = useCallback(() => {
     setError("");
     return load();
@@ -85,17 +93,33 @@ export default function LaunchScreen({ host, readLegacy = readLegacyCopy }) {
     </Suspense>
   ) : null;
 
-  const alert = error ? <p role="alert" className="error">{error}</p> : null;
+  const alert = error ? (
+    <p role="alert" className="error">
+      {error}
+    </p>
+  ) : null;
   let body;
   if (locked) {
     body = (
       <>
         <h1>Защищённое хранилище</h1>
         <form className="vaultForm" autoComplete="off" onSubmit={unlock}>
-          <input type="password" name="password" required autoFocus maxLength={256} placeholder="Пароль хранилища" aria-label="Пароль хранилища" />
+          <input
+            type="password"
+            name="password"
+            required
+            autoFocus
+            maxLength={256}
+            placeholder="Пароль хранилища"
+            aria-label="Пароль хранилища"
+          />
           {alert}
-          <button type="submit" className="primary" disabled={busy}>{busy ? "Проверяем…" : "Открыть Sorvik"}</button>
-          <button type="button" disabled={busy} onClick={() => setBackups(true)}>Резервные копии</button>
+          <button type="submit" className="primary" disabled={busy}>
+            {busy ? "Проверяем…" : "Открыть Sorvik"}
+          </button>
+          <button type="button" disabled={busy} onClick={() => setBackups(true)}>
+            Резервные копии
+          </button>
         </form>
       </>
     );
@@ -105,8 +129,12 @@ export default function LaunchScreen({ host, readLegacy = readLegacyCopy }) {
         <h1>Не удалось открыть хранилище</h1>
         {alert}
         <div className="row actions">
-          <button type="button" className="primary" onClick={attempt}>Повторить</button>
-          <button type="button" onClick={() => setBackups(true)}>Резервные копии</button>
+          <button type="button" className="primary" onClick={attempt}>
+            Повторить
+          </button>
+          <button type="button" onClick={() => setBackups(true)}>
+            Резервные копии
+          </button>
         </div>
       </>
     );

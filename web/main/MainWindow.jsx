@@ -7,7 +7,18 @@ import { nowMinute } from "../model/dates.js";
 import { lookOf, uiOf, isLightTheme } from "../model/look.js";
 import { finishWelcome, setCurrent, setDesign as withDesign, setPersonal } from "../model/changes.js";
 import { DIARY_FIRST, flushBeforeExit, guardedCall } from "./saver.js";
-import { boardChanged, crossBoard, escapePage, go as goPage, initialPage, openBoards, paramsOf, resetSearch, visitOf, withParams } from "./navigation.js";
+import {
+  boardChanged,
+  crossBoard,
+  escapePage,
+  go as goPage,
+  initialPage,
+  openBoards,
+  paramsOf,
+  resetSearch,
+  visitOf,
+  withParams,
+} from "./navigation.js";
 import { createPageHooks } from "./pageHooks.js";
 import { useWorkspace } from "./useWorkspace.js";
 import { useQuickInput } from "./quickInput.js";
@@ -78,7 +89,8 @@ function useMinute(host) {
 // text): the draft notice follows them, and its warnings go once there is nothing left to warn about.
 const diaryWatch = (setDiaryDraft, setNotice) => (holds, fields) => {
   setDiaryDraft(holds.any("draft"));
-  if (("draft" in fields && !fields.draft) || fields.editing === false) setNotice((n) => (DIARY_NOTICES.has(n) ? "" : n));
+  if (("draft" in fields && !fields.draft) || fields.editing === false)
+    setNotice((n) => (DIARY_NOTICES.has(n) ? "" : n));
 };
 
 // The frame that first shows the main window, for the start-up measurements.
@@ -90,17 +102,30 @@ function usePaintMark() {
 }
 
 // The root's classes: the sidebar hidden or shown, the theme's lightness and the design's modes.
-const frameClasses = (design, page, look, ui) => ["shell", design.hidden ? "hide" : "", page.menuOpen ? "show" : "", isLightTheme(look.theme) ? "light" : "",
-  design.compact ? "compact" : "", design.covers === false ? "nocover" : "", ui.reduceMotion ? "reduceMotion" : ""].filter(Boolean).join(" ");
+const frameClasses = (design, page, look, ui) =>
+  [
+    "shell",
+    design.hidden ? "hide" : "",
+    page.menuOpen ? "show" : "",
+    isLightTheme(look.theme) ? "light" : "",
+    design.compact ? "compact" : "",
+    design.covers === false ? "nocover" : "",
+    ui.reduceMotion ? "reduceMotion" : "",
+  ]
+    .filter(Boolean)
+    .join(" ");
 
 // The page state; handlers made once read it through `pageRef`. A change of the boards outside
 // the page's scope clears the page's search.
 function usePageState(initial, host) {
   const [page, setPage] = useState(() => initialPage(initial.workspace, host.now()));
   const pageRef = useLatest(page);
-  const afterCommit = useCallback((previous, next, keepView) => {
-    if (!keepView && !crossBoard(pageRef.current) && boardChanged(previous, next)) setPage((p) => resetSearch(p));
-  }, [pageRef]);
+  const afterCommit = useCallback(
+    (previous, next, keepView) => {
+      if (!keepView && !crossBoard(pageRef.current) && boardChanged(previous, next)) setPage((p) => resetSearch(p));
+    },
+    [pageRef],
+  );
   return { page, setPage, pageRef, afterCommit };
 }
 
@@ -129,41 +154,66 @@ export default function MainWindow({ initial, host }) {
   usePaintMark();
 
   // The current board is part of the workspace: switching boards is an ordinary change.
-  const makeCurrent = useCallback((index) => {
-    const next = setCurrent(workspaceRef.current, index);
-    if (next !== workspaceRef.current) commit(next, true);
-  }, [commit, workspaceRef]);
+  const makeCurrent = useCallback(
+    (index) => {
+      const next = setCurrent(workspaceRef.current, index);
+      if (next !== workspaceRef.current) commit(next, true);
+    },
+    [commit, workspaceRef],
+  );
 
   // `params`, when given, start the page afresh with them.
-  const go = useCallback((section, boardIndex, params) => {
-    if (holds.any("writing")) return;
-    // Unsaved text in the diary's editor holds the user in the diary.
-    if (holds.any("editing") && section !== "diary") {
-      setNotice(DIARY_FIRST);
-      return;
-    }
-    setPage((p) => goPage(p, section, params));
-    if (boardIndex !== undefined) makeCurrent(boardIndex);
-    refreshNow();
-  }, [holds, refreshNow, makeCurrent, setNotice, setPage]);
+  const go = useCallback(
+    (section, boardIndex, params) => {
+      if (holds.any("writing")) return;
+      // Unsaved text in the diary's editor holds the user in the diary.
+      if (holds.any("editing") && section !== "diary") {
+        setNotice(DIARY_FIRST);
+        return;
+      }
+      setPage((p) => goPage(p, section, params));
+      if (boardIndex !== undefined) makeCurrent(boardIndex);
+      refreshNow();
+    },
+    [holds, refreshNow, makeCurrent, setNotice, setPage],
+  );
   // The pages' navigation: `{ board }` makes that board current, other parameters are the page's.
-  const navigate = useCallback((section, params) => (params?.board !== undefined ? go(section, params.board) : go(section, undefined, params)), [go]);
+  const navigate = useCallback(
+    (section, params) => (params?.board !== undefined ? go(section, params.board) : go(section, undefined, params)),
+    [go],
+  );
   const setParams = useCallback((fields) => setPage((p) => withParams(p, fields)), [setPage]);
 
   const quick = useQuickInput({ workspace, save: ws.save, busy: dataPanel, host });
   const shot = useShotClient({ workspace, confirmed: quick.confirmed, host, blocked: !!panel || dataPanel });
   const storageRequest = useMemo(() => guardedCall(saver, holds), [saver, holds]);
   const hostNow = useCallback(() => host.now(), [host]);
-  useDailyJobs({ workspace, today: now.slice(0, 10), quiet: !ws.confirming && !dataPanel && !panel, commit, write: ws.write,
-    now: hostNow, setNotice, setError: setReminderError });
+  useDailyJobs({
+    workspace,
+    today: now.slice(0, 10),
+    quiet: !ws.confirming && !dataPanel && !panel,
+    commit,
+    write: ws.write,
+    now: hostNow,
+    setNotice,
+    setError: setReminderError,
+  });
   const focus = useFocusController({
-    workspace, host, busy: ws.confirming, notify: setNotice, flush: () => flushBeforeExit(saver, holds),
-    store: (personal) => commit(setPersonal(latest(), personal), true), openPage: () => go("focus"),
+    workspace,
+    host,
+    busy: ws.confirming,
+    notify: setNotice,
+    flush: () => flushBeforeExit(saver, holds),
+    store: (personal) => commit(setPersonal(latest(), personal), true),
+    openPage: () => go("focus"),
   });
   useCloseGuard({ host, inside, saver, pageHooks, setNotice, allowExit: focus.requestExit });
   const focusFind = useCallback(() => setTimeout(() => findInput.current?.focus(), 0), []);
   useWindowKeys({
-    blocked: !!panel || dataPanel, pageRef, pageHooks, ownFind,
+    blocked: !!panel || dataPanel,
+    pageRef,
+    pageHooks,
+    ownFind,
     openFind: useCallback(() => {
       if (pageRef.current.section !== "search") setPage((x) => ({ ...x, findOpen: true }));
       focusFind();
@@ -175,7 +225,17 @@ export default function MainWindow({ initial, host }) {
     escape: useCallback(() => setPage(escapePage), [setPage]),
   });
 
-  const calendarParts = useCalendarParts({ host, portable, workspace, page, now, setError: setReminderError, setNotice, go, setPage });
+  const calendarParts = useCalendarParts({
+    host,
+    portable,
+    workspace,
+    page,
+    now,
+    setError: setReminderError,
+    setNotice,
+    go,
+    setPage,
+  });
 
   const design = workspace.design;
   const look = previewLook ?? lookOf(design);
@@ -190,14 +250,44 @@ export default function MainWindow({ initial, host }) {
     else setDesign({ hidden: !design.hidden });
   };
   const { open, showNote, openMenu, setFilter, openViewMenu, actions } = useWindowActions({
-    workspace, latest, commit, page, setPage, go, makeCurrent, setPanel, popup, setPopup, setNotice, setDesign, toggleMenu, closeMenu,
-    host, setError: setReminderError,
+    workspace,
+    latest,
+    commit,
+    page,
+    setPage,
+    go,
+    makeCurrent,
+    setPanel,
+    popup,
+    setPopup,
+    setNotice,
+    setDesign,
+    toggleMenu,
+    closeMenu,
+    host,
+    setError: setReminderError,
   });
   const entries = useEntryEditor({ latest, commit, showNote, inside, now: hostNow });
   useReminderErrors(host, setReminderError);
   const ringing = useRinging(workspace, now, section, host);
-  const notices = useNoticeActions({ host, ready: !ws.confirming && !dataPanel && !panel && !popup && !focus.prompt && !entries.open, workspace, now,
-    act: (route) => carryOut(route, { focus: focus.value, commit, go, setPanel, setPage, setNotice, openMeeting: calendarParts.calendar.openMeeting, edit: entries.edit, workspace: latest() }) });
+  const notices = useNoticeActions({
+    host,
+    ready: !ws.confirming && !dataPanel && !panel && !popup && !focus.prompt && !entries.open,
+    workspace,
+    now,
+    act: (route) =>
+      carryOut(route, {
+        focus: focus.value,
+        commit,
+        go,
+        setPanel,
+        setPage,
+        setNotice,
+        openMeeting: calendarParts.calendar.openMeeting,
+        edit: entries.edit,
+        workspace: latest(),
+      }),
+  });
   // After a restore or a storage switch the window starts over on the loaded workspace.
   const onLoad = (loaded, nextPortable) => {
     ws.replace(loaded);
@@ -207,7 +297,13 @@ export default function MainWindow({ initial, host }) {
     setDataPanel(false);
     // A settings dialog opened over the old data would apply its form to the new one.
     setPanel(null);
-    setNotice(nextPortable === portable ? "Данные и настройки восстановлены." : nextPortable ? "Включён режим Portable." : "Включён обычный режим.");
+    setNotice(
+      nextPortable === portable
+        ? "Данные и настройки восстановлены."
+        : nextPortable
+          ? "Включён режим Portable."
+          : "Включён обычный режим.",
+    );
     setPortable(nextPortable);
   };
   const mode = section === "search" || section === "calendar" ? section : "board";
@@ -215,10 +311,32 @@ export default function MainWindow({ initial, host }) {
 
   // What the pages read through the hooks of components/pageContext.jsx.
   const pageContext = {
-    ...pageHooks, workspace, commit, save: ws.save, update: ws.update, retry: ws.retry, status: inside ? ws.status : undefined, now,
-    navigate, open, showNote, edit: entries.edit, openMenu, page, setPage, setFilter, params: paramsOf(page), visit: visitOf(page), setParams,
-    inside, portable, quickShortcut: quick.shortcut, quickShow: actions.quickShow, feeds: calendarParts.calendar.feeds,
-    storage: inside ? openData : undefined, call: storageRequest,
+    ...pageHooks,
+    workspace,
+    commit,
+    save: ws.save,
+    update: ws.update,
+    retry: ws.retry,
+    status: inside ? ws.status : undefined,
+    now,
+    navigate,
+    open,
+    showNote,
+    edit: entries.edit,
+    openMenu,
+    page,
+    setPage,
+    setFilter,
+    params: paramsOf(page),
+    visit: visitOf(page),
+    setParams,
+    inside,
+    portable,
+    quickShortcut: quick.shortcut,
+    quickShow: actions.quickShow,
+    feeds: calendarParts.calendar.feeds,
+    storage: inside ? openData : undefined,
+    call: storageRequest,
   };
   const classes = frameClasses(design, page, look, ui);
   const boardOpen = !!board && !board.bin;
@@ -226,42 +344,150 @@ export default function MainWindow({ initial, host }) {
   const focusBadge = workspace.personal.timer ? <LiveFocusBadge workspace={workspace} clock={host.now} /> : null;
   return (
     <FocusContext.Provider value={focus.value}>
-    <div className={classes} data-theme={look.theme} inert={ws.confirming || focus.closing ? true : undefined}
-      style={{ "--key": look.key, "--note-size": ui.noteSize + "px", "--card-width": (previewLook?.cardWidth ?? design.cardWidth) + "px" }}>
-      <Sidebar workspace={workspace} page={page} inside={inside} actions={actions} ringing={ringing.list.length} focusBadge={focusBadge} />
-      <main inert={page.menuOpen ? true : undefined}>
-        <HeaderTools workspace={workspace} page={page} setPage={setPage} commit={commit} open={open} openMenu={openMenu} openViewMenu={openViewMenu}
-          setPanel={setPanel} actions={actions} narrow={narrow} compact={narrow || design.hidden} inside={inside} anyBoards={boards.length > 0} focusBadge={focusBadge} shot={shot} />
-        <Notices inside={inside} design={design} open={open} setDesign={setDesign} error={reminderError} clearError={() => setReminderError("")}
-          diaryDraft={diaryDraft} go={go} saveError={ws.saveError} retry={ws.retry} notice={ws.notice} clearNotice={() => setNotice("")} shot={shot}
-          ringing={ringing.shown ? <RingingBanner list={ringing.list} go={go} dismiss={ringing.dismiss} /> : null}
-          focusBar={workspace.personal.timer?.ready && section !== "focus" ? <FocusReadyBar workspace={workspace} focus={focus.value} /> : null}
-          care={calendarParts.notices.care} calendar={calendarParts.notices.calendar} conflict={quick.conflict} />
-        {section === "search" || page.findOpen
-          ? <FindBar page={page} setPage={setPage} boards={boards} current={workspace.current} chooseBoard={makeCurrent} inputRef={findInput} /> : null}
-        {(section === "board" && boardOpen) || section === "search" || section === "calendar" || section === "analytics" ? (
-          <FilterBar filter={page.filter} mode={mode} view={(design.views ?? []).find((v) => v.id === page.viewInUse) ?? null} openFilter={() => setPanel({ kind: "filter" })}
-            reset={() => setFilter(null)} openSave={() => open({ kind: "view", save: true })} />
+      <div
+        className={classes}
+        data-theme={look.theme}
+        inert={ws.confirming || focus.closing ? true : undefined}
+        style={{
+          "--key": look.key,
+          "--note-size": ui.noteSize + "px",
+          "--card-width": (previewLook?.cardWidth ?? design.cardWidth) + "px",
+        }}
+      >
+        <Sidebar
+          workspace={workspace}
+          page={page}
+          inside={inside}
+          actions={actions}
+          ringing={ringing.list.length}
+          focusBadge={focusBadge}
+        />
+        <main inert={page.menuOpen ? true : undefined}>
+          <HeaderTools
+            workspace={workspace}
+            page={page}
+            setPage={setPage}
+            commit={commit}
+            open={open}
+            openMenu={openMenu}
+            openViewMenu={openViewMenu}
+            setPanel={setPanel}
+            actions={actions}
+            narrow={narrow}
+            compact={narrow || design.hidden}
+            inside={inside}
+            anyBoards={boards.length > 0}
+            focusBadge={focusBadge}
+            shot={shot}
+          />
+          <Notices
+            inside={inside}
+            design={design}
+            open={open}
+            setDesign={setDesign}
+            error={reminderError}
+            clearError={() => setReminderError("")}
+            diaryDraft={diaryDraft}
+            go={go}
+            saveError={ws.saveError}
+            retry={ws.retry}
+            notice={ws.notice}
+            clearNotice={() => setNotice("")}
+            shot={shot}
+            ringing={ringing.shown ? <RingingBanner list={ringing.list} go={go} dismiss={ringing.dismiss} /> : null}
+            focusBar={
+              workspace.personal.timer?.ready && section !== "focus" ? (
+                <FocusReadyBar workspace={workspace} focus={focus.value} />
+              ) : null
+            }
+            care={calendarParts.notices.care}
+            calendar={calendarParts.notices.calendar}
+            conflict={quick.conflict}
+          />
+          {section === "search" || page.findOpen ? (
+            <FindBar
+              page={page}
+              setPage={setPage}
+              boards={boards}
+              current={workspace.current}
+              chooseBoard={makeCurrent}
+              inputRef={findInput}
+            />
+          ) : null}
+          {(section === "board" && boardOpen) ||
+          section === "search" ||
+          section === "calendar" ||
+          section === "analytics" ? (
+            <FilterBar
+              filter={page.filter}
+              mode={mode}
+              view={(design.views ?? []).find((v) => v.id === page.viewInUse) ?? null}
+              openFilter={() => setPanel({ kind: "filter" })}
+              reset={() => setFilter(null)}
+              openSave={() => open({ kind: "view", save: true })}
+            />
+          ) : null}
+          <div className="pageArea">
+            <PageView context={pageContext} board={board} anyBoards={boards.length > 0} />
+          </div>
+        </main>
+        <RaisedNotice text={DIARY_NOTICES.has(ws.notice) ? ws.notice : ""} clear={() => setNotice("")} />
+        {panel
+          ? calendarParts.provide(
+              <Suspense fallback={null}>
+                <Dialogs
+                  panel={panel}
+                  close={() => setPanel(null)}
+                  workspace={workspace}
+                  commit={commit}
+                  open={open}
+                  shotProblem={shot.problem}
+                  filter={page.filter}
+                  setFilter={setFilter}
+                  mode={mode}
+                  allBoards={allBoards}
+                  viewInUse={page.viewInUse}
+                  setViewInUse={(id) => setPage((p) => ({ ...p, viewInUse: id }))}
+                  now={host.now()}
+                  previewLook={setPreviewLook}
+                  inside={inside}
+                  openNote={showNote}
+                  commands={host.commands}
+                  openData={openData}
+                  startPages={START_PAGES}
+                  editors={calendarParts.editors}
+                />
+              </Suspense>,
+            )
+          : null}
+        {design.intro === "new" ? (
+          <Suspense fallback={null}>
+            <WelcomeDialog save={(look) => commit(finishWelcome(workspace, look), true)} />
+          </Suspense>
         ) : null}
-        <div className="pageArea"><PageView context={pageContext} board={board} anyBoards={boards.length > 0} /></div>
-      </main>
-      <RaisedNotice text={DIARY_NOTICES.has(ws.notice) ? ws.notice : ""} clear={() => setNotice("")} />
-      {panel ? calendarParts.provide(<Suspense fallback={null}><Dialogs panel={panel} close={() => setPanel(null)} workspace={workspace} commit={commit} open={open} shotProblem={shot.problem}
-        filter={page.filter} setFilter={setFilter} mode={mode} allBoards={allBoards} viewInUse={page.viewInUse}
-        setViewInUse={(id) => setPage((p) => ({ ...p, viewInUse: id }))} now={host.now()} previewLook={setPreviewLook} inside={inside} openNote={showNote}
-        commands={host.commands} openData={openData} startPages={START_PAGES} editors={calendarParts.editors} /></Suspense>) : null}
-      {design.intro === "new" ? <Suspense fallback={null}><WelcomeDialog save={(look) => commit(finishWelcome(workspace, look), true)} /></Suspense> : null}
-      {entries.element}
-      {popup ? <ContextMenu popup={popup} workspace={workspace} open={open} commit={commit} dismiss={() => setPopup(null)} /> : null}
-      {dataPanel ? (
-        <Suspense fallback={null}>
-          <DataPanel call={storageRequest} onClose={() => setDataPanel(false)} onLoad={onLoad} inside={inside} listen={host.listen} />
-        </Suspense>
-      ) : null}
-      {ws.joy ? <div className="kestJoy" role="status">Задача выполнена!</div> : null}
-      {focus.dialogs}
-      <ConfirmHost />
-    </div>
+        {entries.element}
+        {popup ? (
+          <ContextMenu popup={popup} workspace={workspace} open={open} commit={commit} dismiss={() => setPopup(null)} />
+        ) : null}
+        {dataPanel ? (
+          <Suspense fallback={null}>
+            <DataPanel
+              call={storageRequest}
+              onClose={() => setDataPanel(false)}
+              onLoad={onLoad}
+              inside={inside}
+              listen={host.listen}
+            />
+          </Suspense>
+        ) : null}
+        {ws.joy ? (
+          <div className="kestJoy" role="status">
+            Задача выполнена!
+          </div>
+        ) : null}
+        {focus.dialogs}
+        <ConfirmHost />
+      </div>
     </FocusContext.Provider>
   );
 }

@@ -14,11 +14,14 @@ export default function PreviewWindow({ host }) {
   const timers = useRef(new Set());
   const commands = host.commands;
 
-  const add = useCallback((sample) => {
-    counter.current += 1;
-    const key = counter.current;
-    setQueue((q) => queueSample(q, sample, key, host.now()));
-  }, [host]);
+  const add = useCallback(
+    (sample) => {
+      counter.current += 1;
+      const key = counter.current;
+      setQueue((q) => queueSample(q, sample, key, host.now()));
+    },
+    [host],
+  );
 
   const later = useCallback((fn, ms) => {
     const id = setTimeout(() => {
@@ -39,29 +42,34 @@ export default function PreviewWindow({ host }) {
   useEffect(() => {
     let open = true;
     let stop = null;
-    host.listen("kest-sample", ({ payload }) => {
-      if (!open || !Array.isArray(payload)) return;
-      const [sample, wait] = payload;
-      if (!sample || typeof sample !== "object") return;
-      if ("event" in sample) {
-        add(bannerContent(sample));
-        return;
-      }
-      cancelDelayed();
-      if (wait) {
-        delayed.current = later(() => {
-          delayed.current = 0;
-          add(sample);
-        }, DELAY_MS);
-      } else add(sample);
-    }).then((off) => {
-      if (!open) {
-        off();
-        return;
-      }
-      stop = off;
-      commands.previewReady().catch(() => {});
-    }, () => {});
+    host
+      .listen("kest-sample", ({ payload }) => {
+        if (!open || !Array.isArray(payload)) return;
+        const [sample, wait] = payload;
+        if (!sample || typeof sample !== "object") return;
+        if ("event" in sample) {
+          add(bannerContent(sample));
+          return;
+        }
+        cancelDelayed();
+        if (wait) {
+          delayed.current = later(() => {
+            delayed.current = 0;
+            add(sample);
+          }, DELAY_MS);
+        } else add(sample);
+      })
+      .then(
+        (off) => {
+          if (!open) {
+            off();
+            return;
+          }
+          stop = off;
+          commands.previewReady().catch(() => {});
+        },
+        () => {},
+      );
     const pending = timers.current;
     return () => {
       open = false;
@@ -85,9 +93,13 @@ export default function PreviewWindow({ host }) {
       return;
     }
     const sample = shown.sample;
-    commands.previewVisible(visibleArgs(sample)).then(() => {
-      if (sample.care && !sample.careTest) commands.previewOpen({ care: { ...sample.care, action: "shown" } }).catch(() => {});
-    }, () => setQueue((q) => q.filter((e) => e.key !== key)));
+    commands.previewVisible(visibleArgs(sample)).then(
+      () => {
+        if (sample.care && !sample.careTest)
+          commands.previewOpen({ care: { ...sample.care, action: "shown" } }).catch(() => {});
+      },
+      () => setQueue((q) => q.filter((e) => e.key !== key)),
+    );
   }, [shown, commands]);
 
   const finish = (entry, choice) => {
@@ -108,7 +120,11 @@ export default function PreviewWindow({ host }) {
   if (!shown) return null;
   const theme = THEMES.some((t) => t.id === shown.sample.theme) ? shown.sample.theme : "dark";
   return (
-    <div className={"shell kestStage" + (isLightTheme(theme) ? " light" : "")} data-theme={theme} onContextMenu={(event) => event.preventDefault()}>
+    <div
+      className={"shell kestStage" + (isLightTheme(theme) ? " light" : "")}
+      data-theme={theme}
+      onContextMenu={(event) => event.preventDefault()}
+    >
       <Banner key={shown.key} sample={shown.sample} finish={(choice) => finish(shown, choice)} />
     </div>
   );

@@ -18,13 +18,20 @@ const draftData = (drafts, id) => {
   return draft ? { [id]: draft.raw } : null;
 };
 
-const AREAS = [["inbox", "Входящие", "inbox"], ["task", "Задача", "todo"], ["note", "Заметка", "notes"], ["remind", "Напомнить", "bell"]];
+const AREAS = [
+  ["inbox", "Входящие", "inbox"],
+  ["task", "Задача", "todo"],
+  ["note", "Заметка", "notes"],
+  ["remind", "Напомнить", "bell"],
+];
 
 function QuickHead({ host, hide }) {
   return (
     <div className="row quickHead">
       <img src="/sorvik.svg" width="26" alt="" />
-      <h1 className="fill" onPointerDown={(event) => event.button === 0 && host.startDragging?.().catch?.(() => {})}>Быстрый ввод</h1>
+      <h1 className="fill" onPointerDown={(event) => event.button === 0 && host.startDragging?.().catch?.(() => {})}>
+        Быстрый ввод
+      </h1>
       <span className="keyHint">Esc · Скрыть</span>
       <IconButton name="close" label="Скрыть ввод" action={hide} />
     </div>
@@ -37,8 +44,16 @@ function QuickAreas({ area, setArea, sending, finance }) {
   return (
     <div className="row quickAreas" role="group" aria-label="Куда сохранить">
       {shown.map(([id, name, icon]) => (
-        <button key={id} type="button" className={area === id ? "on" : ""} aria-pressed={area === id} disabled={sending} onClick={() => setArea(id)}>
-          <Icon name={icon} />{name}
+        <button
+          key={id}
+          type="button"
+          className={area === id ? "on" : ""}
+          aria-pressed={area === id}
+          disabled={sending}
+          onClick={() => setArea(id)}
+        >
+          <Icon name={icon} />
+          {name}
         </button>
       ))}
     </div>
@@ -50,23 +65,46 @@ function QuickFiles({ files, sending, amount, view }) {
   const attach = useRef(null);
   return (
     <div className="row quickFiles">
-      <IconButton name="clip" label="Прикрепить файл" action={() => attach.current?.click()} disabled={reading || sending} />
-      <input ref={attach} type="file" multiple hidden onChange={(event) => {
-        const list = [...event.target.files];
-        event.target.value = "";
-        addFiles(list);
-      }} />
+      <IconButton
+        name="clip"
+        label="Прикрепить файл"
+        action={() => attach.current?.click()}
+        disabled={reading || sending}
+      />
+      <input
+        ref={attach}
+        type="file"
+        multiple
+        hidden
+        onChange={(event) => {
+          const list = [...event.target.files];
+          event.target.value = "";
+          addFiles(list);
+        }}
+      />
       {drafts.map(({ attachment }) => (
         <span key={attachment.id} className="row quickDraft">
           {attachment.thumb ? (
             <button type="button" aria-label={"Открыть " + attachment.name} onClick={() => view(attachment)}>
-              <img src={attachment.thumb} alt="" />{attachment.name}
+              <img src={attachment.thumb} alt="" />
+              {attachment.name}
             </button>
-          ) : <span className="clip">{attachment.name}</span>}
-          <IconButton name="close" label={"Убрать " + attachment.name} disabled={sending} action={() => remove(attachment.id)} />
+          ) : (
+            <span className="clip">{attachment.name}</span>
+          )}
+          <IconButton
+            name="close"
+            label={"Убрать " + attachment.name}
+            disabled={sending}
+            action={() => remove(attachment.id)}
+          />
         </span>
       ))}
-      {reading ? <span className="dim">Читаю вложение…</span> : !drafts.length && !amount ? <span className="dim">Ctrl + V · Вставить из буфера</span> : null}
+      {reading ? (
+        <span className="dim">Читаю вложение…</span>
+      ) : !drafts.length && !amount ? (
+        <span className="dim">Ctrl + V · Вставить из буфера</span>
+      ) : null}
     </div>
   );
 }
@@ -76,18 +114,27 @@ function QuickFinance({ finance, booked, hasFiles, setAccount, setCategory }) {
   return (
     <div className="quickFinance">
       <p>
-        {hasFiles ? "Для вложений выберите «Входящие»"
+        {hasFiles
+          ? "Для вложений выберите «Входящие»"
           : amount && account
             ? `${amount.kind === "income" ? "Доход" : "Расход"} · ${moneyText(amount.amount, account.currency, finance.hidden)}${amount.monthly ? " · Подписка ежемесячно" : ""}`
             : "Введите сумму со знаком + или −"}
       </p>
       <div className="row">
         <select aria-label="Счёт" value={account?.id ?? ""} onChange={(event) => setAccount(event.target.value)}>
-          {finance.accounts.map((a) => <option key={a.id} value={a.id}>{a.name + " · " + a.currency}</option>)}
+          {finance.accounts.map((a) => (
+            <option key={a.id} value={a.id}>
+              {a.name + " · " + a.currency}
+            </option>
+          ))}
         </select>
         <select aria-label="Категория" value={booked.category} onChange={(event) => setCategory(event.target.value)}>
           <option value="">Без категории</option>
-          {finance.categories.map((c) => <option key={c.id} value={c.id}>{categoryPath(finance, c.id)}</option>)}
+          {finance.categories.map((c) => (
+            <option key={c.id} value={c.id}>
+              {categoryPath(finance, c.id)}
+            </option>
+          ))}
         </select>
       </div>
     </div>
@@ -100,11 +147,27 @@ function QuickTarget({ choices, target, setTarget }) {
   if (!boards.length) return <p className="dim">Сначала откройте доску с незавершённой колонкой.</p>;
   return (
     <div className="row quickTarget">
-      <select aria-label="Доска" value={target.board} onChange={(event) => setTarget(defaultTarget(choices, event.target.value))}>
-        {boards.map((b) => <option key={b.id} value={b.id}>{b.name}</option>)}
+      <select
+        aria-label="Доска"
+        value={target.board}
+        onChange={(event) => setTarget(defaultTarget(choices, event.target.value))}
+      >
+        {boards.map((b) => (
+          <option key={b.id} value={b.id}>
+            {b.name}
+          </option>
+        ))}
       </select>
-      <select aria-label="Колонка" value={target.col} onChange={(event) => setTarget(defaultTarget(choices, target.board, Number(event.target.value)))}>
-        {(board?.cols ?? []).map((c) => <option key={c.index} value={c.index}>{c.name}</option>)}
+      <select
+        aria-label="Колонка"
+        value={target.col}
+        onChange={(event) => setTarget(defaultTarget(choices, target.board, Number(event.target.value)))}
+      >
+        {(board?.cols ?? []).map((c) => (
+          <option key={c.index} value={c.index}>
+            {c.name}
+          </option>
+        ))}
       </select>
     </div>
   );
@@ -116,13 +179,32 @@ function QuickRemind({ now, minute, setMinute }) {
   const [day, time] = [minute.slice(0, 10), minute.slice(11)];
   return (
     <div className="row quickRemind">
-      <DateField type="date" label="Дата" required min={addDays(0, now())} value={day} now={now()}
-        onChange={(event) => event.target.value && setMinute(event.target.value + "T" + time)} />
-      <DateField type="time" label="Время" required value={time} now={now()}
-        onChange={(event) => event.target.value && setMinute(day + "T" + event.target.value)} />
-      <button type="button" onClick={() => setMinute(minuteIn(10, now()))}>+10 мин</button>
-      <button type="button" onClick={() => setMinute(minuteIn(60, now()))}>+1 ч</button>
-      <button type="button" onClick={() => setMinute(addDays(1, now()) + "T09:00")}>Завтра, 9:00</button>
+      <DateField
+        type="date"
+        label="Дата"
+        required
+        min={addDays(0, now())}
+        value={day}
+        now={now()}
+        onChange={(event) => event.target.value && setMinute(event.target.value + "T" + time)}
+      />
+      <DateField
+        type="time"
+        label="Время"
+        required
+        value={time}
+        now={now()}
+        onChange={(event) => event.target.value && setMinute(day + "T" + event.target.value)}
+      />
+      <button type="button" onClick={() => setMinute(minuteIn(10, now()))}>
+        +10 мин
+      </button>
+      <button type="button" onClick={() => setMinute(minuteIn(60, now()))}>
+        +1 ч
+      </button>
+      <button type="button" onClick={() => setMinute(addDays(1, now()) + "T09:00")}>
+        Завтра, 9:00
+      </button>
     </div>
   );
 }
@@ -159,26 +241,67 @@ export default function QuickWindow({ host }) {
   const look = choices?.look;
   const classes = "shell quickCapture" + (look && isLightTheme(look.theme) ? " light" : "");
   return (
-    <div ref={root} className={classes} data-theme={look?.theme} style={look ? { "--key": look.key } : undefined} onKeyDown={onKeyDown} onPaste={files.onPaste}>
+    <div
+      ref={root}
+      className={classes}
+      data-theme={look?.theme}
+      style={look ? { "--key": look.key } : undefined}
+      onKeyDown={onKeyDown}
+      onPaste={files.onPaste}
+    >
       <QuickHead host={host} hide={capture.hide} />
       <QuickAreas area={area} setArea={capture.setArea} sending={sending} finance={!!booked.amount && !hasFiles} />
-      <textarea ref={field} className="quickText" aria-label="Текст быстрого ввода" placeholder="Мысль, ссылка, скриншот или сумма, например −350 кофе…"
-        value={capture.text} onChange={(event) => capture.setText(event.target.value)} onKeyDown={onTextKey} />
-      {area !== "finance" ? <QuickFiles files={files} sending={sending} amount={booked.amount} view={setViewing} /> : null}
+      <textarea
+        ref={field}
+        className="quickText"
+        aria-label="Текст быстрого ввода"
+        placeholder="Мысль, ссылка, скриншот или сумма, например −350 кофе…"
+        value={capture.text}
+        onChange={(event) => capture.setText(event.target.value)}
+        onKeyDown={onTextKey}
+      />
+      {area !== "finance" ? (
+        <QuickFiles files={files} sending={sending} amount={booked.amount} view={setViewing} />
+      ) : null}
       {area === "finance" && finance ? (
-        <QuickFinance finance={finance} booked={booked} hasFiles={hasFiles} setAccount={capture.setAccount} setCategory={capture.setCategory} />
+        <QuickFinance
+          finance={finance}
+          booked={booked}
+          hasFiles={hasFiles}
+          setAccount={capture.setAccount}
+          setCategory={capture.setCategory}
+        />
       ) : null}
       {area === "task" ? <QuickTarget choices={choices} target={capture.target} setTarget={capture.setTarget} /> : null}
       {area === "remind" ? <QuickRemind now={host.now} minute={capture.minute} setMinute={capture.setMinute} /> : null}
       <div className="row quickFoot">
-        {error ? <p role="alert" className="fill quickError">{error}</p> : <span className="fill dim">Shift + Enter · Новая строка</span>}
-        <button type="button" className="primary" aria-label="Сохранить запись" disabled={!capture.canSend} onClick={send}>
-          {sending ? "Сохраняю…" : area === "finance" ? "Подтвердить" : "Сохранить"} <span className="keyHint">Enter ↵</span>
+        {error ? (
+          <p role="alert" className="fill quickError">
+            {error}
+          </p>
+        ) : (
+          <span className="fill dim">Shift + Enter · Новая строка</span>
+        )}
+        <button
+          type="button"
+          className="primary"
+          aria-label="Сохранить запись"
+          disabled={!capture.canSend}
+          onClick={send}
+        >
+          {sending ? "Сохраняю…" : area === "finance" ? "Подтвердить" : "Сохранить"}{" "}
+          <span className="keyHint">Enter ↵</span>
         </button>
       </div>
       {viewing ? (
-        <ImageViewer attachment={viewing} local={viewingData} close={() => setViewing(null)}
-          preview={previewSource} download={downloadAttachment} formatSize={formatSize} />
+        <ImageViewer
+          attachment={viewing}
+          local={viewingData}
+          close={() => setViewing(null)}
+          preview={previewSource}
+          download={downloadAttachment}
+          formatSize={formatSize}
+        />
       ) : null}
     </div>
   );

@@ -29,7 +29,9 @@ export function RaisedNotice({ text, clear }) {
     <div className="notices raisedNotice">
       <div className="notice success" role="status">
         {text}
-        <button type="button" onClick={clear}>Скрыть</button>
+        <button type="button" onClick={clear}>
+          Скрыть
+        </button>
       </div>
     </div>,
     host,

@@ -11,7 +11,12 @@ const VIEW_ICONS = { board: "board", calendar: "calendar", search: "search" };
 
 function NavItem({ icon, label, active, onClick, children, className = "" }) {
   return (
-    <button type="button" className={`navitem${active ? " active" : ""}${className ? " " + className : ""}`} onClick={onClick} aria-current={active ? "page" : undefined}>
+    <button
+      type="button"
+      className={`navitem${active ? " active" : ""}${className ? " " + className : ""}`}
+      onClick={onClick}
+      aria-current={active ? "page" : undefined}
+    >
       <Icon name={icon} />
       <span className="fill">{label}</span>
       {children}
@@ -20,7 +25,8 @@ function NavItem({ icon, label, active, onClick, children, className = "" }) {
 }
 
 export default function Sidebar({ workspace, page, inside, actions, focusBadge, ringing = 0 }) {
-  const { go, openPanel, toggleMenu, closeMenu, openView, editView, foldGroup, openContext, quickShow, hideToTray } = actions;
+  const { go, openPanel, toggleMenu, closeMenu, openView, editView, foldGroup, openContext, quickShow, hideToTray } =
+    actions;
   const design = workspace.design;
   const boards = openBoards(workspace);
   const views = design.views ?? [];
@@ -46,7 +52,11 @@ export default function Sidebar({ workspace, page, inside, actions, focusBadge, 
         <Icon name={boardSymbol(board.symbol)} />
         <span className="clip">{board.name}</span>
       </button>
-      <IconButton name="dots" label={"Меню · " + board.name} action={(event) => openContext({ kind: "board", index }, event)} />
+      <IconButton
+        name="dots"
+        label={"Меню · " + board.name}
+        action={(event) => openContext({ kind: "board", index }, event)}
+      />
     </div>
   );
 
@@ -64,53 +74,91 @@ export default function Sidebar({ workspace, page, inside, actions, focusBadge, 
     <aside>
       <div className="row brand">
         <img src="/sorvik.svg" width="28" alt="" />
-        <span className="fill">Sorvik <span className="version">{shortVersion}</span></span>
+        <span className="fill">
+          Sorvik <span className="version">{shortVersion}</span>
+        </span>
         {inside ? <IconButton name="bolt" label="Быстрый ввод" action={quickShow} /> : null}
         {inside ? <IconButton name="tray" label="Свернуть в трей" action={hideToTray} /> : null}
         <IconButton name="panel" label="Свернуть меню" action={toggleMenu} />
       </div>
       <div className="areaSwitch" role="group" aria-label="Разделы Sorvik">
-        <button type="button" aria-pressed={page.area === "personal"} onClick={() => go(page.lastPersonal)}>Личное</button>
-        <button type="button" aria-pressed={page.area === "kanban"} onClick={() => go("board")}>Канбан</button>
+        <button type="button" aria-pressed={page.area === "personal"} onClick={() => go(page.lastPersonal)}>
+          Личное
+        </button>
+        <button type="button" aria-pressed={page.area === "kanban"} onClick={() => go("board")}>
+          Канбан
+        </button>
       </div>
-      <NavItem icon="search" label="Поиск" className="searchbox" active={page.section === "search"} onClick={() => go("search")}>
+      <NavItem
+        icon="search"
+        label="Поиск"
+        className="searchbox"
+        active={page.section === "search"}
+        onClick={() => go("search")}
+      >
         <kbd className="hint">Ctrl K</kbd>
       </NavItem>
       {page.area === "kanban" && timer ? (
-        <NavItem icon="target" label="Фокус" active={page.section === "focus"} onClick={() => go("focus")}>{focusBadge}</NavItem>
+        <NavItem icon="target" label="Фокус" active={page.section === "focus"} onClick={() => go("focus")}>
+          {focusBadge}
+        </NavItem>
       ) : null}
       <div className="navScroll">
         {page.area === "kanban" ? (
           <>
             {views.length ? (
               <div className="navGroup">
-                <button type="button" className="groupHead" aria-expanded={!page.viewsFolded} onClick={() => foldGroup("views")}>
+                <button
+                  type="button"
+                  className="groupHead"
+                  aria-expanded={!page.viewsFolded}
+                  onClick={() => foldGroup("views")}
+                >
                   <Icon name={page.viewsFolded ? "chevron" : "expand"} />
                   Представления
                 </button>
-                {page.viewsFolded ? null : views.map((view) => {
-                  const where = view.board === -1 ? "Все доски" : workspace.boards[view.board]?.name ?? "";
-                  return (
-                    <div key={view.id} className={`boardRow viewRow${page.viewInUse === view.id ? " viewActive" : ""}`}
-                      onContextMenu={(event) => {
-                        event.preventDefault();
-                        openContext({ kind: "view", id: view.id }, event);
-                      }}>
-                      <button type="button" className="fill" title={`${view.name} · ${where}`} onClick={() => openView(view)}>
-                        <Icon name={VIEW_ICONS[view.mode] ?? "view"} />
-                        <span className="clip">{view.name}</span>
-                      </button>
-                      <IconButton name="edit" label={"Изменить представление · " + view.name} action={() => editView(view)} />
-                    </div>
-                  );
-                })}
+                {page.viewsFolded
+                  ? null
+                  : views.map((view) => {
+                      const where = view.board === -1 ? "Все доски" : (workspace.boards[view.board]?.name ?? "");
+                      return (
+                        <div
+                          key={view.id}
+                          className={`boardRow viewRow${page.viewInUse === view.id ? " viewActive" : ""}`}
+                          onContextMenu={(event) => {
+                            event.preventDefault();
+                            openContext({ kind: "view", id: view.id }, event);
+                          }}
+                        >
+                          <button
+                            type="button"
+                            className="fill"
+                            title={`${view.name} · ${where}`}
+                            onClick={() => openView(view)}
+                          >
+                            <Icon name={VIEW_ICONS[view.mode] ?? "view"} />
+                            <span className="clip">{view.name}</span>
+                          </button>
+                          <IconButton
+                            name="edit"
+                            label={"Изменить представление · " + view.name}
+                            action={() => editView(view)}
+                          />
+                        </div>
+                      );
+                    })}
               </div>
             ) : null}
             {favourites.length ? group("Избранное", "foldFav", favourites) : null}
             {group("Мои доски", "foldBoards", others)}
             <NavItem icon="plus" label="Новая доска" onClick={() => openPanel({ kind: "newBoard" })} />
             <div className="utilities" role="group" aria-label="Инструменты доски">
-              <NavItem icon="analytics" label="Аналитика" active={page.section === "analytics"} onClick={() => go("analytics")} />
+              <NavItem
+                icon="analytics"
+                label="Аналитика"
+                active={page.section === "analytics"}
+                onClick={() => go("analytics")}
+              />
               <NavItem icon="template" label="Шаблоны" onClick={() => openPanel({ kind: "templates" })} />
               <NavItem icon="bolt" label="Автоматизация" onClick={() => openPanel({ kind: "rules" })} />
               <NavItem icon="archive" label="Архив" onClick={() => openPanel({ kind: "archive" })} />
@@ -122,10 +170,19 @@ export default function Sidebar({ workspace, page, inside, actions, focusBadge, 
             {PERSONAL_PAGES.map((section) => (
               <div key={section.id}>
                 {section.heading ? <h3 className="navHeading">{section.heading}</h3> : null}
-                <NavItem icon={section.icon} label={section.name} active={page.section === section.id} onClick={() => go(section.id)}>
-                  {section.id === "inbox" && personal.inbox?.length ? <span className="count">{personal.inbox.length}</span> : null}
+                <NavItem
+                  icon={section.icon}
+                  label={section.name}
+                  active={page.section === section.id}
+                  onClick={() => go(section.id)}
+                >
+                  {section.id === "inbox" && personal.inbox?.length ? (
+                    <span className="count">{personal.inbox.length}</span>
+                  ) : null}
                   {section.id === "focus" && timer ? focusBadge : null}
-                  {section.id === "focus" && !timer && personal.focus ? <span className="focusIndicator" aria-label="Задача выбрана" /> : null}
+                  {section.id === "focus" && !timer && personal.focus ? (
+                    <span className="focusIndicator" aria-label="Задача выбрана" />
+                  ) : null}
                 </NavItem>
               </div>
             ))}
@@ -133,7 +190,12 @@ export default function Sidebar({ workspace, page, inside, actions, focusBadge, 
         )}
       </div>
       <nav className="sharedNav" aria-label="Планирование">
-        <NavItem icon="calendar" label="Календарь" active={page.section === "calendar"} onClick={() => go("calendar")} />
+        <NavItem
+          icon="calendar"
+          label="Календарь"
+          active={page.section === "calendar"}
+          onClick={() => go("calendar")}
+        />
         <NavItem icon="bell" label="Напоминания" active={page.section === "reminders"} onClick={() => go("reminders")}>
           {ringing ? <span className="count ringing">{ringing}</span> : null}
         </NavItem>

@@ -13,33 +13,48 @@ const NOW = new Date(2030, 2, 1, 12).getTime();
 function host() {
   const requests = [];
   return {
-    inside: true, label: "main", requests,
-    call: vi.fn(async (request) => { requests.push(request); return null; }),
+    inside: true,
+    label: "main",
+    requests,
+    call: vi.fn(async (request) => {
+      requests.push(request);
+      return null;
+    }),
     listen: vi.fn(async () => () => {}),
     onCloseRequested: vi.fn(async () => () => {}),
-    commands: {}, now: () => NOW,
+    commands: {},
+    now: () => NOW,
   };
 }
 
 function start() {
   const ws = workspace([
-    board({ id: "b1", name: "Проект", items: [task({ id: "a", name: "Макет", p: 3 }), task({ id: "c", name: "Вёрстка", col: 1 })] }),
+    board({
+      id: "b1",
+      name: "Проект",
+      items: [task({ id: "a", name: "Макет", p: 3 }), task({ id: "c", name: "Вёрстка", col: 1 })],
+    }),
     board({ id: "b2", name: "Дом" }),
   ]);
   return { ...ws, design: { ...ws.design, trackingSince: "2030-02-01T09:00" } };
 }
 
-const type = (el, value) => act(async () => {
-  Object.getOwnPropertyDescriptor(Object.getPrototypeOf(el), "value").set.call(el, value);
-  el.dispatchEvent(new Event(el.tagName === "SELECT" ? "change" : "input", { bubbles: true }));
-});
+const type = (el, value) =>
+  act(async () => {
+    Object.getOwnPropertyDescriptor(Object.getPrototypeOf(el), "value").set.call(el, value);
+    el.dispatchEvent(new Event(el.tagName === "SELECT" ? "change" : "input", { bubbles: true }));
+  });
 
 test("a card opens the editor and its save reaches the saver", async () => {
   const h = host();
-  const { container: c } = await render(<MainWindow initial={{ workspace: start(), warning: "", portable: false, imported: false }} host={h} />);
+  const { container: c } = await render(
+    <MainWindow initial={{ workspace: start(), warning: "", portable: false, imported: false }} host={h} />,
+  );
   await until(() => c.querySelector('[data-task="a"]'), "the cards");
   expect([...c.querySelectorAll("section.lane")]).toHaveLength(3);
-  await act(async () => c.querySelector('[data-task="a"]').dispatchEvent(new MouseEvent("click", { bubbles: true, detail: 0 })));
+  await act(async () =>
+    c.querySelector('[data-task="a"]').dispatchEvent(new MouseEvent("click", { bubbles: true, detail: 0 })),
+  );
   const editor = await until(() => c.querySelector("dialog.editor"), "the editor");
   await type(editor.querySelector('input[placeholder="Название задачи"]'), "Макет главной");
   await click(byText(editor, "button", "Сохранить"));
@@ -51,7 +66,9 @@ test("a card opens the editor and its save reaches the saver", async () => {
 
 test("the board menu of the header archives through the removal dialog", async () => {
   const h = host();
-  const { container: c } = await render(<MainWindow initial={{ workspace: start(), warning: "", portable: false, imported: false }} host={h} />);
+  const { container: c } = await render(
+    <MainWindow initial={{ workspace: start(), warning: "", portable: false, imported: false }} host={h} />,
+  );
   await until(() => c.querySelector("section.lane"), "the lanes");
   await click(c.querySelector('.row.top [aria-label="Меню доски"]'));
   const menu = c.querySelector(".contextMenu");
@@ -59,7 +76,9 @@ test("the board menu of the header archives through the removal dialog", async (
   await click(byText(menu, "button", "В архив"));
   expect(c.querySelector(".contextMenu")).toBeNull();
   const dialog = await until(() => c.querySelector("dialog.panel-remove"), "the removal dialog");
-  await act(async () => dialog.querySelector("form").dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })));
+  await act(async () =>
+    dialog.querySelector("form").dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })),
+  );
   await settle();
   expect(c.querySelector(".row.top h1").textContent).toBe("Дом");
   expect(h.requests.filter((r) => r.type === "save").at(-1).workspace.boards[0].bin).toBe("archive");
@@ -67,7 +86,9 @@ test("the board menu of the header archives through the removal dialog", async (
 
 test("a sort from the view menu shows in the condition row, is saved as a view and reset", async () => {
   const h = host();
-  const { container: c } = await render(<MainWindow initial={{ workspace: start(), warning: "", portable: false, imported: false }} host={h} />);
+  const { container: c } = await render(
+    <MainWindow initial={{ workspace: start(), warning: "", portable: false, imported: false }} host={h} />,
+  );
   await until(() => c.querySelector("section.lane"), "the lanes");
   await click(byText(c, ".row.top button", "Вид"));
   await click(byText(c, ".contextMenu button", "Сначала важные"));
@@ -77,10 +98,17 @@ test("a sort from the view menu shows in the condition row, is saved as a view a
   await click(byText(c, ".contextMenu button", "Сохранить представление"));
   const dialog = await until(() => c.querySelector("dialog.queryDialog"), "the view dialog");
   await type(dialog.querySelector("input"), "Важное");
-  await act(async () => dialog.querySelector("form").dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })));
+  await act(async () =>
+    dialog.querySelector("form").dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })),
+  );
   await settle();
   expect(h.requests.filter((r) => r.type === "save").at(-1).workspace.design.views).toEqual([
-    expect.objectContaining({ name: "Важное", mode: "board", board: 0, filter: expect.objectContaining({ sort: "high" }) }),
+    expect.objectContaining({
+      name: "Важное",
+      mode: "board",
+      board: 0,
+      filter: expect.objectContaining({ sort: "high" }),
+    }),
   ]);
   expect(c.querySelector(".conditions .viewName").textContent).toBe("Важное");
   await click(c.querySelector(".conditions .clearFilters"));
@@ -90,12 +118,24 @@ test("a sort from the view menu shows in the condition row, is saved as a view a
 test("a saved view's context menu sorts by opening the view, and updates it through its dialog", async () => {
   const h = host();
   const ws = start();
-  const view = { id: "v1", name: "Срочное", mode: "board", board: 1, filter: { query: "", tag: "", level: "", sort: "due" } };
+  const view = {
+    id: "v1",
+    name: "Срочное",
+    mode: "board",
+    board: 1,
+    filter: { query: "", tag: "", level: "", sort: "due" },
+  };
   const initial = { ...ws, design: { ...ws.design, views: [view] } };
-  const { container: c } = await render(<MainWindow initial={{ workspace: initial, warning: "", portable: false, imported: false }} host={h} />);
+  const { container: c } = await render(
+    <MainWindow initial={{ workspace: initial, warning: "", portable: false, imported: false }} host={h} />,
+  );
   await until(() => c.querySelector("section.lane"), "the lanes");
   const menuOfView = async () => {
-    await act(async () => c.querySelector(".viewRow").dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: 20, clientY: 30 })));
+    await act(async () =>
+      c
+        .querySelector(".viewRow")
+        .dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: 20, clientY: 30 })),
+    );
     return until(() => c.querySelector(".contextMenu"), "the view's menu");
   };
   let menu = await menuOfView();
@@ -114,19 +154,25 @@ test("a saved view's context menu sorts by opening the view, and updates it thro
 });
 
 test("the analytics page shows its filter's conditions as chips under the header", async () => {
-  const { container: c } = await render(<MainWindow initial={{ workspace: start(), warning: "", portable: false, imported: false }} host={host()} />);
+  const { container: c } = await render(
+    <MainWindow initial={{ workspace: start(), warning: "", portable: false, imported: false }} host={host()} />,
+  );
   await until(() => c.querySelector("section.lane"), "the lanes");
   await click([...c.querySelectorAll("aside .navitem")].find((b) => b.textContent.startsWith("Аналитика")));
   await until(() => c.querySelector(".pageArea [data-page=analytics]"), "the analytics page");
   expect(c.querySelector(".conditions")).toBeNull();
   await click(byText(c, ".row.top button", "Фильтр"));
   const dialog = await until(() => c.querySelector("dialog.queryDialog"), "the filter dialog");
-  const level = [...dialog.querySelectorAll("label.field")].find((l) => l.querySelector("span").textContent === "Приоритет").querySelector("select");
+  const level = [...dialog.querySelectorAll("label.field")]
+    .find((l) => l.querySelector("span").textContent === "Приоритет")
+    .querySelector("select");
   await act(async () => {
     Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set.call(level, "3");
     level.dispatchEvent(new Event("change", { bubbles: true }));
   });
-  await act(async () => dialog.querySelector("form").dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })));
+  await act(async () =>
+    dialog.querySelector("form").dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })),
+  );
   await settle();
   const chips = [...c.querySelectorAll(".conditions .chip")].map((b) => b.textContent);
   expect(chips.length).toBe(1);

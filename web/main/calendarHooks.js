@@ -5,7 +5,17 @@ import { alertsOf, lookOf } from "../model/look.js";
 import { addDays, nowMinute } from "../model/dates.js";
 import { CalendarFeeds, buildNotice, errorMessage, meetingLink } from "../model/calendars.js";
 import {
-  CARE_SAVE_FAILED, acknowledge, careDay, careOf, careSample, careStorageKey, careTick, newTicker, pauseDay, recordPrompt, resetTicker,
+  CARE_SAVE_FAILED,
+  acknowledge,
+  careDay,
+  careOf,
+  careSample,
+  careStorageKey,
+  careTick,
+  newTicker,
+  pauseDay,
+  recordPrompt,
+  resetTicker,
 } from "../model/care.js";
 import { soundsOf } from "../model/alerts.js";
 import { normalizeLook } from "../model/kest.js";
@@ -23,7 +33,12 @@ function useNativeEvent(host, name, handler) {
     if (!host.inside) return undefined;
     let active = true;
     let stop = null;
-    host.listen(name, (event) => active && latest.current(event?.payload)).then((off) => (active ? (stop = off) : off()), () => {});
+    host
+      .listen(name, (event) => active && latest.current(event?.payload))
+      .then(
+        (off) => (active ? (stop = off) : off()),
+        () => {},
+      );
     return () => {
       active = false;
       stop?.();
@@ -31,19 +46,22 @@ function useNativeEvent(host, name, handler) {
   }, [host, name, latest]);
 }
 
-
 // The month on display: the my-day day on the "today" page, else the calendar's day.
 const shownDay = (page, today) => (page.section === "today" ? chosenDay(page) || today : page.calendarDay || today);
 
 export function useCalendarFeeds({ host, portable, workspace, page, now, setError, setNotice, showDay }) {
   const [version, redraw] = useState(0);
   const [insideNotices, setInsideNotices] = useState([]);
-  const feeds = useMemo(() => new CalendarFeeds({
-    call: (request) => host.commands.calendars(portable, request),
-    parse: parseFeed,
-    change: () => redraw((v) => v + 1),
-    now: () => host.now(),
-  }), [host, portable]);
+  const feeds = useMemo(
+    () =>
+      new CalendarFeeds({
+        call: (request) => host.commands.calendars(portable, request),
+        parse: parseFeed,
+        change: () => redraw((v) => v + 1),
+        now: () => host.now(),
+      }),
+    [host, portable],
+  );
   const design = workspace.design;
   const designRef = useLatest(design);
   const lookRef = useLatest(workspace.personal?.kest ?? null);
@@ -56,20 +74,40 @@ export function useCalendarFeeds({ host, portable, workspace, page, now, setErro
     if (host.inside) feeds.load();
   }, [feeds, host]);
 
-  const send = useCallback(async (due) => {
-    const current = host.now();
-    const alerts = alertsOf(designRef.current);
-    const notice = buildNotice(due, alerts, feeds.customSound, current);
-    if (notice.inside) {
-      setInsideNotices((list) => [...list.filter((n) => n.reference.key !== notice.reference.key && n.until > current), notice]);
-      return;
-    }
-    const banner = alerts.mode === "kest" ? {
-      look: normalizeLook(lookRef.current), theme: lookOf(designRef.current).theme, options: alerts, minute: nowMinute(current), event: null, count: 1,
-      calendar: { ...notice.reference, title: notice.title, subtitle: notice.text, tone: notice.tone },
-    } : null;
-    await host.commands.calendarNotice({ banner, body: notice.body, sound: alerts.sound, sounds: soundsOf(alerts), tone: notice.tone });
-  }, [host, feeds, designRef, lookRef]);
+  const send = useCallback(
+    async (due) => {
+      const current = host.now();
+      const alerts = alertsOf(designRef.current);
+      const notice = buildNotice(due, alerts, feeds.customSound, current);
+      if (notice.inside) {
+        setInsideNotices((list) => [
+          ...list.filter((n) => n.reference.key !== notice.reference.key && n.until > current),
+          notice,
+        ]);
+        return;
+      }
+      const banner =
+        alerts.mode === "kest"
+          ? {
+              look: normalizeLook(lookRef.current),
+              theme: lookOf(designRef.current).theme,
+              options: alerts,
+              minute: nowMinute(current),
+              event: null,
+              count: 1,
+              calendar: { ...notice.reference, title: notice.title, subtitle: notice.text, tone: notice.tone },
+            }
+          : null;
+      await host.commands.calendarNotice({
+        banner,
+        body: notice.body,
+        sound: alerts.sound,
+        sounds: soundsOf(alerts),
+        tone: notice.tone,
+      });
+    },
+    [host, feeds, designRef, lookRef],
+  );
 
   const today = now.slice(0, 10);
   const day = shownDay(page, today);
@@ -131,18 +169,31 @@ export function useCareReminders({ host, portable, workspace, setError }) {
     state.current = { care, alerts, counter, workspace };
   });
 
-  const store = useCallback((next) => {
-    state.current.counter = next;
-    setCounter(next);
-    try {
-      window.localStorage.setItem(key, JSON.stringify(next));
-    } catch {
-      setError(CARE_SAVE_FAILED);
-    }
-  }, [key, setError]);
+  const store = useCallback(
+    (next) => {
+      state.current.counter = next;
+      setCounter(next);
+      try {
+        window.localStorage.setItem(key, JSON.stringify(next));
+      } catch {
+        setError(CARE_SAVE_FAILED);
+      }
+    },
+    [key, setError],
+  );
 
   // A switched storage mode reads its own counter; changed settings start listening over.
-  const settingsKey = JSON.stringify([care.enabled, care.water, care.walk, care.interval, care.limit, alerts.mode, alerts.quiet, alerts.from, alerts.to]);
+  const settingsKey = JSON.stringify([
+    care.enabled,
+    care.water,
+    care.walk,
+    care.interval,
+    care.limit,
+    alerts.mode,
+    alerts.quiet,
+    alerts.from,
+    alerts.to,
+  ]);
   const [seen, setSeen] = useState({ key, settingsKey });
   if (seen.key !== key || seen.settingsKey !== settingsKey) {
     setSeen({ key, settingsKey });
@@ -172,7 +223,15 @@ export function useCareReminders({ host, portable, workspace, setError }) {
       let counterNow = careDay(state.current.counter, now);
       if (JSON.stringify(counterNow) !== JSON.stringify(state.current.counter)) store(counterNow);
       const { care: c, alerts: a, workspace: ws } = state.current;
-      const result = careTick(ticker.current, c, a, counterNow, ws.personal?.timer ?? null, available === true && !anyDialogOpen(), now);
+      const result = careTick(
+        ticker.current,
+        c,
+        a,
+        counterNow,
+        ws.personal?.timer ?? null,
+        available === true && !anyDialogOpen(),
+        now,
+      );
       ticker.current = result.ticker;
       const prompt = result.prompt;
       if (!prompt) return;
@@ -182,7 +241,15 @@ export function useCareReminders({ host, portable, workspace, setError }) {
         store(recordPrompt(counterNow, { ...prompt, action: "shown" }));
       } else {
         const { sounds: _s, ...options } = a;
-        await host.commands.previewSend(careSample({ look: normalizeLook(ws.personal?.kest ?? null), theme: lookOf(ws.design).theme, options, prompt }), false);
+        await host.commands.previewSend(
+          careSample({
+            look: normalizeLook(ws.personal?.kest ?? null),
+            theme: lookOf(ws.design).theme,
+            options,
+            prompt,
+          }),
+          false,
+        );
       }
     } catch (error) {
       if (generation.current === mine) setError(errorMessage(error));

@@ -13,7 +13,9 @@ export function CalendarNotice({ calendar, design, go, setPage }) {
   if (!notice) return null;
   const found = calendar.feeds.find(notice.reference);
   const meeting = found?.meeting;
-  const label = alertsOf(design).private ? "Событие календаря" : [meeting?.time || "Весь день", meeting?.title ?? notice.title].join(" · ");
+  const label = alertsOf(design).private
+    ? "Событие календаря"
+    : [meeting?.time || "Весь день", meeting?.title ?? notice.title].join(" · ");
   const show = () => {
     calendar.dismiss(notice.reference.key);
     go("calendar");
@@ -22,7 +24,9 @@ export function CalendarNotice({ calendar, design, go, setPage }) {
   return (
     <div className="row reminderBanner calendarInside" role="status">
       <Icon name="calendar" />
-      <button type="button" className="fill" onClick={show}>{label}</button>
+      <button type="button" className="fill" onClick={show}>
+        {label}
+      </button>
       <IconButton name="close" label="Скрыть оповещение" action={() => calendar.dismiss(notice.reference.key)} />
     </div>
   );
@@ -35,9 +39,17 @@ export function CareNotice({ care, workspace }) {
   const alerts = alertsOf(workspace.design);
   return (
     <div className="row reminderBanner careInside" role="status">
-      {alerts.showPet ? <Suspense fallback={null}><KestFigure look={workspace.personal?.kest ?? null} reaction="rest" motion={alerts.animation} /></Suspense> : null}
-      <div className="fill"><b>{title}</b> {text}</div>
-      <button type="button" onClick={() => care.pause(true)}>До завтра</button>
+      {alerts.showPet ? (
+        <Suspense fallback={null}>
+          <KestFigure look={workspace.personal?.kest ?? null} reaction="rest" motion={alerts.animation} />
+        </Suspense>
+      ) : null}
+      <div className="fill">
+        <b>{title}</b> {text}
+      </div>
+      <button type="button" onClick={() => care.pause(true)}>
+        До завтра
+      </button>
       <IconButton name="close" label="Закрыть подсказку" action={care.close} />
     </div>
   );

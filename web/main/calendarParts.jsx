@@ -17,19 +17,34 @@ function CalendarsRow() {
 
 function CareTab(props) {
   const { care, commands } = useContext(Live);
-  return <Suspense fallback={null}><CareSettings {...props} status={care} commands={commands} /></Suspense>;
+  return (
+    <Suspense fallback={null}>
+      <CareSettings {...props} status={care} commands={commands} />
+    </Suspense>
+  );
 }
 
 const EDITORS = { calendars: CalendarsRow, care: CareTab };
 
 export function useCalendarParts({ host, portable, workspace, page, now, setError, setNotice, go, setPage }) {
-  const calendar = useCalendarFeeds({ host, portable, workspace, page, now, setError, setNotice,
+  const calendar = useCalendarFeeds({
+    host,
+    portable,
+    workspace,
+    page,
+    now,
+    setError,
+    setNotice,
     showDay: (day) => {
       go("calendar");
       setPage((p) => ({ ...p, calendarDay: day }));
-    } });
+    },
+  });
   const care = useCareReminders({ host, portable, workspace, setError });
-  const live = useMemo(() => ({ feeds: calendar.feeds, care, inside: host.inside, commands: host.commands }), [calendar.feeds, care, host]);
+  const live = useMemo(
+    () => ({ feeds: calendar.feeds, care, inside: host.inside, commands: host.commands }),
+    [calendar.feeds, care, host],
+  );
   // Apart, as the window's notice column puts the care notice before the calendar's.
   const notices = {
     care: <CareNotice care={care} workspace={workspace} />,

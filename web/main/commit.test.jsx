@@ -30,7 +30,9 @@ const NOW = new Date(2025, 2, 14, 12).getTime();
 function host() {
   const requests = [];
   return {
-    inside: true, label: "main", requests,
+    inside: true,
+    label: "main",
+    requests,
     call: vi.fn(async (request) => {
       requests.push(request);
       return null;
@@ -44,18 +46,27 @@ function host() {
 
 function start() {
   const ws = demoWorkspace(NOW);
-  return { ...ws, design: { ...ws.design, intro: "done", trackingSince: "2025-03-01T09:00" }, personal: { ...ws.personal, start: "board" } };
+  return {
+    ...ws,
+    design: { ...ws.design, intro: "done", trackingSince: "2025-03-01T09:00" },
+    personal: { ...ws.personal, start: "board" },
+  };
 }
 
 const moveFirstToDone = (ws) => {
   const board = ws.boards[0];
   const done = board.cols.findIndex((c) => c.stage === "done");
-  return { ...ws, boards: [{ ...board, items: [{ ...board.items[0], col: done }, ...board.items.slice(1)] }, ...ws.boards.slice(1)] };
+  return {
+    ...ws,
+    boards: [{ ...board, items: [{ ...board.items[0], col: done }, ...board.items.slice(1)] }, ...ws.boards.slice(1)],
+  };
 };
 
 test("a commit that finishes a task cheers, records history and is saved", async () => {
   const h = host();
-  const view = await render(<MainWindow initial={{ workspace: start(), warning: "", portable: false, imported: false }} host={h} />);
+  const view = await render(
+    <MainWindow initial={{ workspace: start(), warning: "", portable: false, imported: false }} host={h} />,
+  );
   await until(() => seen.board);
   await step(() => seen.board.commit(moveFirstToDone(seen.board.workspace)));
   await settle();
@@ -71,7 +82,9 @@ test("a commit that finishes a task cheers, records history and is saved", async
 test("the mascot switched off: no cheer", async () => {
   const ws = start();
   const quiet = { ...ws, design: { ...ws.design, alerts: { ...ws.design.alerts, showPet: false } } };
-  const view = await render(<MainWindow initial={{ workspace: quiet, warning: "", portable: false, imported: false }} host={host()} />);
+  const view = await render(
+    <MainWindow initial={{ workspace: quiet, warning: "", portable: false, imported: false }} host={host()} />,
+  );
   await until(() => seen.board);
   await step(() => seen.board.commit(moveFirstToDone(seen.board.workspace)));
   expect(view.container.querySelector(".kestJoy")).toBeNull();
@@ -82,7 +95,9 @@ test.each([
   [false, true, "Включён режим Portable."],
   [true, false, "Включён обычный режим."],
 ])("a reload from the data panel (portable %s → %s) says %s", async (before, after, text) => {
-  const view = await render(<MainWindow initial={{ workspace: start(), warning: "", portable: before, imported: false }} host={host()} />);
+  const view = await render(
+    <MainWindow initial={{ workspace: start(), warning: "", portable: before, imported: false }} host={host()} />,
+  );
   await until(() => seen.board);
   await step(() => seen.board.storage());
   await until(() => seen.data);
@@ -98,7 +113,9 @@ test.each([
 test("the settings dialog opens the data panel, and a restore closes both", async () => {
   const h = host();
   h.commands = { startupStatus: vi.fn(async () => "off") };
-  const view = await render(<MainWindow initial={{ workspace: start(), warning: "", portable: false, imported: false }} host={h} />);
+  const view = await render(
+    <MainWindow initial={{ workspace: start(), warning: "", portable: false, imported: false }} host={h} />,
+  );
   await until(() => seen.board);
   seen.data = undefined;
   await click([...view.container.querySelectorAll(".navitem")].find((b) => b.textContent === "Настройки"));
@@ -118,9 +135,14 @@ test("a page's registered find, keys and close guard come before the window's ow
     onClose = handler;
     return () => {};
   });
-  const view = await render(<MainWindow initial={{ workspace: start(), warning: "", portable: false, imported: false }} host={h} />);
+  const view = await render(
+    <MainWindow initial={{ workspace: start(), warning: "", portable: false, imported: false }} host={h} />,
+  );
   await until(() => seen.board);
-  const ctrlF = () => step(() => window.dispatchEvent(new KeyboardEvent("keydown", { key: "f", code: "KeyF", ctrlKey: true, cancelable: true })));
+  const ctrlF = () =>
+    step(() =>
+      window.dispatchEvent(new KeyboardEvent("keydown", { key: "f", code: "KeyF", ctrlKey: true, cancelable: true })),
+    );
   const find = vi.fn(() => true);
   const offFind = seen.board.registerFind(find);
   await ctrlF();

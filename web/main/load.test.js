@@ -4,7 +4,9 @@ import { loadInitialWorkspace } from "./load.js";
 const NOW = Date.UTC(2025, 2, 14, 10);
 const DAY = 86400000;
 const legacyText = JSON.stringify({
-  version: 1, current: 0, design: { key: "#3574da" },
+  version: 1,
+  current: 0,
+  design: { key: "#3574da" },
   boards: [{ name: "Старая доска", cols: ["Сделать", "Делаю", "Готово"], items: [] }],
 });
 
@@ -14,7 +16,7 @@ function storage(replies) {
     requests.push(request);
     const reply = replies[request.type];
     if (reply instanceof Error) throw reply.message;
-    return typeof reply === "function" ? reply(request) : reply ?? null;
+    return typeof reply === "function" ? reply(request) : (reply ?? null);
   });
   return { call, requests };
 }
@@ -23,7 +25,12 @@ test("a stored workspace with today's automatic backup loads without a backup", 
   const stored = { version: 1, boards: [] };
   const s = storage({ info: { portable: false, backups: [{ kind: "auto", at: NOW - 3600000 }] }, load: stored });
   const readLegacy = vi.fn(() => legacyText);
-  expect(await loadInitialWorkspace(s.call, readLegacy, NOW)).toEqual({ workspace: stored, warning: "", portable: false, imported: false });
+  expect(await loadInitialWorkspace(s.call, readLegacy, NOW)).toEqual({
+    workspace: stored,
+    warning: "",
+    portable: false,
+    imported: false,
+  });
   expect(s.requests.map((r) => r.type)).toEqual(["info", "load"]);
   expect(readLegacy).not.toHaveBeenCalled();
 });
@@ -62,7 +69,12 @@ test("a portable first start never reads the legacy copy and starts from the dem
   const readLegacy = vi.fn(() => legacyText);
   const result = await loadInitialWorkspace(s.call, readLegacy, NOW);
   expect(readLegacy).not.toHaveBeenCalled();
-  expect([result.imported, result.portable, result.workspace.personal.start, result.workspace.boards.length]).toEqual([false, true, "today", 5]);
+  expect([result.imported, result.portable, result.workspace.personal.start, result.workspace.boards.length]).toEqual([
+    false,
+    true,
+    "today",
+    5,
+  ]);
   expect(s.requests.map((r) => r.type)).toEqual(["info", "load", "initialize", "backup"]);
   expect(s.requests[3].kind).toBe("auto");
 });
@@ -79,7 +91,9 @@ test.each([
 
 test("a failing backup becomes the warning; any other failure is thrown", async () => {
   const s = storage({ info: { backups: [] }, load: { version: 1 }, backup: new Error("Нет места") });
-  expect((await loadInitialWorkspace(s.call, () => null, NOW)).warning).toBe("Не удалось создать резервную копию. Нет места");
+  expect((await loadInitialWorkspace(s.call, () => null, NOW)).warning).toBe(
+    "Не удалось создать резервную копию. Нет места",
+  );
   const locked = storage({ info: { backups: [] }, load: new Error("Введите пароль хранилища.") });
   await expect(loadInitialWorkspace(locked.call, () => null, NOW)).rejects.toBe("Введите пароль хранилища.");
   const broken = storage({ info: { backups: [] }, load: null });

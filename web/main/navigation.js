@@ -58,8 +58,12 @@ export function go(page, section, params) {
 // Cross-board pages: analytics and search over all boards, the calendar over all boards, and
 // the reminders page.
 export function crossBoard(page) {
-  return (page.section === "analytics" && page.allAnalytics) || (page.section === "search" && page.allSearch)
-    || (page.section === "calendar" && page.allCalendar) || page.section === "reminders";
+  return (
+    (page.section === "analytics" && page.allAnalytics) ||
+    (page.section === "search" && page.allSearch) ||
+    (page.section === "calendar" && page.allCalendar) ||
+    page.section === "reminders"
+  );
 }
 
 export const isPersonalPage = (section) => isSection(section);
@@ -69,7 +73,10 @@ export const paramsOf = (page, section = page.section) => page.params?.[section]
 export const visitOf = (page, section = page.section) => page.visits?.[section] ?? 0;
 
 // The parameters of the shown page changed in place (no fresh start).
-export const withParams = (page, fields) => ({ ...page, params: { ...page.params, [page.section]: { ...paramsOf(page), ...fields } } });
+export const withParams = (page, fields) => ({
+  ...page,
+  params: { ...page.params, [page.section]: { ...paramsOf(page), ...fields } },
+});
 
 // The day chosen on my day; empty means today.
 export const chosenDay = (page) => paramsOf(page, "today").day ?? "";
@@ -102,10 +109,18 @@ export function viewPage(page, view, today) {
   const next = go(page, mode);
   const all = view.board === -1;
   const flags = all
-    ? { allSearch: mode === "search" ? true : next.allSearch, allCalendar: mode === "calendar" ? true : next.allCalendar, allAnalytics: mode === "analytics" ? true : next.allAnalytics }
+    ? {
+        allSearch: mode === "search" ? true : next.allSearch,
+        allCalendar: mode === "calendar" ? true : next.allCalendar,
+        allAnalytics: mode === "analytics" ? true : next.allAnalytics,
+      }
     : {};
   return {
-    ...next, ...flags, calendarDay: mode === "calendar" && all ? today : next.calendarDay,
-    filter: view.filter ?? next.filter, findOpen: !!view.filter?.query, viewInUse: view.id,
+    ...next,
+    ...flags,
+    calendarDay: mode === "calendar" && all ? today : next.calendarDay,
+    filter: view.filter ?? next.filter,
+    findOpen: !!view.filter?.query,
+    viewInUse: view.id,
   };
 }

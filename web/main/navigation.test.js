@@ -1,5 +1,16 @@
 import { expect, test } from "vitest";
-import { boardChanged, chosenDay, crossBoard, escapePage, go, initialPage, paramsOf, viewPage, visitOf, withParams } from "./navigation.js";
+import {
+  boardChanged,
+  chosenDay,
+  crossBoard,
+  escapePage,
+  go,
+  initialPage,
+  paramsOf,
+  viewPage,
+  visitOf,
+  withParams,
+} from "./navigation.js";
 
 const NOW = new Date(2025, 2, 14, 12).getTime();
 const ws = (start) => ({ personal: { start }, boards: [] });
@@ -10,15 +21,36 @@ test.each([
   ["calendar", "calendar", "personal", "today"],
   ["nonsense", "board", "kanban", "today"],
 ])("a start page %s opens %s in the %s area, remembering %s", (start, section, area, lastPersonal) => {
-  expect(initialPage(ws(start), NOW)).toMatchObject({ section, area, lastPersonal, searchReturn: "board", calendarDay: "2025-03-14" });
+  expect(initialPage(ws(start), NOW)).toMatchObject({
+    section,
+    area,
+    lastPersonal,
+    searchReturn: "board",
+    calendarDay: "2025-03-14",
+  });
 });
 
 test("navigation forgets and remembers what it should", () => {
   const counter = { counter: "c1" };
   const day = (d) => ({ ...page.params, today: { day: d } });
-  let page = { ...initialPage(ws("board"), NOW), params: { counters: counter, notes: { note: "n1" } }, findOpen: true, viewInUse: "v", filter: { query: "x", tag: "", level: "" }, menuOpen: true };
+  let page = {
+    ...initialPage(ws("board"), NOW),
+    params: { counters: counter, notes: { note: "n1" } },
+    findOpen: true,
+    viewInUse: "v",
+    filter: { query: "x", tag: "", level: "" },
+    menuOpen: true,
+  };
   page = go(page, "counters");
-  expect([paramsOf(page), page.area, page.lastPersonal, page.findOpen, page.viewInUse, page.filter.query, page.menuOpen]).toEqual([counter, "personal", "counters", false, "", "", false]);
+  expect([
+    paramsOf(page),
+    page.area,
+    page.lastPersonal,
+    page.findOpen,
+    page.viewInUse,
+    page.filter.query,
+    page.menuOpen,
+  ]).toEqual([counter, "personal", "counters", false, "", "", false]);
   page = go({ ...page, params: day("2025-03-20") }, "today");
   expect([paramsOf(page, "counters"), chosenDay(page), paramsOf(page, "notes")]).toEqual([{}, "", { note: "n1" }]);
   page = go({ ...page, params: day("2025-03-21") }, "today");
@@ -57,7 +89,10 @@ test.each([
 ])("%s: reset %s", (_, c1, b1, c2, b2, expected) => {
   const shared = b1.map((b) => b);
   const before = { current: c1, boards: shared };
-  const after = { current: c2, boards: b2.map((b, i) => (JSON.stringify(b) === JSON.stringify(shared[i]) ? shared[i] : b)) };
+  const after = {
+    current: c2,
+    boards: b2.map((b, i) => (JSON.stringify(b) === JSON.stringify(shared[i]) ? shared[i] : b)),
+  };
   expect(boardChanged(before, after)).toBe(expected);
 });
 
@@ -78,8 +113,16 @@ test("Escape on the search page returns to the page it was opened from", () => {
 });
 
 test.each([
-  ["a calendar of all boards", { id: "v1", board: -1, mode: "calendar", filter: { query: "отчёт" } }, { section: "calendar", allCalendar: true, calendarDay: "2025-04-01", findOpen: true }],
-  ["a board view", { id: "v2", board: 0, filter: { query: "" } }, { section: "board", calendarDay: "2025-03-14", findOpen: false }],
+  [
+    "a calendar of all boards",
+    { id: "v1", board: -1, mode: "calendar", filter: { query: "отчёт" } },
+    { section: "calendar", allCalendar: true, calendarDay: "2025-04-01", findOpen: true },
+  ],
+  [
+    "a board view",
+    { id: "v2", board: 0, filter: { query: "" } },
+    { section: "board", calendarDay: "2025-03-14", findOpen: false },
+  ],
 ])("a saved view opens %s", (_, view, expected) => {
   const page = { ...initialPage(ws("board"), NOW), allCalendar: false };
   const next = viewPage(page, view, "2025-04-01");

@@ -13,10 +13,16 @@ export function useNoticeActions({ host, ready, workspace, act, now }) {
     if (!host.inside) return undefined;
     let active = true;
     let stop = null;
-    host.listen("kest-open", ({ payload }) => {
-      // The delay of a calendar notice belongs to the calendar feeds; other answers queue up.
-      if (active && payload && typeof payload === "object" && !(payload.calendar && payload.minutes === 5)) setQueue((q) => [...q, payload]);
-    }).then((off) => (active ? (stop = off) : off()), () => {});
+    host
+      .listen("kest-open", ({ payload }) => {
+        // The delay of a calendar notice belongs to the calendar feeds; other answers queue up.
+        if (active && payload && typeof payload === "object" && !(payload.calendar && payload.minutes === 5))
+          setQueue((q) => [...q, payload]);
+      })
+      .then(
+        (off) => (active ? (stop = off) : off()),
+        () => {},
+      );
     return () => {
       active = false;
       stop?.();
@@ -98,10 +104,23 @@ export function FocusReadyBar({ workspace, focus }) {
   const rest = isBreak(workspace.personal.timer);
   return (
     <div className="row focusDone" role="status">
-      <button type="button" className="fill" onClick={() => focus.open()}>{info.title}</button>
-      {rest ? <button type="button" className="primary" onClick={() => focus.act("next")}>Начать</button>
-        : <button type="button" className="primary" onClick={() => focus.act("rest")}>Перерыв</button>}
-      {rest ? null : <button type="button" onClick={() => focus.act("extend")}>Ещё 5 минут</button>}
+      <button type="button" className="fill" onClick={() => focus.open()}>
+        {info.title}
+      </button>
+      {rest ? (
+        <button type="button" className="primary" onClick={() => focus.act("next")}>
+          Начать
+        </button>
+      ) : (
+        <button type="button" className="primary" onClick={() => focus.act("rest")}>
+          Перерыв
+        </button>
+      )}
+      {rest ? null : (
+        <button type="button" onClick={() => focus.act("extend")}>
+          Ещё 5 минут
+        </button>
+      )}
       <IconButton name="close" label="Позже" action={() => focus.act("later")} />
     </div>
   );

@@ -12,12 +12,16 @@ afterEach(async () => {
 function popupHost(now = 100000) {
   const listeners = {};
   const calls = [];
-  const command = (name) => vi.fn(async (args) => {
-    calls.push([name, args]);
-    return null;
-  });
+  const command = (name) =>
+    vi.fn(async (args) => {
+      calls.push([name, args]);
+      return null;
+    });
   return {
-    inside: true, label: "kest-preview", calls, now: () => now,
+    inside: true,
+    label: "kest-preview",
+    calls,
+    now: () => now,
     listen: vi.fn(async (name, fn) => {
       listeners[name] = fn;
       return () => delete listeners[name];
@@ -27,8 +31,14 @@ function popupHost(now = 100000) {
   };
 }
 
-const due = { look: null, options: { sound: true, mode: "kest" }, theme: "ocean", minute: "2025-03-14T12:00", count: 1,
-  event: { id: "r1", board: null, title: "Позвонить маме", at: "2025-03-14T12:00" } };
+const due = {
+  look: null,
+  options: { sound: true, mode: "kest" },
+  theme: "ocean",
+  minute: "2025-03-14T12:00",
+  count: 1,
+  event: { id: "r1", board: null, title: "Позвонить маме", at: "2025-03-14T12:00" },
+};
 
 describe("the popup's page", () => {
   test("says it listens, shows a due reminder, reports it and sends the snooze", async () => {
@@ -41,7 +51,10 @@ describe("the popup's page", () => {
     await settle();
     expect(container.querySelector(".kestStage").dataset.theme).toBe("ocean");
     expect(container.querySelector("h2").textContent).toBe("Позвонить маме");
-    expect(host.calls[1]).toEqual(["visible", { visible: true, sound: true, kind: "reminder", fallback: "Позвонить маме\n14 мар. 2025 г., 12:00" }]);
+    expect(host.calls[1]).toEqual([
+      "visible",
+      { visible: true, sound: true, kind: "reminder", fallback: "Позвонить маме\n14 мар. 2025 г., 12:00" },
+    ]);
     await click(byText(container, "button", "Через 10 мин"));
     await settle();
     expect(host.calls.slice(2)).toEqual([
@@ -56,7 +69,14 @@ describe("the popup's page", () => {
     const host = popupHost();
     const { container } = await render(<PreviewWindow host={host} />);
     await act(async () => vi.advanceTimersByTime(0));
-    const sample = { title: "Проверить управление", subtitle: "Пример · Без срока", repeat: 10, options: {}, theme: "nope", name: "Сорвик" };
+    const sample = {
+      title: "Проверить управление",
+      subtitle: "Пример · Без срока",
+      repeat: 10,
+      options: {},
+      theme: "nope",
+      name: "Сорвик",
+    };
     await host.send(sample, true);
     await act(async () => vi.advanceTimersByTime(4999));
     expect(container.querySelector(".kestToast")).toBeNull();
@@ -87,9 +107,15 @@ describe("the popup's page", () => {
     await settle();
     await host.send({ title: "Вода", subtitle: "Стакан", source: null, care: { id: "w", at: 90000 }, options: {} });
     await settle();
-    expect(host.calls.find(([name]) => name === "open")).toEqual(["open", { care: { id: "w", at: 90000, action: "shown" } }]);
+    expect(host.calls.find(([name]) => name === "open")).toEqual([
+      "open",
+      { care: { id: "w", at: 90000, action: "shown" } },
+    ]);
     await click(byText(container, "button", "До завтра"));
     await settle();
-    expect(host.calls.filter(([name]) => name === "open").at(-1)).toEqual(["open", { care: { id: "w", at: 90000, action: "pause" } }]);
+    expect(host.calls.filter(([name]) => name === "open").at(-1)).toEqual([
+      "open",
+      { care: { id: "w", at: 90000, action: "pause" } },
+    ]);
   });
 });

@@ -44,7 +44,11 @@ test("a hold outlives its page's reader and is seen by field; each set is heard"
   hooks.holds.of("diary").set({ writing: true });
   hooks.holds.of("diary").set({ draft: { id: "d" } });
   expect(hooks.holds.of("diary").get()).toEqual({ writing: true, draft: { id: "d" } });
-  expect([hooks.holds.any("writing"), hooks.holds.any("draft"), hooks.holds.any("editing")]).toEqual([true, true, false]);
+  expect([hooks.holds.any("writing"), hooks.holds.any("draft"), hooks.holds.any("editing")]).toEqual([
+    true,
+    true,
+    false,
+  ]);
   hooks.holds.of("diary").set({ writing: false, draft: undefined });
   expect(hooks.holds.any("writing") || hooks.holds.any("draft")).toBe(false);
   expect(heard).toHaveBeenCalledTimes(3);

@@ -13,7 +13,9 @@ const NOW = new Date(2025, 2, 14, 12).getTime();
 function eventHost(commands = {}) {
   const handlers = new Map();
   return {
-    inside: true, label: "quick", now: () => NOW,
+    inside: true,
+    label: "quick",
+    now: () => NOW,
     listen: vi.fn(async (name, handler) => {
       handlers.set(name, handler);
       return () => handlers.delete(name);
@@ -21,21 +23,40 @@ function eventHost(commands = {}) {
     fire: (name, payload) => act(async () => handlers.get(name)?.({ event: name, payload })),
     startDragging: vi.fn(async () => null),
     commands: {
-      quickHide: vi.fn(async () => null), quickMessage: vi.fn(async () => null), quickConfig: vi.fn(async () => null), ...commands,
+      quickHide: vi.fn(async () => null),
+      quickMessage: vi.fn(async () => null),
+      quickConfig: vi.fn(async () => null),
+      ...commands,
     },
   };
 }
 
-const setValue = (el, value) => act(async () => {
-  const setter = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(el), "value").set;
-  setter.call(el, value);
-  el.dispatchEvent(new Event("input", { bubbles: true }));
-});
-const key = (el, init) => act(async () => el.dispatchEvent(new KeyboardEvent("keydown", { bubbles: true, cancelable: true, ...init })));
+const setValue = (el, value) =>
+  act(async () => {
+    const setter = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(el), "value").set;
+    setter.call(el, value);
+    el.dispatchEvent(new Event("input", { bubbles: true }));
+  });
+const key = (el, init) =>
+  act(async () => el.dispatchEvent(new KeyboardEvent("keydown", { bubbles: true, cancelable: true, ...init })));
 
 const choices = {
-  boards: [{ id: "b1", name: "Работа", cols: [{ index: 0, name: "К выполнению", stage: "todo" }, { index: 1, name: "В работе", stage: "doing" }] }],
-  finance: { main: "cash", accounts: [{ id: "cash", name: "Наличные", currency: "RUB" }], categories: [{ id: "cat1", name: "Кафе", parent: "" }], hidden: false },
+  boards: [
+    {
+      id: "b1",
+      name: "Работа",
+      cols: [
+        { index: 0, name: "К выполнению", stage: "todo" },
+        { index: 1, name: "В работе", stage: "doing" },
+      ],
+    },
+  ],
+  finance: {
+    main: "cash",
+    accounts: [{ id: "cash", name: "Наличные", currency: "RUB" }],
+    categories: [{ id: "cat1", name: "Кафе", parent: "" }],
+    hidden: false,
+  },
   current: "b1",
   look: { theme: "dark", key: "#8062ee" },
 };
@@ -56,7 +77,13 @@ describe("the quick window", () => {
     await setValue(field, "Купить хлеб");
     await key(field, { key: "Enter" });
     const sent = host.commands.quickMessage.mock.calls.at(-1)[0];
-    expect(sent).toMatchObject({ text: "Купить хлеб", mode: "task", target: { board: "b1", col: 0, column: "К выполнению" }, files: [], uploads: {} });
+    expect(sent).toMatchObject({
+      text: "Купить хлеб",
+      mode: "task",
+      target: { board: "b1", col: 0, column: "К выполнению" },
+      files: [],
+      uploads: {},
+    });
     expect(c.querySelector("[aria-label='Сохранить запись']").textContent).toContain("Сохраняю…");
     // Hiding waits while the capture is on its way.
     await key(field, { key: "Escape" });
@@ -92,7 +119,10 @@ describe("the quick window", () => {
     expect(c.querySelector(".quickFinance p").textContent).toMatch(/^Расход · 350\s₽$/);
     expect(c.querySelector("select[aria-label='Категория']").value).toBe("cat1");
     await click(c.querySelector("[aria-label='Сохранить запись']"));
-    expect(host.commands.quickMessage.mock.calls.at(-1)[0]).toMatchObject({ mode: "finance", payment: { account: "cash", category: "cat1", currency: "RUB" } });
+    expect(host.commands.quickMessage.mock.calls.at(-1)[0]).toMatchObject({
+      mode: "finance",
+      payment: { account: "cash", category: "cat1", currency: "RUB" },
+    });
   });
 
   test("a reminder in the past is refused before sending", async () => {
@@ -119,11 +149,15 @@ describe("the quick window", () => {
     const areas = () => [...c.querySelectorAll(".quickAreas button")].map((b) => b.textContent);
     expect(areas()).toContain("В финансы");
     const input = c.querySelector(".quickFiles input[type=file]");
-    const attach = (files) => act(async () => {
-      Object.defineProperty(input, "files", { value: files, configurable: true });
-      input.dispatchEvent(new Event("change", { bubbles: true }));
-    });
-    await attach([new File(["abc"], "a.txt", { type: "text/plain" }), new File(["de"], "b.txt", { type: "text/plain" })]);
+    const attach = (files) =>
+      act(async () => {
+        Object.defineProperty(input, "files", { value: files, configurable: true });
+        input.dispatchEvent(new Event("change", { bubbles: true }));
+      });
+    await attach([
+      new File(["abc"], "a.txt", { type: "text/plain" }),
+      new File(["de"], "b.txt", { type: "text/plain" }),
+    ]);
     await until(() => c.querySelectorAll(".quickDraft").length === 2, "both files read");
     expect(areas()).not.toContain("В финансы");
     await click(c.querySelector("[aria-label='Убрать a.txt']"));
@@ -140,7 +174,10 @@ describe("the quick window", () => {
 function MainSide({ host, initial, save, busy = false, out }) {
   const [ws, setWs] = useState(initial);
   const quick = useQuickInput({
-    workspace: ws, busy, host, uploads: out.uploads,
+    workspace: ws,
+    busy,
+    host,
+    uploads: out.uploads,
     save: async (next) => {
       await save(next);
       setWs(next);
@@ -155,7 +192,8 @@ function MainSide({ host, initial, save, busy = false, out }) {
 
 describe("the main window's side", () => {
   const report = (out) => (state) => Object.assign(out, state);
-  const initial = () => workspace([board({ id: "b1" })], { design: { ...workspace([]).design, shortcut: "Ctrl+Alt+Q" } });
+  const initial = () =>
+    workspace([board({ id: "b1" })], { design: { ...workspace([]).design, shortcut: "Ctrl+Alt+Q" } });
   const uploads = () => ({ registerUploads: vi.fn(), dropUploads: vi.fn() });
 
   test.each([
@@ -165,14 +203,22 @@ describe("the main window's side", () => {
   ])("the stored shortcut %j is registered at start", async (design, shortcut) => {
     const host = eventHost();
     const ws = workspace([], { design: { ...workspace([]).design, ...design } });
-    await render(<MainSide host={host} initial={ws} save={async () => {}} out={{ uploads: uploads(), report: () => {} }} />);
+    await render(
+      <MainSide host={host} initial={ws} save={async () => {}} out={{ uploads: uploads(), report: () => {} }} />,
+    );
     await settle();
     expect(host.commands.quickConfig).toHaveBeenCalledWith(shortcut);
   });
 
   test("a refused shortcut is shown", async () => {
-    const host = eventHost({ quickConfig: vi.fn(async () => Promise.reject("Ctrl+Alt+Q занято или недоступно. Выберите другое сочетание в настройках.")) });
-    const { container: c } = await render(<MainSide host={host} initial={initial()} save={async () => {}} out={{ uploads: uploads(), report: () => {} }} />);
+    const host = eventHost({
+      quickConfig: vi.fn(async () =>
+        Promise.reject("Ctrl+Alt+Q занято или недоступно. Выберите другое сочетание в настройках."),
+      ),
+    });
+    const { container: c } = await render(
+      <MainSide host={host} initial={initial()} save={async () => {}} out={{ uploads: uploads(), report: () => {} }} />,
+    );
     await settle();
     expect(c.querySelector("[role=alert]").textContent).toContain("занято");
   });
@@ -187,7 +233,14 @@ describe("the main window's side", () => {
     await host.fire("quick-message", "context");
     expect(host.commands.quickMessage.mock.calls.at(-1)[0].choices.boards.map((b) => b.id)).toEqual(["b1"]);
     const file = { id: "f1", name: "a.png", size: 1, thumb: "" };
-    await host.fire("quick-message", { id: "c1", text: "Мысль", mode: "inbox", target: { board: "", col: -1, column: "" }, files: [file], uploads: { f1: "QQ==" } });
+    await host.fire("quick-message", {
+      id: "c1",
+      text: "Мысль",
+      mode: "inbox",
+      target: { board: "", col: -1, column: "" },
+      files: [file],
+      uploads: { f1: "QQ==" },
+    });
     await settle();
     expect(save).toHaveBeenCalledTimes(1);
     expect(out.workspace.personal.inbox[0]).toMatchObject({ id: "c1", text: "Мысль", files: [file] });
@@ -196,7 +249,10 @@ describe("the main window's side", () => {
     expect(host.commands.quickMessage.mock.calls.at(-1)[0]).toEqual({ id: "c1" });
     await host.fire("quick-message", { id: "c2", text: " ", mode: "inbox", files: [] });
     await settle();
-    expect(host.commands.quickMessage.mock.calls.at(-1)[0]).toEqual({ id: "c2", error: "Добавьте текст или вложение." });
+    expect(host.commands.quickMessage.mock.calls.at(-1)[0]).toEqual({
+      id: "c2",
+      error: "Добавьте текст или вложение.",
+    });
     expect(save).toHaveBeenCalledTimes(1);
   });
 

@@ -36,7 +36,10 @@ function useDrafts(setError, inside, sending) {
   const addFiles = async (files) => {
     if (!files.length || latest.current.reading || sending()) return;
     try {
-      checkBatch(files, latest.current.drafts.map((d) => d.attachment));
+      checkBatch(
+        files,
+        latest.current.drafts.map((d) => d.attachment),
+      );
     } catch (e) {
       setError(errorText(e));
       return;
@@ -79,14 +82,17 @@ function useQuickEvents(host, onShow, onMessage, setError) {
   useEffect(() => {
     let live = true;
     const offs = [];
-    Promise.all([host.listen("quick-show", onShow), host.listen("quick-message", onMessage)]).then((list) => {
-      if (!live) {
-        list.forEach((off) => off());
-        return;
-      }
-      offs.push(...list);
-      onShow();
-    }, (e) => live && setError(errorText(e)));
+    Promise.all([host.listen("quick-show", onShow), host.listen("quick-message", onMessage)]).then(
+      (list) => {
+        if (!live) {
+          list.forEach((off) => off());
+          return;
+        }
+        offs.push(...list);
+        onShow();
+      },
+      (e) => live && setError(errorText(e)),
+    );
     return () => {
       live = false;
       offs.forEach((off) => off());
@@ -119,27 +125,30 @@ export function useQuickCapture(host, fieldRef) {
     host.commands.quickHide().catch(() => {});
   }, [host]);
 
-  const finish = useCallback((failure) => {
-    clearTimeout(state.current.timer);
-    state.current.timer = null;
-    setSending(false);
-    state.current.sending = false;
-    if (failure) {
-      setError(failure);
-      setTimeout(() => fieldRef.current?.focus(), 0);
-      return;
-    }
-    host.commands.quickHide().catch(() => {});
-    setText("");
-    setDrafts([]);
-    setTarget(NO_TARGET);
-    setAccount("");
-    setCategory(null);
-    setError("");
-    setMinute(minuteIn(10, host.now()));
-    setArea("inbox");
-    state.current.captureId = newId();
-  }, [host, fieldRef, setDrafts]);
+  const finish = useCallback(
+    (failure) => {
+      clearTimeout(state.current.timer);
+      state.current.timer = null;
+      setSending(false);
+      state.current.sending = false;
+      if (failure) {
+        setError(failure);
+        setTimeout(() => fieldRef.current?.focus(), 0);
+        return;
+      }
+      host.commands.quickHide().catch(() => {});
+      setText("");
+      setDrafts([]);
+      setTarget(NO_TARGET);
+      setAccount("");
+      setCategory(null);
+      setError("");
+      setMinute(minuteIn(10, host.now()));
+      setArea("inbox");
+      state.current.captureId = newId();
+    },
+    [host, fieldRef, setDrafts],
+  );
 
   const onShow = useCallback(() => {
     performance.mark?.("quick-shown");
@@ -157,21 +166,29 @@ export function useQuickCapture(host, fieldRef) {
     });
   }, [host, fieldRef]);
 
-  const onMessage = useCallback(({ payload }) => {
-    if (!payload || typeof payload !== "object") return;
-    if (payload.choices) {
-      setChoices(payload.choices);
-      setTarget((old) => defaultTarget(payload.choices, old.board || payload.choices.current, old.board ? old.col : undefined));
-      return;
-    }
-    if (state.current.sending && payload.id === state.current.captureId) finish(payload.error);
-  }, [finish]);
+  const onMessage = useCallback(
+    ({ payload }) => {
+      if (!payload || typeof payload !== "object") return;
+      if (payload.choices) {
+        setChoices(payload.choices);
+        setTarget((old) =>
+          defaultTarget(payload.choices, old.board || payload.choices.current, old.board ? old.col : undefined),
+        );
+        return;
+      }
+      if (state.current.sending && payload.id === state.current.captureId) finish(payload.error);
+    },
+    [finish],
+  );
   useQuickEvents(host, onShow, onMessage, setError);
 
   const booked = payment(choices?.finance, text, account, category);
-  const canSend = !reading && !sending && (text.trim() !== "" || drafts.length > 0)
-    && (area !== "finance" || (!!booked.amount && !!booked.account && !drafts.length))
-    && (area !== "task" || !!target.board);
+  const canSend =
+    !reading &&
+    !sending &&
+    (text.trim() !== "" || drafts.length > 0) &&
+    (area !== "finance" || (!!booked.amount && !!booked.account && !drafts.length)) &&
+    (area !== "task" || !!target.board);
 
   const send = () => {
     if (!canSend) return;
@@ -181,8 +198,17 @@ export function useQuickCapture(host, fieldRef) {
     }
     const id = state.current.captureId;
     const uploads = Object.fromEntries(drafts.map((d) => [d.attachment.id, d.raw]));
-    const payload = { id, text, mode: area, at: minute, target: target.board ? target : NO_TARGET, files: drafts.map((d) => d.attachment), uploads };
-    if (area === "finance") payload.payment = { account: booked.account.id, category: booked.category, currency: booked.account.currency };
+    const payload = {
+      id,
+      text,
+      mode: area,
+      at: minute,
+      target: target.board ? target : NO_TARGET,
+      files: drafts.map((d) => d.attachment),
+      uploads,
+    };
+    if (area === "finance")
+      payload.payment = { account: booked.account.id, category: booked.category, currency: booked.account.currency };
     setSending(true);
     state.current.sending = true;
     setError("");
@@ -191,7 +217,23 @@ export function useQuickCapture(host, fieldRef) {
   };
 
   return {
-    choices, files, booked, canSend, send, hide, error, sending,
-    text, setText, area, setArea, setAccount, setCategory, target, setTarget, minute, setMinute,
+    choices,
+    files,
+    booked,
+    canSend,
+    send,
+    hide,
+    error,
+    sending,
+    text,
+    setText,
+    area,
+    setArea,
+    setAccount,
+    setCategory,
+    target,
+    setTarget,
+    minute,
+    setMinute,
   };
 }

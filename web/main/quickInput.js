@@ -10,7 +10,8 @@ import { useLatest } from "../components/useLatest.js";
 const DEFAULT_QUICK_SHORTCUT = "Ctrl+Alt+Space";
 export const WAIT_TEXT = "Дождитесь окончания работы с данными и повторите.";
 
-export const quickShortcut = (design) => (typeof design?.shortcut === "string" ? design.shortcut : DEFAULT_QUICK_SHORTCUT);
+export const quickShortcut = (design) =>
+  typeof design?.shortcut === "string" ? design.shortcut : DEFAULT_QUICK_SHORTCUT;
 
 // `save(next)` is the window's confirmed save: it resolves once the workspace is written and
 // taken as the window's own.
@@ -28,29 +29,35 @@ export function useQuickInput({ workspace, save, busy, host, uploads = client })
     let live = true;
     Promise.resolve()
       .then(() => host.commands.quickConfig(shortcut))
-      .then(() => live && setConflict(""), (error) => live && setConflict(errorText(error)));
+      .then(
+        () => live && setConflict(""),
+        (error) => live && setConflict(errorText(error)),
+      );
     return () => {
       live = false;
     };
   }, [host, inside, shortcut]);
 
-  const confirmed = useCallback(async (next) => {
-    const { workspace: ws, busy: isBusy } = current.current;
-    if (next === ws) return;
-    if (running.current || isBusy || document.querySelector("[data-reading-image]")) throw new Error(WAIT_TEXT);
-    running.current = true;
-    const dialog = document.querySelector("dialog[open]");
-    const wasInert = dialog?.inert;
-    if (dialog) dialog.inert = true;
-    setSaving(true);
-    try {
-      await current.current.save(next);
-    } finally {
-      if (dialog) dialog.inert = !!wasInert;
-      running.current = false;
-      setSaving(false);
-    }
-  }, [current]);
+  const confirmed = useCallback(
+    async (next) => {
+      const { workspace: ws, busy: isBusy } = current.current;
+      if (next === ws) return;
+      if (running.current || isBusy || document.querySelector("[data-reading-image]")) throw new Error(WAIT_TEXT);
+      running.current = true;
+      const dialog = document.querySelector("dialog[open]");
+      const wasInert = dialog?.inert;
+      if (dialog) dialog.inert = true;
+      setSaving(true);
+      try {
+        await current.current.save(next);
+      } finally {
+        if (dialog) dialog.inert = !!wasInert;
+        running.current = false;
+        setSaving(false);
+      }
+    },
+    [current],
+  );
 
   useEffect(() => {
     if (!inside) return undefined;
@@ -78,10 +85,13 @@ export function useQuickInput({ workspace, save, busy, host, uploads = client })
       }
       answer(error ? { id: payload.id, error } : { id: payload.id });
     };
-    host.listen("quick-message", onMessage).then((off) => {
-      if (live) stop = off;
-      else off();
-    }, () => {});
+    host.listen("quick-message", onMessage).then(
+      (off) => {
+        if (live) stop = off;
+        else off();
+      },
+      () => {},
+    );
     return () => {
       live = false;
       stop?.();

@@ -22,8 +22,18 @@ export function mountRoot(element, host) {
   if (kind === "kest-preview") document.body.classList.add("kestWindow");
   let view;
   if (kind === "focus-mini") view = <FocusMiniWindow host={host} />;
-  else if (kind === "kest-preview") view = <Suspense fallback={null}><PreviewWindow host={host} /></Suspense>;
-  else if (kind === "quick") view = <Suspense fallback={null}><QuickWindow host={host} /></Suspense>;
+  else if (kind === "kest-preview")
+    view = (
+      <Suspense fallback={null}>
+        <PreviewWindow host={host} />
+      </Suspense>
+    );
+  else if (kind === "quick")
+    view = (
+      <Suspense fallback={null}>
+        <QuickWindow host={host} />
+      </Suspense>
+    );
   else view = <LaunchScreen host={host} />;
   installTooltips(element.ownerDocument);
   const root = createRoot(element);

@@ -186,7 +186,8 @@ export const DIARY_FIRST = "Сначала сохраните черновик �
 // unwritten data. `holds` are the pages' records (pageHooks.js).
 export function guardedCall(saver, holds) {
   return (request) => {
-    if (DIARY_GUARDED.has(request?.type) && (holds.any("writing") || holds.any("draft"))) return Promise.reject(new Error(DIARY_FIRST));
+    if (DIARY_GUARDED.has(request?.type) && (holds.any("writing") || holds.any("draft")))
+      return Promise.reject(new Error(DIARY_FIRST));
     return saver.action(request);
   };
 }

@@ -16,7 +16,9 @@ function scriptedStorage() {
     return request.type === "restore" ? { restored: true } : null;
   });
   return {
-    requests, fail, call,
+    requests,
+    fail,
+    call,
     holdSaves() {
       let release;
       hold = new Promise((ok) => (release = ok));
@@ -34,7 +36,11 @@ function makeSaver(storage, options = {}) {
   const statuses = [];
   const uploads = createStorageClient({ invoke: async () => null, invokeText: async () => null });
   const saver = new WorkspaceSaver({
-    call: storage.call, notify: (text) => notices.push(text), status: (s) => statuses.push(s), uploads, ...options,
+    call: storage.call,
+    notify: (text) => notices.push(text),
+    status: (s) => statuses.push(s),
+    uploads,
+    ...options,
   });
   return { saver, notices, statuses, uploads };
 }
@@ -55,7 +61,10 @@ describe("saves", () => {
     await settle();
     release();
     await Promise.all(done);
-    expect(storage.requests.map((r) => [r.type, r.workspace?.n])).toEqual([["save", 1], ["save", 10]]);
+    expect(storage.requests.map((r) => [r.type, r.workspace?.n])).toEqual([
+      ["save", 1],
+      ["save", 10],
+    ]);
     expect(statuses.at(-1)).toBe("saved");
   });
 
@@ -98,7 +107,12 @@ describe("saves", () => {
     expect(notices.at(-1)).toBe("Изменения не сохранены. Диск заполнен");
     delete storage.fail.save;
     await saver.flush();
-    expect(storage.requests.map((r) => [r.type, r.workspace?.n])).toEqual([["save", 1], ["save", 1], ["save", 1], ["backup", undefined]]);
+    expect(storage.requests.map((r) => [r.type, r.workspace?.n])).toEqual([
+      ["save", 1],
+      ["save", 1],
+      ["save", 1],
+      ["backup", undefined],
+    ]);
     expect(notices.at(-1)).toBe("");
     expect(statuses.at(-1)).toBe("saved");
   });
@@ -111,7 +125,11 @@ describe("saves", () => {
     delete storage.fail.save;
     await saver.save(ws(2));
     await saver.flush();
-    expect(storage.requests.map((r) => [r.type, r.workspace?.n])).toEqual([["save", 1], ["save", 2], ["backup", undefined]]);
+    expect(storage.requests.map((r) => [r.type, r.workspace?.n])).toEqual([
+      ["save", 1],
+      ["save", 2],
+      ["backup", undefined],
+    ]);
   });
 });
 
@@ -162,7 +180,13 @@ describe("confirmed saves and actions", () => {
     expect(storage.requests.map((r) => r.workspace?.n)).toEqual([1, 1]);
     delete storage.fail.save;
     await saver.confirmed(ws(3));
-    expect(storage.requests.map((r) => [r.type, r.workspace?.n])).toEqual([["save", 1], ["save", 1], ["save", 1], ["backup", undefined], ["save", 3]]);
+    expect(storage.requests.map((r) => [r.type, r.workspace?.n])).toEqual([
+      ["save", 1],
+      ["save", 1],
+      ["save", 1],
+      ["backup", undefined],
+      ["save", 3],
+    ]);
   });
 
   test("confirmed writes a waiting deferred save first", async () => {
@@ -170,7 +194,11 @@ describe("confirmed saves and actions", () => {
     const { saver } = makeSaver(storage);
     saver.defer(ws(1));
     await saver.confirmed(ws(2));
-    expect(storage.requests.map((r) => [r.type, r.workspace?.n])).toEqual([["save", 1], ["backup", undefined], ["save", 2]]);
+    expect(storage.requests.map((r) => [r.type, r.workspace?.n])).toEqual([
+      ["save", 1],
+      ["backup", undefined],
+      ["save", 2],
+    ]);
   });
 
   test("a restore runs after pending writes, clears the uploads and refreshes the backup once", async () => {
@@ -200,7 +228,12 @@ describe("confirmed saves and actions", () => {
       return null;
     });
     await saver.flushOnClose();
-    expect(storage.requests.map((r) => [r.type, r.workspace?.n])).toEqual([["save", 1], ["backup", undefined], ["save", 2], ["backup", undefined]]);
+    expect(storage.requests.map((r) => [r.type, r.workspace?.n])).toEqual([
+      ["save", 1],
+      ["backup", undefined],
+      ["save", 2],
+      ["backup", undefined],
+    ]);
   });
 
   test("the diary's unwritten data holds back storage changes and the exit", async () => {
@@ -210,7 +243,9 @@ describe("confirmed saves and actions", () => {
     const diary = holds.of("diary");
     diary.set({ writing: false, draft: { text: "черновик" } });
     const call = guardedCall(saver, holds);
-    await expect(call({ type: "switch", existing: true, copy: false })).rejects.toThrow("Сначала сохраните черновик в дневнике.");
+    await expect(call({ type: "switch", existing: true, copy: false })).rejects.toThrow(
+      "Сначала сохраните черновик в дневнике.",
+    );
     await expect(call({ type: "info" })).resolves.toBe(null);
     await expect(flushBeforeExit(saver, holds)).rejects.toThrow("Сначала сохраните черновик в дневнике.");
     diary.set({ draft: undefined });

@@ -13,8 +13,23 @@ const actions = { go: vi.fn(), toggleMenu: vi.fn(), hideToTray: vi.fn() };
 
 async function header(section, filter, setPage = vi.fn(), setPanel = vi.fn()) {
   const page = { section, filter: { query: "", tag: "", level: "", ...filter }, viewInUse: "" };
-  const view = await render(<HeaderTools workspace={ws} page={page} setPage={setPage} commit={vi.fn()} open={vi.fn()} openMenu={vi.fn()} openViewMenu={vi.fn()}
-    setPanel={setPanel} actions={actions} narrow={false} compact={false} inside={false} anyBoards />);
+  const view = await render(
+    <HeaderTools
+      workspace={ws}
+      page={page}
+      setPage={setPage}
+      commit={vi.fn()}
+      open={vi.fn()}
+      openMenu={vi.fn()}
+      openViewMenu={vi.fn()}
+      setPanel={setPanel}
+      actions={actions}
+      narrow={false}
+      compact={false}
+      inside={false}
+      anyBoards
+    />,
+  );
   return view.container;
 }
 
@@ -23,7 +38,11 @@ describe("the title row", () => {
     ["no condition", {}, "Фильтр"],
     ["a query and a sort are no conditions", { query: "молоко", sort: "due" }, "Фильтр"],
     ["a label and a priority", { tag: "Дом", level: "2" }, "Фильтр · 2"],
-    ["extra labels count once with the first", { tag: "Дом", more: ["Сад"], stage: "done", reminder: "yes" }, "Фильтр · 3"],
+    [
+      "extra labels count once with the first",
+      { tag: "Дом", more: ["Сад"], stage: "done", reminder: "yes" },
+      "Фильтр · 3",
+    ],
   ])("%s: %s", async (_name, filter, label) => {
     const setPanel = vi.fn();
     const c = await header("board", filter, vi.fn(), setPanel);
@@ -33,12 +52,17 @@ describe("the title row", () => {
     expect(setPanel).toHaveBeenCalledWith({ kind: "filter" });
   });
 
-  test.each([["search", "По доскам"], ["calendar", "По времени"]])("on %s the sort control sits before the bookmark and sets the sort", async (section, own) => {
+  test.each([
+    ["search", "По доскам"],
+    ["calendar", "По времени"],
+  ])("on %s the sort control sits before the bookmark and sets the sort", async (section, own) => {
     const setPage = vi.fn();
     const c = await header(section, {}, setPage);
     const tools = [...c.querySelector(".tools").children];
     const sort = c.querySelector(".tools .sortControl");
-    expect(tools.indexOf(sort)).toBe(tools.indexOf(c.querySelector("button[aria-label='Сохранить представление']")) - 1);
+    expect(tools.indexOf(sort)).toBe(
+      tools.indexOf(c.querySelector("button[aria-label='Сохранить представление']")) - 1,
+    );
     const select = sort.querySelector("select[aria-label='Сортировка задач']");
     expect(select.title).toBe("Сортировка · " + own);
     Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set.call(select, "due");
@@ -53,20 +77,41 @@ describe("the title row", () => {
 
 test("the notices come in their order, and the shortcut conflict opens the keys settings", async () => {
   const open = vi.fn();
-  const view = await render(<Notices inside design={{ intro: "later" }} open={open} setDesign={vi.fn()} error="Сеть недоступна" clearError={vi.fn()} diaryDraft go={vi.fn()}
-    saveError="Диск заполнен" retry={vi.fn()} notice="Готово" clearNotice={vi.fn()} conflict="Сочетание Ctrl+Alt+Space уже занято"
-    shot={{ problem: "Снимок не удался", dismiss: vi.fn(), cancel: vi.fn(), left: 0 }}
-    care={<div className="care">забота</div>} calendar={<div className="calendar">встреча</div>} ringing={<div className="ringing">звонит</div>}
-    focusBar={<div className="focusBar">фокус</div>} />);
+  const view = await render(
+    <Notices
+      inside
+      design={{ intro: "later" }}
+      open={open}
+      setDesign={vi.fn()}
+      error="Сеть недоступна"
+      clearError={vi.fn()}
+      diaryDraft
+      go={vi.fn()}
+      saveError="Диск заполнен"
+      retry={vi.fn()}
+      notice="Готово"
+      clearNotice={vi.fn()}
+      conflict="Сочетание Ctrl+Alt+Space уже занято"
+      shot={{ problem: "Снимок не удался", dismiss: vi.fn(), cancel: vi.fn(), left: 0 }}
+      care={<div className="care">забота</div>}
+      calendar={<div className="calendar">встреча</div>}
+      ringing={<div className="ringing">звонит</div>}
+      focusBar={<div className="focusBar">фокус</div>}
+    />,
+  );
   const rows = [...view.container.querySelector(".notices").children].map((n) => n.textContent);
   expect(rows).toEqual([
     "Познакомьтесь с кестёнком и настройте его образНастроить позже",
     "Снимок не удалсяНастроить",
     "Сочетание Ctrl+Alt+Space уже занятоНастроить",
     "Не удалось проверить напоминания. Сеть недоступнаСкрыть ошибку",
-    "забота", "встреча", "звонит",
+    "забота",
+    "встреча",
+    "звонит",
     "Черновик дневника ещё не сохранён. Откройте дневник для повторной записи.В дневник",
-    "Диск заполненПовторить", "фокус", "ГотовоСкрыть",
+    "Диск заполненПовторить",
+    "фокус",
+    "ГотовоСкрыть",
   ]);
   await click(byText(view.container.querySelector(".notices").children[2], "button", "Настроить"));
   expect(open).toHaveBeenCalledWith({ kind: "settings", tab: "keys" });

@@ -39,7 +39,10 @@ export function useShotClient({ workspace, confirmed, blocked = false, host, upl
     let live = true;
     Promise.resolve()
       .then(() => host.commands.shotConfig(shortcut))
-      .then(() => live && setProblem(""), (error) => live && setProblem(errorText(error)));
+      .then(
+        () => live && setProblem(""),
+        (error) => live && setProblem(errorText(error)),
+      );
     return () => {
       live = false;
     };

@@ -14,13 +14,20 @@ const NOW = new Date(2025, 2, 14, 12).getTime();
 function eventHost(commands = {}) {
   const handlers = new Map();
   return {
-    inside: true, label: "main", now: () => NOW,
+    inside: true,
+    label: "main",
+    now: () => NOW,
     listen: vi.fn(async (name, handler) => {
       handlers.set(name, handler);
       return () => handlers.delete(name);
     }),
     fire: (name, payload) => act(async () => handlers.get(name)?.({ event: name, payload })),
-    commands: { shotConfig: vi.fn(async () => null), shotStart: vi.fn(async () => null), shotMessage: vi.fn(async () => null), ...commands },
+    commands: {
+      shotConfig: vi.fn(async () => null),
+      shotStart: vi.fn(async () => null),
+      shotMessage: vi.fn(async () => null),
+      ...commands,
+    },
   };
 }
 
@@ -32,13 +39,26 @@ function Probe({ out, report, ws, host, blocked = false }) {
   return shot.problem ? <p role="alert">{shot.problem}</p> : null;
 }
 
-const screenshot = (fields) => ({ design: { ...workspace([]).design, screenshot: { shortcut: "PrintScreen", mode: "area", delay: 0, ...fields } } });
+const screenshot = (fields) => ({
+  design: { ...workspace([]).design, screenshot: { shortcut: "PrintScreen", mode: "area", delay: 0, ...fields } },
+});
 const file = { id: "f1", name: "Снимок.png", mime: "image/png", size: 3, thumb: "" };
-const shotMessage = (fields) => ({ id: "d1", files: [file], uploads: { f1: "QUJD" }, text: "Снимок", mode: "note", target: { board: "", col: -1, column: "" }, at: "", ...fields });
+const shotMessage = (fields) => ({
+  id: "d1",
+  files: [file],
+  uploads: { f1: "QUJD" },
+  text: "Снимок",
+  mode: "note",
+  target: { board: "", col: -1, column: "" },
+  at: "",
+  ...fields,
+});
 
 async function mount(ws, host, blocked) {
   const out = { uploads: { registerUploads: vi.fn(), dropUploads: vi.fn() }, confirmed: vi.fn(async () => {}) };
-  await render(<Probe out={out} report={(shot) => Object.assign(out, { shot })} ws={ws} host={host} blocked={blocked} />);
+  await render(
+    <Probe out={out} report={(shot) => Object.assign(out, { shot })} ws={ws} host={host} blocked={blocked} />,
+  );
   await settle();
   return out;
 }
@@ -46,16 +66,25 @@ async function mount(ws, host, blocked) {
 describe("the capture settings and texts", () => {
   test.each([
     [undefined, { shortcut: "PrintScreen", mode: "area", delay: 0 }],
-    [{ shortcut: "", mode: "window", delay: 5 }, { shortcut: "", mode: "window", delay: 5 }],
-    [{ shortcut: 7, delay: -3 }, { shortcut: "PrintScreen", mode: "area", delay: 0 }],
+    [
+      { shortcut: "", mode: "window", delay: 5 },
+      { shortcut: "", mode: "window", delay: 5 },
+    ],
+    [
+      { shortcut: 7, delay: -3 },
+      { shortcut: "PrintScreen", mode: "area", delay: 0 },
+    ],
   ])("%o reads as %o", (stored, want) => {
     expect(shotSettings({ screenshot: stored })).toEqual(want);
   });
 
-  test.each([["PrintScreen", "Снимок экрана · PrintScreen"], ["Ctrl+Alt+S", "Снимок экрана · Ctrl+Alt+S"], ["", "Снимок экрана"]])(
-    "the camera button for %j reads %j", (shortcut, label) => {
-      expect(cameraLabel(shortcut)).toBe(label);
-    });
+  test.each([
+    ["PrintScreen", "Снимок экрана · PrintScreen"],
+    ["Ctrl+Alt+S", "Снимок экрана · Ctrl+Alt+S"],
+    ["", "Снимок экрана"],
+  ])("the camera button for %j reads %j", (shortcut, label) => {
+    expect(cameraLabel(shortcut)).toBe(label);
+  });
 
   test("the countdown", () => {
     expect(countdownText(3)).toBe("Снимок экрана через 3 с");
@@ -64,11 +93,14 @@ describe("the capture settings and texts", () => {
 
 describe("the main window's capture client", () => {
   test("registers the stored shortcut at start; a refusal stays shown until a later change goes through", async () => {
-    const refusal = "Снимок экрана · PrintScreen уже занято. Выберите другое сочетание или отключите клавишу в настройках Sorvik.";
-    const host = eventHost({ shotConfig: vi.fn(async (s) => {
-      if (s === "PrintScreen") throw refusal;
-      return null;
-    }) });
+    const refusal =
+      "Снимок экрана · PrintScreen уже занято. Выберите другое сочетание или отключите клавишу в настройках Sorvik.";
+    const host = eventHost({
+      shotConfig: vi.fn(async (s) => {
+        if (s === "PrintScreen") throw refusal;
+        return null;
+      }),
+    });
     const ws = workspace([board()], screenshot({}));
     const out = await mount(ws, host);
     expect(host.commands.shotConfig).toHaveBeenCalledWith("PrintScreen");
@@ -120,9 +152,11 @@ describe("the main window's capture client", () => {
   });
 
   test("a refused start shows its text", async () => {
-    const host = eventHost({ shotStart: vi.fn(async () => {
-      throw "Нет окна снимка";
-    }) });
+    const host = eventHost({
+      shotStart: vi.fn(async () => {
+        throw "Нет окна снимка";
+      }),
+    });
     const out = await mount(workspace([board()]), host);
     await act(async () => out.shot.begin());
     await settle();
@@ -142,19 +176,34 @@ describe("the main window's capture client", () => {
   test("a shot window's failure becomes the problem", async () => {
     const host = eventHost();
     const out = await mount(workspace([board()]), host);
-    await host.fire("shot-message", { source: "shot-3", payload: { failure: "Не удалось открыть снимок. Снимок повреждён." } });
+    await host.fire("shot-message", {
+      source: "shot-3",
+      payload: { failure: "Не удалось открыть снимок. Снимок повреждён." },
+    });
     expect(out.shot.problem).toBe("Не удалось открыть снимок. Снимок повреждён.");
   });
 
   test.each([
     ["a new note is stored and answered", shotMessage({}), false, { id: "d1" }, true],
-    ["an existing note while an editor is open is refused and nothing is saved", shotMessage({ existing: "n1" }), true,
-      { id: "d1", error: EDITOR_OPEN }, false],
-    ["a task that went is refused", shotMessage({ mode: "task", existing: "gone", board: "b1" }), false,
-      { id: "d1", error: "Задача уже недоступна." }, false],
+    [
+      "an existing note while an editor is open is refused and nothing is saved",
+      shotMessage({ existing: "n1" }),
+      true,
+      { id: "d1", error: EDITOR_OPEN },
+      false,
+    ],
+    [
+      "a task that went is refused",
+      shotMessage({ mode: "task", existing: "gone", board: "b1" }),
+      false,
+      { id: "d1", error: "Задача уже недоступна." },
+      false,
+    ],
   ])("a finished capture: %s", async (_, message, editor, answer, saved) => {
     const host = eventHost();
-    const ws = workspace([board({ id: "b1" })], { personal: { ...workspace([]).personal, notes: [{ id: "n1", text: "Заметка", files: [] }] } });
+    const ws = workspace([board({ id: "b1" })], {
+      personal: { ...workspace([]).personal, notes: [{ id: "n1", text: "Заметка", files: [] }] },
+    });
     const out = await mount(ws, host, editor);
     await host.fire("shot-message", { source: "shot-2", payload: message });
     await settle();

@@ -25,35 +25,50 @@ export function useWorkspace(initial, host, afterCommit) {
 
   // One saver for the window's life.
   const [saver] = useState(
-    () => new WorkspaceSaver({ call: host.call, notify: setSaveError, pendingBackup: !!initial.warning, status: setStatus }),
+    () =>
+      new WorkspaceSaver({
+        call: host.call,
+        notify: setSaveError,
+        pendingBackup: !!initial.warning,
+        status: setStatus,
+      }),
   );
 
   // `how` is the saver's method ("save" now, "defer" a moment later), or none to keep it unsaved.
-  const write = useCallback((next, how) => {
-    workspaceRef.current = next;
-    setWorkspace(next);
-    if (inside && how) saver[how](next);
-  }, [inside, saver]);
+  const write = useCallback(
+    (next, how) => {
+      workspaceRef.current = next;
+      setWorkspace(next);
+      if (inside && how) saver[how](next);
+    },
+    [inside, saver],
+  );
 
-  const commit = useCallback((next, keepView = false) => {
-    const previous = workspaceRef.current;
-    const result = commitChange(previous, next, host.now());
-    if (result.notice) setNotice(result.notice);
-    if (result.joy) setJoy((n) => n + 1);
-    afterCommit?.(previous, result.workspace, keepView);
-    write(result.workspace, "save");
-  }, [host, write, afterCommit]);
+  const commit = useCallback(
+    (next, keepView = false) => {
+      const previous = workspaceRef.current;
+      const result = commitChange(previous, next, host.now());
+      if (result.notice) setNotice(result.notice);
+      if (result.joy) setJoy((n) => n + 1);
+      afterCommit?.(previous, result.workspace, keepView);
+      write(result.workspace, "save");
+    },
+    [host, write, afterCommit],
+  );
 
   // The confirmed save: the state changes only once the workspace is written.
-  const save = useCallback(async (next) => {
-    setConfirming(true);
-    try {
-      await saver.confirmed(next);
-      write(next);
-    } finally {
-      setConfirming(false);
-    }
-  }, [saver, write]);
+  const save = useCallback(
+    async (next) => {
+      setConfirming(true);
+      try {
+        await saver.confirmed(next);
+        write(next);
+      } finally {
+        setConfirming(false);
+      }
+    },
+    [saver, write],
+  );
 
   const update = useCallback((next) => write(next, "defer"), [write]);
   // A workspace loaded anew (a restore, a storage switch) replaces the one in hand unsaved.
@@ -67,7 +82,20 @@ export function useWorkspace(initial, host, afterCommit) {
   }, [joy]);
 
   return {
-    workspace, workspaceRef, saver, commit, save, update, write, replace, retry,
-    status, saveError, notice, setNotice, confirming, joy,
+    workspace,
+    workspaceRef,
+    saver,
+    commit,
+    save,
+    update,
+    write,
+    replace,
+    retry,
+    status,
+    saveError,
+    notice,
+    setNotice,
+    confirming,
+    joy,
   };
 }

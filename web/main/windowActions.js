@@ -12,7 +12,10 @@ import { menuPoint } from "./ContextMenu.jsx";
 export function useWindowActions(w) {
   const { workspace, page, setPage, go, setPanel, popup, setPopup, closeMenu, host } = w;
   const open = (descriptor) => {
-    const counter = descriptor.kind === "reminder" && descriptor.reminder?.id ? counterOfReminder(workspace, descriptor.reminder.id) : null;
+    const counter =
+      descriptor.kind === "reminder" && descriptor.reminder?.id
+        ? counterOfReminder(workspace, descriptor.reminder.id)
+        : null;
     if (counter) {
       go("counters", undefined, { counter: counter.id });
       return;
@@ -41,14 +44,25 @@ export function useWindowActions(w) {
   const openViewMenu = (event) => {
     if (popup?.kind === "view") return setPopup(null);
     openMenu(null, {
-      kind: "view", trigger: event.currentTarget, sort: page.filter.sort ?? "", saveLabel: page.viewInUse ? "Обновить представление" : "Сохранить представление",
-      setSort: (sort) => setFilter({ ...page.filter, sort }), save: () => open({ kind: "view", save: true }),
+      kind: "view",
+      trigger: event.currentTarget,
+      sort: page.filter.sort ?? "",
+      saveLabel: page.viewInUse ? "Обновить представление" : "Сохранить представление",
+      setSort: (sort) => setFilter({ ...page.filter, sort }),
+      save: () => open({ kind: "view", save: true }),
     });
   };
   const actions = {
-    go, openPanel: open, toggleMenu: w.toggleMenu, openView, closeMenu,
+    go,
+    openPanel: open,
+    toggleMenu: w.toggleMenu,
+    openView,
+    closeMenu,
     editView: (view) => open({ kind: "view", view }),
-    foldGroup: (key) => (key === "views" ? setPage((p) => ({ ...p, viewsFolded: !p.viewsFolded })) : w.setDesign({ [key]: !workspace.design[key] })),
+    foldGroup: (key) =>
+      key === "views"
+        ? setPage((p) => ({ ...p, viewsFolded: !p.viewsFolded }))
+        : w.setDesign({ [key]: !workspace.design[key] }),
     moveBoard: (from, to) => w.commit(moveBoard(w.latest(), from, to)),
     openContext: (target, event) => {
       if (target.kind === "board") openMenu(event, { kind: "board", i: target.index });
@@ -58,7 +72,10 @@ export function useWindowActions(w) {
         // The view popup of this saved view: its sort, chosen by opening the view with it, and
         // the dialog that updates it.
         openMenu(event, {
-          kind: "view", trigger: event?.currentTarget, sort: view.filter?.sort ?? "", saveLabel: "Обновить представление",
+          kind: "view",
+          trigger: event?.currentTarget,
+          sort: view.filter?.sort ?? "",
+          saveLabel: "Обновить представление",
           setSort: (sort) => {
             openView(view);
             if (view.board === -1 || !workspace.boards[view.board]?.bin) setFilter({ ...view.filter, sort });

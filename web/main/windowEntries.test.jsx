@@ -17,7 +17,9 @@ function eventHost() {
   const listeners = {};
   const requests = [];
   return {
-    inside: true, label: "main", requests,
+    inside: true,
+    label: "main",
+    requests,
     call: vi.fn(async (request) => {
       requests.push(request);
       return null;
@@ -29,8 +31,13 @@ function eventHost() {
     emit: (name, payload) => act(async () => listeners[name]?.({ event: name, payload })),
     listening: (name) => !!listeners[name],
     onCloseRequested: vi.fn(async () => () => {}),
-    commands: { quickShow: vi.fn(async () => null), quickConfig: vi.fn(async () => null), hideToTray: vi.fn(async () => null),
-      focusSnapshot: vi.fn(async () => null), focusControl: vi.fn(async () => null) },
+    commands: {
+      quickShow: vi.fn(async () => null),
+      quickConfig: vi.fn(async () => null),
+      hideToTray: vi.fn(async () => null),
+      focusSnapshot: vi.fn(async () => null),
+      focusControl: vi.fn(async () => null),
+    },
     now: () => NOW,
   };
 }
@@ -38,22 +45,32 @@ function eventHost() {
 function stored(start = "board", reminders = []) {
   const ws = demoWorkspace(NOW);
   return {
-    ...ws, reminders,
+    ...ws,
+    reminders,
     design: { ...ws.design, intro: "done", trackingSince: "2025-03-01T09:00" },
-    personal: { ...ws.personal, start, inbox: [ENTRY], archive: [], notes: [{ id: "n1", title: "Молоко в заметке", text: "Молоко в заметке", created: 1, updated: 1 }] },
+    personal: {
+      ...ws.personal,
+      start,
+      inbox: [ENTRY],
+      archive: [],
+      notes: [{ id: "n1", title: "Молоко в заметке", text: "Молоко в заметке", created: 1, updated: 1 }],
+    },
   };
 }
 
 async function openMain(workspace, host = eventHost()) {
-  const view = await render(<MainWindow initial={{ workspace, warning: "", portable: false, imported: false }} host={host} />);
+  const view = await render(
+    <MainWindow initial={{ workspace, warning: "", portable: false, imported: false }} host={host} />,
+  );
   await settle();
   return { c: view.container, host };
 }
 
-const type = (el, value) => act(async () => {
-  Object.getOwnPropertyDescriptor(Object.getPrototypeOf(el), "value").set.call(el, value);
-  el.dispatchEvent(new Event("input", { bubbles: true }));
-});
+const type = (el, value) =>
+  act(async () => {
+    Object.getOwnPropertyDescriptor(Object.getPrototypeOf(el), "value").set.call(el, value);
+    el.dispatchEvent(new Event("input", { bubbles: true }));
+  });
 const heading = (c) => c.querySelector(".row.top h1").textContent;
 const savedInbox = (host) => host.requests.filter((r) => r.type === "save").at(-1)?.workspace?.personal?.inbox;
 
@@ -63,7 +80,10 @@ test("an inbox hit of the search opens that entry in the window's editor, and it
   await type(await until(() => c.querySelector(".row.find input"), "the find bar"), "молоко");
   const hit = await until(() => byText(c, ".entryHit", "Купить молоко и хлеб"), "the inbox hit");
   await click(hit);
-  const area = await until(() => c.querySelector("dialog.entryEditor textarea[aria-label='Текст записи']"), "the editor");
+  const area = await until(
+    () => c.querySelector("dialog.entryEditor textarea[aria-label='Текст записи']"),
+    "the editor",
+  );
   expect(area.value).toBe("Купить молоко и хлеб");
   // The search page stays behind the editor.
   expect(heading(c)).toBe("Поиск");
@@ -71,7 +91,12 @@ test("an inbox hit of the search opens that entry in the window's editor, and it
   await click(byText(c, ".entryEditor button", "Сохранить"));
   await until(() => savedInbox(host), "the save");
   expect(c.querySelector("dialog.entryEditor")).toBeNull();
-  expect(savedInbox(host)[0]).toMatchObject({ id: "e-milk", text: "Купить молоко, хлеб и сыр", created: ENTRY.created, updated: NOW });
+  expect(savedInbox(host)[0]).toMatchObject({
+    id: "e-milk",
+    text: "Купить молоко, хлеб и сыр",
+    created: ENTRY.created,
+    updated: NOW,
+  });
   // A note's hit opens the notes page instead.
   await type(c.querySelector(".row.find input"), "молоко");
   await click(await until(() => byText(c, ".entryHit", "Молоко в заметке"), "the note hit"));

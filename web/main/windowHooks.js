@@ -43,35 +43,40 @@ export function useCloseGuard({ host, inside, saver, pageHooks, setNotice, allow
     let active = true;
     const held = () => pageHooks.holdsClose() || !!document.querySelector("[data-reading-image]");
     const holds = pageHooks.holds;
-    host.onCloseRequested(async (event) => {
-      if (holds.any("writing") || holds.any("draft")) {
-        event.preventDefault();
-        if (!holds.any("writing")) setNotice(DRAFT_FIRST);
-        return;
-      }
-      if (holds.any("editing")) {
-        event.preventDefault();
-        setNotice(DIARY_FIRST);
-        return;
-      }
-      if (cancelDialog() || held() || !allowExit()) {
-        event.preventDefault();
-        return;
-      }
-      try {
-        await flushBeforeExit(saver, holds);
-        if (cancelDialog()) event.preventDefault();
-      } catch {
-        if (holds.any("draft") || cancelDialog()) {
+    host
+      .onCloseRequested(async (event) => {
+        if (holds.any("writing") || holds.any("draft")) {
+          event.preventDefault();
+          if (!holds.any("writing")) setNotice(DRAFT_FIRST);
+          return;
+        }
+        if (holds.any("editing")) {
+          event.preventDefault();
+          setNotice(DIARY_FIRST);
+          return;
+        }
+        if (cancelDialog() || held() || !allowExit()) {
           event.preventDefault();
           return;
         }
-        if (!(await confirmAction(CLOSE_QUESTION, "Выйти"))) event.preventDefault();
-      }
-    }).then((off) => {
-      if (active) stop = off;
-      else off();
-    }, () => {});
+        try {
+          await flushBeforeExit(saver, holds);
+          if (cancelDialog()) event.preventDefault();
+        } catch {
+          if (holds.any("draft") || cancelDialog()) {
+            event.preventDefault();
+            return;
+          }
+          if (!(await confirmAction(CLOSE_QUESTION, "Выйти"))) event.preventDefault();
+        }
+      })
+      .then(
+        (off) => {
+          if (active) stop = off;
+          else off();
+        },
+        () => {},
+      );
     return () => {
       active = false;
       stop?.();
@@ -107,9 +112,14 @@ export function useReminderErrors(host, setError) {
     if (!host.inside) return undefined;
     let active = true;
     let stop = null;
-    host.listen("reminder-error", ({ payload }) => {
-      if (active) setError(errorText(payload));
-    }).then((off) => (active ? (stop = off) : off()), () => {});
+    host
+      .listen("reminder-error", ({ payload }) => {
+        if (active) setError(errorText(payload));
+      })
+      .then(
+        (off) => (active ? (stop = off) : off()),
+        () => {},
+      );
     return () => {
       active = false;
       stop?.();

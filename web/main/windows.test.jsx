@@ -23,13 +23,22 @@ function fakeHost(replies = {}, fields = {}) {
     return reply ?? null;
   });
   return {
-    inside: true, label: "main", call, requests, closers,
+    inside: true,
+    label: "main",
+    call,
+    requests,
+    closers,
     listen: vi.fn(async () => () => {}),
     onCloseRequested: vi.fn(async (handler) => {
       closers.push(handler);
       return () => {};
     }),
-    commands: { quickShow: vi.fn(async () => null), hideToTray: vi.fn(async () => null), focusSnapshot: vi.fn(async () => null), focusControl: vi.fn(async () => null) },
+    commands: {
+      quickShow: vi.fn(async () => null),
+      hideToTray: vi.fn(async () => null),
+      focusSnapshot: vi.fn(async () => null),
+      focusControl: vi.fn(async () => null),
+    },
     now: () => NOW,
     ...fields,
   };
@@ -37,13 +46,21 @@ function fakeHost(replies = {}, fields = {}) {
 
 const stored = () => {
   const ws = demoWorkspace(NOW);
-  return { ...ws, design: { ...ws.design, intro: "done", trackingSince: "2025-03-01T09:00" }, personal: { ...ws.personal, start: "board" } };
+  return {
+    ...ws,
+    design: { ...ws.design, intro: "done", trackingSince: "2025-03-01T09:00" },
+    personal: { ...ws.personal, start: "board" },
+  };
 };
 
 describe("window roots", () => {
   test.each([
-    [true, "focus-mini", "focus-mini"], [true, "kest-preview", "kest-preview"], [true, "quick", "quick"],
-    [true, "main", "launch"], [false, "quick", "launch"], [false, null, "launch"],
+    [true, "focus-mini", "focus-mini"],
+    [true, "kest-preview", "kest-preview"],
+    [true, "quick", "quick"],
+    [true, "main", "launch"],
+    [false, "quick", "launch"],
+    [false, null, "launch"],
   ])("inside %s, label %s: %s", (inside, label, kind) => expect(chooseRoot(inside, label)).toBe(kind));
 
   test("only the preview window's body carries kestWindow", async () => {
@@ -87,7 +104,8 @@ describe("the launch screen", () => {
       unlock: (request) => {
         seenField = document.querySelector("input[name=password]").value;
         return new Promise((ok, fail) => {
-          release = () => (request.password === "верный пароль" ? ((locked = false), ok(null)) : fail("Неверный пароль"));
+          release = () =>
+            request.password === "верный пароль" ? ((locked = false), ok(null)) : fail("Неверный пароль");
         });
       },
     });
@@ -96,7 +114,12 @@ describe("the launch screen", () => {
     expect(view.container.querySelector("h1").textContent).toBe("Защищённое хранилище");
     const form = view.container.querySelector("form.vaultForm");
     const field = form.querySelector("input[name=password]");
-    expect([field.required, field.maxLength, field.placeholder, form.getAttribute("autocomplete")]).toEqual([true, 256, "Пароль хранилища", "off"]);
+    expect([field.required, field.maxLength, field.placeholder, form.getAttribute("autocomplete")]).toEqual([
+      true,
+      256,
+      "Пароль хранилища",
+      "off",
+    ]);
     const submit = async (password) => {
       field.value = password;
       await step(() => form.dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })));
@@ -140,7 +163,9 @@ describe("the launch screen", () => {
 });
 
 async function openMain(workspace = stored(), host = fakeHost(), extra = {}) {
-  const view = await render(<MainWindow initial={{ workspace, warning: "", portable: false, imported: false, ...extra }} host={host} />);
+  const view = await render(
+    <MainWindow initial={{ workspace, warning: "", portable: false, imported: false, ...extra }} host={host} />,
+  );
   await settle();
   return view;
 }
@@ -150,7 +175,12 @@ describe("the main window", () => {
     const view = await openMain();
     const c = view.container;
     const heading = () => c.querySelector(".row.top h1").textContent;
-    for (const [label, title, page] of [["Аналитика", "Аналитика", "analytics"], ["Календарь", "Календарь", "calendar"], ["Напоминания", "Напоминания", "reminders"], ["Поиск", "Поиск", "search"]]) {
+    for (const [label, title, page] of [
+      ["Аналитика", "Аналитика", "analytics"],
+      ["Календарь", "Календарь", "calendar"],
+      ["Напоминания", "Напоминания", "reminders"],
+      ["Поиск", "Поиск", "search"],
+    ]) {
       await click([...c.querySelectorAll("aside .navitem")].find((b) => b.textContent.startsWith(label)));
       await settle();
       expect(heading()).toBe(title);
@@ -170,7 +200,14 @@ describe("the main window", () => {
     await settle();
     expect(heading()).toBe("Работа");
     expect(c.querySelector(".boardRow.selectedBoard").textContent).toContain("Работа");
-    for (const [label, kind] of [["Новая доска", "newBoard"], ["Шаблоны", "templates"], ["Автоматизация", "rules"], ["Архив", "archive"], ["Корзина", "trash"], ["Настройки", "settings"]]) {
+    for (const [label, kind] of [
+      ["Новая доска", "newBoard"],
+      ["Шаблоны", "templates"],
+      ["Автоматизация", "rules"],
+      ["Архив", "archive"],
+      ["Корзина", "trash"],
+      ["Настройки", "settings"],
+    ]) {
       await click(byText(c, "aside .navitem", label));
       await settle();
       const dialog = await until(() => c.querySelector(`dialog.panel.${kind}, dialog.panel-${kind}`), kind);
@@ -200,7 +237,8 @@ describe("the main window", () => {
     const host = fakeHost();
     const view = await openMain(stored(), host);
     const c = view.container;
-    const nav = (label) => [...c.querySelectorAll(".personalNav .navitem")].find((b) => b.textContent.startsWith(label));
+    const nav = (label) =>
+      [...c.querySelectorAll(".personalNav .navitem")].find((b) => b.textContent.startsWith(label));
     await click(byText(c, ".areaSwitch button", "Личное"));
     await click(nav("Дневник"));
     const gate = await until(() => c.querySelector("form.gateForm"), "the diary's gate");
@@ -238,7 +276,11 @@ describe("the main window", () => {
     const c = view.container;
     expect(byText(c, ".groupHead", "Избранное")).not.toBeNull();
     const shell = c.querySelector(".shell");
-    expect([shell.dataset.theme, shell.classList.contains("light"), shell.style.getPropertyValue("--key")]).toEqual(["linen", true, "#09876e"]);
+    expect([shell.dataset.theme, shell.classList.contains("light"), shell.style.getPropertyValue("--key")]).toEqual([
+      "linen",
+      true,
+      "#09876e",
+    ]);
     await click(c.querySelector("button[aria-label='Убрать из избранного']"));
     await settle();
     expect(byText(c, ".groupHead", "Избранное")).toBeNull();
@@ -259,7 +301,9 @@ describe("the main window", () => {
     });
     await settle();
     const question = c.querySelector("dialog.confirmation");
-    expect(question.querySelector("h2").textContent).toBe("Последние изменения не сохранены. Закрыть Sorvik и потерять их?");
+    expect(question.querySelector("h2").textContent).toBe(
+      "Последние изменения не сохранены. Закрыть Sorvik и потерять их?",
+    );
     await click(byText(question, "button", "Отмена"));
     await step(() => closing);
     expect(prevented).toBe(true);
@@ -282,8 +326,15 @@ describe("the main window", () => {
   });
 
   test("an imported load greets with its notice, and a load warning shows as the save error", async () => {
-    const view = await openMain(stored(), fakeHost(), { imported: true, warning: "Не удалось создать резервную копию. Нет места" });
-    expect(view.container.querySelector("[role=status]").textContent).toContain("Доски из Sorvik 0.2 перенесены в SQLite. Исходные данные сохранены.");
-    expect(view.container.querySelector(".saveError").textContent).toContain("Не удалось создать резервную копию. Нет места");
+    const view = await openMain(stored(), fakeHost(), {
+      imported: true,
+      warning: "Не удалось создать резервную копию. Нет места",
+    });
+    expect(view.container.querySelector("[role=status]").textContent).toContain(
+      "Доски из Sorvik 0.2 перенесены в SQLite. Исходные данные сохранены.",
+    );
+    expect(view.container.querySelector(".saveError").textContent).toContain(
+      "Не удалось создать резервную копию. Нет места",
+    );
   });
 });

@@ -5,18 +5,40 @@ import { nowMinute } from "./dates.js";
 import { focusBannerInfo } from "./focus.js";
 import { normalizeLook } from "./kest.js";
 
-export const MODES = [["kest", "С кестёнком"], ["windows", "Системные Linux"], ["inside", "Только в Sorvik"]];
+export const MODES = [
+  ["kest", "С кестёнком"],
+  ["windows", "Системные Linux"],
+  ["inside", "Только в Sorvik"],
+];
 
 export const TONES = [
-  ["system", "Системный"], ["croak", "Кваканье"], ["double", "Двойное кваканье"], ["drop", "Капля воды"],
-  ["pond", "Всплеск в пруду"], ["bell", "Колокольчик"], ["bamboo", "Бамбук"], ["piano", "Пианино"],
-  ["retro", "Ретро 8-bit"], ["custom", "Свой файл"], ["random", "Случайный из избранных"], ["silent", "Без звука"],
+  ["system", "Системный"],
+  ["croak", "Кваканье"],
+  ["double", "Двойное кваканье"],
+  ["drop", "Капля воды"],
+  ["pond", "Всплеск в пруду"],
+  ["bell", "Колокольчик"],
+  ["bamboo", "Бамбук"],
+  ["piano", "Пианино"],
+  ["retro", "Ретро 8-bit"],
+  ["custom", "Свой файл"],
+  ["random", "Случайный из избранных"],
+  ["silent", "Без звука"],
 ];
 export const toneName = (tone) => TONES.find(([id]) => id === tone)?.[1] ?? tone;
 
-export const KINDS = [["task", "Задачи"], ["reminder", "Напоминания"], ["calendar", "Календари"], ["focus", "Фокус"]];
+export const KINDS = [
+  ["task", "Задачи"],
+  ["reminder", "Напоминания"],
+  ["calendar", "Календари"],
+  ["focus", "Фокус"],
+];
 
-export const DEFAULT_SOUNDS = Object.freeze({ base: "system", volume: 80, favorites: Object.freeze(["croak", "drop", "bell"]) });
+export const DEFAULT_SOUNDS = Object.freeze({
+  base: "system",
+  volume: 80,
+  favorites: Object.freeze(["croak", "drop", "bell"]),
+});
 
 export const soundsOf = (alerts) => alerts?.sounds ?? DEFAULT_SOUNDS;
 
@@ -72,12 +94,19 @@ export function notificationGate(workspace, now = Date.now()) {
   const minute = nowMinute(now);
   if (options.mode === "inside") return null;
   if (options.quiet && inQuietHours(minute.slice(11), options.from, options.to)) return null;
-  const banner = options.mode === "kest"
-    ? {
-      focusEnd: true, focusInfo: focusBannerInfo(workspace), look: normalizeLook(workspace.personal?.kest ?? null),
-      theme: lookOf(design).theme, options, minute, event: null, count: 1,
-    }
-    : null;
+  const banner =
+    options.mode === "kest"
+      ? {
+          focusEnd: true,
+          focusInfo: focusBannerInfo(workspace),
+          look: normalizeLook(workspace.personal?.kest ?? null),
+          theme: lookOf(design).theme,
+          options,
+          minute,
+          event: null,
+          count: 1,
+        }
+      : null;
   return { sound: options.sound, banner };
 }
 

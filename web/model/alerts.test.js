@@ -1,10 +1,25 @@
 import { describe, expect, test } from "vitest";
-import { decodeOwnSound, notificationGate, ownSoundData, playDisabled, removeOwnSound, toggleFavorite } from "./alerts.js";
+import {
+  decodeOwnSound,
+  notificationGate,
+  ownSoundData,
+  playDisabled,
+  removeOwnSound,
+  toggleFavorite,
+} from "./alerts.js";
 import { at, board, deepFreeze, workspace } from "./testkit.js";
 
-const ws = (alerts, extra = {}) => deepFreeze(workspace([board()], {
-  design: { intro: "done", theme: "ocean", alerts: { mode: "kest", sound: true, quiet: false, from: "22:00", to: "08:00", ...alerts }, ...extra },
-}));
+const ws = (alerts, extra = {}) =>
+  deepFreeze(
+    workspace([board()], {
+      design: {
+        intro: "done",
+        theme: "ocean",
+        alerts: { mode: "kest", sound: true, quiet: false, from: "22:00", to: "08:00", ...alerts },
+        ...extra,
+      },
+    }),
+  );
 
 describe("notificationGate", () => {
   test.each([
@@ -37,8 +52,14 @@ describe("notificationGate", () => {
     const gate = notificationGate(ws({ sound: false }), now);
     expect(gate.sound).toBe(false);
     expect(gate.banner).toMatchObject({
-      focusEnd: true, event: null, count: 1, minute: "2025-03-14T12:05", theme: "ocean",
-      look: { skin: "Мята", name: "Сорвик" }, focusInfo: { rest: false }, options: { mode: "kest" },
+      focusEnd: true,
+      event: null,
+      count: 1,
+      minute: "2025-03-14T12:05",
+      theme: "ocean",
+      look: { skin: "Мята", name: "Сорвик" },
+      focusInfo: { rest: false },
+      options: { mode: "kest" },
     });
     expect(notificationGate(ws({ mode: "windows" }), now)).toEqual({ sound: true, banner: null });
   });
@@ -65,7 +86,14 @@ describe("own sound", () => {
 
   test.each([
     ["one byte over 5 MB", file(5242881), async () => [new Float32Array(10)], "Выберите аудиофайл до 5 МБ."],
-    ["an undecodable file", file(100), async () => { throw new Error("EncodingError"); }, "Не удалось прочитать звук. Попробуйте WAV или MP3."],
+    [
+      "an undecodable file",
+      file(100),
+      async () => {
+        throw new Error("EncodingError");
+      },
+      "Не удалось прочитать звук. Попробуйте WAV или MP3.",
+    ],
     ["a file without samples", file(100), async () => [new Float32Array(0)], "В записи нет звука."],
   ])("%s fails", async (_, f, decode, text) => {
     await expect(decodeOwnSound(f, decode)).rejects.toBe(text);
@@ -78,7 +106,15 @@ describe("own sound", () => {
 
 describe("sound settings", () => {
   test("removing the only favourite own sound leaves croak and the system base", () => {
-    const sounds = deepFreeze({ base: "custom", volume: 80, favorites: ["custom"], custom: "AAA=", filename: "a.wav", task: "custom", focus: "bell" });
+    const sounds = deepFreeze({
+      base: "custom",
+      volume: 80,
+      favorites: ["custom"],
+      custom: "AAA=",
+      filename: "a.wav",
+      task: "custom",
+      focus: "bell",
+    });
     expect(removeOwnSound(sounds)).toEqual({ base: "system", volume: 80, favorites: ["croak"], focus: "bell" });
   });
 
@@ -89,7 +125,10 @@ describe("sound settings", () => {
   });
 
   test.each([
-    ["system", 0, false], ["croak", 0, true], ["croak", 5, false], ["silent", 80, true],
+    ["system", 0, false],
+    ["croak", 0, true],
+    ["croak", 5, false],
+    ["silent", 80, true],
   ])("play %s at volume %i disabled: %s", (tone, volume, disabled) => {
     expect(playDisabled({ volume }, tone)).toBe(disabled);
   });

@@ -29,21 +29,38 @@ function counterDay(notice) {
   const event = notice.event;
   if (!event || (event.board !== null && event.board !== undefined)) return false;
   const id = String(event.id ?? "");
-  return id.startsWith("counter/") && !id.includes("/later/") && notice.options?.private !== true
-    && String(event.at ?? "").slice(0, 10) === String(notice.minute ?? "").slice(0, 10) && !!event.title;
+  return (
+    id.startsWith("counter/") &&
+    !id.includes("/later/") &&
+    notice.options?.private !== true &&
+    String(event.at ?? "").slice(0, 10) === String(notice.minute ?? "").slice(0, 10) &&
+    !!event.title
+  );
 }
 
 export function bannerContent(notice) {
   const look = normalizeLook(notice.look ?? null);
   const base = { ...look, options: notice.options ?? {}, theme: notice.theme };
   if (notice.calendar) {
-    return { ...base, title: notice.calendar.title, subtitle: notice.calendar.subtitle, source: null, repeat: 0, calendar: notice.calendar };
+    return {
+      ...base,
+      title: notice.calendar.title,
+      subtitle: notice.calendar.subtitle,
+      source: null,
+      repeat: 0,
+      calendar: notice.calendar,
+    };
   }
   if (notice.focusEnd) {
     const info = notice.focusInfo;
     return {
-      ...base, title: info?.title ?? "Фокус завершён", subtitle: info?.subtitle ?? "Можно сделать перерыв",
-      source: null, repeat: 0, focusEnd: true, focusInfo: info,
+      ...base,
+      title: info?.title ?? "Фокус завершён",
+      subtitle: info?.subtitle ?? "Можно сделать перерыв",
+      source: null,
+      repeat: 0,
+      focusEnd: true,
+      focusInfo: info,
     };
   }
   const event = notice.event ?? null;
@@ -149,10 +166,18 @@ export function testSample({ look, options, theme, row, boardName }) {
   const hidden = options?.private === true;
   const task = row?.task;
   const sample = {
-    ...normalizeLook(look ?? null), options, theme, repeat: TEST_REPEAT,
+    ...normalizeLook(look ?? null),
+    options,
+    theme,
+    repeat: TEST_REPEAT,
     title: hidden ? "Новое напоминание" : task?.name || "Проверить управление",
-    subtitle: hidden ? "Подробности в Sorvik"
-      : joinParts([boardName || "Пример", task?.due ? dayLabel(task.due, dateContext()) : "Без срока", task?.details?.time]),
+    subtitle: hidden
+      ? "Подробности в Sorvik"
+      : joinParts([
+          boardName || "Пример",
+          task?.due ? dayLabel(task.due, dateContext()) : "Без срока",
+          task?.details?.time,
+        ]),
   };
   if (row?.ref) sample.task = row.ref;
   return sample;

@@ -71,7 +71,9 @@ export function moveBoard(workspace, from, to) {
   const order = boards.map((_, i) => i).filter((i) => i !== from);
   order.splice(to, 0, from);
   const position = [];
-  order.forEach((old, i) => { position[old] = i; });
+  order.forEach((old, i) => {
+    position[old] = i;
+  });
   return {
     ...workspace,
     boards: order.map((old) => (old === from ? moved : boards[old])),
@@ -91,7 +93,8 @@ export function reorderLanes(board, lanes) {
   const position = board.cols.map((lane) => lanes.indexOf(lane));
   if (position.some((i) => i < 0) || new Set(position).size !== position.length) return board;
   const items = board.items.map((task) =>
-    position[task.col] === undefined || position[task.col] === task.col ? task : { ...task, col: position[task.col] });
+    position[task.col] === undefined || position[task.col] === task.col ? task : { ...task, col: position[task.col] },
+  );
   return { ...board, cols: lanes, items };
 }
 
@@ -133,7 +136,10 @@ export function duplicateLane(board, index) {
 
 export function collapseAll(board, collapsed) {
   if (board.cols.every((lane) => lane.bin || lane.collapsed === collapsed)) return board;
-  return { ...board, cols: board.cols.map((lane) => (lane.bin || lane.collapsed === collapsed ? lane : { ...lane, collapsed })) };
+  return {
+    ...board,
+    cols: board.cols.map((lane) => (lane.bin || lane.collapsed === collapsed ? lane : { ...lane, collapsed })),
+  };
 }
 
 export function duplicateBoard(board) {
@@ -142,9 +148,7 @@ export function duplicateBoard(board) {
   const kept = board.cols.map((lane) => (lane.bin ? -1 : count++));
   const live = board.cols.filter((lane) => !lane.bin);
   if (!live.length) return { ...rest, id: newId(), name: board.name + " · Копия", cols: defaultColumns(), items: [] };
-  const items = board.items
-    .filter((t) => !t.bin && kept[t.col] >= 0)
-    .map((t) => copyTask(t, kept[t.col]));
+  const items = board.items.filter((t) => !t.bin && kept[t.col] >= 0).map((t) => copyTask(t, kept[t.col]));
   return { ...rest, id: newId(), name: board.name + " · Копия", cols: live, items };
 }
 
@@ -175,11 +179,13 @@ export function taskList(workspace, allBoards, filter, now, dueOrder = true, rem
     rows.sort((a, b) => compareTasks(a.task, b.task, filter.sort, a.finished, b.finished));
   } else if (dueOrder) {
     const text = (a, b) => (a < b ? -1 : a > b ? 1 : 0);
-    rows.sort((a, b) =>
-      text(a.task.due, b.task.due)
-      || Number(a.finished) - Number(b.finished)
-      || text(a.task.details?.time || "24", b.task.details?.time || "24")
-      || b.task.p - a.task.p);
+    rows.sort(
+      (a, b) =>
+        text(a.task.due, b.task.due) ||
+        Number(a.finished) - Number(b.finished) ||
+        text(a.task.details?.time || "24", b.task.details?.time || "24") ||
+        b.task.p - a.task.p,
+    );
   } else {
     rows.sort((a, b) => a.board - b.board || a.task.col - b.task.col);
   }
@@ -201,7 +207,9 @@ export function finishedTaskIn(previous, next) {
   for (const board of next.boards) {
     const before = earlier.get(board.id);
     if (board.bin || !before || before.bin || before === board) continue;
-    const open = new Set(before.items.filter((t) => shownIn(before, t) && before.cols[t.col].stage !== "done").map((t) => t.id));
+    const open = new Set(
+      before.items.filter((t) => shownIn(before, t) && before.cols[t.col].stage !== "done").map((t) => t.id),
+    );
     if (open.size === 0) continue;
     if (board.items.some((t) => open.has(t.id) && shownIn(board, t) && board.cols[t.col].stage === "done")) return true;
   }

@@ -1,7 +1,20 @@
 import { describe, expect, test } from "vitest";
 import {
-  collapseAll, duplicateBoard, duplicateLane, finishedTaskIn, firstOpenLane, insertLane, moveBoard, moveInList, moveLane, moveTask,
-  reorderLanes, replaceBoard, replaceTask, taskList, updateLane,
+  collapseAll,
+  duplicateBoard,
+  duplicateLane,
+  finishedTaskIn,
+  firstOpenLane,
+  insertLane,
+  moveBoard,
+  moveInList,
+  moveLane,
+  moveTask,
+  reorderLanes,
+  replaceBoard,
+  replaceTask,
+  taskList,
+  updateLane,
 } from "./board.js";
 import { makeColumn } from "./workspace.js";
 import { at, board, deepFreeze, details, task, workspace } from "./testkit.js";
@@ -9,9 +22,17 @@ import { at, board, deepFreeze, details, task, workspace } from "./testkit.js";
 const ids = (b) => b.items.map((t) => `${t.id}@${t.col}`);
 
 describe("tasks and lanes", () => {
-  const b = deepFreeze(board({
-    items: [task({ id: "a" }), task({ id: "b" }), task({ id: "c", col: 1 }), task({ id: "x", bin: "trash" }), task({ id: "d", col: 2 })],
-  }));
+  const b = deepFreeze(
+    board({
+      items: [
+        task({ id: "a" }),
+        task({ id: "b" }),
+        task({ id: "c", col: 1 }),
+        task({ id: "x", bin: "trash" }),
+        task({ id: "d", col: 2 }),
+      ],
+    }),
+  );
 
   test("moveTask puts the task before another of the target lane", () => {
     expect(ids(moveTask(b, "a", 1, "c"))).toEqual(["b@0", "a@1", "c@1", "x@0", "d@2"]);
@@ -74,15 +95,25 @@ describe("tasks and lanes", () => {
   });
 
   test("duplicateBoard keeps only live lanes and tasks, renumbered, with new ids", () => {
-    const src = deepFreeze(board({
-      cols: [{ ...makeColumn("Старое", "todo"), bin: "archive" }, makeColumn("Дело"), makeColumn("Готово", "done")],
-      items: [task({ id: "p", col: 0 }), task({ id: "q", col: 1 }), task({ id: "r", col: 2, bin: "trash" }), task({ id: "s", col: 2 })],
-    }));
+    const src = deepFreeze(
+      board({
+        cols: [{ ...makeColumn("Старое", "todo"), bin: "archive" }, makeColumn("Дело"), makeColumn("Готово", "done")],
+        items: [
+          task({ id: "p", col: 0 }),
+          task({ id: "q", col: 1 }),
+          task({ id: "r", col: 2, bin: "trash" }),
+          task({ id: "s", col: 2 }),
+        ],
+      }),
+    );
     const copy = duplicateBoard(src);
     expect(copy.name).toBe("Доска · Копия");
     expect(copy.id).not.toBe(src.id);
     expect(copy.cols.map((l) => l.name)).toEqual(["Дело", "Готово"]);
-    expect(copy.items.map((t) => [t.name, t.col])).toEqual([[src.items[1].name, 0], [src.items[3].name, 1]]);
+    expect(copy.items.map((t) => [t.name, t.col])).toEqual([
+      [src.items[1].name, 0],
+      [src.items[3].name, 1],
+    ]);
     expect(copy.items.some((t) => ["q", "s"].includes(t.id))).toBe(false);
   });
 
@@ -102,13 +133,35 @@ describe("tasks and lanes", () => {
 });
 
 describe("boards in the workspace", () => {
-  const rule = (b) => ({ id: "r" + b, name: "П", enabled: true, board: b, event: "done", condition: "", action: "mute", value: "" });
-  const ws = deepFreeze(workspace([
-    board({ id: "A", fav: true }), board({ id: "B", fav: true }), board({ id: "C" }), board({ id: "D" }), board({ id: "Z", bin: "archive" }),
-  ], {
-    current: 1,
-    design: { ...workspace([]).design, rules: [rule(0), rule(1), rule(3), rule(-1)], views: [{ id: "v", name: "В", mode: "board", board: 2, filter: { query: "", tag: "", level: "" } }] },
-  }));
+  const rule = (b) => ({
+    id: "r" + b,
+    name: "П",
+    enabled: true,
+    board: b,
+    event: "done",
+    condition: "",
+    action: "mute",
+    value: "",
+  });
+  const ws = deepFreeze(
+    workspace(
+      [
+        board({ id: "A", fav: true }),
+        board({ id: "B", fav: true }),
+        board({ id: "C" }),
+        board({ id: "D" }),
+        board({ id: "Z", bin: "archive" }),
+      ],
+      {
+        current: 1,
+        design: {
+          ...workspace([]).design,
+          rules: [rule(0), rule(1), rule(3), rule(-1)],
+          views: [{ id: "v", name: "В", mode: "board", board: 2, filter: { query: "", tag: "", level: "" } }],
+        },
+      },
+    ),
+  );
 
   test("moving the current board into the other group keeps it current and takes that group", () => {
     const next = moveBoard(ws, 1, 3);
@@ -123,7 +176,12 @@ describe("boards in the workspace", () => {
     expect(moveBoard(ws, 3, 0).boards[0]).toMatchObject({ id: "D", fav: true });
   });
 
-  test.each([[1, 1], [0, 9], [4, 0], [0, 4]])("moveBoard(%i, %i) changes nothing", (from, to) => {
+  test.each([
+    [1, 1],
+    [0, 9],
+    [4, 0],
+    [0, 4],
+  ])("moveBoard(%i, %i) changes nothing", (from, to) => {
     expect(moveBoard(ws, from, to)).toBe(ws);
   });
 
@@ -152,11 +210,24 @@ describe("taskList", () => {
   const now = at(2025, 3, 14);
 
   test("due order: due text, unfinished first, time, then priority", () => {
-    expect(taskList(ws, true, null, now).map((r) => r.task.id)).toEqual(["none", "late", "other", "sameTimed", "sameHigh", "doneSame"]);
+    expect(taskList(ws, true, null, now).map((r) => r.task.id)).toEqual([
+      "none",
+      "late",
+      "other",
+      "sameTimed",
+      "sameHigh",
+      "doneSame",
+    ]);
   });
 
   test("board order without due order, current board only unless all are asked", () => {
-    expect(taskList(ws, false, null, now, false).map((r) => r.task.id)).toEqual(["late", "none", "sameHigh", "sameTimed", "doneSame"]);
+    expect(taskList(ws, false, null, now, false).map((r) => r.task.id)).toEqual([
+      "late",
+      "none",
+      "sameHigh",
+      "sameTimed",
+      "doneSame",
+    ]);
     expect(taskList(ws, true, null, now, false).map((r) => r.board)).toEqual([0, 0, 0, 0, 0, 1]);
   });
 
@@ -176,7 +247,9 @@ describe("taskList", () => {
 
 describe("finishedTaskIn", () => {
   const lanes = (...extra) => [makeColumn("К выполнению", "todo"), makeColumn("Готово", "done"), ...extra];
-  const base = (items, fields = {}) => ({ boards: [{ id: "b", cols: lanes(makeColumn("Старое", "done")), items, ...fields }] });
+  const base = (items, fields = {}) => ({
+    boards: [{ id: "b", cols: lanes(makeColumn("Старое", "done")), items, ...fields }],
+  });
   const open = { id: "t", col: 0 };
   test.each([
     ["a task moved into a done lane", base([open]), base([{ ...open, col: 1 }]), true],
@@ -185,6 +258,11 @@ describe("finishedTaskIn", () => {
     ["a binned task", base([open]), base([{ ...open, col: 1, bin: "trash" }]), false],
     ["a task out of the bin", base([{ ...open, bin: "trash" }]), base([{ ...open, col: 1 }]), false],
     ["a binned board", base([open]), base([{ ...open, col: 1 }], { bin: "archive" }), false],
-    ["a done lane in the archive", base([open]), { boards: [{ id: "b", cols: [lanes()[0], { ...lanes()[1], bin: "archive" }], items: [{ ...open, col: 1 }] }] }, false],
+    [
+      "a done lane in the archive",
+      base([open]),
+      { boards: [{ id: "b", cols: [lanes()[0], { ...lanes()[1], bin: "archive" }], items: [{ ...open, col: 1 }] }] },
+      false,
+    ],
   ])("%s", (_, before, after, expected) => expect(finishedTaskIn(before, after)).toBe(expected));
 });

@@ -6,18 +6,27 @@ import { at, board, deepFreeze, details, task, workspace } from "./testkit.js";
 const names = (lanes) => lanes.map((list) => list.map((t) => t.name));
 
 describe("lane contents", () => {
-  const b = deepFreeze(board({
-    items: [
-      task({ name: "В", col: 0, p: 1 }), task({ name: "А", col: 0, p: 3 }), task({ name: "Б", col: 0, p: 2, bin: "trash" }),
-      task({ name: "Д", col: 2, details: details({ percent: 10 }) }), task({ name: "Гусь", col: 2 }),
-    ],
-  }));
+  const b = deepFreeze(
+    board({
+      items: [
+        task({ name: "В", col: 0, p: 1 }),
+        task({ name: "А", col: 0, p: 3 }),
+        task({ name: "Б", col: 0, p: 2, bin: "trash" }),
+        task({ name: "Д", col: 2, details: details({ percent: 10 }) }),
+        task({ name: "Гусь", col: 2 }),
+      ],
+    }),
+  );
   const now = at(2030, 3, 1);
 
   test.each([
     ["no sort keeps items order", { query: "", tag: "", level: "" }, [["В", "А"], [], ["Д", "Гусь"]]],
     ["a name sort sorts every lane", { query: "", tag: "", level: "", sort: "az" }, [["А", "В"], [], ["Гусь", "Д"]]],
-    ["the progress sort leaves the done lane alone", { query: "", tag: "", level: "", sort: "progress" }, [["В", "А"], [], ["Д", "Гусь"]]],
+    [
+      "the progress sort leaves the done lane alone",
+      { query: "", tag: "", level: "", sort: "progress" },
+      [["В", "А"], [], ["Д", "Гусь"]],
+    ],
     ["a priority filter", { query: "", tag: "", level: "3" }, [["А"], [], []]],
     ["a query", { query: "гусь", tag: "", level: "" }, [[], [], ["Гусь"]]],
   ])("%s", (_, filter, expected) => expect(names(laneContents(b, filter, now))).toEqual(expected));
@@ -37,16 +46,31 @@ describe("card and step moves", () => {
   });
 
   test("board steps stay inside the favourites group or the others", () => {
-    const ws = workspace([board({ id: "1", fav: true }), board({ id: "2" }), board({ id: "3", bin: "trash" }), board({ id: "4" }), board({ id: "5", fav: true })]);
-    expect([boardStepTarget(ws, 0, -1), boardStepTarget(ws, 0, 1), boardStepTarget(ws, 1, -1), boardStepTarget(ws, 1, 1), boardStepTarget(ws, 3, 1)])
-      .toEqual([-1, 4, -1, 3, -1]);
+    const ws = workspace([
+      board({ id: "1", fav: true }),
+      board({ id: "2" }),
+      board({ id: "3", bin: "trash" }),
+      board({ id: "4" }),
+      board({ id: "5", fav: true }),
+    ]);
+    expect([
+      boardStepTarget(ws, 0, -1),
+      boardStepTarget(ws, 0, 1),
+      boardStepTarget(ws, 1, -1),
+      boardStepTarget(ws, 1, 1),
+      boardStepTarget(ws, 3, 1),
+    ]).toEqual([-1, 4, -1, 3, -1]);
   });
 
   test("lane steps skip binned lanes and stop at the ends", () => {
     const b = board();
     const binned = { ...b, cols: b.cols.map((l, i) => (i === 1 ? { ...l, bin: "archive" } : l)) };
-    expect([laneStepTarget(binned, 0, 1), laneStepTarget(binned, 2, -1), laneStepTarget(binned, 2, 1), laneStepTarget(binned, 0, -1)])
-      .toEqual([2, 0, -1, -1]);
+    expect([
+      laneStepTarget(binned, 0, 1),
+      laneStepTarget(binned, 2, -1),
+      laneStepTarget(binned, 2, 1),
+      laneStepTarget(binned, 0, -1),
+    ]).toEqual([2, 0, -1, -1]);
   });
 });
 
@@ -59,7 +83,10 @@ describe("filter chips and saved view names", () => {
     [{ deadline: "week" }, ["Ближайшие 7 дней"]],
     [{ tag: "Работа", more: ["Дом"], tagMode: "all" }, ["Работа + Дом"]],
     [{ tag: "Работа", more: ["Дом"] }, ["Работа / Дом"]],
-    [{ files: "no", comments: "yes", reminder: "no", checklist: "open" }, ["Без вложений", "С комментариями", "Без напоминания", "Чек-лист · Есть незавершённые"]],
+    [
+      { files: "no", comments: "yes", reminder: "no", checklist: "open" },
+      ["Без вложений", "С комментариями", "Без напоминания", "Чек-лист · Есть незавершённые"],
+    ],
     [{ query: "x", tag: "", level: "" }, []],
   ])("chips of %j", (filter, chips) => expect(filterChips(filter)).toEqual(chips));
 
@@ -104,11 +131,20 @@ describe("the search text cache", () => {
 describe("hit lines", () => {
   test("a word found only in a comment names the field and shows the text around it", async () => {
     const { highlight, matchingField, queryWords } = await import("./search.js");
-    const t = task({ name: "Отчёт", desc: "Квартал", details: details({ comments: [{ text: "Позвонить в банк насчёт выписки по счёту", at: "" }] }) });
+    const t = task({
+      name: "Отчёт",
+      desc: "Квартал",
+      details: details({ comments: [{ text: "Позвонить в банк насчёт выписки по счёту", at: "" }] }),
+    });
     const words = queryWords("выписки");
     const field = matchingField(t, words);
     expect(field).toEqual({ label: "Комментарий", text: "Позвонить в банк насчёт выписки по счёту" });
-    expect(highlight(field.text, words)).toEqual({ cut: false, before: "Позвонить в банк насчёт ", match: "выписки", after: " по счёту" });
+    expect(highlight(field.text, words)).toEqual({
+      cut: false,
+      before: "Позвонить в банк насчёт ",
+      match: "выписки",
+      after: " по счёту",
+    });
     expect(matchingField(t, [])).toEqual({ label: "", text: "Квартал" });
   });
 
@@ -144,11 +180,23 @@ describe("analytics categories", () => {
 
 describe("rule texts and saving", () => {
   test.each([
-    [{ event: "checked", condition: "", action: "move", value: "done" }, "Завершены все чек-листы → Переместить по статусу · Готово"],
-    [{ event: "created", condition: "Ошибка", action: "priority", value: "3" }, "Создана задача · Ошибка → Изменить приоритет · Высокий"],
+    [
+      { event: "checked", condition: "", action: "move", value: "done" },
+      "Завершены все чек-листы → Переместить по статусу · Готово",
+    ],
+    [
+      { event: "created", condition: "Ошибка", action: "priority", value: "3" },
+      "Создана задача · Ошибка → Изменить приоритет · Высокий",
+    ],
     [{ event: "done", condition: "", action: "deadline", value: "0" }, "Переход в «Готово» → Назначить срок · сегодня"],
-    [{ event: "todo", condition: "", action: "deadline", value: "7" }, "Переход в «К выполнению» → Назначить срок · через 7 дн."],
-    [{ event: "doing", condition: "", action: "label", value: "Срочно" }, "Переход в «В работе» → Добавить метку · Срочно"],
+    [
+      { event: "todo", condition: "", action: "deadline", value: "7" },
+      "Переход в «К выполнению» → Назначить срок · через 7 дн.",
+    ],
+    [
+      { event: "doing", condition: "", action: "label", value: "Срочно" },
+      "Переход в «В работе» → Добавить метку · Срочно",
+    ],
     [{ event: "doing", condition: "", action: "mute", value: "" }, "Переход в «В работе» → Снять напоминание"],
   ])("%j reads %s", async (rule, text) => {
     const { ruleText } = await import("./rules.js");
@@ -157,7 +205,11 @@ describe("rule texts and saving", () => {
 
   test("a deadline of 007 is stored as 7; a blank name or a label action without a value saves nothing", async () => {
     const { cleanRule } = await import("./rules.js");
-    expect(cleanRule({ name: " Срок ", condition: " x ", action: "deadline", value: "007" })).toMatchObject({ name: "Срок", condition: "x", value: "7" });
+    expect(cleanRule({ name: " Срок ", condition: " x ", action: "deadline", value: "007" })).toMatchObject({
+      name: "Срок",
+      condition: "x",
+      value: "7",
+    });
     expect(cleanRule({ name: "  ", action: "move", value: "done" })).toBeNull();
     expect(cleanRule({ name: "Метка", action: "label", value: "  " })).toBeNull();
     expect(cleanRule({ name: "Срок", action: "deadline", value: "3651" })).toBeNull();
@@ -165,7 +217,10 @@ describe("rule texts and saving", () => {
 
   test("template names clash within a kind, ignoring case, but not with themselves", async () => {
     const { templateClash } = await import("./rules.js");
-    const list = [{ id: "1", kind: "card", name: "Отчёт" }, { id: "2", kind: "board", name: "Спринт" }];
+    const list = [
+      { id: "1", kind: "card", name: "Отчёт" },
+      { id: "2", kind: "board", name: "Спринт" },
+    ];
     expect(templateClash(list, "card", " отчёт ")?.id).toBe("1");
     expect(templateClash(list, "card", "Отчёт", "1")).toBeNull();
     expect(templateClash(list, "board", "отчёт")).toBeNull();

@@ -12,7 +12,8 @@ const DAY_MS = 86400000;
 
 export const defaultRules = () => ({ sync: 15, general: { enabled: true, offsets: [10], allDay: "" }, feeds: {} });
 
-export const newFeedColor = (rows) => FEED_COLORS.find((c) => !rows.some((r) => r.color === c)) ?? FEED_COLORS[rows.length % 5];
+export const newFeedColor = (rows) =>
+  FEED_COLORS.find((c) => !rows.some((r) => r.color === c)) ?? FEED_COLORS[rows.length % 5];
 
 export const feedRule = (rules, id) => rules.feeds?.[id]?.rule ?? rules.general;
 export const feedSync = (rules, id) => rules.feeds?.[id]?.sync ?? rules.sync;
@@ -67,7 +68,9 @@ export function dueNotices(rows, rules, history, now) {
       if (!(until > now)) continue;
       const key = noticeKey(row.id, meeting);
       const past = history[key];
-      const times = allDay ? [atTime(meeting.day, rule.allDay)] : (rule.offsets ?? []).map((m) => meeting.start - m * 60000);
+      const times = allDay
+        ? [atTime(meeting.day, rule.allDay)]
+        : (rule.offsets ?? []).map((m) => meeting.start - m * 60000);
       if (past?.later) times.push(past.later);
       let at = -Infinity;
       for (const t of times) if (t <= now && t > at) at = t;
@@ -86,9 +89,11 @@ function pruneHistory(history, now) {
 
 const SECURE = /https:\/\/[^\s<>"']+/g;
 const HOST_RULES = [
-  (host, path) => (host === "meet.google.com" && /^[a-z]{3}-[a-z]{4}-[a-z]{3}$/.test(path[0] ?? "") && path.length === 1),
-  (host, path) => ((host === "zoom.us" || host.endsWith(".zoom.us")) && ["j", "my", "s"].includes(path[0])),
-  (host, path) => ((host === "teams.microsoft.com" || host === "teams.live.com") && ((path[0] === "l" && path[1] === "meetup-join") || path[0] === "meet")),
+  (host, path) => host === "meet.google.com" && /^[a-z]{3}-[a-z]{4}-[a-z]{3}$/.test(path[0] ?? "") && path.length === 1,
+  (host, path) => (host === "zoom.us" || host.endsWith(".zoom.us")) && ["j", "my", "s"].includes(path[0]),
+  (host, path) =>
+    (host === "teams.microsoft.com" || host === "teams.live.com") &&
+    ((path[0] === "l" && path[1] === "meetup-join") || path[0] === "meet"),
 ];
 
 // The first video-meeting address in a meeting's place and description, or "".
@@ -136,9 +141,18 @@ export function buildNotice(due, alerts, customSound, now) {
   const { feed, meeting, rule, key, until } = due;
   const hidden = !!alerts.private;
   const title = hidden ? "Событие календаря" : meeting.title;
-  const text = hidden ? "Подробности в Sorvik"
-    : meeting.time ? "Через " + Math.ceil((meeting.start - now) / 60000) + " мин · " + meeting.time + " · " + feed.name : "Весь день · " + feed.name;
-  const reference = { feed: feed.id, day: meeting.day, key, canJoin: !hidden && !!meetingLink(meeting), canDelay: now + 300000 < until };
+  const text = hidden
+    ? "Подробности в Sorvik"
+    : meeting.time
+      ? "Через " + Math.ceil((meeting.start - now) / 60000) + " мин · " + meeting.time + " · " + feed.name
+      : "Весь день · " + feed.name;
+  const reference = {
+    feed: feed.id,
+    day: meeting.day,
+    key,
+    canJoin: !hidden && !!meetingLink(meeting),
+    canDelay: now + 300000 < until,
+  };
   const tone = rule.tone === "custom" && !customSound ? undefined : rule.tone;
   const inside = alerts.mode === "inside" || inQuietHours(alerts, now);
   return { title, text, reference, tone, inside, body: title + " · " + text, until };
@@ -146,12 +160,14 @@ export function buildNotice(due, alerts, customSound, now) {
 
 // The 14:00 example of the rules dialog: the notice times of a 14:00 meeting.
 export function exampleTimes(offsets) {
-  return [...offsets].sort((a, b) => b - a).map((m) => {
-    const minutes = 14 * 60 - m;
-    const day = minutes < 0 ? "накануне " : "";
-    const t = ((minutes % 1440) + 1440) % 1440;
-    return day + pad2(Math.floor(t / 60)) + ":" + pad2(t % 60);
-  });
+  return [...offsets]
+    .sort((a, b) => b - a)
+    .map((m) => {
+      const minutes = 14 * 60 - m;
+      const day = minutes < 0 ? "накануне " : "";
+      const t = ((minutes % 1440) + 1440) % 1440;
+      return day + pad2(Math.floor(t / 60)) + ":" + pad2(t % 60);
+    });
 }
 
 export const feedUpdated = (ms) => {
@@ -159,7 +175,8 @@ export const feedUpdated = (ms) => {
   return shortDay(dayOf(d)) + " " + timeOf(d);
 };
 
-export const providerName = (provider) => (provider === "yandex" ? "Яндекс Календарь" : provider === "google" ? "Google Календарь" : provider || "iCal");
+export const providerName = (provider) =>
+  provider === "yandex" ? "Яндекс Календарь" : provider === "google" ? "Google Календарь" : provider || "iCal";
 
 const monthOf = (day) => day.slice(0, 7);
 export const errorMessage = (error) => (typeof error === "string" ? error : error?.message || String(error));
@@ -260,7 +277,22 @@ export class CalendarFeeds {
     const text = await this.call({ type: "fetch", url });
     const meetings = await this.parse(text, this.month, this.today);
     const { id, provider } = await this.call({ type: "add", name, color, url, text });
-    this.rows = [...this.rows, { id, name, color, provider, visible: true, updated: this.now(), month: this.month, today: this.today, meetings, busy: false, error: "" }];
+    this.rows = [
+      ...this.rows,
+      {
+        id,
+        name,
+        color,
+        provider,
+        visible: true,
+        updated: this.now(),
+        month: this.month,
+        today: this.today,
+        meetings,
+        busy: false,
+        error: "",
+      },
+    ];
     this.change();
     this.check();
   }
@@ -307,10 +339,18 @@ export class CalendarFeeds {
       for (const notice of dueNotices(this.rows, this.rules, this.history, now)) {
         if ((this.history[notice.key]?.sent ?? -Infinity) >= notice.at) continue;
         const row = this.rows.find((r) => r.id === notice.feed.id);
-        if (!row?.visible || !row.meetings.some((m) => noticeKey(row.id, m) === notice.key) || feedRule(this.rules, row.id) !== notice.rule) continue;
+        if (
+          !row?.visible ||
+          !row.meetings.some((m) => noticeKey(row.id, m) === notice.key) ||
+          feedRule(this.rules, row.id) !== notice.rule
+        )
+          continue;
         await send(notice);
         const later = this.history[notice.key]?.later;
-        this.history = { ...this.history, [notice.key]: { sent: notice.at, until: notice.until, ...(later > notice.at ? { later } : {}) } };
+        this.history = {
+          ...this.history,
+          [notice.key]: { sent: notice.at, until: notice.until, ...(later > notice.at ? { later } : {}) },
+        };
         this.persist();
       }
     } finally {
@@ -334,7 +374,9 @@ export class CalendarFeeds {
     if (!(now + 300000 < until) || !rule?.enabled) return false;
     const target = now + 300000;
     const minute = Math.floor(target / 60000);
-    const offset = found.meeting.time ? (rule.offsets ?? []).map((m) => found.meeting.start - m * 60000).find((t) => Math.floor(t / 60000) === minute) : undefined;
+    const offset = found.meeting.time
+      ? (rule.offsets ?? []).map((m) => found.meeting.start - m * 60000).find((t) => Math.floor(t / 60000) === minute)
+      : undefined;
     this.history = { ...this.history, [reference.key]: { ...past, later: offset ?? target } };
     this.persist();
     return true;

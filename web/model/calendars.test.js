@@ -1,34 +1,132 @@
 import { describe, expect, it, vi } from "vitest";
 import {
-  CalendarFeeds, buildNotice, defaultRules, dueNotices, exampleTimes, groupMeetings, meetingLink, newFeedColor, noticeKey, ruleSummary,
+  CalendarFeeds,
+  buildNotice,
+  defaultRules,
+  dueNotices,
+  exampleTimes,
+  groupMeetings,
+  meetingLink,
+  newFeedColor,
+  noticeKey,
+  ruleSummary,
 } from "./calendars.js";
 
 const MIN = 60000;
 const NOW = new Date(2026, 2, 10, 13, 50).getTime();
-const meeting = (fields) => ({ uid: "m", title: "Созвон", place: "", description: "", day: "2026-03-10", firstDay: "2026-03-10", time: "14:00", end: "15:00", start: NOW + 10 * MIN, ...fields });
-const row = (fields) => ({ id: 1, name: "Работа", color: "#608dff", provider: "google", visible: true, busy: false, meetings: [meeting()], month: "2026-03", today: "2026-03-10", ...fields });
-const rules = (general, feeds = {}) => ({ sync: 15, general: { enabled: true, offsets: [10], allDay: "", ...general }, feeds });
+const meeting = (fields) => ({
+  uid: "m",
+  title: "Созвон",
+  place: "",
+  description: "",
+  day: "2026-03-10",
+  firstDay: "2026-03-10",
+  time: "14:00",
+  end: "15:00",
+  start: NOW + 10 * MIN,
+  ...fields,
+});
+const row = (fields) => ({
+  id: 1,
+  name: "Работа",
+  color: "#608dff",
+  provider: "google",
+  visible: true,
+  busy: false,
+  meetings: [meeting()],
+  month: "2026-03",
+  today: "2026-03-10",
+  ...fields,
+});
+const rules = (general, feeds = {}) => ({
+  sync: 15,
+  general: { enabled: true, offsets: [10], allDay: "", ...general },
+  feeds,
+});
 
 describe("due notices", () => {
   const cases = [
-    ["offsets 30 and 10 with 10 minutes left give the 10-minute notice only", [row()], rules({ offsets: [30, 10] }), {}, NOW, [NOW]],
+    [
+      "offsets 30 and 10 with 10 minutes left give the 10-minute notice only",
+      [row()],
+      rules({ offsets: [30, 10] }),
+      {},
+      NOW,
+      [NOW],
+    ],
     ["a notice more than two minutes late is dropped", [row()], rules({ offsets: [13] }), {}, NOW, []],
-    ["a notice already sent is not due again", [row()], rules({}), { [noticeKey(1, meeting())]: { sent: NOW } }, NOW, []],
-    ["a snooze brings the notice back", [row()], rules({ offsets: [20] }), { [noticeKey(1, meeting())]: { sent: NOW - 10 * MIN, later: NOW - MIN } }, NOW, [NOW - MIN]],
-    ["a hidden feed and a busy feed are quiet", [row({ visible: false }), row({ id: 2, busy: true })], rules({}), {}, NOW, []],
-    ["a feed's own rule that is off wins", [row()], rules({}, { 1: { rule: { enabled: false, offsets: [10], allDay: "" } } }), {}, NOW, []],
-    ["a meeting more than a day ahead waits", [row({ meetings: [meeting({ start: NOW + 1441 * MIN })] })], rules({ offsets: [1441] }), {}, NOW, []],
-    ["an all-day event notices on its first day only",
-      [row({ meetings: [meeting({ time: "", end: "", start: new Date(2026, 2, 10).getTime() }), meeting({ uid: "n", time: "", end: "", day: "2026-03-10", firstDay: "2026-03-09" })] })],
-      rules({ allDay: "13:49" }), {}, NOW, [NOW - MIN]],
-    ["an all-day event without an all-day time is quiet", [row({ meetings: [meeting({ time: "", end: "" })] })], rules({}), {}, NOW, []],
+    [
+      "a notice already sent is not due again",
+      [row()],
+      rules({}),
+      { [noticeKey(1, meeting())]: { sent: NOW } },
+      NOW,
+      [],
+    ],
+    [
+      "a snooze brings the notice back",
+      [row()],
+      rules({ offsets: [20] }),
+      { [noticeKey(1, meeting())]: { sent: NOW - 10 * MIN, later: NOW - MIN } },
+      NOW,
+      [NOW - MIN],
+    ],
+    [
+      "a hidden feed and a busy feed are quiet",
+      [row({ visible: false }), row({ id: 2, busy: true })],
+      rules({}),
+      {},
+      NOW,
+      [],
+    ],
+    [
+      "a feed's own rule that is off wins",
+      [row()],
+      rules({}, { 1: { rule: { enabled: false, offsets: [10], allDay: "" } } }),
+      {},
+      NOW,
+      [],
+    ],
+    [
+      "a meeting more than a day ahead waits",
+      [row({ meetings: [meeting({ start: NOW + 1441 * MIN })] })],
+      rules({ offsets: [1441] }),
+      {},
+      NOW,
+      [],
+    ],
+    [
+      "an all-day event notices on its first day only",
+      [
+        row({
+          meetings: [
+            meeting({ time: "", end: "", start: new Date(2026, 2, 10).getTime() }),
+            meeting({ uid: "n", time: "", end: "", day: "2026-03-10", firstDay: "2026-03-09" }),
+          ],
+        }),
+      ],
+      rules({ allDay: "13:49" }),
+      {},
+      NOW,
+      [NOW - MIN],
+    ],
+    [
+      "an all-day event without an all-day time is quiet",
+      [row({ meetings: [meeting({ time: "", end: "" })] })],
+      rules({}),
+      {},
+      NOW,
+      [],
+    ],
   ];
   it.each(cases)("%s", (_name, rows, r, history, now, expected) => {
     expect(dueNotices(rows, r, history, now).map((n) => n.at)).toEqual(expected);
   });
 
   it("sorts by the meeting start", () => {
-    const rows = [row({ meetings: [meeting({ uid: "b", start: NOW + 20 * MIN }), meeting({ uid: "a", start: NOW + 5 * MIN })] })];
+    const rows = [
+      row({ meetings: [meeting({ uid: "b", start: NOW + 20 * MIN }), meeting({ uid: "a", start: NOW + 5 * MIN })] }),
+    ];
     expect(dueNotices(rows, rules({ offsets: [20, 5] }), {}, NOW).map((n) => n.meeting.uid)).toEqual(["a", "b"]);
   });
 });
@@ -37,7 +135,10 @@ describe("meeting links", () => {
   it.each([
     ["https://meet.google.com/abc-defg-hij", "https://meet.google.com/abc-defg-hij"],
     ["Ссылка: https://us02web.zoom.us/j/123456?pwd=x.", "https://us02web.zoom.us/j/123456?pwd=x"],
-    ["(https://teams.microsoft.com/l/meetup-join/19%3ameeting)", "https://teams.microsoft.com/l/meetup-join/19%3ameeting"],
+    [
+      "(https://teams.microsoft.com/l/meetup-join/19%3ameeting)",
+      "https://teams.microsoft.com/l/meetup-join/19%3ameeting",
+    ],
     ["https://teams.live.com/meet/9876", "https://teams.live.com/meet/9876"],
     ["https://teams.example.com/meet/1 https://meet.google.com/abc-defg-hij", "https://meet.google.com/abc-defg-hij"],
     ["http://meet.google.com/abc-defg-hij", ""],
@@ -70,17 +171,38 @@ describe("rule texts and choices", () => {
 });
 
 describe("building a notice", () => {
-  const due = { feed: row(), meeting: meeting({ place: "https://meet.google.com/abc-defg-hij" }), rule: { enabled: true, offsets: [10], tone: "custom" }, key: "k", until: NOW + 10 * MIN };
+  const due = {
+    feed: row(),
+    meeting: meeting({ place: "https://meet.google.com/abc-defg-hij" }),
+    rule: { enabled: true, offsets: [10], tone: "custom" },
+    key: "k",
+    until: NOW + 10 * MIN,
+  };
   it("says when and where, and may be joined and delayed", () => {
     const n = buildNotice(due, { mode: "kest", private: false }, false, NOW);
-    expect(n).toMatchObject({ title: "Созвон", text: "Через 10 мин · 14:00 · Работа", inside: false, tone: undefined,
-      reference: { feed: 1, day: "2026-03-10", key: "k", canJoin: true, canDelay: true } });
+    expect(n).toMatchObject({
+      title: "Созвон",
+      text: "Через 10 мин · 14:00 · Работа",
+      inside: false,
+      tone: undefined,
+      reference: { feed: 1, day: "2026-03-10", key: "k", canJoin: true, canDelay: true },
+    });
   });
   it.each([
-    ["private notices hide the meeting", { mode: "kest", private: true }, NOW, { title: "Событие календаря", text: "Подробности в Sorvik", inside: false }],
+    [
+      "private notices hide the meeting",
+      { mode: "kest", private: true },
+      NOW,
+      { title: "Событие календаря", text: "Подробности в Sorvik", inside: false },
+    ],
     ["quiet hours keep it inside", { mode: "windows", quiet: true, from: "13:00", to: "14:00" }, NOW, { inside: true }],
     ["quiet hours over midnight", { mode: "windows", quiet: true, from: "22:00", to: "08:00" }, NOW, { inside: false }],
-    ["too close to delay", { mode: "inside" }, NOW + 6 * MIN, { inside: true, reference: expect.objectContaining({ canDelay: false }) }],
+    [
+      "too close to delay",
+      { mode: "inside" },
+      NOW + 6 * MIN,
+      { inside: true, reference: expect.objectContaining({ canDelay: false }) },
+    ],
   ])("%s", (_name, alerts, now, expected) => {
     expect(buildNotice(due, alerts, false, now)).toMatchObject(expected);
   });
@@ -89,8 +211,15 @@ describe("building a notice", () => {
 describe("grouping for the month grid", () => {
   it("keeps visible feeds of the month inside the grid, filtered by the query, sorted by time", () => {
     const rows = [
-      row({ meetings: [meeting({ uid: "b", time: "15:00" }), meeting({ uid: "a", time: "09:00" }), meeting({ uid: "c", day: "2026-05-01" })] }),
-      row({ id: 2, visible: false }), row({ id: 3, month: "2026-02" }),
+      row({
+        meetings: [
+          meeting({ uid: "b", time: "15:00" }),
+          meeting({ uid: "a", time: "09:00" }),
+          meeting({ uid: "c", day: "2026-05-01" }),
+        ],
+      }),
+      row({ id: 2, visible: false }),
+      row({ id: 3, month: "2026-02" }),
     ];
     const grouped = groupMeetings(rows, "2026-03");
     expect([...grouped.keys()]).toEqual(["2026-03-10"]);
@@ -106,12 +235,20 @@ function fakeNative({ rows = [], prefs = null, texts = {}, failFetch = false, fa
   const call = vi.fn(async (request) => {
     calls.push(request);
     switch (request.type) {
-      case "list": return rows;
-      case "preferences": return prefs;
-      case "cache": if (failCache) throw new Error("нет копии"); return texts[request.id] ?? "";
-      case "fetch": if (failFetch) throw new Error("Календарь недоступен."); return request.url ? "NEW" : "FRESH-" + request.id;
-      case "add": return { id: 7, provider: "google" };
-      default: return null;
+      case "list":
+        return rows;
+      case "preferences":
+        return prefs;
+      case "cache":
+        if (failCache) throw new Error("нет копии");
+        return texts[request.id] ?? "";
+      case "fetch":
+        if (failFetch) throw new Error("Календарь недоступен.");
+        return request.url ? "NEW" : "FRESH-" + request.id;
+      case "add":
+        return { id: 7, provider: "google" };
+      default:
+        return null;
     }
   });
   return { call, calls, types: () => calls.map((c) => c.type) };
@@ -122,13 +259,21 @@ const settle = () => new Promise((r) => setTimeout(r, 0));
 describe("the feed manager", () => {
   it("loads, parses the cache for the month and downloads a feed that is due", async () => {
     let clock = NOW;
-    const native = fakeNative({ rows: [{ id: 1, name: "A", color: "#608dff", provider: "google", visible: true, updated: NOW - 20 * MIN }], texts: { 1: "CACHED" } });
+    const native = fakeNative({
+      rows: [{ id: 1, name: "A", color: "#608dff", provider: "google", visible: true, updated: NOW - 20 * MIN }],
+      texts: { 1: "CACHED" },
+    });
     const feeds = new CalendarFeeds({ call: native.call, parse, now: () => clock });
     feeds.setView("2026-03-10", "2026-03-10");
     await feeds.load();
     await settle();
     expect(native.types()).toEqual(["list", "preferences", "cache", "fetch", "refresh"]);
-    expect(feeds.rows[0]).toMatchObject({ busy: false, error: "", updated: NOW, meetings: [expect.objectContaining({ uid: "FRESH-1" })] });
+    expect(feeds.rows[0]).toMatchObject({
+      busy: false,
+      error: "",
+      updated: NOW,
+      meetings: [expect.objectContaining({ uid: "FRESH-1" })],
+    });
     clock += MIN;
     feeds.check();
     await settle();
@@ -141,7 +286,12 @@ describe("the feed manager", () => {
     ["a recent download waits its interval", { sync: 15 }, NOW - 5 * MIN, false, 0],
     ["an unreadable cache downloads at once", { sync: 15 }, NOW - 5 * MIN, true, 1],
   ])("%s", async (_name, r, updated, failCache, fetches) => {
-    const native = fakeNative({ rows: [{ id: 1, name: "A", visible: true, updated }], prefs: { rules: { ...defaultRules(), ...r }, history: {} }, failCache, texts: { 1: "m" } });
+    const native = fakeNative({
+      rows: [{ id: 1, name: "A", visible: true, updated }],
+      prefs: { rules: { ...defaultRules(), ...r }, history: {} },
+      failCache,
+      texts: { 1: "m" },
+    });
     const feeds = new CalendarFeeds({ call: native.call, parse, now: () => NOW });
     feeds.setView("2026-03-10", "2026-03-10");
     await feeds.load();
@@ -150,17 +300,24 @@ describe("the feed manager", () => {
   });
 
   it("a failed download keeps the last meetings and shows the error", async () => {
-    const native = fakeNative({ rows: [{ id: 1, name: "A", visible: true, updated: 0 }], texts: { 1: "CACHED" }, failFetch: true });
+    const native = fakeNative({
+      rows: [{ id: 1, name: "A", visible: true, updated: 0 }],
+      texts: { 1: "CACHED" },
+      failFetch: true,
+    });
     const feeds = new CalendarFeeds({ call: native.call, parse, now: () => NOW });
     feeds.setView("2026-03-10", "2026-03-10");
     await feeds.load();
     await settle();
-    expect(feeds.rows[0]).toMatchObject({ error: "Календарь недоступен.", meetings: [expect.objectContaining({ uid: "CACHED" })] });
+    expect(feeds.rows[0]).toMatchObject({
+      error: "Календарь недоступен.",
+      meetings: [expect.objectContaining({ uid: "CACHED" })],
+    });
     expect(feeds.warning()).toBe(true);
   });
 
   it("adds a feed, then removing it drops its rules and history", async () => {
-    const native = fakeNative({ prefs: { rules: defaultRules(), history: { "[3,\"x\",1]": { sent: 1, until: NOW } } } });
+    const native = fakeNative({ prefs: { rules: defaultRules(), history: { '[3,"x",1]': { sent: 1, until: NOW } } } });
     const feeds = new CalendarFeeds({ call: native.call, parse, now: () => NOW });
     feeds.setView("2026-03-10", "2026-03-10");
     await feeds.load();
@@ -172,12 +329,16 @@ describe("the feed manager", () => {
     await feeds.savingHistory;
     expect(feeds.rows).toEqual([]);
     expect(feeds.rules.feeds).toEqual({});
-    expect(Object.keys(feeds.history)).toEqual(["[3,\"x\",1]"]);
+    expect(Object.keys(feeds.history)).toEqual(['[3,"x",1]']);
     expect(native.calls.filter((c) => c.type === "saveHistory").at(-1).value).toEqual(feeds.history);
   });
 
   async function loaded(history = {}) {
-    const native = fakeNative({ rows: [{ id: 1, name: "A", visible: true, updated: NOW }], prefs: { rules: defaultRules(), history }, texts: { 1: "m" } });
+    const native = fakeNative({
+      rows: [{ id: 1, name: "A", visible: true, updated: NOW }],
+      prefs: { rules: defaultRules(), history },
+      texts: { 1: "m" },
+    });
     const feeds = new CalendarFeeds({ call: native.call, parse, now: () => NOW });
     feeds.setView("2026-03-10", "2026-03-10");
     await feeds.load();
@@ -198,7 +359,11 @@ describe("the feed manager", () => {
 
   it("a failed delivery is not recorded and is tried again", async () => {
     const { feeds } = await loaded();
-    await expect(feeds.deliver(async () => { throw new Error("нет"); }, NOW)).rejects.toThrow("нет");
+    await expect(
+      feeds.deliver(async () => {
+        throw new Error("нет");
+      }, NOW),
+    ).rejects.toThrow("нет");
     const send = vi.fn(async () => {});
     await feeds.deliver(send, NOW + MIN);
     expect(send).toHaveBeenCalledTimes(1);

@@ -30,7 +30,11 @@ export const CAPTURE_ERRORS = {
 };
 
 export const PROCESS_KINDS = {
-  task: "Создать задачу", note: "Сохранить в заметках", archive: "В архив", delete: "Удалить", restore: "Вернуть во входящие",
+  task: "Создать задачу",
+  note: "Сохранить в заметках",
+  archive: "В архив",
+  delete: "Удалить",
+  restore: "Вернуть во входящие",
 };
 
 const fail = (key) => {
@@ -46,7 +50,11 @@ const openLanes = (board) =>
 function captureBoards(workspace) {
   return workspace.boards
     .filter((b) => !b.bin)
-    .map((b) => ({ id: b.id, name: b.name, cols: openLanes(b).map(({ col, index }) => ({ index, name: col.name, stage: col.stage })) }))
+    .map((b) => ({
+      id: b.id,
+      name: b.name,
+      cols: openLanes(b).map(({ col, index }) => ({ index, name: col.name, stage: col.stage })),
+    }))
     .filter((b) => b.cols.length);
 }
 
@@ -71,9 +79,10 @@ export function defaultTarget(choices, boardId = choices?.current, laneIndex) {
   const boards = choices?.boards ?? [];
   const board = boards.find((b) => b.id === boardId) ?? boards[0];
   if (!board) return { ...NO_TARGET };
-  const lane = (laneIndex === undefined || laneIndex === null || laneIndex < 0
-    ? board.cols.find((c) => c.stage === "todo")
-    : board.cols.find((c) => c.index === laneIndex)) ?? board.cols[0];
+  const lane =
+    (laneIndex === undefined || laneIndex === null || laneIndex < 0
+      ? board.cols.find((c) => c.stage === "todo")
+      : board.cols.find((c) => c.index === laneIndex)) ?? board.cols[0];
   return { board: board.id, col: lane.index, column: lane.name };
 }
 
@@ -91,7 +100,9 @@ export function shotChoices(workspace) {
   return {
     boards: captureBoards(workspace),
     current: currentId(workspace),
-    notes: (workspace.personal.notes ?? []).filter((n) => !n.deleted).map((n) => ({ id: n.id, name: entryTitle(n).slice(0, 120) })),
+    notes: (workspace.personal.notes ?? [])
+      .filter((n) => !n.deleted)
+      .map((n) => ({ id: n.id, name: entryTitle(n).slice(0, 120) })),
     tasks,
   };
 }
@@ -105,20 +116,30 @@ export function entryToTask(workspace, entry, target, taskId, minute, now = Date
   if (!board || board.bin || !lane || lane.bin || lane.stage === "done" || lane.name !== target.column) fail("lane");
   const text = String(entry.text ?? "");
   const rest = text.includes("\n") ? text.slice(text.indexOf("\n") + 1) : "";
-  let task = { ...makeTask(entryTitle(entry), target.col, "", 2, null, stripImageLinks(rest), "", [], 0, now), id: taskId };
+  let task = {
+    ...makeTask(entryTitle(entry), target.col, "", 2, null, stripImageLinks(rest), "", [], 0, now),
+    id: taskId,
+  };
   const files = entry.files ?? [];
   if (files.length) task = withTaskDetails(task, { ...taskDetails(task), files });
   if (minute) {
     if (!isMinute(minute) || !isFutureMinute(minute, now)) fail("past");
-    task = withTaskDetails({ ...task, due: minute.slice(0, 10) }, { ...taskDetails(task), time: minute.slice(11), reminder: { minutes: 0, at: minute } });
+    task = withTaskDetails(
+      { ...task, due: minute.slice(0, 10) },
+      { ...taskDetails(task), time: minute.slice(11), reminder: { minutes: 0, at: minute } },
+    );
   }
-  const placed = { ...workspace, boards: workspace.boards.map((b, i) => (i === index ? { ...b, items: [...b.items, task] } : b)) };
+  const placed = {
+    ...workspace,
+    boards: workspace.boards.map((b, i) => (i === index ? { ...b, items: [...b.items, task] } : b)),
+  };
   const ruled = applyRulesAndRepeats(workspace, placed, addDays(0, now)).workspace;
   if (minute) {
     const after = ruled.boards[index].items.find((t) => t.id === taskId);
     const at = after?.details?.reminder?.at;
     const due = after && after.due ? minuteOf(after.due, after.details?.time ?? "") : "";
-    if (!after || at !== minute || due !== minute || ruled.boards[index].cols[after.col]?.stage === "done") fail("rules");
+    if (!after || at !== minute || due !== minute || ruled.boards[index].cols[after.col]?.stage === "done")
+      fail("rules");
   }
   return recordHistory(workspace, ruled, now);
 }
@@ -140,14 +161,33 @@ function applyFinance(workspace, message, now) {
   if (account.currency !== payment.currency) fail("currency");
   const today = addDays(0, now);
   const entry = {
-    id: message.id, kind: parsed.kind, day: today, account: account.id, amount: parsed.amount, note: parsed.note,
-    category: payment.category ?? "", to: "", received: 0, plan: "", cycle: "",
+    id: message.id,
+    kind: parsed.kind,
+    day: today,
+    account: account.id,
+    amount: parsed.amount,
+    note: parsed.note,
+    category: payment.category ?? "",
+    to: "",
+    received: 0,
+    plan: "",
+    cycle: "",
   };
   let plans = finance.plans;
   if (parsed.monthly) {
     const plan = {
-      id: "sub-" + message.id, kind: "bill", name: parsed.note, account: account.id, amount: parsed.amount, category: entry.category,
-      due: addMonths(today, 1), frequency: "month", anchor: dayParts(today).day, remind: 1, auto: false, paused: false,
+      id: "sub-" + message.id,
+      kind: "bill",
+      name: parsed.note,
+      account: account.id,
+      amount: parsed.amount,
+      category: entry.category,
+      due: addMonths(today, 1),
+      frequency: "month",
+      anchor: dayParts(today).day,
+      remind: 1,
+      auto: false,
+      paused: false,
     };
     plans = [plan, ...plans];
     entry.plan = plan.id;
@@ -218,7 +258,7 @@ export function processEntry(workspace, entryId, action, choice = "", now = Date
   }
   const p = next.personal;
   const inbox = (p.inbox ?? []).filter((e) => e.id !== entryId);
-  const archive = action.kind === "delete" ? p.archive ?? [] : [archivedCopy(entry, result), ...(p.archive ?? [])];
+  const archive = action.kind === "delete" ? (p.archive ?? []) : [archivedCopy(entry, result), ...(p.archive ?? [])];
   return { ...next, personal: { ...p, inbox, archive } };
 }
 
@@ -270,5 +310,8 @@ export function taskFromFragment(workspace, noteId, fragment, target, now = Date
   const made = entryToTask(workspace, { ...fields, text, files: [] }, target, taskId, "", now);
   const link = { board: target.board, task: taskId };
   const linked = { ...note, links: [...(note.links ?? []), link] };
-  return { ...made, personal: { ...made.personal, notes: made.personal.notes.map((n) => (n.id === noteId ? linked : n)) } };
+  return {
+    ...made,
+    personal: { ...made.personal, notes: made.personal.notes.map((n) => (n.id === noteId ? linked : n)) },
+  };
 }

@@ -1,6 +1,14 @@
 import { describe, expect, test } from "vitest";
 import {
-  CAPTURE_ERRORS as E, applyCapture, applyShot, defaultTarget, processEntry, quickChoices, restoreEntry, shotChoices, taskFromFragment,
+  CAPTURE_ERRORS as E,
+  applyCapture,
+  applyShot,
+  defaultTarget,
+  processEntry,
+  quickChoices,
+  restoreEntry,
+  shotChoices,
+  taskFromFragment,
 } from "./capture.js";
 import { makeColumn } from "./records.js";
 import { at, board, deepFreeze, financeSample, task, workspace } from "./testkit.js";
@@ -9,7 +17,11 @@ const NOW = at(2025, 3, 14, 12, 0);
 
 function sample(fields = {}) {
   const b1 = board({ id: "b1", name: "Работа", items: [task({ id: "t1", name: "Старая" })] });
-  const b2 = board({ id: "b2", name: "Дом", cols: [makeColumn("Идеи", "doing"), makeColumn("Сделать", "todo"), makeColumn("Готово", "done")] });
+  const b2 = board({
+    id: "b2",
+    name: "Дом",
+    cols: [makeColumn("Идеи", "doing"), makeColumn("Сделать", "todo"), makeColumn("Готово", "done")],
+  });
   const done = board({ id: "b3", name: "Закрытая", cols: [makeColumn("Готово", "done")] });
   const binned = board({ id: "b4", name: "В корзине", bin: "trash" });
   const ws = workspace([b1, b2, done, binned]);
@@ -22,12 +34,23 @@ function sample(fields = {}) {
 }
 
 const target = (boardId, col, column) => ({ board: boardId, col, column });
-const capture = (fields) => ({ id: "c1", text: "Мысль", mode: "inbox", target: target("", -1, ""), files: [], uploads: {}, ...fields });
+const capture = (fields) => ({
+  id: "c1",
+  text: "Мысль",
+  mode: "inbox",
+  target: target("", -1, ""),
+  files: [],
+  uploads: {},
+  ...fields,
+});
 
 describe("choices and targets", () => {
   test("only unbinned boards with an open lane are offered", () => {
     const choices = quickChoices(sample());
-    expect(choices.boards.map((b) => [b.id, b.cols.map((c) => c.index)])).toEqual([["b1", [0, 1]], ["b2", [0, 1]]]);
+    expect(choices.boards.map((b) => [b.id, b.cols.map((c) => c.index)])).toEqual([
+      ["b1", [0, 1]],
+      ["b2", [0, 1]],
+    ]);
     expect(choices.current).toBe("b1");
     expect(choices.finance.accounts.map((a) => a.id)).toEqual(["cash", "card", "usd"]);
     expect(choices.look).toHaveProperty("theme");
@@ -48,7 +71,14 @@ describe("choices and targets", () => {
   });
 
   test("screenshot choices name notes by their titles and tasks by board and name", () => {
-    const ws = sample({ personal: { notes: [{ id: "n1", title: "", text: "Я".repeat(200) }, { id: "n2", title: "x", deleted: 1 }] } });
+    const ws = sample({
+      personal: {
+        notes: [
+          { id: "n1", title: "", text: "Я".repeat(200) },
+          { id: "n2", title: "x", deleted: 1 },
+        ],
+      },
+    });
     const choices = shotChoices(ws);
     expect(choices.notes).toEqual([{ id: "n1", name: "Я".repeat(120) }]);
     expect(choices.tasks).toEqual([{ board: "b1", id: "t1", name: "Работа · Старая" }]);
@@ -64,11 +94,32 @@ describe("applying a capture", () => {
     ["a task into a binned board", capture({ mode: "task", target: target("b4", 0, "К выполнению") }), E.lane],
     ["a reminder in the past", capture({ mode: "remind", at: "2025-03-14T11:59" }), E.future],
     ["a reminder at this minute", capture({ mode: "remind", at: "2025-03-14T12:00" }), E.future],
-    ["money without a sign", capture({ mode: "finance", text: "350 кофе", payment: { account: "cash", category: "", currency: "RUB" } }), E.finance],
+    [
+      "money without a sign",
+      capture({ mode: "finance", text: "350 кофе", payment: { account: "cash", category: "", currency: "RUB" } }),
+      E.finance,
+    ],
     ["money without a payment", capture({ mode: "finance", text: "-350 кофе" }), E.finance],
-    ["money with files", capture({ mode: "finance", text: "-350", payment: { account: "cash", currency: "RUB" }, files: [{ id: "f", name: "a" }] }), E.finance],
-    ["money to a gone account", capture({ mode: "finance", text: "-350", payment: { account: "old", currency: "RUB" } }), E.account],
-    ["money in another currency", capture({ mode: "finance", text: "-350", payment: { account: "usd", currency: "RUB" } }), E.currency],
+    [
+      "money with files",
+      capture({
+        mode: "finance",
+        text: "-350",
+        payment: { account: "cash", currency: "RUB" },
+        files: [{ id: "f", name: "a" }],
+      }),
+      E.finance,
+    ],
+    [
+      "money to a gone account",
+      capture({ mode: "finance", text: "-350", payment: { account: "old", currency: "RUB" } }),
+      E.account,
+    ],
+    [
+      "money in another currency",
+      capture({ mode: "finance", text: "-350", payment: { account: "usd", currency: "RUB" } }),
+      E.currency,
+    ],
   ])("%s fails", (_name, message, error) => {
     expect(() => applyCapture(sample(), message, NOW)).toThrow(error);
   });
@@ -80,13 +131,25 @@ describe("applying a capture", () => {
   ])("mode %s puts the entry first in %s", (mode, bucket) => {
     const ws = sample({ personal: { [bucket]: [{ id: "old", text: "x" }] } });
     const next = applyCapture(ws, capture({ mode, text: "  Купить хлеб\nи молоко ", at: "2025-03-14T12:10" }), NOW);
-    expect(next.personal[bucket][0]).toEqual({ id: "c1", text: "Купить хлеб\nи молоко", files: [], links: [], created: NOW, updated: NOW });
-    expect(next.reminders).toEqual(mode === "remind" ? [{ id: "c1", at: "2025-03-14T12:10", name: "Купить хлеб" }] : []);
+    expect(next.personal[bucket][0]).toEqual({
+      id: "c1",
+      text: "Купить хлеб\nи молоко",
+      files: [],
+      links: [],
+      created: NOW,
+      updated: NOW,
+    });
+    expect(next.reminders).toEqual(
+      mode === "remind" ? [{ id: "c1", at: "2025-03-14T12:10", name: "Купить хлеб" }] : [],
+    );
   });
 
   test("a file without text is named by the file", () => {
     const file = { id: "f1", name: "скрин.png", size: 3, thumb: "" };
-    expect(applyCapture(sample(), capture({ text: "", files: [file] }), NOW).personal.inbox[0]).toMatchObject({ text: "скрин.png", files: [file] });
+    expect(applyCapture(sample(), capture({ text: "", files: [file] }), NOW).personal.inbox[0]).toMatchObject({
+      text: "скрин.png",
+      files: [file],
+    });
   });
 
   test("the same capture applied twice adds one entry", () => {
@@ -98,7 +161,16 @@ describe("applying a capture", () => {
 
   test("a task capture: title from the first line, the rest as its description without pictures, files kept", () => {
     const file = { id: "p-1", name: "a.png", size: 1, thumb: "" };
-    const next = applyCapture(sample(), capture({ mode: "task", text: "Позвонить\nпро ![a](attachment:p-1) счёт", files: [file], target: target("b2", 1, "Сделать") }), NOW);
+    const next = applyCapture(
+      sample(),
+      capture({
+        mode: "task",
+        text: "Позвонить\nпро ![a](attachment:p-1) счёт",
+        files: [file],
+        target: target("b2", 1, "Сделать"),
+      }),
+      NOW,
+    );
     const made = next.boards[1].items.at(-1);
     expect(made).toMatchObject({ id: "c1", name: "Позвонить", col: 1, desc: "про \n счёт" });
     expect(made.details.files).toEqual([file]);
@@ -108,19 +180,49 @@ describe("applying a capture", () => {
   test("a finance capture records the entry; a monthly one also a bill with its reminder", () => {
     const payment = { account: "card", category: "cat1", currency: "RUB" };
     const once = applyCapture(sample(), capture({ mode: "finance", text: "-350 кофе", payment }), NOW);
-    expect(once.personal.finance.entries[0]).toMatchObject({ id: "c1", kind: "expense", day: "2025-03-14", account: "card", amount: 35000, note: "кофе", category: "cat1" });
+    expect(once.personal.finance.entries[0]).toMatchObject({
+      id: "c1",
+      kind: "expense",
+      day: "2025-03-14",
+      account: "card",
+      amount: 35000,
+      note: "кофе",
+      category: "cat1",
+    });
     expect(applyCapture(once, capture({ mode: "finance", text: "-350 кофе", payment }), NOW)).toBe(once);
-    const monthly = applyCapture(sample(), capture({ mode: "finance", text: "-499 музыка каждый месяц", payment }), NOW);
+    const monthly = applyCapture(
+      sample(),
+      capture({ mode: "finance", text: "-499 музыка каждый месяц", payment }),
+      NOW,
+    );
     const plan = monthly.personal.finance.plans[0];
-    expect(plan).toMatchObject({ id: "sub-c1", kind: "bill", name: "музыка", due: "2025-04-14", frequency: "month", anchor: 14, remind: 1, auto: false, paused: false });
+    expect(plan).toMatchObject({
+      id: "sub-c1",
+      kind: "bill",
+      name: "музыка",
+      due: "2025-04-14",
+      frequency: "month",
+      anchor: 14,
+      remind: 1,
+      auto: false,
+      paused: false,
+    });
     expect(monthly.personal.finance.entries[0]).toMatchObject({ plan: "sub-c1", cycle: "2025-03-14" });
     expect(monthly.reminders.map((r) => r.at)).toEqual(["2025-04-13T09:00"]);
   });
 });
 
 describe("processing an inbox entry", () => {
-  const entry = { id: "e1", text: "Купить краску\nбелую", files: [{ id: "f1", name: "цвет.png", size: 1, thumb: "" }], links: [{ board: "b1", task: "t1" }], created: 1, updated: 2 };
-  const withEntry = (fields = {}) => sample({ personal: { inbox: [entry], notes: fields.notes ?? [] }, reminders: fields.reminders ?? [] });
+  const entry = {
+    id: "e1",
+    text: "Купить краску\nбелую",
+    files: [{ id: "f1", name: "цвет.png", size: 1, thumb: "" }],
+    links: [{ board: "b1", task: "t1" }],
+    created: 1,
+    updated: 2,
+  };
+  const withEntry = (fields = {}) =>
+    sample({ personal: { inbox: [entry], notes: fields.notes ?? [] }, reminders: fields.reminders ?? [] });
   const toTask = { kind: "task", target: target("b1", 0, "К выполнению") };
   const once = { id: "e1", at: "2025-03-20T10:00", name: "x" };
   const repeating = { id: "e1", at: "2025-03-20T10:00", name: "x", repeat: { kind: "daily", step: 1, until: null } };
@@ -146,11 +248,22 @@ describe("processing an inbox entry", () => {
     expect(made).toMatchObject({ name: "Купить краску", desc: "белую" });
     expect(made.details.files).toEqual(entry.files);
     expect(next.personal.inbox).toEqual([]);
-    expect(next.personal.archive[0]).toMatchObject({ id: "e1", text: entry.text, files: [], result_task: { board: "b1", task: made.id } });
+    expect(next.personal.archive[0]).toMatchObject({
+      id: "e1",
+      text: entry.text,
+      files: [],
+      result_task: { board: "b1", task: made.id },
+    });
   });
 
   test("a transferred reminder becomes the task's due time and leaves the workspace reminders", () => {
-    const next = processEntry(withEntry({ reminders: [once, { id: "other", at: "2025-03-20T10:00", name: "y" }] }), "e1", toTask, "transfer", NOW);
+    const next = processEntry(
+      withEntry({ reminders: [once, { id: "other", at: "2025-03-20T10:00", name: "y" }] }),
+      "e1",
+      toTask,
+      "transfer",
+      NOW,
+    );
     const made = next.boards[0].items.at(-1);
     expect(made.due).toBe("2025-03-20");
     expect(made.details).toMatchObject({ time: "10:00", reminder: { minutes: 0, at: "2025-03-20T10:00" } });
@@ -170,9 +283,27 @@ describe("processing an inbox entry", () => {
   });
 
   test("merged into a note: texts joined by an empty line, files appended, a link kept once", () => {
-    const note = { id: "n1", title: "Ремонт", text: "План", files: [{ id: "f0", name: "a" }], links: [{ board: "b1", task: "t1" }], updated: 1 };
-    const next = processEntry(withEntry({ notes: [{ id: "n0", text: "другая" }, note] }), "e1", { kind: "note", note: "n1" }, "", NOW);
-    expect(next.personal.notes[0]).toMatchObject({ id: "n1", title: "Ремонт", text: "План\n\nКупить краску\nбелую", updated: NOW });
+    const note = {
+      id: "n1",
+      title: "Ремонт",
+      text: "План",
+      files: [{ id: "f0", name: "a" }],
+      links: [{ board: "b1", task: "t1" }],
+      updated: 1,
+    };
+    const next = processEntry(
+      withEntry({ notes: [{ id: "n0", text: "другая" }, note] }),
+      "e1",
+      { kind: "note", note: "n1" },
+      "",
+      NOW,
+    );
+    expect(next.personal.notes[0]).toMatchObject({
+      id: "n1",
+      title: "Ремонт",
+      text: "План\n\nКупить краску\nбелую",
+      updated: NOW,
+    });
     expect(next.personal.notes[0].files.map((f) => f.id)).toEqual(["f0", "f1"]);
     expect(next.personal.notes[0].links).toEqual([{ board: "b1", task: "t1" }]);
     expect(next.personal.archive[0]).toMatchObject({ result_note: "n1", files: [] });
@@ -191,7 +322,14 @@ describe("processing an inbox entry", () => {
   });
 
   test("restoring from the archive: only entries without a result go back", () => {
-    const ws = sample({ personal: { archive: [{ id: "a", text: "x" }, { id: "r", text: "y", result_note: "n" }] } });
+    const ws = sample({
+      personal: {
+        archive: [
+          { id: "a", text: "x" },
+          { id: "r", text: "y", result_note: "n" },
+        ],
+      },
+    });
     expect(restoreEntry(ws, "a").personal.inbox.map((e) => e.id)).toEqual(["a"]);
     expect(restoreEntry(ws, "r")).toBe(ws);
     expect(restoreEntry(ws, "r", true).personal.archive.map((e) => e.id)).toEqual(["a"]);
@@ -200,8 +338,23 @@ describe("processing an inbox entry", () => {
 
 describe("routing a screenshot", () => {
   const shot = { id: "s1", name: "Снимок.png", size: 10, thumb: "data:image/jpeg;base64,A" };
-  const ws = sample({ personal: { notes: [{ id: "n1", text: "", files: [] }, { id: "n2", deleted: 5, files: [] }] } });
-  const message = (fields) => ({ id: "c2", text: "", mode: "note", target: target("", -1, ""), files: [shot], uploads: {}, ...fields });
+  const ws = sample({
+    personal: {
+      notes: [
+        { id: "n1", text: "", files: [] },
+        { id: "n2", deleted: 5, files: [] },
+      ],
+    },
+  });
+  const message = (fields) => ({
+    id: "c2",
+    text: "",
+    mode: "note",
+    target: target("", -1, ""),
+    files: [shot],
+    uploads: {},
+    ...fields,
+  });
 
   test.each([
     ["no file", message({ existing: "n1", files: [] }), E.shot],
@@ -220,18 +373,32 @@ describe("routing a screenshot", () => {
     const tasked = applyShot(ws, message({ mode: "task", existing: "t1", board: "b1" }), NOW);
     expect(tasked.boards[0].items[0].details.files).toEqual([shot]);
     expect(applyShot(tasked, message({ mode: "task", existing: "t1", board: "b1" }), NOW)).toBe(tasked);
-    expect(applyShot(ws, message({ mode: "inbox" }), NOW).personal.inbox[0]).toMatchObject({ id: "c2", text: "Снимок.png" });
+    expect(applyShot(ws, message({ mode: "inbox" }), NOW).personal.inbox[0]).toMatchObject({
+      id: "c2",
+      text: "Снимок.png",
+    });
   });
 });
 
 test("a task from a fragment of a note links back to the note", () => {
-  const ws = sample({ personal: { notes: [{ id: "n1", title: "Заметка", text: "абв", links: [], files: [{ id: "f", name: "x" }] }, { id: "n2", deleted: 1 }] } });
+  const ws = sample({
+    personal: {
+      notes: [
+        { id: "n1", title: "Заметка", text: "абв", links: [], files: [{ id: "f", name: "x" }] },
+        { id: "n2", deleted: 1 },
+      ],
+    },
+  });
   const t = target("b1", 0, "К выполнению");
-  for (const [id, fragment] of [["n1", "   "], ["n2", "x"], ["gone", "x"]]) expect(() => taskFromFragment(ws, id, fragment, t, NOW)).toThrow(E.fragment);
+  for (const [id, fragment] of [
+    ["n1", "   "],
+    ["n2", "x"],
+    ["gone", "x"],
+  ])
+    expect(() => taskFromFragment(ws, id, fragment, t, NOW)).toThrow(E.fragment);
   const next = taskFromFragment(ws, "n1", "  Первая\nвторая  ", t, NOW);
   const made = next.boards[0].items.at(-1);
   expect(made).toMatchObject({ name: "Первая", desc: "вторая" });
   expect(made.details?.files ?? []).toEqual([]);
   expect(next.personal.notes[0].links).toEqual([{ board: "b1", task: made.id }]);
 });
-

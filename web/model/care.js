@@ -15,23 +15,36 @@ const PENDING_MS = 60000;
 
 export const CARE_TOPICS = {
   water: {
-    name: "Вода", icon: "blur",
-    lines: [["Хочется пить?", "Можно сделать пару глотков воды."], ["Вода под рукой?", "Поставь рядом стакан, если удобно."]],
-    reason: "Вода помогает избежать обезвоживания. Потребность в жидкости индивидуальна, часть поступает с едой. CDC предлагает держать воду под рукой.",
+    name: "Вода",
+    icon: "blur",
+    lines: [
+      ["Хочется пить?", "Можно сделать пару глотков воды."],
+      ["Вода под рукой?", "Поставь рядом стакан, если удобно."],
+    ],
+    reason:
+      "Вода помогает избежать обезвоживания. Потребность в жидкости индивидуальна, часть поступает с едой. CDC предлагает держать воду под рукой.",
     sources: [["CDC · Вода и напитки", "https://www.cdc.gov/healthy-weight-growth/water-healthy-drinks/index.html"]],
   },
   walk: {
-    name: "Движение", icon: "leaf",
-    lines: [["Пройдёмся немного?", "Если удобно, встань и пройдись."], ["Время сменить позу", "Можно немного подвигаться в своём темпе."]],
-    reason: "ВОЗ советует меньше времени проводить сидя. В коротких исследованиях перерывы на лёгкую ходьбу уменьшали подъём глюкозы после еды по сравнению с непрерывным сидением.",
-    sources: [["ВОЗ · Физическая активность", "https://www.who.int/news-room/fact-sheets/detail/physical-activity"],
-      ["Buffey, 2022 · Метаанализ", "https://doi.org/10.1007/s40279-022-01649-4"]],
+    name: "Движение",
+    icon: "leaf",
+    lines: [
+      ["Пройдёмся немного?", "Если удобно, встань и пройдись."],
+      ["Время сменить позу", "Можно немного подвигаться в своём темпе."],
+    ],
+    reason:
+      "ВОЗ советует меньше времени проводить сидя. В коротких исследованиях перерывы на лёгкую ходьбу уменьшали подъём глюкозы после еды по сравнению с непрерывным сидением.",
+    sources: [
+      ["ВОЗ · Физическая активность", "https://www.who.int/news-room/fact-sheets/detail/physical-activity"],
+      ["Buffey, 2022 · Метаанализ", "https://doi.org/10.1007/s40279-022-01649-4"],
+    ],
   },
 };
 
 export const careOf = (design) => ({ ...DEFAULT_CARE, ...design?.care });
 export const careStorageKey = (portable) => "sorvik-care-v1-" + (portable ? "portable" : "profile");
-export const promptLines = (prompt) => CARE_TOPICS[prompt.topic].lines[prompt.variant] ?? CARE_TOPICS[prompt.topic].lines[0];
+export const promptLines = (prompt) =>
+  CARE_TOPICS[prompt.topic].lines[prompt.variant] ?? CARE_TOPICS[prompt.topic].lines[0];
 
 // The stored day counter normalised to today: anything unreadable or of another day starts fresh.
 export function careDay(stored, now) {
@@ -45,20 +58,41 @@ export function careDay(stored, now) {
     }
   }
   const fresh = { day, shown: 0, paused: false };
-  if (!value || typeof value !== "object" || value.day !== day || !Number.isInteger(value.shown) || value.shown < 0 || typeof value.paused !== "boolean") return fresh;
+  if (
+    !value ||
+    typeof value !== "object" ||
+    value.day !== day ||
+    !Number.isInteger(value.shown) ||
+    value.shown < 0 ||
+    typeof value.paused !== "boolean"
+  )
+    return fresh;
   const out = { day, shown: value.shown, paused: value.paused };
   if (value.last === "water" || value.last === "walk") out.last = value.last;
   return out;
 }
 
 export const newTicker = () => ({ lastTick: 0, elapsed: 0, day: "", readyAfter: 0, pending: null, inFocus: false });
-export const resetTicker = (ticker) => ({ ...ticker, elapsed: 0, lastTick: 0, readyAfter: 0, pending: null, inFocus: false });
+export const resetTicker = (ticker) => ({
+  ...ticker,
+  elapsed: 0,
+  lastTick: 0,
+  readyAfter: 0,
+  pending: null,
+  inFocus: false,
+});
 
 // One step of the count: the next ticker and the prompt to show, if any.
 export function careTick(ticker, care, alerts, counter, timer, available, now) {
   let t = ticker;
   if (counter.day !== t.day) t = { ...resetTicker(t), day: counter.day };
-  if (!care.enabled || (!care.water && !care.walk) || counter.paused || counter.shown >= care.limit || inQuietHours(alerts, now)) {
+  if (
+    !care.enabled ||
+    (!care.water && !care.walk) ||
+    counter.paused ||
+    counter.shown >= care.limit ||
+    inQuietHours(alerts, now)
+  ) {
     return { ticker: resetTicker(t), prompt: null };
   }
   const gap = now - t.lastTick;
@@ -79,7 +113,8 @@ export function careTick(ticker, care, alerts, counter, timer, available, now) {
 
 // The banner's report that a prompt was shown: accepted only for the prompt waiting for it.
 export function acknowledge(ticker, prompt) {
-  if (!ticker.pending || ticker.pending.at !== prompt?.at || ticker.pending.topic !== prompt?.topic) return { ticker, accepted: false };
+  if (!ticker.pending || ticker.pending.at !== prompt?.at || ticker.pending.topic !== prompt?.topic)
+    return { ticker, accepted: false };
   return { ticker: { ...ticker, pending: null, elapsed: 0 }, accepted: true };
 }
 
@@ -96,6 +131,15 @@ export const pauseDay = (counter, paused) => ({ ...counter, paused });
 export function careSample({ look, theme, options, prompt, test = false }) {
   const [title, subtitle] = promptLines(prompt);
   const { sounds: _s, ...rest } = options;
-  return { ...look, theme, care: prompt, careTest: test, title, subtitle, source: null, repeat: 0, options: { ...rest, sound: false } };
+  return {
+    ...look,
+    theme,
+    care: prompt,
+    careTest: test,
+    title,
+    subtitle,
+    source: null,
+    repeat: 0,
+    options: { ...rest, sound: false },
+  };
 }
-

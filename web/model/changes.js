@@ -28,7 +28,9 @@ export function setPersonal(workspace, personal) {
 // The end of the first meeting with the mascot: its chosen look, or null when put off, and the
 // welcome never shown again.
 export function finishWelcome(workspace, look) {
-  return setDesign(setPersonal(workspace, { ...workspace.personal, kest: look ? normalizeLook(look) : null }), { intro: "done" });
+  return setDesign(setPersonal(workspace, { ...workspace.personal, kest: look ? normalizeLook(look) : null }), {
+    intro: "done",
+  });
 }
 
 // Board fields (name, symbol, colour, favourite, bin) of the board at `index`.
@@ -64,7 +66,9 @@ export function restoreTask(board, taskId) {
   const task = board.items.find((t) => t.id === taskId);
   if (!task) return board;
   const { bin: _, ...rest } = task;
-  return updateLane({ ...board, items: board.items.map((t) => (t === task ? rest : t)) }, task.col, { collapsed: false });
+  return updateLane({ ...board, items: board.items.map((t) => (t === task ? rest : t)) }, task.col, {
+    collapsed: false,
+  });
 }
 
 // `bin` is "archive", "trash", or empty to take the task out of the bin.
@@ -136,7 +140,11 @@ export function settingsWorkspace(workspace, form, inside) {
     ...design,
     ui: {
       grid: form.grid === "off" || form.grid === "lines" ? form.grid : "dots",
-      paper: form.paper, noteSize: Number(form.noteSize), notePreview: form.notePreview, reduceMotion: form.reduceMotion, weekends: form.weekends,
+      paper: form.paper,
+      noteSize: Number(form.noteSize),
+      notePreview: form.notePreview,
+      reduceMotion: form.reduceMotion,
+      weekends: form.weekends,
     },
     defaultReminder: Number(form.defaultReminder),
     alerts: form.alerts,

@@ -1,14 +1,35 @@
 import { describe, expect, test } from "vitest";
 import {
-  addBoard, binTask, chooseTheme, planTask, removeReminder, restoreBoard, restoreLane, restoreTask, reviewOnStart, saveReminder,
-  saveTask, setBoardFields, setCurrent, setDesign, startTaskFocus, toggleFavourite, finishWelcome,
+  addBoard,
+  binTask,
+  chooseTheme,
+  planTask,
+  removeReminder,
+  restoreBoard,
+  restoreLane,
+  restoreTask,
+  reviewOnStart,
+  saveReminder,
+  saveTask,
+  setBoardFields,
+  setCurrent,
+  setDesign,
+  startTaskFocus,
+  toggleFavourite,
+  finishWelcome,
 } from "./changes.js";
 import { at, board, deepFreeze, task, workspace } from "./testkit.js";
 
-const two = () => deepFreeze(workspace([
-  board({ id: "b1", items: [task({ id: "a" }), task({ id: "x", bin: "trash" })] }),
-  board({ id: "b2", fav: true }),
-], { current: 0 }));
+const two = () =>
+  deepFreeze(
+    workspace(
+      [
+        board({ id: "b1", items: [task({ id: "a" }), task({ id: "x", bin: "trash" })] }),
+        board({ id: "b2", fav: true }),
+      ],
+      { current: 0 },
+    ),
+  );
 
 describe("board and workspace changes", () => {
   test.each([
@@ -41,7 +62,9 @@ describe("board and workspace changes", () => {
   test.each([
     ["a name", 1, { name: "Новое" }, (ws) => ws.boards[1].name === "Новое" && ws.current === 0],
     ["the bin of the current board", 0, { bin: "archive" }, (ws) => ws.boards[0].bin === "archive" && ws.current === 1],
-  ])("setBoardFields changes %s", (_, index, fields, check) => expect(check(setBoardFields(two(), index, fields))).toBe(true));
+  ])("setBoardFields changes %s", (_, index, fields, check) =>
+    expect(check(setBoardFields(two(), index, fields))).toBe(true),
+  );
 
   test("setBoardFields and toggleFavourite on a missing board change nothing", () => {
     const ws = two();
@@ -63,11 +86,17 @@ describe("board and workspace changes", () => {
 
   test("restoreLane and restoreTask unfold the lane they bring back", () => {
     const b = deepFreeze(board({ items: [task({ id: "t", col: 1, bin: "archive" })] }));
-    const folded = deepFreeze({ ...b, cols: b.cols.map((l, i) => (i === 1 ? { ...l, bin: "trash", collapsed: true } : l)) });
+    const folded = deepFreeze({
+      ...b,
+      cols: b.cols.map((l, i) => (i === 1 ? { ...l, bin: "trash", collapsed: true } : l)),
+    });
     const lane = restoreLane(folded, 1).cols[1];
     expect(lane.collapsed).toBe(false);
     expect("bin" in lane).toBe(false);
-    const back = restoreTask(deepFreeze({ ...b, cols: b.cols.map((l, i) => (i === 1 ? { ...l, collapsed: true } : l)) }), "t");
+    const back = restoreTask(
+      deepFreeze({ ...b, cols: b.cols.map((l, i) => (i === 1 ? { ...l, collapsed: true } : l)) }),
+      "t",
+    );
     expect("bin" in back.items[0]).toBe(false);
     expect(back.cols[1].collapsed).toBe(false);
     expect(restoreTask(b, "none")).toBe(b);
@@ -116,7 +145,14 @@ describe("saveTask", () => {
   test.each([
     ["a new task, planned", task({ id: "n", col: 1 }), { isNew: true, plan: true }, ["a", "n"], false, ["b1/n"]],
     ["an edited task, not planned", task({ id: "a", col: 1, name: "Новое имя" }), { plan: false }, ["a"], false, []],
-    ["a binned task leaves its lane folded and the plan alone", task({ id: "a", col: 1, bin: "trash" }), { plan: true }, ["a"], true, []],
+    [
+      "a binned task leaves its lane folded and the plan alone",
+      task({ id: "a", col: 1, bin: "trash" }),
+      { plan: true },
+      ["a"],
+      true,
+      [],
+    ],
   ])("%s", (_, edited, options, ids, collapsed, plan) => {
     const next = saveTask(folded(), 0, edited, { planDay: day, ...options });
     expect(next.boards[0].items.map((t) => t.id)).toEqual(ids);
@@ -154,7 +190,11 @@ describe("focus at start and on a task", () => {
 
 describe("the first meeting with the mascot", () => {
   test.each([
-    ["a chosen look is kept, normalised", { skin: "Неведомая", name: "Пушок" }, (kest) => expect(kest).toMatchObject({ skin: "Мята", name: "Пушок" })],
+    [
+      "a chosen look is kept, normalised",
+      { skin: "Неведомая", name: "Пушок" },
+      (kest) => expect(kest).toMatchObject({ skin: "Мята", name: "Пушок" }),
+    ],
     ["put off, the look is null", null, (kest) => expect(kest).toBeNull()],
   ])("%s, and the welcome is over", (_, look, check) => {
     const ws = workspace([board()]);

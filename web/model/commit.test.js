@@ -7,12 +7,18 @@ import { deepFreeze, workspace } from "./testkit.js";
 const NOW = new Date(2025, 2, 14, 12).getTime();
 const start = (alerts = {}) => {
   const ws = demoWorkspace(NOW);
-  return deepFreeze({ ...ws, design: { ...ws.design, trackingSince: "2025-03-01T09:00", alerts: { ...ws.design.alerts, ...alerts } } });
+  return deepFreeze({
+    ...ws,
+    design: { ...ws.design, trackingSince: "2025-03-01T09:00", alerts: { ...ws.design.alerts, ...alerts } },
+  });
 };
 const finishFirst = (ws) => {
   const board = ws.boards[0];
   const done = board.cols.findIndex((c) => c.stage === "done");
-  return { ...ws, boards: [{ ...board, items: [{ ...board.items[0], col: done }, ...board.items.slice(1)] }, ...ws.boards.slice(1)] };
+  return {
+    ...ws,
+    boards: [{ ...board, items: [{ ...board.items[0], col: done }, ...board.items.slice(1)] }, ...ws.boards.slice(1)],
+  };
 };
 
 describe("commitChange", () => {
@@ -35,17 +41,39 @@ describe("commitChange", () => {
   test("a board change that finishes nothing does not cheer", () => {
     const ws = start();
     const board = ws.boards[0];
-    const renamed = { ...ws, boards: [{ ...board, items: [{ ...board.items[0], name: "Другое имя" }, ...board.items.slice(1)] }, ...ws.boards.slice(1)] };
+    const renamed = {
+      ...ws,
+      boards: [
+        { ...board, items: [{ ...board.items[0], name: "Другое имя" }, ...board.items.slice(1)] },
+        ...ws.boards.slice(1),
+      ],
+    };
     expect(commitChange(ws, renamed, NOW).joy).toBe(false);
   });
 });
 
 describe("dayJobs", () => {
-  const bill = { id: "bill", kind: "bill", name: "Музыка", account: "cash", category: "cat6", amount: 29900, due: "2025-03-05", frequency: "month", anchor: 5, remind: 1, paused: false, auto: true };
-  const withBill = (plan) => deepFreeze(workspace([], {
-    design: { ...workspace([]).design, trackingSince: "2025-03-01T09:00" },
-    personal: { ...workspace([]).personal, finance: { ...defaultFinance(), plans: [plan] } },
-  }));
+  const bill = {
+    id: "bill",
+    kind: "bill",
+    name: "Музыка",
+    account: "cash",
+    category: "cat6",
+    amount: 29900,
+    due: "2025-03-05",
+    frequency: "month",
+    anchor: 5,
+    remind: 1,
+    paused: false,
+    auto: true,
+  };
+  const withBill = (plan) =>
+    deepFreeze(
+      workspace([], {
+        design: { ...workspace([]).design, trackingSince: "2025-03-01T09:00" },
+        personal: { ...workspace([]).personal, finance: { ...defaultFinance(), plans: [plan] } },
+      }),
+    );
 
   test.each([
     ["pays a due bill through the commit path", bill, true, true, PAID_NOTICE],
@@ -61,7 +89,10 @@ describe("dayJobs", () => {
   });
 
   test("a failing bill is reported and the rest of the day still runs", () => {
-    const ws = deepFreeze({ ...withBill(bill), personal: { ...withBill(bill).personal, finance: { ...defaultFinance(), day: 0, plans: [bill] } } });
+    const ws = deepFreeze({
+      ...withBill(bill),
+      personal: { ...withBill(bill).personal, finance: { ...defaultFinance(), day: 0, plans: [bill] } },
+    });
     const result = dayJobs(ws, "2025-03-14", NOW);
     expect(result.error?.message).toBe("Выберите начало месяца с 1 по 28 число.");
     expect(result.commit).toBe(false);

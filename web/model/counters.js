@@ -4,18 +4,44 @@ import { newId } from "./ids.js";
 import { addDays, dayDiff, dayParts, minuteDate, monthDay, monthNumber, nowMinute, shiftDay } from "./dates.js";
 import { longDate } from "./dateTexts.js";
 
-export const COUNTER_UNITS = { days: "Дни", weeks: "Недели и дни", hours: "Часы", minutes: "Минуты", clock: "Дни и время" };
+export const COUNTER_UNITS = {
+  days: "Дни",
+  weeks: "Недели и дни",
+  hours: "Часы",
+  minutes: "Минуты",
+  clock: "Дни и время",
+};
 export const COUNTER_REPEATS = { once: "Без повтора", month: "Ежемесячно", year: "Ежегодно" };
 export const COUNTER_ICONS = {
-  date: "Дата", gift: "Праздник", heart: "Любовь", plane: "Отпуск", game: "Игра", rocket: "Запуск",
-  target: "Цель", mountain: "Путешествие", star: "Звезда", trophy: "Победа", book: "Учёба", music: "Музыка",
+  date: "Дата",
+  gift: "Праздник",
+  heart: "Любовь",
+  plane: "Отпуск",
+  game: "Игра",
+  rocket: "Запуск",
+  target: "Цель",
+  mountain: "Путешествие",
+  star: "Звезда",
+  trophy: "Победа",
+  book: "Учёба",
+  music: "Музыка",
 };
 export const COUNTER_COLORS = ["#9c87ec", "#e9829d", "#4fba99", "#649de6", "#e79c50", "#c679d9"];
 
 export function newCounter(now) {
   return {
-    id: newId(), name: "", note: "", day: addDays(30, now), time: "", mode: "until", unit: "days",
-    repeat: "once", start: addDays(0, now), pinned: false, icon: "date", color: COUNTER_COLORS[0],
+    id: newId(),
+    name: "",
+    note: "",
+    day: addDays(30, now),
+    time: "",
+    mode: "until",
+    unit: "days",
+    repeat: "once",
+    start: addDays(0, now),
+    pinned: false,
+    icon: "date",
+    color: COUNTER_COLORS[0],
   };
 }
 
@@ -23,7 +49,14 @@ let grouping;
 export function pluralRu(number, forms) {
   grouping ??= new Intl.NumberFormat("ru-RU");
   const n = Math.abs(Math.trunc(number));
-  const form = n % 100 >= 11 && n % 100 <= 14 ? forms[2] : n % 10 === 1 ? forms[0] : n % 10 >= 2 && n % 10 <= 4 ? forms[1] : forms[2];
+  const form =
+    n % 100 >= 11 && n % 100 <= 14
+      ? forms[2]
+      : n % 10 === 1
+        ? forms[0]
+        : n % 10 >= 2 && n % 10 <= 4
+          ? forms[1]
+          : forms[2];
   // Adding 0 turns -0 into 0, which would print as "-0".
   return `${grouping.format(number + 0)} ${form}`;
 }
@@ -88,7 +121,8 @@ export function counterState(counter, now) {
   const delta = targetMoment - at;
   const onDay = day === today;
   const celebrates = onDay && (!counter.time || momentOf(day, counter.time) <= at);
-  const today0 = days === 0 && (counter.unit === "days" || counter.unit === "weeks" || (!counter.time && counter.mode === "until"));
+  const today0 =
+    days === 0 && (counter.unit === "days" || counter.unit === "weeks" || (!counter.time && counter.mode === "until"));
   const value = today0 ? "Сегодня" : distanceText(counter.unit, days, delta);
   const distance = counter.unit === "days" || counter.unit === "weeks" ? days : delta;
   const heading = value === "Сегодня" ? "День события" : distance > 0 ? "Осталось" : "Прошло";
@@ -112,7 +146,11 @@ export function counterOfReminder(workspace, id) {
 function leadOf(counter, id) {
   const rest = id.slice(prefixOf(counter).length);
   const cut = rest.indexOf("/");
-  return { lead: Number(cut < 0 ? rest : rest.slice(0, cut)), snoozed: rest.includes("/later/"), base: prefixOf(counter) + (cut < 0 ? rest : rest.slice(0, cut)) };
+  return {
+    lead: Number(cut < 0 ? rest : rest.slice(0, cut)),
+    snoozed: rest.includes("/later/"),
+    base: prefixOf(counter) + (cut < 0 ? rest : rest.slice(0, cut)),
+  };
 }
 
 export function counterReminderSettings(workspace, counter) {
@@ -134,9 +172,11 @@ function buildReminder(counter, lead, time, now) {
   let at = `${shiftDay(day, -lead)}T${time}`;
   if (at <= nowMinute(now)) {
     if (counter.repeat === "once") {
-      throw new Error(lead > 0
-        ? "Время предварительного напоминания уже прошло. Выберите другой срок."
-        : "Время напоминания уже прошло. Выберите другое время.");
+      throw new Error(
+        lead > 0
+          ? "Время предварительного напоминания уже прошло. Выберите другой срок."
+          : "Время напоминания уже прошло. Выберите другое время.",
+      );
     }
     day = occurrence(counter, shiftDay(day, 1)).day;
     at = `${shiftDay(day, -lead)}T${time}`;
@@ -153,15 +193,24 @@ export function saveCounter(workspace, counter, settings, now, remove = false) {
   const old = counters.find((c) => c.id === counter.id);
   const kept = old && sameFields(old, counter);
   const nextCounters = remove
-    ? old ? counters.filter((c) => c.id !== counter.id) : counters
-    : kept ? counters : old ? counters.map((c) => (c.id === counter.id ? counter : c)) : [counter, ...counters];
+    ? old
+      ? counters.filter((c) => c.id !== counter.id)
+      : counters
+    : kept
+      ? counters
+      : old
+        ? counters.map((c) => (c.id === counter.id ? counter : c))
+        : [counter, ...counters];
   const prefix = prefixOf(counter);
   let reminders = workspace.reminders;
   if (remove) reminders = reminders.filter((r) => !r.id.startsWith(prefix));
   else if (settings) {
     const wanted = [...(settings.day ? [0] : []), ...(settings.lead > 0 ? [settings.lead] : [])];
-    const regenerate = !old || old.day !== counter.day || old.repeat !== counter.repeat
-      || counterReminderSettings(workspace, old).time !== settings.time;
+    const regenerate =
+      !old ||
+      old.day !== counter.day ||
+      old.repeat !== counter.repeat ||
+      counterReminderSettings(workspace, old).time !== settings.time;
     if (regenerate) reminders = reminders.filter((r) => !r.id.startsWith(prefix));
     else {
       const ids = new Set(reminders.map((r) => r.id));
@@ -174,7 +223,8 @@ export function saveCounter(workspace, counter, settings, now, remove = false) {
       });
     }
     for (const lead of wanted) {
-      if (!reminders.some((r) => r.id === prefix + lead)) reminders = [...reminders, buildReminder(counter, lead, settings.time, now)];
+      if (!reminders.some((r) => r.id === prefix + lead))
+        reminders = [...reminders, buildReminder(counter, lead, settings.time, now)];
     }
   }
   if (nextCounters === counters && sameItems(reminders, workspace.reminders)) return workspace;
@@ -208,23 +258,34 @@ export function counterExamples(now) {
     return mode === "since" ? { ...counter, day: addDays(-30, now), start: "" } : counter;
   };
   return [
-    make("gift", "День рождения", "until", "year", 2), make("plane", "Отпуск", "until", "once", 4),
-    make("heart", "Годовщина", "since", "year", 6), make("game", "Выход игры", "until", "once", 1),
-    make("rocket", "Начало проекта", "since", "once", 3), make("star", "День зарплаты", "until", "month", 5),
+    make("gift", "День рождения", "until", "year", 2),
+    make("plane", "Отпуск", "until", "once", 4),
+    make("heart", "Годовщина", "since", "year", 6),
+    make("game", "Выход игры", "until", "once", 1),
+    make("rocket", "Начало проекта", "since", "once", 3),
+    make("star", "День зарплаты", "until", "month", 5),
   ];
 }
 
 export function counterFilter(index, counter, state) {
   switch (index) {
-    case 1: return !!counter.pinned;
-    case 2: return state.days > 0 || (state.onDay && !state.celebrates);
-    case 3: return state.onDay;
-    case 4: return state.days < 0;
-    default: return true;
+    case 1:
+      return !!counter.pinned;
+    case 2:
+      return state.days > 0 || (state.onDay && !state.celebrates);
+    case 3:
+      return state.onDay;
+    case 4:
+      return state.days < 0;
+    default:
+      return true;
   }
 }
 
-const folded = (text) => String(text ?? "").toLowerCase().replaceAll("ё", "е");
+const folded = (text) =>
+  String(text ?? "")
+    .toLowerCase()
+    .replaceAll("ё", "е");
 
 export function counterMatches(counter, state, query) {
   const words = folded(query).split(/\s+/).filter(Boolean);
@@ -241,7 +302,9 @@ export function sortCounters(rows, key) {
     collator ??= new Intl.Collator("ru");
     return [...rows].sort((a, b) => collator.compare(a.counter.name, b.counter.name));
   }
-  return [...rows].sort((a, b) => Number(b.state.onDay) - Number(a.state.onDay) || Math.abs(a.state.delta) - Math.abs(b.state.delta));
+  return [...rows].sort(
+    (a, b) => Number(b.state.onDay) - Number(a.state.onDay) || Math.abs(a.state.delta) - Math.abs(b.state.delta),
+  );
 }
 
 // Day or mode changed in the form: a count since cannot have a future day, and the progress
@@ -256,9 +319,11 @@ export function withCounterDay(counter, fields, today) {
 
 export function counterFormProblem(counter, settings, now) {
   if (!counter.name.trim()) return "Укажите название.";
-  if (counter.mode === "since" && momentOf(counter.day, counter.time) > new Date(now).getTime()) return "Выберите прошедший момент или режим «До события».";
+  if (counter.mode === "since" && momentOf(counter.day, counter.time) > new Date(now).getTime())
+    return "Выберите прошедший момент или режим «До события».";
   if (counter.start && counter.start >= counter.day) return "Начало отсчёта должно быть раньше события.";
-  if (settings && (settings.day || settings.lead > 0) && !/^\d\d:\d\d$/.test(settings.time)) return "Укажите время уведомлений.";
+  if (settings && (settings.day || settings.lead > 0) && !/^\d\d:\d\d$/.test(settings.time))
+    return "Укажите время уведомлений.";
   return "";
 }
 
@@ -276,7 +341,11 @@ export const targetText = (counter, state) => longDate(state.target) + (counter.
 // The card footer's alert text.
 export function alertText(settings) {
   if (!settings.day && !settings.lead) return "";
-  return settings.time + (settings.lead ? " · за " + daysText(settings.lead) : "") + (settings.day ? " · в день события" : "");
+  return (
+    settings.time +
+    (settings.lead ? " · за " + daysText(settings.lead) : "") +
+    (settings.day ? " · в день события" : "")
+  );
 }
 
 // The moment the pinned widget computes for: now on today, else the start of the shown day.

@@ -1,19 +1,59 @@
 import { describe, expect, test } from "vitest";
 import {
-  counterOfReminder, counterReminderSettings, counterState, daysText, distanceText, longDate, newCounter, occurrence, pluralRu, saveCounter,
-  alertText, counterExamples, counterFilter, counterFormProblem, counterMatches, pinnedText, sortCounters, targetText, widgetMoment, withCounterDay,
+  counterOfReminder,
+  counterReminderSettings,
+  counterState,
+  daysText,
+  distanceText,
+  longDate,
+  newCounter,
+  occurrence,
+  pluralRu,
+  saveCounter,
+  alertText,
+  counterExamples,
+  counterFilter,
+  counterFormProblem,
+  counterMatches,
+  pinnedText,
+  sortCounters,
+  targetText,
+  widgetMoment,
+  withCounterDay,
 } from "./counters.js";
 import { at, deepFreeze, workspace } from "./testkit.js";
 
 const counter = (fields = {}) => ({
-  id: "c1", name: "Отпуск", note: "", day: "2025-03-20", time: "", mode: "until", unit: "days", repeat: "once",
-  start: "2025-03-01", pinned: false, icon: "plane", color: "#9c87ec", ...fields,
+  id: "c1",
+  name: "Отпуск",
+  note: "",
+  day: "2025-03-20",
+  time: "",
+  mode: "until",
+  unit: "days",
+  repeat: "once",
+  start: "2025-03-01",
+  pinned: false,
+  icon: "plane",
+  color: "#9c87ec",
+  ...fields,
 });
 
 describe("texts", () => {
   test.each([
-    [1, "1 день"], [3, "3 дня"], [5, "5 дней"], [11, "11 дней"], [12, "12 дней"], [14, "14 дней"], [21, "21 день"],
-    [22, "22 дня"], [112, "112 дней"], [111, "111 дней"], [0, "0 дней"], [1234, "1\u00a0234 дня"], [10001, "10\u00a0001 день"],
+    [1, "1 день"],
+    [3, "3 дня"],
+    [5, "5 дней"],
+    [11, "11 дней"],
+    [12, "12 дней"],
+    [14, "14 дней"],
+    [21, "21 день"],
+    [22, "22 дня"],
+    [112, "112 дней"],
+    [111, "111 дней"],
+    [0, "0 дней"],
+    [1234, "1\u00a0234 дня"],
+    [10001, "10\u00a0001 день"],
   ])("daysText(%i) = %s", (n, text) => expect(daysText(n)).toBe(text));
 
   test("pluralRu takes the forms of any word", () => {
@@ -21,12 +61,23 @@ describe("texts", () => {
   });
 
   test.each([
-    ["weeks", 10, 0, "1 неделя 3 дня"], ["weeks", 14, 0, "2 недели"], ["weeks", 5, 0, "5 дней"], ["weeks", -21, 0, "3 недели"],
-    ["days", -1, 0, "1 день"], ["hours", 0, 3600000 * 2.5, "3 часа"], ["hours", 0, -3600000 * 2.5, "2 часа"],
-    ["minutes", 0, 61000, "2 минуты"], ["minutes", 0, -60000 * 21, "21 минута"],
-    ["clock", 0, (2 * 86400 + 3 * 3600 + 4 * 60 + 5) * 1000, "2 дн. 03:04:05"], ["clock", 0, 59000, "00:00:59"],
-    ["hours", 0, 0, "0 часов"], ["minutes", 0, 0, "0 минут"], ["clock", 0, 0, "00:00:00"], ["days", -0, 0, "0 дней"],
-    ["hours", 0, -1, "0 часов"], ["minutes", 0, -59999, "0 минут"],
+    ["weeks", 10, 0, "1 неделя 3 дня"],
+    ["weeks", 14, 0, "2 недели"],
+    ["weeks", 5, 0, "5 дней"],
+    ["weeks", -21, 0, "3 недели"],
+    ["days", -1, 0, "1 день"],
+    ["hours", 0, 3600000 * 2.5, "3 часа"],
+    ["hours", 0, -3600000 * 2.5, "2 часа"],
+    ["minutes", 0, 61000, "2 минуты"],
+    ["minutes", 0, -60000 * 21, "21 минута"],
+    ["clock", 0, (2 * 86400 + 3 * 3600 + 4 * 60 + 5) * 1000, "2 дн. 03:04:05"],
+    ["clock", 0, 59000, "00:00:59"],
+    ["hours", 0, 0, "0 часов"],
+    ["minutes", 0, 0, "0 минут"],
+    ["clock", 0, 0, "00:00:00"],
+    ["days", -0, 0, "0 дней"],
+    ["hours", 0, -1, "0 часов"],
+    ["minutes", 0, -59999, "0 минут"],
   ])("distanceText(%s, %i, %d) = %s", (unit, days, delta, text) => expect(distanceText(unit, days, delta)).toBe(text));
 
   test("an hours counter at its very moment reads 0 часов", () => {
@@ -59,7 +110,12 @@ describe("counterState", () => {
   test("the event day reads Сегодня and celebrates once its time has come", () => {
     const c = counter({ day: "2025-03-14", time: "18:00" });
     const morning = counterState(c, at(2025, 3, 14, 9));
-    expect([morning.value, morning.heading, morning.onDay, morning.celebrates]).toEqual(["Сегодня", "День события", true, false]);
+    expect([morning.value, morning.heading, morning.onDay, morning.celebrates]).toEqual([
+      "Сегодня",
+      "День события",
+      true,
+      false,
+    ]);
     expect(counterState(c, at(2025, 3, 14, 18)).celebrates).toBe(true);
     expect(counterState({ ...c, unit: "hours" }, at(2025, 3, 14, 9)).value).toBe("9 часов");
   });
@@ -72,30 +128,48 @@ describe("counterState", () => {
   });
 
   test("newCounter", () => {
-    expect(newCounter(at(2025, 3, 14))).toMatchObject({ day: "2025-04-13", start: "2025-03-14", mode: "until", unit: "days", repeat: "once", icon: "date", color: "#9c87ec", pinned: false });
+    expect(newCounter(at(2025, 3, 14))).toMatchObject({
+      day: "2025-04-13",
+      start: "2025-03-14",
+      mode: "until",
+      unit: "days",
+      repeat: "once",
+      icon: "date",
+      color: "#9c87ec",
+      pinned: false,
+    });
   });
 });
 
 describe("reminders", () => {
   const now = at(2025, 3, 14, 10);
-  const base = (c, reminders = []) => deepFreeze(workspace([], { reminders, personal: { ...workspace([]).personal, counters: c ? [c] : [] } }));
+  const base = (c, reminders = []) =>
+    deepFreeze(workspace([], { reminders, personal: { ...workspace([]).personal, counters: c ? [c] : [] } }));
 
   test("a one-time counter whose event was yesterday cannot get a day reminder; a yearly one gets next year's", () => {
     const past = counter({ day: "2025-03-13" });
-    expect(() => saveCounter(base(null), past, { day: true, lead: 0, time: "09:00" }, now)).toThrow("Время напоминания уже прошло. Выберите другое время.");
-    expect(() => saveCounter(base(null), counter({ day: "2025-03-16" }), { day: false, lead: 3, time: "09:00" }, now))
-      .toThrow("Время предварительного напоминания уже прошло. Выберите другой срок.");
+    expect(() => saveCounter(base(null), past, { day: true, lead: 0, time: "09:00" }, now)).toThrow(
+      "Время напоминания уже прошло. Выберите другое время.",
+    );
+    expect(() =>
+      saveCounter(base(null), counter({ day: "2025-03-16" }), { day: false, lead: 3, time: "09:00" }, now),
+    ).toThrow("Время предварительного напоминания уже прошло. Выберите другой срок.");
     const yearly = saveCounter(base(null), { ...past, repeat: "year" }, { day: true, lead: 0, time: "09:00" }, now);
-    expect(yearly.reminders).toEqual([{
-      id: "counter/c1/0", name: "Событие · Отпуск", at: "2026-03-13T09:00",
-      repeat: { kind: "counter", anchor: "2025-03-13", months: 12, lead: 0 },
-    }]);
+    expect(yearly.reminders).toEqual([
+      {
+        id: "counter/c1/0",
+        name: "Событие · Отпуск",
+        at: "2026-03-13T09:00",
+        repeat: { kind: "counter", anchor: "2025-03-13", months: 12, lead: 0 },
+      },
+    ]);
   });
 
   test("a day reminder and a lead reminder, read back as settings", () => {
     const ws = saveCounter(base(null), counter(), { day: true, lead: 3, time: "08:30" }, now);
     expect(ws.reminders.map((r) => [r.id, r.name, r.at])).toEqual([
-      ["counter/c1/0", "Событие · Отпуск", "2025-03-20T08:30"], ["counter/c1/3", "За 3 дня · Отпуск", "2025-03-17T08:30"],
+      ["counter/c1/0", "Событие · Отпуск", "2025-03-20T08:30"],
+      ["counter/c1/3", "За 3 дня · Отпуск", "2025-03-17T08:30"],
     ]);
     expect(ws.reminders[0].repeat).toBeUndefined();
     expect(counterReminderSettings(ws, counter())).toEqual({ day: true, lead: 3, time: "08:30" });
@@ -106,9 +180,15 @@ describe("reminders", () => {
   test("renaming keeps the reminders and snoozed copies, renamed; changing the day regenerates them", () => {
     const c = counter();
     const saved = saveCounter(base(c), c, { day: true, lead: 0, time: "09:00" }, now);
-    const snoozed = { ...saved, reminders: [...saved.reminders, { id: "counter/c1/0/later/u", name: "Событие · Отпуск", at: "2025-03-14T11:00" }] };
+    const snoozed = {
+      ...saved,
+      reminders: [...saved.reminders, { id: "counter/c1/0/later/u", name: "Событие · Отпуск", at: "2025-03-14T11:00" }],
+    };
     const renamed = saveCounter(snoozed, { ...c, name: "Море" }, { day: true, lead: 0, time: "09:00" }, now);
-    expect(renamed.reminders.map((r) => [r.id, r.name])).toEqual([["counter/c1/0", "Событие · Море"], ["counter/c1/0/later/u", "Событие · Море"]]);
+    expect(renamed.reminders.map((r) => [r.id, r.name])).toEqual([
+      ["counter/c1/0", "Событие · Море"],
+      ["counter/c1/0/later/u", "Событие · Море"],
+    ]);
     const moved = saveCounter(snoozed, { ...c, day: "2025-03-25" }, { day: true, lead: 0, time: "09:00" }, now);
     expect(moved.reminders.map((r) => [r.id, r.at])).toEqual([["counter/c1/0", "2025-03-25T09:00"]]);
     const removed = saveCounter(snoozed, c, null, now, true);
@@ -138,8 +218,12 @@ describe("the counters page's rules", () => {
   });
 
   test("the nearest first puts every counter on its day first, then the smallest distance", () => {
-    const rows = [counter({ id: "far", day: "2025-06-01" }), counter({ id: "past", day: "2025-03-12", mode: "since" }), counter({ id: "on", day: "2025-03-14", time: "23:00" }), counter({ id: "soon", day: "2025-03-16" })]
-      .map((c) => ({ counter: c, state: state(c) }));
+    const rows = [
+      counter({ id: "far", day: "2025-06-01" }),
+      counter({ id: "past", day: "2025-03-12", mode: "since" }),
+      counter({ id: "on", day: "2025-03-14", time: "23:00" }),
+      counter({ id: "soon", day: "2025-03-16" }),
+    ].map((c) => ({ counter: c, state: state(c) }));
     expect(sortCounters(rows, "date").map((r) => r.counter.id)).toEqual(["on", "soon", "past", "far"]);
     expect(sortCounters(rows, "added")).toBe(rows);
     const named = ["Ёлка", "Арбуз", "Дача"].map((name) => ({ counter: counter({ name }), state: null }));
@@ -155,10 +239,30 @@ describe("the counters page's rules", () => {
   });
 
   test.each([
-    ["switching a future countdown to since sets today and clears the start", { day: "2025-04-01", start: "2025-03-01" }, { mode: "since" }, { day: "2025-03-14", start: "" }],
-    ["a countdown moved into the past loses its start", { day: "2025-04-01", start: "2025-03-01" }, { day: "2025-03-10" }, { start: "" }],
-    ["a countdown start stays when still before the day", { day: "2025-04-01", start: "2025-03-01" }, { day: "2025-05-01" }, { start: "2025-03-01" }],
-    ["a start that is no longer before the day becomes today", { day: "2025-04-01", start: "2025-03-20" }, { day: "2025-03-18" }, { start: "2025-03-14" }],
+    [
+      "switching a future countdown to since sets today and clears the start",
+      { day: "2025-04-01", start: "2025-03-01" },
+      { mode: "since" },
+      { day: "2025-03-14", start: "" },
+    ],
+    [
+      "a countdown moved into the past loses its start",
+      { day: "2025-04-01", start: "2025-03-01" },
+      { day: "2025-03-10" },
+      { start: "" },
+    ],
+    [
+      "a countdown start stays when still before the day",
+      { day: "2025-04-01", start: "2025-03-01" },
+      { day: "2025-05-01" },
+      { start: "2025-03-01" },
+    ],
+    [
+      "a start that is no longer before the day becomes today",
+      { day: "2025-04-01", start: "2025-03-20" },
+      { day: "2025-03-18" },
+      { start: "2025-03-14" },
+    ],
   ])("%s", (_, fields, change, expected) => {
     expect(withCounterDay(counter(fields), change, "2025-03-14")).toMatchObject(expected);
   });
@@ -192,7 +296,9 @@ describe("the counters page's rules", () => {
     const c = counter({ day, start: "" });
     expect(state(c, now).value).toBe(days);
     const real = Math.ceil((new Date(`${day}T00:00`).getTime() - now) / 3600000);
-    expect(state({ ...c, unit: "hours" }, now).value).toBe(`${real} час${real % 10 === 1 && real % 100 !== 11 ? "" : real % 10 >= 2 && real % 10 <= 4 && (real % 100 < 12 || real % 100 > 14) ? "а" : "ов"}`);
+    expect(state({ ...c, unit: "hours" }, now).value).toBe(
+      `${real} час${real % 10 === 1 && real % 100 !== 11 ? "" : real % 10 >= 2 && real % 10 <= 4 && (real % 100 < 12 || real % 100 > 14) ? "а" : "ов"}`,
+    );
     expect([35, 36, 37]).toContain(real);
   });
 
@@ -204,9 +310,12 @@ describe("the counters page's rules", () => {
   test("the examples: counts since start 30 days ago without a progress start", () => {
     const examples = counterExamples(NOW);
     expect(examples.map((e) => [e.icon, e.name, e.mode, e.repeat, e.color])).toEqual([
-      ["gift", "День рождения", "until", "year", "#e9829d"], ["plane", "Отпуск", "until", "once", "#649de6"],
-      ["heart", "Годовщина", "since", "year", "#c679d9"], ["game", "Выход игры", "until", "once", "#9c87ec"],
-      ["rocket", "Начало проекта", "since", "once", "#4fba99"], ["star", "День зарплаты", "until", "month", "#e79c50"],
+      ["gift", "День рождения", "until", "year", "#e9829d"],
+      ["plane", "Отпуск", "until", "once", "#649de6"],
+      ["heart", "Годовщина", "since", "year", "#c679d9"],
+      ["game", "Выход игры", "until", "once", "#9c87ec"],
+      ["rocket", "Начало проекта", "since", "once", "#4fba99"],
+      ["star", "День зарплаты", "until", "month", "#e79c50"],
     ]);
     expect(examples[2]).toMatchObject({ day: "2025-02-12", start: "" });
     expect(new Set(examples.map((e) => e.id)).size).toBe(6);

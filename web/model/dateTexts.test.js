@@ -1,9 +1,22 @@
 import { describe, expect, test } from "vitest";
-import { dayMonth, fullDay, longDate, formatMoment, monthTitle, numericDayMonth, shortDay, weekdayDate, weekdayName } from "./dateTexts.js";
+import {
+  dayMonth,
+  fullDay,
+  longDate,
+  formatMoment,
+  monthTitle,
+  numericDayMonth,
+  shortDay,
+  weekdayDate,
+  weekdayName,
+} from "./dateTexts.js";
 import { dayLabel } from "./search.js";
 import { fullDay as reportDay } from "./stats.js";
 
-const intl = (options, day) => new Intl.DateTimeFormat("ru-RU", options).format(new Date(Number(day.slice(0, 4)), Number(day.slice(5, 7)) - 1, Number(day.slice(8, 10)), 12));
+const intl = (options, day) =>
+  new Intl.DateTimeFormat("ru-RU", options).format(
+    new Date(Number(day.slice(0, 4)), Number(day.slice(5, 7)) - 1, Number(day.slice(8, 10)), 12),
+  );
 
 describe("Russian date texts", () => {
   test.each([
@@ -40,6 +53,8 @@ describe("Russian date texts", () => {
 
   test("one name gives one text: the report's full day and the due label use the shared forms", () => {
     expect(reportDay("2026-12-31")).toBe(fullDay("2026-12-31"));
-    expect(dayLabel("2027-03-05", { today: "2026-12-31", tomorrow: "2027-01-01", yesterday: "2026-12-30" })).toBe("5 мар");
+    expect(dayLabel("2027-03-05", { today: "2026-12-31", tomorrow: "2027-01-01", yesterday: "2026-12-30" })).toBe(
+      "5 мар",
+    );
   });
 });

@@ -140,4 +140,3 @@ export function monthGrid(day) {
   const start = shiftDay(first, -lead);
   return Array.from({ length: weeks * 7 }, (_, i) => shiftDay(start, i));
 }
-

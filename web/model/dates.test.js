@@ -1,12 +1,28 @@
 import { describe, expect, test } from "vitest";
-import { addDays, addMonths, dayDiff, isFutureMinute, isDay, monthGrid, nowMinute, shiftDay, weekdayOf } from "./dates.js";
+import {
+  addDays,
+  addMonths,
+  dayDiff,
+  isFutureMinute,
+  isDay,
+  monthGrid,
+  nowMinute,
+  shiftDay,
+  weekdayOf,
+} from "./dates.js";
 import { formatMoment } from "./dateTexts.js";
 import { at } from "./testkit.js";
 
 describe("days", () => {
   test.each([
-    ["2024-02-29", true], ["2023-02-29", false], ["0000-01-01", false], ["2024-2-29", false],
-    ["2024-13-01", false], ["2024-04-31", false], ["9999-12-31", true], [undefined, false],
+    ["2024-02-29", true],
+    ["2023-02-29", false],
+    ["0000-01-01", false],
+    ["2024-2-29", false],
+    ["2024-13-01", false],
+    ["2024-04-31", false],
+    ["9999-12-31", true],
+    [undefined, false],
   ])("isDay(%s) = %s", (text, ok) => expect(isDay(text)).toBe(ok));
 
   test.each([
@@ -25,12 +41,18 @@ describe("days", () => {
   });
 
   test.each([
-    ["2025-01-31", 1, "2025-02-28"], ["2024-01-31", 1, "2024-02-29"], ["2025-03-31", 1, "2025-04-30"],
-    ["2025-01-15", -1, "2024-12-15"], ["2024-02-29", 12, "2025-02-28"],
+    ["2025-01-31", 1, "2025-02-28"],
+    ["2024-01-31", 1, "2024-02-29"],
+    ["2025-03-31", 1, "2025-04-30"],
+    ["2025-01-15", -1, "2024-12-15"],
+    ["2024-02-29", 12, "2025-02-28"],
   ])("addMonths(%s, %i) = %s", (day, n, expected) => expect(addMonths(day, n)).toBe(expected));
 
   test.each([
-    ["2024-01-01", 0], ["2024-01-06", 5], ["2024-01-07", 6], ["2025-03-14", 4],
+    ["2024-01-01", 0],
+    ["2024-01-06", 5],
+    ["2024-01-07", 6],
+    ["2025-03-14", 4],
   ])("weekdayOf(%s) = %i", (day, weekday) => expect(weekdayOf(day)).toBe(weekday));
 
   test("dayDiff counts whole calendar days across a clock change", () => {
@@ -57,8 +79,12 @@ describe("minutes", () => {
   });
 
   test.each([
-    ["2025-03-05T10:31", true], ["2025-03-05T10:30", false], ["2025-03-05T10:29", false],
-    ["2025-03-05T24:00", false], ["2025-03-05 10:31", false], ["2025-03-5T10:31", false],
+    ["2025-03-05T10:31", true],
+    ["2025-03-05T10:30", false],
+    ["2025-03-05T10:29", false],
+    ["2025-03-05T24:00", false],
+    ["2025-03-05 10:31", false],
+    ["2025-03-5T10:31", false],
   ])("isFutureMinute(%s) at 10:30:20 = %s", (text, ok) => {
     expect(isFutureMinute(text, at(2025, 3, 5, 10, 30) + 20000)).toBe(ok);
   });

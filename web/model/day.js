@@ -42,16 +42,40 @@ export function setPlanned(personal, day, ref, on) {
   const list = personal.days[day] ?? [];
   if (has(list, ref) === on) return personal;
   if (on) return { ...personal, days: withDay(personal.days, day, [...list, ref]) };
-  const next = { ...personal, days: withDay(personal.days, day, list.filter((r) => !sameTask(r, ref))) };
+  const next = {
+    ...personal,
+    days: withDay(
+      personal.days,
+      day,
+      list.filter((r) => !sameTask(r, ref)),
+    ),
+  };
   const important = personal.important?.[day];
-  if (important && has(important, ref)) next.important = withDay(personal.important, day, important.filter((r) => !sameTask(r, ref)));
+  if (important && has(important, ref))
+    next.important = withDay(
+      personal.important,
+      day,
+      important.filter((r) => !sameTask(r, ref)),
+    );
   return next;
 }
 
 export function toggleImportant(personal, day, ref) {
   const list = personal.important?.[day] ?? [];
   if (has(list, ref)) {
-    return setPlanned({ ...personal, important: withDay(personal.important, day, list.filter((r) => !sameTask(r, ref))) }, day, ref, true);
+    return setPlanned(
+      {
+        ...personal,
+        important: withDay(
+          personal.important,
+          day,
+          list.filter((r) => !sameTask(r, ref)),
+        ),
+      },
+      day,
+      ref,
+      true,
+    );
   }
   if (list.length >= 3) return personal;
   return setPlanned({ ...personal, important: withDay(personal.important, day, [...list, ref]) }, day, ref, true);
@@ -75,7 +99,11 @@ export function moveInDay(personal, day, ref, step) {
   const list = personal.days[day] ?? [];
   const main = list.filter((r) => has(important, r));
   const others = list.filter((r) => !has(important, r));
-  const next = moved(others, others.findIndex((r) => sameTask(r, ref)), step);
+  const next = moved(
+    others,
+    others.findIndex((r) => sameTask(r, ref)),
+    step,
+  );
   return next ? { ...personal, days: withDay(personal.days, day, [...main, ...next]) } : personal;
 }
 
@@ -145,7 +173,11 @@ export function finishFromDay(workspace, ref, choice) {
 
 export function daySchedule(workspace, day, timed, events = []) {
   const items = events.map(({ meeting, feed }) => ({
-    time: meeting.time, title: meeting.title, source: feed?.name ?? "", color: feed?.color ?? "", event: meeting,
+    time: meeting.time,
+    title: meeting.title,
+    source: feed?.name ?? "",
+    color: feed?.color ?? "",
+    event: meeting,
   }));
   for (const row of timed) {
     items.push({
@@ -183,7 +215,8 @@ export function moveBlock(layout, block, side, position) {
 export const blockOf = (id) => DAY_BLOCKS.find((b) => b.id === id);
 
 // Blocks in neither column, in the order of the block table.
-export const hiddenBlocks = (layout) => DAY_BLOCKS.filter((b) => !layout.left.includes(b.id) && !layout.right.includes(b.id)).map((b) => b.id);
+export const hiddenBlocks = (layout) =>
+  DAY_BLOCKS.filter((b) => !layout.left.includes(b.id) && !layout.right.includes(b.id)).map((b) => b.id);
 
 // A hidden block comes back at the end of the column it has by default.
 export function restoreBlock(layout, block) {
@@ -209,7 +242,9 @@ export function dropIndex(middles, y) {
 }
 
 export function setDayLayout(personal, layout) {
-  return personal.layout === layout ? personal : { ...personal, layout: { left: [...layout.left], right: [...layout.right] } };
+  return personal.layout === layout
+    ? personal
+    : { ...personal, layout: { left: [...layout.left], right: [...layout.right] } };
 }
 
 // A plan entry dragged within its own list moves by the index difference, one step at a time.
@@ -226,7 +261,8 @@ export function dayProgress(model) {
 }
 
 export function dayHeading(progress, isToday) {
-  if (progress.total) return `${progress.percent === 100 ? "План выполнен" : "Выполнено"} ${progress.done} из ${progress.total}`;
+  if (progress.total)
+    return `${progress.percent === 100 ? "План выполнен" : "Выполнено"} ${progress.done} из ${progress.total}`;
   return isToday ? "Что сделаем сегодня?" : "Что запланируем?";
 }
 
@@ -240,16 +276,25 @@ export function weekDays(day) {
 }
 
 const GROUP_TITLES = {
-  late: ["Просрочено", "Просрочено"], due: ["Срок сегодня", "Срок в этот день"],
-  yesterday: ["Осталось со вчера", "С прошлого дня"], other: ["Другие задачи", "Другие задачи"],
+  late: ["Просрочено", "Просрочено"],
+  due: ["Срок сегодня", "Срок в этот день"],
+  yesterday: ["Осталось со вчера", "С прошлого дня"],
+  other: ["Другие задачи", "Другие задачи"],
 };
 
 // The suggestion groups that have tasks, with their titles and the rows shown at first.
 export function ideaGroups(groups, isToday) {
-  return ["late", "due", "yesterday", "other"].filter((key) => groups[key].length).map((key) => {
-    const limit = key === "other" ? 3 : 5;
-    return { key, title: `${GROUP_TITLES[key][isToday ? 0 : 1]} · ${groups[key].length}`, rows: groups[key].slice(0, limit), more: groups[key].length > limit };
-  });
+  return ["late", "due", "yesterday", "other"]
+    .filter((key) => groups[key].length)
+    .map((key) => {
+      const limit = key === "other" ? 3 : 5;
+      return {
+        key,
+        title: `${GROUP_TITLES[key][isToday ? 0 : 1]} · ${groups[key].length}`,
+        rows: groups[key].slice(0, limit),
+        more: groups[key].length > limit,
+      };
+    });
 }
 
 // The tasks the picker offers: unfinished, not yet planned (main mode: not yet main, the

@@ -1,15 +1,37 @@
 import { describe, expect, test } from "vitest";
 import {
-  DEFAULT_LAYOUT, allTasksByKey, blockKeyMove, dayHeading, dayModel, dayProgress, daySchedule, dayTitle, doneLanes, dropIndex, finishFromDay,
-  hiddenBlocks, ideaGroups, moveBlock, moveInDay, moveInDayBy, moveToTomorrow, pickerRows, restoreBlock, setDayLayout, setPlanned, shiftDay,
-  toggleImportant, weekDays,
+  DEFAULT_LAYOUT,
+  allTasksByKey,
+  blockKeyMove,
+  dayHeading,
+  dayModel,
+  dayProgress,
+  daySchedule,
+  dayTitle,
+  doneLanes,
+  dropIndex,
+  finishFromDay,
+  hiddenBlocks,
+  ideaGroups,
+  moveBlock,
+  moveInDay,
+  moveInDayBy,
+  moveToTomorrow,
+  pickerRows,
+  restoreBlock,
+  setDayLayout,
+  setPlanned,
+  shiftDay,
+  toggleImportant,
+  weekDays,
 } from "./day.js";
 import { makeColumn } from "./workspace.js";
 import { board, deepFreeze, details, task, workspace } from "./testkit.js";
 
 const r = (task) => ({ board: "b1", task });
 const DAY = "2025-03-14";
-const personal = (fields = {}) => deepFreeze({ start: "today", days: {}, notes: [], inbox: [], focus: null, sessions: [], kest: null, ...fields });
+const personal = (fields = {}) =>
+  deepFreeze({ start: "today", days: {}, notes: [], inbox: [], focus: null, sessions: [], kest: null, ...fields });
 const ids = (list) => list.map((x) => x.task);
 
 describe("day lists", () => {
@@ -29,7 +51,10 @@ describe("day lists", () => {
   });
 
   test("a fourth main task does nothing; unmarking one keeps it planned", () => {
-    const three = personal({ days: { [DAY]: [r("a"), r("b"), r("c"), r("d")] }, important: { [DAY]: [r("a"), r("b"), r("c")] } });
+    const three = personal({
+      days: { [DAY]: [r("a"), r("b"), r("c"), r("d")] },
+      important: { [DAY]: [r("a"), r("b"), r("c")] },
+    });
     expect(toggleImportant(three, DAY, r("d"))).toBe(three);
     const two = toggleImportant(three, DAY, r("b"));
     expect(ids(two.important[DAY])).toEqual(["a", "c"]);
@@ -70,12 +95,14 @@ describe("dayModel", () => {
       task({ id: "gone", bin: "trash" }),
     ],
   });
-  const ws = deepFreeze(workspace([b1], {
-    personal: personal({
-      days: { [DAY]: [r("plan"), r("fin"), r("gone")], "2025-03-13": [r("yest")] },
-      important: { [DAY]: [r("fin")] },
+  const ws = deepFreeze(
+    workspace([b1], {
+      personal: personal({
+        days: { [DAY]: [r("plan"), r("fin"), r("gone")], "2025-03-13": [r("yest")] },
+        important: { [DAY]: [r("fin")] },
+      }),
     }),
-  }));
+  );
 
   test("candidate groups, timed tasks, done and remaining", () => {
     const m = dayModel(ws, DAY);
@@ -93,20 +120,35 @@ describe("dayModel", () => {
 
   test("the schedule sorts meetings and timed tasks by time", () => {
     const m = dayModel(ws, DAY);
-    const agenda = daySchedule(ws, DAY, m.timed, [{ meeting: { title: "Созвон", time: "10:00" }, feed: { name: "Работа", color: "#123456" } }]);
+    const agenda = daySchedule(ws, DAY, m.timed, [
+      { meeting: { title: "Созвон", time: "10:00" }, feed: { name: "Работа", color: "#123456" } },
+    ]);
     expect(agenda.map((a) => [a.time, a.title, a.source, a.color])).toEqual([
-      ["09:00", "✓ " + b1.items[4].name, "Доска", "var(--lav)"], ["10:00", "Созвон", "Работа", "#123456"], ["15:00", b1.items[2].name, "Доска", "var(--lav)"],
+      ["09:00", "✓ " + b1.items[4].name, "Доска", "var(--lav)"],
+      ["10:00", "Созвон", "Работа", "#123456"],
+      ["15:00", b1.items[2].name, "Доска", "var(--lav)"],
     ]);
   });
 });
 
 describe("finishing from the day", () => {
   test("create adds a done lane at the end when the board has none, and moves the task there", () => {
-    const b = board({ id: "b1", cols: [makeColumn("А", "todo"), makeColumn("Б")], items: [task({ id: "a" }), task({ id: "z", col: 1 })] });
+    const b = board({
+      id: "b1",
+      cols: [makeColumn("А", "todo"), makeColumn("Б")],
+      items: [task({ id: "a" }), task({ id: "z", col: 1 })],
+    });
     const ws = deepFreeze(workspace([b]));
     const next = finishFromDay(ws, r("a"), "create");
-    expect(next.boards[0].cols.map((l) => [l.name, l.stage])).toEqual([["А", "todo"], ["Б", "doing"], ["Готово", "done"]]);
-    expect(next.boards[0].items.map((t) => [t.id, t.col])).toEqual([["z", 1], ["a", 2]]);
+    expect(next.boards[0].cols.map((l) => [l.name, l.stage])).toEqual([
+      ["А", "todo"],
+      ["Б", "doing"],
+      ["Готово", "done"],
+    ]);
+    expect(next.boards[0].items.map((t) => [t.id, t.col])).toEqual([
+      ["z", 1],
+      ["a", 2],
+    ]);
   });
 
   test("with a done lane, create does nothing and a lane index moves the task", () => {
@@ -115,7 +157,10 @@ describe("finishing from the day", () => {
     expect(finishFromDay(ws, r("a"), "create")).toBe(ws);
     expect(finishFromDay(ws, r("a"), 1)).toBe(ws);
     expect(finishFromDay(ws, r("f"), 2)).toBe(ws);
-    expect(finishFromDay(ws, r("a"), 2).boards[0].items.map((t) => [t.id, t.col])).toEqual([["f", 2], ["a", 2]]);
+    expect(finishFromDay(ws, r("a"), 2).boards[0].items.map((t) => [t.id, t.col])).toEqual([
+      ["f", 2],
+      ["a", 2],
+    ]);
   });
 });
 
@@ -125,9 +170,27 @@ describe("moveBlock", () => {
     ["hide", "important", undefined, undefined, { left: ["plan", "ideas"], right: ["schedule", "timer"] }],
     ["down in its column", "plan", "left", 2, { left: ["important", "plan", "ideas"], right: ["schedule", "timer"] }],
     ["ArrowDown on the last block", "ideas", "left", 4, "same"],
-    ["to the other column at the same place", "important", "right", 1, { left: ["plan", "ideas"], right: ["schedule", "important", "timer"] }],
-    ["to the end of the other column", "ideas", "right", undefined, { left: ["plan", "important"], right: ["schedule", "timer", "ideas"] }],
-    ["back from hidden", "review", "right", undefined, { left: ["plan", "important", "ideas"], right: ["schedule", "timer", "review"] }],
+    [
+      "to the other column at the same place",
+      "important",
+      "right",
+      1,
+      { left: ["plan", "ideas"], right: ["schedule", "important", "timer"] },
+    ],
+    [
+      "to the end of the other column",
+      "ideas",
+      "right",
+      undefined,
+      { left: ["plan", "important"], right: ["schedule", "timer", "ideas"] },
+    ],
+    [
+      "back from hidden",
+      "review",
+      "right",
+      undefined,
+      { left: ["plan", "important", "ideas"], right: ["schedule", "timer", "review"] },
+    ],
   ])("%s", (_, block, side, position, expected) => {
     const next = moveBlock(layout, block, side, position);
     if (expected === "same") expect(next).toBe(layout);
@@ -144,11 +207,31 @@ describe("the page's rules", () => {
   const layout = deepFreeze({ left: ["plan", "important"], right: ["schedule", "timer", "habits"] });
   test.each([
     ["ArrowUp on the first block stays", "plan", "ArrowUp", "same"],
-    ["ArrowUp moves one place up", "timer", "ArrowUp", { left: ["plan", "important"], right: ["timer", "schedule", "habits"] }],
-    ["ArrowDown moves one place down", "plan", "ArrowDown", { left: ["important", "plan"], right: ["schedule", "timer", "habits"] }],
+    [
+      "ArrowUp moves one place up",
+      "timer",
+      "ArrowUp",
+      { left: ["plan", "important"], right: ["timer", "schedule", "habits"] },
+    ],
+    [
+      "ArrowDown moves one place down",
+      "plan",
+      "ArrowDown",
+      { left: ["important", "plan"], right: ["schedule", "timer", "habits"] },
+    ],
     ["ArrowDown on the last block leaves it last", "habits", "ArrowDown", "same"],
-    ["ArrowRight at the same position", "important", "ArrowRight", { left: ["plan"], right: ["schedule", "important", "timer", "habits"] }],
-    ["ArrowLeft beyond the end goes to the end", "habits", "ArrowLeft", { left: ["plan", "important", "habits"], right: ["schedule", "timer"] }],
+    [
+      "ArrowRight at the same position",
+      "important",
+      "ArrowRight",
+      { left: ["plan"], right: ["schedule", "important", "timer", "habits"] },
+    ],
+    [
+      "ArrowLeft beyond the end goes to the end",
+      "habits",
+      "ArrowLeft",
+      { left: ["plan", "important", "habits"], right: ["schedule", "timer"] },
+    ],
     ["ArrowLeft in the main column stays", "plan", "ArrowLeft", "same"],
   ])("layout keys: %s", (_, block, key, expected) => {
     const next = blockKeyMove(layout, block, key);
@@ -163,7 +246,10 @@ describe("the page's rules", () => {
 
   test("hidden blocks are listed in table order and come back at the end of their default column", () => {
     expect(hiddenBlocks(layout)).toEqual(["ideas", "counters", "quick", "finance", "review"]);
-    expect(restoreBlock(layout, "ideas")).toEqual({ left: ["plan", "important", "ideas"], right: ["schedule", "timer", "habits"] });
+    expect(restoreBlock(layout, "ideas")).toEqual({
+      left: ["plan", "important", "ideas"],
+      right: ["schedule", "timer", "habits"],
+    });
     expect(restoreBlock(layout, "review").right).toEqual(["schedule", "timer", "habits", "review"]);
     const none = [...DEFAULT_LAYOUT.left, ...DEFAULT_LAYOUT.right].reduce((l, b) => moveBlock(l, b), DEFAULT_LAYOUT);
     expect(none).toEqual({ left: [], right: [] });
@@ -171,8 +257,14 @@ describe("the page's rules", () => {
   });
 
   test.each([
-    [[], 50, 0], [[10, 40, 70], 5, 0], [[10, 40, 70], 39, 1], [[10, 40, 70], 70, 3], [[10, 40, 70], 200, 3],
-  ])("the drop position among middles %j at %d is %d", (middles, y, index) => expect(dropIndex(middles, y)).toBe(index));
+    [[], 50, 0],
+    [[10, 40, 70], 5, 0],
+    [[10, 40, 70], 39, 1],
+    [[10, 40, 70], 70, 3],
+    [[10, 40, 70], 200, 3],
+  ])("the drop position among middles %j at %d is %d", (middles, y, index) =>
+    expect(dropIndex(middles, y)).toBe(index),
+  );
 
   test("a stored layout is a copy; the same layout changes nothing", () => {
     const p = personal();
@@ -226,20 +318,35 @@ describe("the page's rules", () => {
     const groups = { late: rows(6), due: rows(2), yesterday: [], other: rows(4) };
     const today = ideaGroups(groups, true);
     expect(today.map((g) => [g.title, g.rows.length, g.more])).toEqual([
-      ["Просрочено · 6", 5, true], ["Срок сегодня · 2", 2, false], ["Другие задачи · 4", 3, true],
+      ["Просрочено · 6", 5, true],
+      ["Срок сегодня · 2", 2, false],
+      ["Другие задачи · 4", 3, true],
     ]);
-    expect(ideaGroups({ late: [], due: rows(1), yesterday: rows(1), other: [] }, false).map((g) => g.title))
-      .toEqual(["Срок в этот день · 1", "С прошлого дня · 1"]);
+    expect(ideaGroups({ late: [], due: rows(1), yesterday: rows(1), other: [] }, false).map((g) => g.title)).toEqual([
+      "Срок в этот день · 1",
+      "С прошлого дня · 1",
+    ]);
     expect(ideaGroups({ late: [], due: [], yesterday: [], other: [] }, true)).toEqual([]);
   });
 
   test("the picker offers unfinished unplanned tasks matching every word; main mode puts the planned first", () => {
-    const b = board({ id: "b1", name: "Дом", items: [task({ id: "x", name: "Купить ёлку" }), task({ id: "y", name: "Полить цветы" }), task({ id: "f", col: 2 })] });
+    const b = board({
+      id: "b1",
+      name: "Дом",
+      items: [
+        task({ id: "x", name: "Купить ёлку" }),
+        task({ id: "y", name: "Полить цветы" }),
+        task({ id: "f", col: 2 }),
+      ],
+    });
     const ws = deepFreeze(workspace([b], { personal: personal({ days: { [DAY]: [r("y")] } }) }));
     const byId = allTasksByKey(ws);
     expect(pickerRows(ws, byId, DAY, false, "").map((x) => x.row.task.id)).toEqual(["x"]);
     expect(pickerRows(ws, byId, DAY, false, "елку дом").map((x) => x.row.task.id)).toEqual(["x"]);
     expect(pickerRows(ws, byId, DAY, false, "елку сад")).toEqual([]);
-    expect(pickerRows(ws, byId, DAY, true, "").map((x) => [x.row.task.id, x.planned])).toEqual([["y", true], ["x", false]]);
+    expect(pickerRows(ws, byId, DAY, true, "").map((x) => [x.row.task.id, x.planned])).toEqual([
+      ["y", true],
+      ["x", false],
+    ]);
   });
 });

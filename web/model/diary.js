@@ -34,7 +34,9 @@ const haystacks = new WeakMap();
 function haystackOf(page) {
   let text = haystacks.get(page);
   if (text === undefined) {
-    text = lower([page.title, page.text, ...(page.tags ?? []), page.day, ...(page.files ?? []).map((f) => f.name)].join(" "));
+    text = lower(
+      [page.title, page.text, ...(page.tags ?? []), page.day, ...(page.files ?? []).map((f) => f.name)].join(" "),
+    );
     haystacks.set(page, text);
   }
   return text;
@@ -42,23 +44,27 @@ function haystackOf(page) {
 
 export function filterPages(pages, query, tag, starred, day) {
   const words = lower(query).trim().split(/\s+/).filter(Boolean);
-  return pages.filter((page) => {
-    if (day && page.day !== day) return false;
-    if (starred && !page.star) return false;
-    if (tag && !(page.tags ?? []).includes(tag)) return false;
-    if (!words.length) return true;
-    const haystack = haystackOf(page);
-    return words.every((w) => haystack.includes(w));
-  }).sort(newestFirst);
+  return pages
+    .filter((page) => {
+      if (day && page.day !== day) return false;
+      if (starred && !page.star) return false;
+      if (tag && !(page.tags ?? []).includes(tag)) return false;
+      if (!words.length) return true;
+      const haystack = haystackOf(page);
+      return words.every((w) => haystack.includes(w));
+    })
+    .sort(newestFirst);
 }
 
 export function memoriesOf(pages, today) {
   const monthDay = today.slice(5);
-  return pages.filter((page) => {
-    if (!(page.day < today)) return false;
-    const back = dayDiff(page.day, today);
-    return back === 7 || back === 30 || (page.day.slice(5) === monthDay && page.day.slice(0, 4) < today.slice(0, 4));
-  }).sort(newestFirst);
+  return pages
+    .filter((page) => {
+      if (!(page.day < today)) return false;
+      const back = dayDiff(page.day, today);
+      return back === 7 || back === 30 || (page.day.slice(5) === monthDay && page.day.slice(0, 4) < today.slice(0, 4));
+    })
+    .sort(newestFirst);
 }
 
 // Runs of non-blank characters, counted without building the words.
@@ -68,7 +74,18 @@ export function wordCount(text) {
   let inWord = false;
   for (let i = 0; i < s.length; i += 1) {
     const c = s.charCodeAt(i);
-    const blank = c === 32 || (c >= 9 && c <= 13) || c === 160 || c === 0x3000 || c === 0x2028 || c === 0x2029 || c === 0xfeff || c === 0x1680 || (c >= 0x2000 && c <= 0x200a) || c === 0x202f || c === 0x205f;
+    const blank =
+      c === 32 ||
+      (c >= 9 && c <= 13) ||
+      c === 160 ||
+      c === 0x3000 ||
+      c === 0x2028 ||
+      c === 0x2029 ||
+      c === 0xfeff ||
+      c === 0x1680 ||
+      (c >= 0x2000 && c <= 0x200a) ||
+      c === 0x202f ||
+      c === 0x205f;
     if (blank) inWord = false;
     else if (!inWord) {
       inWord = true;
@@ -99,9 +116,16 @@ export function diaryStats(pages, today) {
 }
 
 export function savePage(contents, page, now = Date.now()) {
-  if (!contents.journals.some((j) => j.id === page.book) || !isDiaryDay(page.day)) throw new Error("Проверьте дневник и дату.");
+  if (!contents.journals.some((j) => j.id === page.book) || !isDiaryDay(page.day))
+    throw new Error("Проверьте дневник и дату.");
   const title = String(page.title ?? "").trim();
-  if (!title && !String(page.text ?? "").trim() && !(page.mood > 0) && !(page.energy > 0) && !(page.files ?? []).length) {
+  if (
+    !title &&
+    !String(page.text ?? "").trim() &&
+    !(page.mood > 0) &&
+    !(page.energy > 0) &&
+    !(page.files ?? []).length
+  ) {
     throw new Error("Добавьте текст, настроение, энергию или вложение.");
   }
   const saved = { ...page, title, updated: now };
@@ -113,11 +137,15 @@ export function savePage(contents, page, now = Date.now()) {
 
 // The shared writing reminder: `time` "" switches it off; otherwise a time and the weekdays.
 export function setDiaryReminder(workspace, change, now = Date.now()) {
-  const kept = (workspace.reminders ?? []).filter((r) => r.id !== DIARY_REMINDER && !String(r.id).startsWith(DIARY_REMINDER + "/later/"));
+  const kept = (workspace.reminders ?? []).filter(
+    (r) => r.id !== DIARY_REMINDER && !String(r.id).startsWith(DIARY_REMINDER + "/later/"),
+  );
   if (change?.time === "") return { ...workspace, reminders: kept };
   const time = change?.time;
   if (typeof time !== "string" || !isTime(time)) throw new Error("Укажите время и дни напоминания.");
-  const days = [...new Set((change.days ?? []).filter((d) => Number.isInteger(d) && d >= 0 && d <= 6))].sort((a, b) => a - b);
+  const days = [...new Set((change.days ?? []).filter((d) => Number.isInteger(d) && d >= 0 && d <= 6))].sort(
+    (a, b) => a - b,
+  );
   if (!days.length) throw new Error("Выберите дни недели.");
   const ahead = time > timeOf(now);
   let first = "";
@@ -126,7 +154,10 @@ export function setDiaryReminder(workspace, change, now = Date.now()) {
     if (days.includes(weekdayOf(day))) first = day;
   }
   const repeat = days.length === 7 ? { kind: "daily", step: 1 } : { kind: "weekly", days };
-  return { ...workspace, reminders: [...kept, { id: DIARY_REMINDER, name: REMINDER_NAME, at: `${first}T${time}`, repeat }] };
+  return {
+    ...workspace,
+    reminders: [...kept, { id: DIARY_REMINDER, name: REMINDER_NAME, at: `${first}T${time}`, repeat }],
+  };
 }
 
 export function diaryReminder(workspace) {
@@ -160,10 +191,18 @@ export function stepRating(value, key, shift = false) {
 export function formatSelection(text, start, end, kind) {
   const wrap = { bold: "**", italic: "*" }[kind];
   if (wrap) {
-    return { text: text.slice(0, start) + wrap + text.slice(start, end) + wrap + text.slice(end), start: start + wrap.length, end: end + wrap.length };
+    return {
+      text: text.slice(0, start) + wrap + text.slice(start, end) + wrap + text.slice(end),
+      start: start + wrap.length,
+      end: end + wrap.length,
+    };
   }
   const prefix = kind === "heading" ? "## " : "- ";
-  return { text: text.slice(0, start) + prefix + text.slice(start), start: start + prefix.length, end: end + prefix.length };
+  return {
+    text: text.slice(0, start) + prefix + text.slice(start),
+    start: start + prefix.length,
+    end: end + prefix.length,
+  };
 }
 
 export function insertTemplate(text, template) {
@@ -215,16 +254,26 @@ export function saveJournal(contents, journal) {
 }
 
 export function deleteJournal(contents, id) {
-  return withoutDraft({ ...contents, journals: contents.journals.filter((j) => j.id !== id), pages: contents.pages.filter((p) => p.book !== id) });
+  return withoutDraft({
+    ...contents,
+    journals: contents.journals.filter((j) => j.id !== id),
+    pages: contents.pages.filter((p) => p.book !== id),
+  });
 }
 
 export function saveTemplate(contents, template) {
   const name = String(template.name ?? "").trim();
   if (!name || !String(template.text ?? "").trim()) throw new Error("Заполните название и текст шаблона.");
-  if (contents.templates.some((t) => t.id !== template.id && lower(t.name) === lower(name))) throw new Error("Это название уже занято.");
+  if (contents.templates.some((t) => t.id !== template.id && lower(t.name) === lower(name)))
+    throw new Error("Это название уже занято.");
   const saved = { id: template.id, name, text: template.text };
   const exists = contents.templates.some((t) => t.id === template.id);
-  return { ...contents, templates: exists ? contents.templates.map((t) => (t.id === template.id ? saved : t)) : [saved, ...contents.templates] };
+  return {
+    ...contents,
+    templates: exists
+      ? contents.templates.map((t) => (t.id === template.id ? saved : t))
+      : [saved, ...contents.templates],
+  };
 }
 
 export function deleteTemplate(contents, id) {
@@ -237,7 +286,8 @@ export function deleteTemplate(contents, id) {
 
 // The target's contents with the moved page in front, and the source without it and its draft.
 export function movePage(source, target, page, targetId) {
-  if (target.pages.some((p) => p.id === page.id) || target.draft?.id === page.id) throw new Error("Запись уже есть в этом дневнике.");
+  if (target.pages.some((p) => p.id === page.id) || target.draft?.id === page.id)
+    throw new Error("Запись уже есть в этом дневнике.");
   return {
     source: deletePage(source, page.id),
     target: { ...target, pages: [{ ...page, book: targetId }, ...target.pages] },
@@ -251,7 +301,10 @@ export function monthPages(pages, month) {
 }
 
 export function moodRows(pages) {
-  return [1, 2, 3, 4, 5].map((i) => ({ index: i, count: pages.filter((p) => p.mood > 0 && Math.round(p.mood) === i).length }));
+  return [1, 2, 3, 4, 5].map((i) => ({
+    index: i,
+    count: pages.filter((p) => p.mood > 0 && Math.round(p.mood) === i).length,
+  }));
 }
 
 export function halfYear(pages, month) {
@@ -311,7 +364,8 @@ export function resealedSlot(slot, vault, contents) {
   return next;
 }
 
-export const newDiaryName = (shelf) => ((shelf.books ?? []).length ? `Дневник ${shelf.books.length + 1}` : "Мой дневник");
+export const newDiaryName = (shelf) =>
+  (shelf.books ?? []).length ? `Дневник ${shelf.books.length + 1}` : "Мой дневник";
 
 // The 42 days of the calendar panel, from the Monday on or before the first of the month.
 export function diaryMonthGrid(month) {

@@ -45,7 +45,8 @@ const ascii = (text) => new TextEncoder().encode(LABEL + text);
 export function toBase64(bytes) {
   if (typeof bytes.toBase64 === "function") return bytes.toBase64();
   let binary = "";
-  for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+  for (let i = 0; i < bytes.length; i += 0x8000)
+    binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
   return btoa(binary);
 }
 
@@ -93,7 +94,13 @@ export function vaultFileList(contents) {
     for (const file of page.files ?? []) {
       if (seen.has(file.id)) continue;
       seen.add(file.id);
-      out.push({ id: file.id, name: "diary.bin", size: file.size + SEAL_BYTES, thumb: "", mime: "application/octet-stream" });
+      out.push({
+        id: file.id,
+        name: "diary.bin",
+        size: file.size + SEAL_BYTES,
+        thumb: "",
+        mime: "application/octet-stream",
+      });
     }
   }
   return out;
@@ -106,14 +113,33 @@ const DEFAULT_TEMPLATES = [
 ];
 
 export function newJournal(name) {
-  return { id: newId(), name, color: JOURNAL_COLORS[0], icon: JOURNAL_ICONS[0], font: "Segoe UI", size: 17, template: "", lined: false };
+  return {
+    id: newId(),
+    name,
+    color: JOURNAL_COLORS[0],
+    icon: JOURNAL_ICONS[0],
+    font: "Segoe UI",
+    size: 17,
+    template: "",
+    lined: false,
+  };
 }
 
 export function newPage(journal, day, templates = [], now = Date.now()) {
   const template = templates.find((t) => t.id === journal.template);
   return {
-    id: newId(), book: journal.id, day, created: now, updated: now, title: "", text: template ? template.text : "",
-    tags: [], star: false, mood: 0, energy: 0, files: [],
+    id: newId(),
+    book: journal.id,
+    day,
+    created: now,
+    updated: now,
+    title: "",
+    text: template ? template.text : "",
+    tags: [],
+    star: false,
+    mood: 0,
+    energy: 0,
+    files: [],
   };
 }
 
@@ -122,7 +148,10 @@ export { longDate };
 export function pageHeading(page) {
   const title = String(page.title ?? "").trim();
   if (title) return title;
-  const first = String(page.text ?? "").trim().split("\n")[0].trim();
+  const first = String(page.text ?? "")
+    .trim()
+    .split("\n")[0]
+    .trim();
   if (first) return [...first].slice(0, 100).join("");
   return "Запись за " + longDate(page.day);
 }
@@ -131,7 +160,9 @@ export function pageHeading(page) {
 
 async function encrypt(key, bytes, purpose) {
   const iv = random(IV_BYTES);
-  const sealed = new Uint8Array(await subtle().encrypt({ name: "AES-GCM", iv, additionalData: ascii(purpose) }, key, bytes));
+  const sealed = new Uint8Array(
+    await subtle().encrypt({ name: "AES-GCM", iv, additionalData: ascii(purpose) }, key, bytes),
+  );
   const out = new Uint8Array(IV_BYTES + sealed.length);
   out.set(iv);
   out.set(sealed, IV_BYTES);
@@ -142,7 +173,10 @@ async function decrypt(key, bytes, purpose) {
   if (bytes.length < SEAL_BYTES) throw fail(DIARY_TEXTS.broken);
   try {
     const plain = await subtle().decrypt(
-      { name: "AES-GCM", iv: bytes.subarray(0, IV_BYTES), additionalData: ascii(purpose) }, key, bytes.subarray(IV_BYTES));
+      { name: "AES-GCM", iv: bytes.subarray(0, IV_BYTES), additionalData: ascii(purpose) },
+      key,
+      bytes.subarray(IV_BYTES),
+    );
     return new Uint8Array(plain);
   } catch {
     throw fail(DIARY_TEXTS.broken);
@@ -166,8 +200,13 @@ async function makeDataKey(withRaw) {
 
 export async function deriveWrappingKey(code, salt) {
   const base = await subtle().importKey("raw", new TextEncoder().encode(code), "PBKDF2", false, ["deriveKey"]);
-  return subtle().deriveKey({ name: "PBKDF2", hash: "SHA-256", salt, iterations: ITERATIONS }, base,
-    { name: "AES-GCM", length: 256 }, false, ["wrapKey", "unwrapKey"]);
+  return subtle().deriveKey(
+    { name: "PBKDF2", hash: "SHA-256", salt, iterations: ITERATIONS },
+    base,
+    { name: "AES-GCM", length: 256 },
+    false,
+    ["wrapKey", "unwrapKey"],
+  );
 }
 
 // The raw key bytes wrapped under a key from the code: {salt, wrapped} in Base64.
@@ -177,7 +216,9 @@ async function wrapRaw(code, raw) {
   const wrapping = await deriveWrappingKey(code, salt);
   const carrier = await importDataKey(raw, true);
   const iv = random(IV_BYTES);
-  const sealed = new Uint8Array(await subtle().wrapKey("raw", carrier, wrapping, { name: "AES-GCM", iv, additionalData: ascii("key") }));
+  const sealed = new Uint8Array(
+    await subtle().wrapKey("raw", carrier, wrapping, { name: "AES-GCM", iv, additionalData: ascii("key") }),
+  );
   const wrapped = new Uint8Array(IV_BYTES + sealed.length);
   wrapped.set(iv);
   wrapped.set(sealed, IV_BYTES);
@@ -208,9 +249,15 @@ export async function unwrapDataKey(vault, code, extractable = false) {
     }
     const wrapping = await deriveWrappingKey(String(code ?? ""), fromBase64(vault.salt));
     const bytes = fromBase64(vault.wrapped);
-    return await subtle().unwrapKey("raw", bytes.subarray(IV_BYTES), wrapping,
+    return await subtle().unwrapKey(
+      "raw",
+      bytes.subarray(IV_BYTES),
+      wrapping,
       { name: "AES-GCM", iv: bytes.subarray(0, IV_BYTES), additionalData: ascii("key") },
-      { name: "AES-GCM" }, extractable, ["encrypt", "decrypt"]);
+      { name: "AES-GCM" },
+      extractable,
+      ["encrypt", "decrypt"],
+    );
   } catch {
     throw fail(DIARY_TEXTS.unlock);
   }
@@ -233,7 +280,13 @@ export async function rewrapDataKey(vault, current, next) {
 
 export async function sealVault(wrappedKey, key, contents) {
   const body = await encrypt(key, new TextEncoder().encode(JSON.stringify(contents)), "index");
-  return { version: 1, body: toBase64(body), salt: wrappedKey.salt, wrapped: wrappedKey.wrapped, files: vaultFileList(contents) };
+  return {
+    version: 1,
+    body: toBase64(body),
+    salt: wrappedKey.salt,
+    wrapped: wrappedKey.wrapped,
+    files: vaultFileList(contents),
+  };
 }
 
 function contentsFit(vault, contents) {
@@ -269,7 +322,9 @@ export async function openSlot(slot, code) {
 export async function createDiary(code, name) {
   const journal = newJournal(String(name ?? "").trim() || DEFAULT_NAME);
   const contents = {
-    journals: [journal], pages: [], idle: 5,
+    journals: [journal],
+    pages: [],
+    idle: 5,
     templates: DEFAULT_TEMPLATES.map(([templateName, text]) => ({ id: newId(), name: templateName, text })),
   };
   const { key, kept } = await makeDataKey((raw) => (code ? wrapRaw(code, raw) : { salt: "", wrapped: toBase64(raw) }));
@@ -284,7 +339,10 @@ export async function encryptDiaryFile(key, file) {
   try {
     const id = "diary-" + newId();
     const blob = await encrypt(key, bytes, id);
-    return { attachment: { id, name: file.name, size: bytes.length, mime: file.type ?? "", thumb: "" }, blob: toBase64(blob) };
+    return {
+      attachment: { id, name: file.name, size: bytes.length, mime: file.type ?? "", thumb: "" },
+      blob: toBase64(blob),
+    };
   } finally {
     bytes.fill(0);
   }
@@ -374,7 +432,12 @@ export async function migrateLegacyDiary(value, code, fetchBlob) {
   let session = null;
   let first = null;
   for (const journal of journals) {
-    const contents = { journals: [journal], pages: pages.filter((p) => p.book === journal.id), idle: opened.contents.idle, templates: opened.contents.templates };
+    const contents = {
+      journals: [journal],
+      pages: pages.filter((p) => p.book === journal.id),
+      idle: opened.contents.idle,
+      templates: opened.contents.templates,
+    };
     if (draft && draftBook === journal.id) contents.draft = draft;
     let vault;
     let mine;
@@ -392,5 +455,10 @@ export async function migrateLegacyDiary(value, code, fetchBlob) {
     if (contents.draft) session = { id: journal.id, session: mine };
   }
   const chosen = session ?? first;
-  return { shelf: { version: 2, books: [...(shelf.books ?? []), ...slots] }, uploads, id: chosen.id, session: chosen.session };
+  return {
+    shelf: { version: 2, books: [...(shelf.books ?? []), ...slots] },
+    uploads,
+    id: chosen.id,
+    session: chosen.session,
+  };
 }

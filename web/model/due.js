@@ -6,12 +6,24 @@ import { normalizeText, queryWords } from "./search.js";
 import { currentOccurrence } from "./recurrence.js";
 
 export const REMINDER_OFFSETS = [
-  [-1, "Не напоминать"], [0, "К сроку"], [5, "За 5 минут"], [15, "За 15 минут"], [30, "За 30 минут"],
-  [60, "За час"], [120, "За 2 часа"], [1440, "За день"], [2880, "За 2 дня"], [10080, "За неделю"],
+  [-1, "Не напоминать"],
+  [0, "К сроку"],
+  [5, "За 5 минут"],
+  [15, "За 15 минут"],
+  [30, "За 30 минут"],
+  [60, "За час"],
+  [120, "За 2 часа"],
+  [1440, "За день"],
+  [2880, "За 2 дня"],
+  [10080, "За неделю"],
 ];
 
 export const REPEAT_UNITS = {
-  day: "Каждый день", weekday: "По будням", week: "Каждую неделю", month: "Каждый месяц", year: "Каждый год",
+  day: "Каждый день",
+  weekday: "По будням",
+  week: "Каждую неделю",
+  month: "Каждый месяц",
+  year: "Каждый год",
 };
 
 // A task repeat with all five keys; `until` is "" when the series has no end.
@@ -140,4 +152,3 @@ export function catchUpDue(day, repeat, today) {
   if (repeat.mode === "calendar") return good === 0 ? "" : due(good);
   return due(good + 1);
 }
-

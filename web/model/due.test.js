@@ -35,12 +35,36 @@ describe("repeatDue", () => {
 describe("catchUpDue", () => {
   test.each([
     ["done mode, due ahead: one step", "2025-03-20", repeat("week", 1, { mode: "done" }), "2025-03-14", "2025-03-27"],
-    ["done mode, long overdue: first after today", "2025-01-01", repeat("week", 1, { mode: "done" }), "2025-03-14", "2025-03-19"],
+    [
+      "done mode, long overdue: first after today",
+      "2025-01-01",
+      repeat("week", 1, { mode: "done" }),
+      "2025-03-14",
+      "2025-03-19",
+    ],
     ["done mode, due today", "2025-03-14", repeat("day", 1, { mode: "done" }), "2025-03-14", "2025-03-15"],
-    ["calendar mode: last not after today", "2025-01-01", repeat("week", 1, { mode: "calendar" }), "2025-03-14", "2025-03-12"],
-    ["calendar mode, today an occurrence", "2025-03-07", repeat("week", 1, { mode: "calendar" }), "2025-03-14", "2025-03-14"],
+    [
+      "calendar mode: last not after today",
+      "2025-01-01",
+      repeat("week", 1, { mode: "calendar" }),
+      "2025-03-14",
+      "2025-03-12",
+    ],
+    [
+      "calendar mode, today an occurrence",
+      "2025-03-07",
+      repeat("week", 1, { mode: "calendar" }),
+      "2025-03-14",
+      "2025-03-14",
+    ],
     ["calendar mode, nothing passed", "2025-03-10", repeat("week", 1, { mode: "calendar" }), "2025-03-14", ""],
-    ["calendar mode, series ended", "2025-01-01", repeat("day", 1, { mode: "calendar", until: "2025-01-03" }), "2025-03-14", "2025-01-03"],
+    [
+      "calendar mode, series ended",
+      "2025-01-01",
+      repeat("day", 1, { mode: "calendar", until: "2025-01-03" }),
+      "2025-03-14",
+      "2025-01-03",
+    ],
     ["done mode, series ended", "2025-01-01", repeat("day", 1, { until: "2025-01-03" }), "2025-03-14", ""],
   ])("%s", (_, day, rule, today, expected) => expect(catchUpDue(day, rule, today)).toBe(expected));
 });
@@ -51,10 +75,19 @@ describe("taskReminder", () => {
     ["no reminder", "2025-03-14", "10:00", -1, undefined, undefined],
     ["at the due time", "2025-03-14", "10:00", 0, undefined, { minutes: 0, at: "2025-03-14T10:00" }],
     ["an hour before 09:00 without time", "2025-03-14", "", 60, undefined, { minutes: 60, at: "2025-03-14T08:00" }],
-    ["a day before, across the clock change", "2025-03-31", "09:00", 1440, undefined, { minutes: 1440, at: "2025-03-30T09:00" }],
+    [
+      "a day before, across the clock change",
+      "2025-03-31",
+      "09:00",
+      1440,
+      undefined,
+      { minutes: 1440, at: "2025-03-30T09:00" },
+    ],
     ["a week before", "2025-03-14", "", 10080, undefined, { minutes: 10080, at: "2025-03-07T09:00" }],
     ["a free moment", "2025-03-14", "", -2, "2025-03-10T07:30", { minutes: -2, at: "2025-03-10T07:30" }],
-  ])("%s", (_, due, time, offset, moment, expected) => expect(taskReminder(due, time, offset, moment)).toEqual(expected));
+  ])("%s", (_, due, time, offset, moment, expected) =>
+    expect(taskReminder(due, time, offset, moment)).toEqual(expected),
+  );
 
   // Clock-change days of Moscow's history and of Berlin; each zone reads its own expectations,
   // and every case must also hold in the other zone's run as a plain local day.
@@ -86,8 +119,12 @@ describe("taskReminder", () => {
   });
 
   test.each([
-    ["Europe/Berlin", "2025-03-30"], ["Europe/Berlin", "2025-10-26"],
-    ["Europe/Moscow", "2010-03-28"], ["Europe/Moscow", "2010-10-31"], ["Europe/Moscow", "2011-03-27"], ["Europe/Moscow", "2014-10-26"],
+    ["Europe/Berlin", "2025-03-30"],
+    ["Europe/Berlin", "2025-10-26"],
+    ["Europe/Moscow", "2010-03-28"],
+    ["Europe/Moscow", "2010-10-31"],
+    ["Europe/Moscow", "2011-03-27"],
+    ["Europe/Moscow", "2014-10-26"],
   ])("every reminder on %s's clock change of %s lies its real minutes before the due moment", (_, day) => {
     for (let minute = 0; minute < 24 * 60; minute += 5) {
       const time = `${String(Math.floor(minute / 60)).padStart(2, "0")}:${String(minute % 60).padStart(2, "0")}`;
@@ -98,8 +135,9 @@ describe("taskReminder", () => {
         // names the earlier instance and the later one an hour on must be the one.
         const named = new Date(reminder.at).getTime();
         const later = named + 3600000;
-        const exact = dueMoment - named === offset * 60000
-          || (nowMinute(new Date(later)) === reminder.at && dueMoment - later === offset * 60000);
+        const exact =
+          dueMoment - named === offset * 60000 ||
+          (nowMinute(new Date(later)) === reminder.at && dueMoment - later === offset * 60000);
         expect(exact, `${day}T${time} minus ${offset}: ${reminder.at}`).toBe(true);
       }
     }
@@ -111,10 +149,16 @@ describe("taskReminder", () => {
 });
 
 describe("setDue", () => {
-  const repeating = deepFreeze(task({
-    due: "2025-03-10",
-    details: details({ time: "10:00", reminder: { minutes: 30, at: "2025-03-10T09:30" }, repeat: repeat("month", 1, { anchor: 10 }) }),
-  }));
+  const repeating = deepFreeze(
+    task({
+      due: "2025-03-10",
+      details: details({
+        time: "10:00",
+        reminder: { minutes: 30, at: "2025-03-10T09:30" },
+        repeat: repeat("month", 1, { anchor: 10 }),
+      }),
+    }),
+  );
 
   test("clearing the due day of a repeating task removes repeat, reminder and time", () => {
     const next = setDue(repeating, "");
@@ -143,16 +187,30 @@ describe("setDue", () => {
   });
 
   test.each([
-    ["a dated repeating task", task({ due: "2025-03-10", details: details({ repeat: repeat("month", 1, { anchor: 10 }) }) }), undefined],
+    [
+      "a dated repeating task",
+      task({ due: "2025-03-10", details: details({ repeat: repeat("month", 1, { anchor: 10 }) }) }),
+      undefined,
+    ],
     ["a dated task with a time", task({ due: "2025-03-10", details: details({ time: "10:00" }) }), undefined],
-    ["an undated repeating task", task({ details: details({ repeat: repeat("week") }) }), { minutes: 60, at: "2025-03-21T08:00" }],
-    ["an undated task with a time", task({ details: details({ time: "10:00" }) }), { minutes: 60, at: "2025-03-21T09:00" }],
+    [
+      "an undated repeating task",
+      task({ details: details({ repeat: repeat("week") }) }),
+      { minutes: 60, at: "2025-03-21T08:00" },
+    ],
+    [
+      "an undated task with a time",
+      task({ details: details({ time: "10:00" }) }),
+      { minutes: 60, at: "2025-03-21T09:00" },
+    ],
   ])("the default reminder and %s", (_, t, expected) => {
     expect(setDue(deepFreeze(t), "2025-03-21", 60).details.reminder).toEqual(expected);
   });
 
   test("a free-moment reminder keeps its moment", () => {
-    const free = deepFreeze(task({ due: "2025-03-10", details: details({ reminder: { minutes: -2, at: "2025-03-08T07:00" } }) }));
+    const free = deepFreeze(
+      task({ due: "2025-03-10", details: details({ reminder: { minutes: -2, at: "2025-03-08T07:00" } }) }),
+    );
     expect(setDue(free, "2025-03-12").details.reminder).toEqual({ minutes: -2, at: "2025-03-08T07:00" });
   });
 
@@ -169,17 +227,30 @@ describe("setDue", () => {
 describe("reminder lists", () => {
   const b = board({
     items: [
-      task({ id: "a", name: "Позвонить", due: "2025-03-14", details: details({ reminder: { minutes: 0, at: "2025-03-14T15:00" } }) }),
-      task({ id: "b", name: "Готово", col: 2, due: "2025-03-14", details: details({ reminder: { minutes: 0, at: "2025-03-14T08:00" } }) }),
+      task({
+        id: "a",
+        name: "Позвонить",
+        due: "2025-03-14",
+        details: details({ reminder: { minutes: 0, at: "2025-03-14T15:00" } }),
+      }),
+      task({
+        id: "b",
+        name: "Готово",
+        col: 2,
+        due: "2025-03-14",
+        details: details({ reminder: { minutes: 0, at: "2025-03-14T08:00" } }),
+      }),
       task({ id: "c", name: "Без срока", details: details({ reminder: { minutes: -2, at: "2025-03-14T07:00" } }) }),
     ],
   });
-  const ws = deepFreeze(workspace([b], {
-    reminders: [
-      { id: "r1", name: "Ёлка", at: "2025-03-14T09:00" },
-      { id: "r2", name: "Ежедневно", at: "2025-03-01T11:00", repeat: { kind: "daily", step: 1, until: null } },
-    ],
-  }));
+  const ws = deepFreeze(
+    workspace([b], {
+      reminders: [
+        { id: "r1", name: "Ёлка", at: "2025-03-14T09:00" },
+        { id: "r2", name: "Ежедневно", at: "2025-03-01T11:00", repeat: { kind: "daily", step: 1, until: null } },
+      ],
+    }),
+  );
 
   test("taskReminders keeps unfinished dated tasks with a reminder", () => {
     expect(taskReminders(ws, null, at(2025, 3, 14)).map((row) => row.task.id)).toEqual(["a"]);
@@ -188,7 +259,9 @@ describe("reminder lists", () => {
   test("the agenda shows repeating reminders at their current occurrence, sorted by moment", () => {
     const agenda = reminderAgenda(ws, null, at(2025, 3, 14, 12));
     expect(agenda.map((e) => [e.id, e.at])).toEqual([
-      ["r1", "2025-03-14T09:00"], ["r2", "2025-03-14T11:00"], [JSON.stringify(["b1", "a"]), "2025-03-14T15:00"],
+      ["r1", "2025-03-14T09:00"],
+      ["r2", "2025-03-14T11:00"],
+      [JSON.stringify(["b1", "a"]), "2025-03-14T15:00"],
     ]);
     expect(agenda[2].event.task.id).toBe("a");
   });

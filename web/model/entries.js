@@ -9,7 +9,10 @@ const ATTACHMENT_ID = "[A-Za-z0-9-]+";
 const PICTURE = new RegExp(`!\\[[^\\]]*\\]\\(attachment:${ATTACHMENT_ID}\\)`, "g");
 const PICTURE_PARTS = new RegExp(`!\\[([^\\]]*)\\]\\(attachment:(${ATTACHMENT_ID})\\)`, "g");
 
-export const withoutPictures = (text) => String(text ?? "").replace(PICTURE, "").trim();
+export const withoutPictures = (text) =>
+  String(text ?? "")
+    .replace(PICTURE, "")
+    .trim();
 
 // The searched text of an entry, kept per record: records are never changed in place, so a
 // changed entry is a new object with a text of its own.
@@ -36,14 +39,18 @@ export function searchEntries(entries, query, includeDeleted = false) {
 }
 
 // What a hit shows: a note its title, an inbox entry its text without pictures, else its title.
-export const entryLabel = (entry, note) => (note ? entry.title || withoutPictures(entry.text) : withoutPictures(entry.text) || entry.title || "");
+export const entryLabel = (entry, note) =>
+  note ? entry.title || withoutPictures(entry.text) : withoutPictures(entry.text) || entry.title || "";
 
 // The title of an entry: its own, else its first line with pictures as their captions, else its
 // first file's name, else "Без названия".
 export function entryTitle(entry) {
   const own = String(entry.title ?? "").trim();
   if (own) return own;
-  const line = String(entry.text ?? "").split("\n")[0].replace(PICTURE_PARTS, "$1").trim();
+  const line = String(entry.text ?? "")
+    .split("\n")[0]
+    .replace(PICTURE_PARTS, "$1")
+    .trim();
   if (line) return line;
   return entry.files?.[0]?.name || "Без названия";
 }
@@ -52,7 +59,10 @@ export function entryTitle(entry) {
 export function stripImageLinks(text) {
   const source = String(text ?? "");
   if (!source.includes("attachment:")) return source.trim();
-  return source.replace(PICTURE, "\n").replace(/\n{3,}/g, "\n\n").trim();
+  return source
+    .replace(PICTURE, "\n")
+    .replace(/\n{3,}/g, "\n\n")
+    .trim();
 }
 
 // The workspace reminders of an entry: its own id, and the snoozed copies under it.
@@ -60,7 +70,8 @@ export const entryReminders = (reminders, id) =>
   (reminders ?? []).filter((r) => r.id === id || r.id.startsWith(id + "/later/"));
 
 // The workspace with new personal data; the same workspace when nothing changed.
-export const withPersonal = (workspace, personal) => (personal === workspace.personal ? workspace : { ...workspace, personal });
+export const withPersonal = (workspace, personal) =>
+  personal === workspace.personal ? workspace : { ...workspace, personal };
 
 const placeFirst = (list, entry) => [entry, ...(list ?? []).filter((e) => e.id !== entry.id)];
 
@@ -81,7 +92,8 @@ export function moveEntry(personal, bucket, id) {
   let moved = entry;
   if (to === "inbox") {
     const { title, pinned: _p, folder: _f, deleted: _d, ...rest } = entry;
-    const text = [String(title ?? "").trim(), String(entry.text ?? "").trim()].filter(Boolean).join("\n\n") || entryTitle(entry);
+    const text =
+      [String(title ?? "").trim(), String(entry.text ?? "").trim()].filter(Boolean).join("\n\n") || entryTitle(entry);
     moved = { ...rest, text };
   }
   return { ...personal, [bucket]: personal[bucket].filter((e) => e.id !== id), [to]: placeFirst(personal[to], moved) };
@@ -105,7 +117,11 @@ export function splitAtPictures(text, files) {
 
 // The ids of the files the text shows as pictures.
 export function shownPictures(text, files) {
-  return new Set(splitAtPictures(text, files).map((b) => b.picture?.id).filter(Boolean));
+  return new Set(
+    splitAtPictures(text, files)
+      .map((b) => b.picture?.id)
+      .filter(Boolean),
+  );
 }
 
 // A file reference in a text: brackets, backslashes and line breaks in its name would end it early.
@@ -137,7 +153,9 @@ export function updateNote(personal, id, fields, time = Date.now()) {
 
 export function toggleNoteLink(note, ref) {
   const links = note.links ?? [];
-  return links.some((l) => sameTask(l, ref)) ? links.filter((l) => !sameTask(l, ref)) : [...links, { board: ref.board, task: ref.task }];
+  return links.some((l) => sameTask(l, ref))
+    ? links.filter((l) => !sameTask(l, ref))
+    : [...links, { board: ref.board, task: ref.task }];
 }
 
 export const notesLinkedTo = (personal, ref) =>
@@ -195,7 +213,10 @@ export function saveFolder(personal, folder) {
   const record = withParent({ id: folder.id ?? newId(), name }, "parent", folder.parent);
   const folders = personal.folders ?? [];
   const exists = folders.some((f) => f.id === record.id);
-  return { ...personal, folders: exists ? folders.map((f) => (f.id === record.id ? record : f)) : [...folders, record] };
+  return {
+    ...personal,
+    folders: exists ? folders.map((f) => (f.id === record.id ? record : f)) : [...folders, record],
+  };
 }
 
 // Removes the folder; its sub-folders and notes move up to its parent.
@@ -206,7 +227,9 @@ export function deleteFolder(personal, folder) {
   const parent = own.parent;
   return {
     ...personal,
-    folders: personal.folders.filter((f) => f.id !== id).map((f) => (f.parent === id ? withParent(f, "parent", parent) : f)),
+    folders: personal.folders
+      .filter((f) => f.id !== id)
+      .map((f) => (f.parent === id ? withParent(f, "parent", parent) : f)),
     notes: (personal.notes ?? []).map((n) => (n.folder === id ? withParent(n, "folder", parent) : n)),
   };
 }
@@ -250,7 +273,12 @@ export function wrapSelection(text, start, end, before, after, placeholder, line
     const next = source.slice(0, s) + before + placeholder + after + source.slice(e);
     return { text: next, start: s + before.length, end: s + before.length + placeholder.length };
   }
-  const body = lineMode ? selected.split("\n").map((line) => before + line).join("\n") : before + selected;
+  const body = lineMode
+    ? selected
+        .split("\n")
+        .map((line) => before + line)
+        .join("\n")
+    : before + selected;
   const next = source.slice(0, s) + body + after + source.slice(e);
   return { text: next, start: s + before.length, end: s + body.length };
 }
@@ -262,7 +290,10 @@ export function notePreview(note) {
   const cut = stripImageLinks(note.text).slice(0, 512);
   let lines = cut.split("\n");
   if (!String(note.title ?? "").trim()) lines = lines.slice(1);
-  const text = lines.map((line) => line.replace(LINE_MARKS, "").replaceAll("**", "").trim()).filter(Boolean).join(" ");
+  const text = lines
+    .map((line) => line.replace(LINE_MARKS, "").replaceAll("**", "").trim())
+    .filter(Boolean)
+    .join(" ");
   return text || note.files?.[0]?.name || "Нет текста";
 }
 
@@ -307,7 +338,12 @@ export function noteTextChange(note, text) {
 export function removeNoteFile(personal, noteId, fileId, time = Date.now()) {
   const note = (personal.notes ?? []).find((n) => n.id === noteId);
   if (!note) return personal;
-  return updateNote(personal, noteId, { files: (note.files ?? []).filter((f) => f.id !== fileId), text: dropPictureReferences(note.text, fileId) }, time);
+  return updateNote(
+    personal,
+    noteId,
+    { files: (note.files ?? []).filter((f) => f.id !== fileId), text: dropPictureReferences(note.text, fileId) },
+    time,
+  );
 }
 
 // New files put into a note's text at an offset: picture references on their own lines.
@@ -316,9 +352,17 @@ export function insertNoteFiles(personal, noteId, files, at, time = Date.now()) 
   if (!note) return { personal, caret: at };
   const text = String(note.text ?? "");
   const offset = Math.max(0, Math.min(at ?? text.length, text.length));
-  const refs = files.filter((f) => f.thumb).map(pictureReference).join("\n");
+  const refs = files
+    .filter((f) => f.thumb)
+    .map(pictureReference)
+    .join("\n");
   const inserted = refs ? (offset ? "\n" : "") + refs + "\n" : "";
-  const next = updateNote(personal, noteId, { files: [...(note.files ?? []), ...files], text: text.slice(0, offset) + inserted + text.slice(offset) }, time);
+  const next = updateNote(
+    personal,
+    noteId,
+    { files: [...(note.files ?? []), ...files], text: text.slice(0, offset) + inserted + text.slice(offset) },
+    time,
+  );
   return { personal: next, caret: offset + inserted.length };
 }
 

@@ -1,7 +1,22 @@
 import { describe, expect, test } from "vitest";
 import {
-  deleteFolder, entryLabel, entryTitle, findAll, folderTree, moveEntry, newNote, notesLinkedTo, saveEntry, saveFolder, searchEntries,
-  splitAtPictures, stripImageLinks, toggleNoteLink, updateNote, withoutPictures, wrapSelection,
+  deleteFolder,
+  entryLabel,
+  entryTitle,
+  findAll,
+  folderTree,
+  moveEntry,
+  newNote,
+  notesLinkedTo,
+  saveEntry,
+  saveFolder,
+  searchEntries,
+  splitAtPictures,
+  stripImageLinks,
+  toggleNoteLink,
+  updateNote,
+  withoutPictures,
+  wrapSelection,
 } from "./entries.js";
 import { deepFreeze } from "./testkit.js";
 import * as entriesModule from "./entries.js";
@@ -56,7 +71,13 @@ test.each([
 });
 
 describe("saving entries", () => {
-  const personal = deepFreeze({ inbox: [{ id: "a", text: "старая", created: 5, updated: 6 }, { id: "b", text: "b", updated: 7 }], notes: [] });
+  const personal = deepFreeze({
+    inbox: [
+      { id: "a", text: "старая", created: 5, updated: 6 },
+      { id: "b", text: "b", updated: 7 },
+    ],
+    notes: [],
+  });
 
   test("blank text changes nothing; new entries go first", () => {
     expect(saveEntry(personal, "inbox", "   \n ", undefined, 100)).toBe(personal);
@@ -73,7 +94,13 @@ describe("saving entries", () => {
   });
 
   test("moving between the inbox and the notes", () => {
-    const p = deepFreeze({ inbox: [{ id: "i", text: "вход" }], notes: [{ id: "n", title: "Заголовок", text: "тело", pinned: true, folder: "f" }, { id: "e", title: "", text: "", files: [{ name: "a.png" }] }] });
+    const p = deepFreeze({
+      inbox: [{ id: "i", text: "вход" }],
+      notes: [
+        { id: "n", title: "Заголовок", text: "тело", pinned: true, folder: "f" },
+        { id: "e", title: "", text: "", files: [{ name: "a.png" }] },
+      ],
+    });
     const toNotes = moveEntry(p, "inbox", "i");
     expect(toNotes.inbox).toEqual([]);
     expect(toNotes.notes[0].id).toBe("i");
@@ -85,7 +112,11 @@ describe("saving entries", () => {
 });
 
 test("a text is split at the pictures that have thumbnails only", () => {
-  const files = [{ id: "p1", name: "один", thumb: "data:image/jpeg;base64,A" }, { id: "p2", name: "два", thumb: "data:image/jpeg;base64,B" }, { id: "f", name: "файл" }];
+  const files = [
+    { id: "p1", name: "один", thumb: "data:image/jpeg;base64,A" },
+    { id: "p2", name: "два", thumb: "data:image/jpeg;base64,B" },
+    { id: "f", name: "файл" },
+  ];
   const text = "начало\n![один](attachment:p1)\nсередина ![файл](attachment:f)\n![два](attachment:p2)";
   const blocks = splitAtPictures(text, files);
   expect(blocks.map((b) => [b.start, b.text, b.picture?.id])).toEqual([
@@ -99,10 +130,22 @@ test("a text is split at the pictures that have thumbnails only", () => {
 
 describe("notes", () => {
   test("a new note, changed fields and removed keys", () => {
-    expect(newNote("f", 9)).toMatchObject({ title: "", text: "", created: 9, updated: 9, folder: "f", links: [], files: [] });
+    expect(newNote("f", 9)).toMatchObject({
+      title: "",
+      text: "",
+      created: 9,
+      updated: 9,
+      folder: "f",
+      links: [],
+      files: [],
+    });
     expect("folder" in newNote("", 9)).toBe(false);
     const personal = deepFreeze({ notes: [{ id: "n", text: "a", folder: "f", updated: 1 }] });
-    expect(updateNote(personal, "n", { text: "b", folder: undefined }, 5).notes[0]).toEqual({ id: "n", text: "b", updated: 5 });
+    expect(updateNote(personal, "n", { text: "b", folder: undefined }, 5).notes[0]).toEqual({
+      id: "n",
+      text: "b",
+      updated: 5,
+    });
     expect(updateNote(personal, "x", { text: "b" }, 5)).toBe(personal);
   });
 
@@ -110,43 +153,94 @@ describe("notes", () => {
     const ref = { board: "b", task: "t" };
     expect(toggleNoteLink({ links: [] }, ref)).toEqual([ref]);
     expect(toggleNoteLink({ links: [ref, { board: "b", task: "u" }] }, ref)).toEqual([{ board: "b", task: "u" }]);
-    const notes = [{ id: "1", links: [ref] }, { id: "2", links: [] }, { id: "3", deleted: 1, links: [ref] }];
+    const notes = [
+      { id: "1", links: [ref] },
+      { id: "2", links: [] },
+      { id: "3", deleted: 1, links: [ref] },
+    ];
     expect(notesLinkedTo({ notes }, ref).map((n) => n.id)).toEqual(["1"]);
   });
 
   const folders = [
-    { id: "a", name: "А" }, { id: "b", name: "Б" }, { id: "a1", name: "А1", parent: "a" },
-    { id: "a11", name: "А11", parent: "a1" }, { id: "b1", name: "Б1", parent: "b" }, { id: "lost", name: "Сирота", parent: "gone" },
+    { id: "a", name: "А" },
+    { id: "b", name: "Б" },
+    { id: "a1", name: "А1", parent: "a" },
+    { id: "a11", name: "А11", parent: "a1" },
+    { id: "b1", name: "Б1", parent: "b" },
+    { id: "lost", name: "Сирота", parent: "gone" },
   ];
 
   test.each([
-    [undefined, [["a", 0], ["a1", 1], ["a11", 2], ["b", 0], ["b1", 1], ["lost", 0]]],
-    ["a1", [["a", 0], ["b", 0], ["b1", 1], ["lost", 0]]],
-    ["b", [["a", 0], ["a1", 1], ["a11", 2], ["lost", 0]]],
+    [
+      undefined,
+      [
+        ["a", 0],
+        ["a1", 1],
+        ["a11", 2],
+        ["b", 0],
+        ["b1", 1],
+        ["lost", 0],
+      ],
+    ],
+    [
+      "a1",
+      [
+        ["a", 0],
+        ["b", 0],
+        ["b1", 1],
+        ["lost", 0],
+      ],
+    ],
+    [
+      "b",
+      [
+        ["a", 0],
+        ["a1", 1],
+        ["a11", 2],
+        ["lost", 0],
+      ],
+    ],
   ])("the folder tree without %j", (excluded, rows) => {
     expect(folderTree(folders, excluded).map((r) => [r.folder.id, r.level])).toEqual(rows);
   });
 
   test("a folder loop does not hang the tree", () => {
-    expect(folderTree([{ id: "x", name: "x", parent: "y" }, { id: "y", name: "y", parent: "x" }], undefined)).toEqual([]);
+    expect(
+      folderTree(
+        [
+          { id: "x", name: "x", parent: "y" },
+          { id: "y", name: "y", parent: "x" },
+        ],
+        undefined,
+      ),
+    ).toEqual([]);
   });
 
   test.each([
     ["a1", { a11: "a" }, { n1: "a", n2: "b" }],
     ["a", { a1: undefined }, { n1: undefined, n2: "b" }],
   ])("deleting folder %s moves its children and notes one level up", (id, parents, noteFolders) => {
-    const personal = deepFreeze({ folders, notes: [{ id: "n1", folder: id }, { id: "n2", folder: "b" }] });
+    const personal = deepFreeze({
+      folders,
+      notes: [
+        { id: "n1", folder: id },
+        { id: "n2", folder: "b" },
+      ],
+    });
     const next = deleteFolder(personal, { id });
     expect(next.folders.some((f) => f.id === id)).toBe(false);
-    for (const [child, parent] of Object.entries(parents)) expect(next.folders.find((f) => f.id === child).parent).toBe(parent);
+    for (const [child, parent] of Object.entries(parents))
+      expect(next.folders.find((f) => f.id === child).parent).toBe(parent);
     for (const note of next.notes) expect(note.folder).toBe(noteFolders[note.id]);
-    expect(next.notes.every((n) => ("folder" in n) === (noteFolders[n.id] !== undefined))).toBe(true);
+    expect(next.notes.every((n) => "folder" in n === (noteFolders[n.id] !== undefined))).toBe(true);
   });
 
   test("a saved folder is trimmed, replaces its copy or is appended", () => {
     const personal = deepFreeze({ folders: [{ id: "a", name: "А" }] });
     expect(saveFolder(personal, { name: "  " })).toBe(personal);
-    expect(saveFolder(personal, { id: "a", name: " Новое ", parent: "b" }).folders).toEqual([{ id: "a", name: "Новое", parent: "b" }]);
+    expect(saveFolder(personal, { id: "a", name: " Новое ", parent: "b" }).folders).toEqual([
+      { id: "a", name: "Новое", parent: "b" },
+    ]);
     const added = saveFolder(personal, { name: "Второе" }).folders;
     expect(added).toHaveLength(2);
     expect("parent" in added[1]).toBe(false);
@@ -166,9 +260,17 @@ test.each([
 test.each([
   ["bold around a selection", ["один два", 5, 8, "**", "**", "текст", false], ["один **два**", 7, 10]],
   ["placeholder for an empty selection", ["ab", 1, 1, "*", "*", "текст", false], ["a*текст*b", 2, 7]],
-  ["line mode takes the whole line of the cursor", ["первая\nвторая", 9, 9, "## ", "", "Заголовок", true], ["первая\n## вторая", 10, 16]],
+  [
+    "line mode takes the whole line of the cursor",
+    ["первая\nвторая", 9, 9, "## ", "", "Заголовок", true],
+    ["первая\n## вторая", 10, 16],
+  ],
   ["line mode prefixes every selected line", ["a\nb\nc", 1, 3, "- ", "", "Пункт", true], ["- a\n- b\nc", 2, 7]],
-  ["line mode on an empty line uses the placeholder", ["a\n\nb", 2, 2, "- [ ] ", "", "Пункт", true], ["a\n- [ ] Пункт\nb", 8, 13]],
+  [
+    "line mode on an empty line uses the placeholder",
+    ["a\n\nb", 2, 2, "- [ ] ", "", "Пункт", true],
+    ["a\n- [ ] Пункт\nb", 8, 13],
+  ],
   ["table after", ["", 0, 0, "\n| ", " | Статус |", "Название", false], ["\n| Название | Статус |", 3, 11]],
 ])("wrapSelection: %s", (_name, args, [text, start, end]) => {
   expect(wrapSelection(...args)).toEqual({ text, start, end });
@@ -176,7 +278,10 @@ test.each([
 
 describe("the notes list", () => {
   test.each([
-    [{ title: "", text: "Заголовок\n## Раздел\n- [ ] пункт **важно**\n> цитата\n1. один" }, "Раздел пункт важно цитата один"],
+    [
+      { title: "", text: "Заголовок\n## Раздел\n- [ ] пункт **важно**\n> цитата\n1. один" },
+      "Раздел пункт важно цитата один",
+    ],
     [{ title: "Свой", text: "первая\n![a](attachment:x)\nвторая" }, "первая вторая"],
     [{ title: "", text: "только строка", files: [{ name: "a.pdf" }] }, "a.pdf"],
     [{ title: "", text: "" }, "Нет текста"],
@@ -206,7 +311,9 @@ describe("the notes list", () => {
 
   test("counts per group and folder", () => {
     const counts = entriesModule.noteCounts(notes);
-    expect([counts.recent, counts.pinned, counts.loose, counts.trash, counts.folders.get("f")]).toEqual([3, 1, 2, 2, 1]);
+    expect([counts.recent, counts.pinned, counts.loose, counts.trash, counts.folders.get("f")]).toEqual([
+      3, 1, 2, 2, 1,
+    ]);
   });
 
   test("clearing the text of a note with a derived title fixes an empty title", () => {
@@ -222,7 +329,13 @@ describe("the notes list", () => {
     const start = entriesModule.insertNoteFiles(empty, "n", [pic], 0, 3);
     expect(start.personal.notes[0].text).toBe("![сн_и_мок](attachment:P-1)\n");
     expect(start.caret).toBe(start.personal.notes[0].text.length);
-    const middle = entriesModule.insertNoteFiles(deepFreeze({ notes: [{ id: "n", text: "ab", files: [] }] }), "n", [pic, doc], 1, 3).personal;
+    const middle = entriesModule.insertNoteFiles(
+      deepFreeze({ notes: [{ id: "n", text: "ab", files: [] }] }),
+      "n",
+      [pic, doc],
+      1,
+      3,
+    ).personal;
     expect(middle.notes[0].text).toBe("a\n![сн_и_мок](attachment:P-1)\nb");
     expect(middle.notes[0].files).toEqual([pic, doc]);
     const removed = entriesModule.removeNoteFile(middle, "n", "P-1", 4).notes[0];

@@ -3,33 +3,80 @@ import { newId } from "./ids.js";
 import { addDays, dayParts, dayText, isDay, monthDay, shiftDay } from "./dates.js";
 import { shortDay } from "./dateTexts.js";
 
-export const CURRENCIES = ["RUB", "USD", "EUR", "BYN", "KZT", "UAH", "GEL", "AMD", "CNY", "GBP", "PLN", "TRY",
-  "AED", "CHF", "CAD", "AUD", "UZS", "KGS", "RSD", "THB", "INR"];
+export const CURRENCIES = [
+  "RUB",
+  "USD",
+  "EUR",
+  "BYN",
+  "KZT",
+  "UAH",
+  "GEL",
+  "AMD",
+  "CNY",
+  "GBP",
+  "PLN",
+  "TRY",
+  "AED",
+  "CHF",
+  "CAD",
+  "AUD",
+  "UZS",
+  "KGS",
+  "RSD",
+  "THB",
+  "INR",
+];
 export const ACCOUNT_TYPES = ["Карта", "Наличные", "Накопительный", "Кредитный", "Другое"];
 export const ENTRY_KINDS = {
-  expense: { name: "Расход", sign: -1 }, income: { name: "Доход", sign: 1 }, transfer: { name: "Перевод", sign: -1 },
-  refund: { name: "Возврат", sign: 1 }, reserve: { name: "Отложено", sign: 0 }, release: { name: "Из накоплений", sign: 0 },
-  pay: { name: "Вернул долг", sign: -1 }, collect: { name: "Мне вернули", sign: 1 },
-  borrow: { name: "Взял в долг", sign: 1 }, lend: { name: "Дал в долг", sign: -1 },
+  expense: { name: "Расход", sign: -1 },
+  income: { name: "Доход", sign: 1 },
+  transfer: { name: "Перевод", sign: -1 },
+  refund: { name: "Возврат", sign: 1 },
+  reserve: { name: "Отложено", sign: 0 },
+  release: { name: "Из накоплений", sign: 0 },
+  pay: { name: "Вернул долг", sign: -1 },
+  collect: { name: "Мне вернули", sign: 1 },
+  borrow: { name: "Взял в долг", sign: 1 },
+  lend: { name: "Дал в долг", sign: -1 },
 };
 export const PLAN_KINDS = {
-  bill: { name: "Подписка", entries: ["expense"] }, goal: { name: "Цель", entries: ["reserve", "release"] },
-  owe: { name: "Я должен", entries: ["pay", "borrow"] }, lent: { name: "Мне должны", entries: ["collect", "lend"] },
+  bill: { name: "Подписка", entries: ["expense"] },
+  goal: { name: "Цель", entries: ["reserve", "release"] },
+  owe: { name: "Я должен", entries: ["pay", "borrow"] },
+  lent: { name: "Мне должны", entries: ["collect", "lend"] },
 };
 export const FREQUENCIES = { week: "Каждую неделю", month: "Каждый месяц", year: "Каждый год" };
 export const PALETTE = ["#9076ea", "#35b698", "#e19051", "#629cea", "#ef728d", "#bc83dc", "#44b4d2", "#8daa52"];
 export const MAX_AMOUNT = 999999999999;
 
-const DEFAULT_CATEGORIES = [["Продукты", "cart"], ["Кафе", "coffee"], ["Транспорт", "plane"], ["Дом", "home"],
-  ["Здоровье", "heart"], ["Развлечения", "game"], ["Подписки", "repeat"], ["Зарплата", "wallet"], ["Другое", "tag"]];
+const DEFAULT_CATEGORIES = [
+  ["Продукты", "cart"],
+  ["Кафе", "coffee"],
+  ["Транспорт", "plane"],
+  ["Дом", "home"],
+  ["Здоровье", "heart"],
+  ["Развлечения", "game"],
+  ["Подписки", "repeat"],
+  ["Зарплата", "wallet"],
+  ["Другое", "tag"],
+];
 
 export function defaultFinance() {
   return {
     accounts: [{ id: "cash", name: "Наличные", type: "Наличные", currency: "RUB", opening: 0, color: PALETTE[0] }],
     categories: DEFAULT_CATEGORIES.map(([name, icon], i) => ({
-      id: "cat" + i, name, icon, color: PALETTE[i % PALETTE.length], parent: "",
+      id: "cat" + i,
+      name,
+      icon,
+      color: PALETTE[i % PALETTE.length],
+      parent: "",
     })),
-    entries: [], budgets: [], plans: [], main: "cash", day: 1, hidden: false,
+    entries: [],
+    budgets: [],
+    plans: [],
+    main: "cash",
+    day: 1,
+    hidden: false,
   };
 }
 
@@ -61,7 +108,12 @@ export function moneyText(kopecks, currency, hidden = false) {
   if (hidden) return "••••";
   let format = moneyFormats.get(currency);
   if (!format) {
-    format = new Intl.NumberFormat("ru-RU", { style: "currency", currency, minimumFractionDigits: 0, maximumFractionDigits: 2 });
+    format = new Intl.NumberFormat("ru-RU", {
+      style: "currency",
+      currency,
+      minimumFractionDigits: 0,
+      maximumFractionDigits: 2,
+    });
     moneyFormats.set(currency, format);
   }
   return format.format(kopecks / 100);
@@ -161,7 +213,19 @@ export function periodSummary(finance, currency, day, offset = 0) {
 }
 
 export function newEntry(account, day = today(), kind = "expense") {
-  return { id: newId(), kind, day, account, amount: 0, note: "", category: "", to: "", received: 0, plan: "", cycle: "" };
+  return {
+    id: newId(),
+    kind,
+    day,
+    account,
+    amount: 0,
+    note: "",
+    category: "",
+    to: "",
+    received: 0,
+    plan: "",
+    cycle: "",
+  };
 }
 
 export function upsert(list, record) {
@@ -170,4 +234,3 @@ export function upsert(list, record) {
   if (list[at] === record) return list;
   return list.map((item, i) => (i === at ? record : item));
 }
-

@@ -1,7 +1,19 @@
 import { describe, expect, test } from "vitest";
 import {
-  amountText, balance, categoryPath, financeDayText, financeMonth, inCategory, isFinanceDay, moneyText,
-  parseAmount, periodSummary, planProgress, reservedOn, shiftMonths, upsert,
+  amountText,
+  balance,
+  categoryPath,
+  financeDayText,
+  financeMonth,
+  inCategory,
+  isFinanceDay,
+  moneyText,
+  parseAmount,
+  periodSummary,
+  planProgress,
+  reservedOn,
+  shiftMonths,
+  upsert,
 } from "./finance.js";
 import { deepFreeze, financeSample } from "./testkit.js";
 
@@ -10,23 +22,37 @@ const POSITIVE = "Проверьте сумму. Для операции она 
 
 describe("amounts", () => {
   test.each([
-    ["\u22121 234,5", true, -123450], ["1 234,5", false, 123450], ["12", false, 1200], ["0,05", false, 5],
-    ["-0", true, 0], ["9999999999,99", false, 999999999999], [" 7.1 ", false, 710],
+    ["\u22121 234,5", true, -123450],
+    ["1 234,5", false, 123450],
+    ["12", false, 1200],
+    ["0,05", false, 5],
+    ["-0", true, 0],
+    ["9999999999,99", false, 999999999999],
+    [" 7.1 ", false, 710],
   ])("parseAmount(%j) = %i", (text, allow, kopecks) => expect(parseAmount(text, allow)).toBe(kopecks));
 
   test.each([
-    ["\u22121 234,5", false, POSITIVE], ["0", false, POSITIVE], ["12,345", false, TWO], ["12345678901", false, TWO],
-    ["1,2,3", false, TWO], ["abc", true, TWO], ["", false, TWO],
+    ["\u22121 234,5", false, POSITIVE],
+    ["0", false, POSITIVE],
+    ["12,345", false, TWO],
+    ["12345678901", false, TWO],
+    ["1,2,3", false, TWO],
+    ["abc", true, TWO],
+    ["", false, TWO],
   ])("parseAmount(%j) fails", (text, allow, message) => expect(() => parseAmount(text, allow)).toThrow(message));
 
-  test.each([[150000, "1500"], [150050, "1500,50"], [5, "0,05"], [-123450, "-1234,50"], [0, "0"]])(
-    "amountText(%i) = %s", (kopecks, text) => expect(amountText(kopecks)).toBe(text));
+  test.each([
+    [150000, "1500"],
+    [150050, "1500,50"],
+    [5, "0,05"],
+    [-123450, "-1234,50"],
+    [0, "0"],
+  ])("amountText(%i) = %s", (kopecks, text) => expect(amountText(kopecks)).toBe(text));
 
   test("moneyText", () => {
     expect(moneyText(150050, "RUB")).toBe("1\u00a0500,5\u00a0₽");
     expect(moneyText(100, "USD", true)).toBe("••••");
   });
-
 });
 
 describe("months and days", () => {
@@ -36,20 +62,28 @@ describe("months and days", () => {
     ["2025-03-05", 1, 0, { from: "2025-03-01", to: "2025-03-31" }],
     ["2025-01-20", 28, -1, { from: "2024-11-28", to: "2024-12-27" }],
     ["2024-12-31", 5, 1, { from: "2025-01-05", to: "2025-02-04" }],
-  ])("financeMonth(%s, %i, %i)", (day, start, offset, expected) => expect(financeMonth(day, start, offset)).toEqual(expected));
+  ])("financeMonth(%s, %i, %i)", (day, start, offset, expected) =>
+    expect(financeMonth(day, start, offset)).toEqual(expected),
+  );
 
   test.each([
-    ["2025-01-31", 1, 31, "2025-02-28"], ["2025-02-28", 1, 31, "2025-03-31"], ["2024-02-29", 12, 29, "2025-02-28"], ["2025-03-15", -3, undefined, "2024-12-15"],
+    ["2025-01-31", 1, 31, "2025-02-28"],
+    ["2025-02-28", 1, 31, "2025-03-31"],
+    ["2024-02-29", 12, 29, "2025-02-28"],
+    ["2025-03-15", -3, undefined, "2024-12-15"],
   ])("shiftMonths(%s, %i, %s)", (day, n, anchor, expected) => expect(shiftMonths(day, n, anchor)).toBe(expected));
 
   test("finance days", () => {
-    expect([isFinanceDay("1900-01-01"), isFinanceDay("1899-12-31"), isFinanceDay("9998-12-31"), isFinanceDay("9999-01-01")])
-      .toEqual([true, false, true, false]);
+    expect([
+      isFinanceDay("1900-01-01"),
+      isFinanceDay("1899-12-31"),
+      isFinanceDay("9998-12-31"),
+      isFinanceDay("9999-01-01"),
+    ]).toEqual([true, false, true, false]);
     expect(financeDayText("2025-03-05")).toMatch(/^5 мар/);
     expect(financeDayText("2025-03-05", true)).toContain("2025");
   });
 });
-
 
 describe("balances and summaries", () => {
   const f = deepFreeze(financeSample());
@@ -68,7 +102,10 @@ describe("balances and summaries", () => {
   test("periodSummary: income, spending net of refunds, a monthly budget replacing the standing one", () => {
     const s = periodSummary(f, "RUB", "2025-03-15");
     expect([s.from, s.to, s.income, s.expense, s.net]).toEqual(["2025-03-01", "2025-03-31", 20000, 4000, 16000]);
-    expect(s.limits.map((l) => [l.id, l.used])).toEqual([["b2", 4000], ["b3", 4000]]);
+    expect(s.limits.map((l) => [l.id, l.used])).toEqual([
+      ["b2", 4000],
+      ["b3", 4000],
+    ]);
     expect(periodSummary(f, "RUB", "2025-04-15").limits.map((l) => l.id)).toEqual(["b1", "b3"]);
   });
 

@@ -28,15 +28,26 @@ export function saveEntry(finance, base, form, today) {
     received = source && target && source.currency !== target.currency ? parseAmount(form.received) : amount;
   }
   const entry = {
-    ...base, kind: form.kind, account: form.account, amount, day: form.day, note: String(form.note ?? "").trim(),
-    category: showsCategory(form.kind) ? form.category ?? "" : "", to: transfer ? form.target : "", received,
+    ...base,
+    kind: form.kind,
+    account: form.account,
+    amount,
+    day: form.day,
+    note: String(form.note ?? "").trim(),
+    category: showsCategory(form.kind) ? (form.category ?? "") : "",
+    to: transfer ? form.target : "",
+    received,
   };
   return { ...finance, entries: upsert(finance.entries, entry) };
 }
 
 export function saveAccount(finance, id, form) {
   const account = {
-    id, name: String(form.name).trim(), currency: form.currency, type: form.type, color: form.color,
+    id,
+    name: String(form.name).trim(),
+    currency: form.currency,
+    type: form.type,
+    color: form.color,
     opening: parseAmount(form.opening, true),
   };
   return { ...finance, accounts: upsert(finance.accounts, account), main: form.main ? id : finance.main };
@@ -50,24 +61,43 @@ export function saveCategory(finance, id, form) {
 }
 
 export function saveBudget(finance, id, form) {
-  const budget = { id, category: form.category ?? "", period: form.period ?? "", currency: form.currency, amount: parseAmount(form.amount) };
+  const budget = {
+    id,
+    category: form.category ?? "",
+    period: form.period ?? "",
+    currency: form.currency,
+    amount: parseAmount(form.amount),
+  };
   return { ...finance, budgets: upsert(finance.budgets, budget) };
 }
 
 export function savePlan(finance, id, kind, stored, form, today) {
   const due = form.due ?? "";
-  const anchor = due && due !== stored?.due ? dayParts(due)?.day ?? 1 : stored?.anchor ?? 1;
+  const anchor = due && due !== stored?.due ? (dayParts(due)?.day ?? 1) : (stored?.anchor ?? 1);
   const bill = kind === "bill";
   const plan = {
-    id, name: String(form.name).trim(), account: form.account, amount: parseAmount(form.amount), kind,
-    category: bill ? form.category ?? "" : "", due, anchor, frequency: form.frequency || "month", paused: !!form.paused,
-    auto: bill && !!form.auto, remind: due ? Number(form.remind) : -1,
+    id,
+    name: String(form.name).trim(),
+    account: form.account,
+    amount: parseAmount(form.amount),
+    kind,
+    category: bill ? (form.category ?? "") : "",
+    due,
+    anchor,
+    frequency: form.frequency || "month",
+    paused: !!form.paused,
+    auto: bill && !!form.auto,
+    remind: due ? Number(form.remind) : -1,
   };
-  if (plan.auto && !plan.paused && plan.due && plan.due < today) fail("Для автозаписи выберите сегодня или следующую дату платежа.");
+  if (plan.auto && !plan.paused && plan.due && plan.due < today)
+    fail("Для автозаписи выберите сегодня или следующую дату платежа.");
   let entries = finance.entries;
   if (form.issue && !stored) {
     const entry = {
-      ...newEntry(plan.account, today, kind === "owe" ? "borrow" : "lend"), amount: plan.amount, plan: id, note: plan.name,
+      ...newEntry(plan.account, today, kind === "owe" ? "borrow" : "lend"),
+      amount: plan.amount,
+      plan: id,
+      note: plan.name,
     };
     entries = [entry, ...entries];
   }
@@ -96,8 +126,12 @@ export function removeRecord(finance, type, id) {
       return { ...finance, accounts, main: finance.main === id ? accounts[0].id : finance.main };
     }
     case "category": {
-      if (finance.entries.some((e) => e.category === id) || finance.budgets.some((b) => b.category === id)
-        || finance.plans.some((p) => p.category === id) || finance.categories.some((c) => c.parent === id)) {
+      if (
+        finance.entries.some((e) => e.category === id) ||
+        finance.budgets.some((b) => b.category === id) ||
+        finance.plans.some((p) => p.category === id) ||
+        finance.categories.some((c) => c.parent === id)
+      ) {
         fail("Категория используется. Сначала перенесите связанные записи.");
       }
       return { ...finance, categories: finance.categories.filter((c) => c.id !== id) };
@@ -109,8 +143,11 @@ export function removeRecord(finance, type, id) {
       const used = finance.entries.some((e) => e.plan === id);
       if (plan && plan.kind !== "bill" && used) fail("У плана есть операции. Его можно скрыть, сохранив историю.");
       return {
-        ...finance, plans: finance.plans.filter((p) => p.id !== id),
-        entries: used ? finance.entries.map((e) => (e.plan === id ? { ...e, plan: "", cycle: "" } : e)) : finance.entries,
+        ...finance,
+        plans: finance.plans.filter((p) => p.id !== id),
+        entries: used
+          ? finance.entries.map((e) => (e.plan === id ? { ...e, plan: "", cycle: "" } : e))
+          : finance.entries,
       };
     }
     default:

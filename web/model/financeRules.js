@@ -1,10 +1,22 @@
 // The checks every finance change must pass, plan payments and the reminders plans keep.
 import { shiftDay } from "./dates.js";
-import { CURRENCIES, MAX_AMOUNT, PLAN_KINDS, categoryPath, isFinanceDay, newEntry, parseAmount, planProgress, shiftMonths } from "./finance.js";
+import {
+  CURRENCIES,
+  MAX_AMOUNT,
+  PLAN_KINDS,
+  categoryPath,
+  isFinanceDay,
+  newEntry,
+  parseAmount,
+  planProgress,
+  shiftMonths,
+} from "./finance.js";
 
 const blank = (text) => !String(text ?? "").trim();
 const isAmount = (value) => Number.isInteger(value) && value > 0 && value <= MAX_AMOUNT;
-const fail = (message) => { throw new Error(message); };
+const fail = (message) => {
+  throw new Error(message);
+};
 const nameKey = (text) => String(text).trim().toLowerCase();
 
 function unique(list, key = (item) => item.id) {
@@ -22,44 +34,75 @@ export function validateFinance(finance) {
   const categories = new Map(finance.categories.map((c) => [c.id, c]));
   const plans = new Map(finance.plans.map((p) => [p.id, p]));
   if (!accounts.has(finance.main)) fail("Счёт больше не доступен.");
-  if (!Number.isInteger(finance.day) || finance.day < 1 || finance.day > 28) fail("Выберите начало месяца с 1 по 28 число.");
+  if (!Number.isInteger(finance.day) || finance.day < 1 || finance.day > 28)
+    fail("Выберите начало месяца с 1 по 28 число.");
   for (const list of [finance.accounts, finance.categories, finance.entries, finance.plans, finance.budgets]) {
     if (!unique(list)) fail("Повторяющийся идентификатор.");
   }
   for (const a of finance.accounts) {
-    if (blank(a.name) || !CURRENCIES.includes(a.currency) || !Number.isInteger(a.opening) || Math.abs(a.opening) > MAX_AMOUNT) {
+    if (
+      blank(a.name) ||
+      !CURRENCIES.includes(a.currency) ||
+      !Number.isInteger(a.opening) ||
+      Math.abs(a.opening) > MAX_AMOUNT
+    ) {
       fail("Проверьте данные счёта.");
     }
   }
   for (const c of finance.categories) {
     const parent = c.parent ? categories.get(c.parent) : null;
-    if (blank(c.name) || (c.parent && (!parent || parent.parent))) fail("У категории есть подкатегории. Сначала перенесите их.");
+    if (blank(c.name) || (c.parent && (!parent || parent.parent)))
+      fail("У категории есть подкатегории. Сначала перенесите их.");
   }
-  if (!unique(finance.accounts, (a) => nameKey(a.name))
-    || !unique(finance.categories, (c) => nameKey(categoryPath(finance, c.id)))
-    || !unique(finance.plans, (p) => nameKey(p.name))) fail("Такое название уже есть.");
+  if (
+    !unique(finance.accounts, (a) => nameKey(a.name)) ||
+    !unique(finance.categories, (c) => nameKey(categoryPath(finance, c.id))) ||
+    !unique(finance.plans, (p) => nameKey(p.name))
+  )
+    fail("Такое название уже есть.");
   for (const b of finance.budgets) {
-    if (!isAmount(b.amount) || (b.category && !categories.has(b.category)) || !CURRENCIES.includes(b.currency)
-      || (b.period && !isFinanceDay(b.period + "-01"))) fail("Проверьте лимит бюджета и его категорию.");
+    if (
+      !isAmount(b.amount) ||
+      (b.category && !categories.has(b.category)) ||
+      !CURRENCIES.includes(b.currency) ||
+      (b.period && !isFinanceDay(b.period + "-01"))
+    )
+      fail("Проверьте лимит бюджета и его категорию.");
   }
   if (!unique(finance.budgets, (b) => JSON.stringify([b.currency, b.period, b.category]))) {
     fail("Такой лимит уже задан. Измените существующий.");
   }
   for (const p of finance.plans) {
-    if (blank(p.name) || !isAmount(p.amount) || !accounts.has(p.account) || (p.category && !categories.has(p.category))
-      || (p.due && !isFinanceDay(p.due)) || (p.kind === "bill" && !p.due)) fail("Проверьте сумму, счёт, категорию и дату плана.");
+    if (
+      blank(p.name) ||
+      !isAmount(p.amount) ||
+      !accounts.has(p.account) ||
+      (p.category && !categories.has(p.category)) ||
+      (p.due && !isFinanceDay(p.due)) ||
+      (p.kind === "bill" && !p.due)
+    )
+      fail("Проверьте сумму, счёт, категорию и дату плана.");
   }
   const paid = new Set();
   const sums = new Map();
   let total = finance.accounts.reduce((sum, a) => sum + Math.abs(a.opening), 0);
   for (const e of finance.entries) {
-    if (!isFinanceDay(e.day) || !isAmount(e.amount) || !accounts.has(e.account) || (e.category && !categories.has(e.category))) {
+    if (
+      !isFinanceDay(e.day) ||
+      !isAmount(e.amount) ||
+      !accounts.has(e.account) ||
+      (e.category && !categories.has(e.category))
+    ) {
       fail("Проверьте дату, сумму, счёт и категорию операции.");
     }
     if (e.kind === "transfer") {
       const target = accounts.get(e.to);
-      if (!target || e.to === e.account || !isAmount(e.received)
-        || (target.currency === accounts.get(e.account).currency && e.received !== e.amount)) {
+      if (
+        !target ||
+        e.to === e.account ||
+        !isAmount(e.received) ||
+        (target.currency === accounts.get(e.account).currency && e.received !== e.amount)
+      ) {
         fail("Выберите разные счета и укажите сумму зачисления.");
       }
     } else if (e.to || e.received) fail("Получатель нужен только для перевода.");
@@ -101,7 +144,11 @@ export function payPlan(finance, plan, day, withoutEntry = false) {
   if (withoutEntry) return { ...finance, plans };
   const entry = {
     ...newEntry(plan.account, day, PAY_KIND[plan.kind] ?? "expense"),
-    category: plan.category, amount: plan.amount, plan: plan.id, cycle: plan.due, note: plan.name,
+    category: plan.category,
+    amount: plan.amount,
+    plan: plan.id,
+    cycle: plan.due,
+    note: plan.name,
   };
   return { ...finance, plans, entries: [entry, ...finance.entries] };
 }
@@ -109,8 +156,13 @@ export function payPlan(finance, plan, day, withoutEntry = false) {
 const reminderId = (id) => "finance/" + id;
 
 function wantsReminder(finance, plan, today) {
-  return !!plan && !!plan.due && !plan.paused && plan.remind >= 0
-    && (plan.kind === "bill" || planProgress(finance, plan, today) < plan.amount);
+  return (
+    !!plan &&
+    !!plan.due &&
+    !plan.paused &&
+    plan.remind >= 0 &&
+    (plan.kind === "bill" || planProgress(finance, plan, today) < plan.amount)
+  );
 }
 
 export function syncPlanReminders(workspace, finance, today) {
@@ -126,15 +178,25 @@ export function syncPlanReminders(workspace, finance, today) {
     const own = reminderId(id);
     reminders = reminders.filter((r) => r.id !== own && !r.id.startsWith(own + "/later/"));
     if (wanted) {
-      reminders = [...reminders, {
-        id: own, at: shiftDay(after.due, -after.remind) + "T09:00", name: `${PLAN_KINDS[after.kind]?.name ?? ""} · ${after.name}`,
-      }];
+      reminders = [
+        ...reminders,
+        {
+          id: own,
+          at: shiftDay(after.due, -after.remind) + "T09:00",
+          name: `${PLAN_KINDS[after.kind]?.name ?? ""} · ${after.name}`,
+        },
+      ];
     }
   }
   validateFinance(finance);
-  const same = reminders.length === workspace.reminders.length && reminders.every((r, i) => r === workspace.reminders[i]);
+  const same =
+    reminders.length === workspace.reminders.length && reminders.every((r, i) => r === workspace.reminders[i]);
   if (finance === old && same) return workspace;
-  return { ...workspace, personal: { ...workspace.personal, finance }, reminders: same ? workspace.reminders : reminders };
+  return {
+    ...workspace,
+    personal: { ...workspace.personal, finance },
+    reminders: same ? workspace.reminders : reminders,
+  };
 }
 
 export function autoPay(workspace, today) {

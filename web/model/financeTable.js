@@ -2,8 +2,24 @@
 import { ENTRY_KINDS, categoryPath } from "./finance.js";
 import { xmlText } from "./xlsx.js";
 
-export const EXPORT_HEADERS = ["Дата", "Тип", "Сумма", "Валюта", "Счёт", "Категория", "Комментарий", "Получатель", "Зачислено",
-  "Валюта получателя", "План", "Период", "ID", "Данные плана", "Начальный баланс", "Баланс получателя"];
+export const EXPORT_HEADERS = [
+  "Дата",
+  "Тип",
+  "Сумма",
+  "Валюта",
+  "Счёт",
+  "Категория",
+  "Комментарий",
+  "Получатель",
+  "Зачислено",
+  "Валюта получателя",
+  "План",
+  "Период",
+  "ID",
+  "Данные плана",
+  "Начальный баланс",
+  "Баланс получателя",
+];
 
 // The export row of one entry of the finance.
 function rowMaker(finance) {
@@ -21,12 +37,27 @@ function rowMaker(finance) {
     const target = e.kind === "transfer" ? accounts.get(e.to) : undefined;
     const plan = e.plan ? plans.get(e.plan) : undefined;
     if (plan && !planData.has(plan.id)) {
-      planData.set(plan.id, JSON.stringify({ ...plan, category: plan.category ? path(plan.category) : "", auto: false, remind: -1 }));
+      planData.set(
+        plan.id,
+        JSON.stringify({ ...plan, category: plan.category ? path(plan.category) : "", auto: false, remind: -1 }),
+      );
     }
     return [
-      e.day, ENTRY_KINDS[e.kind]?.name ?? e.kind, e.amount / 100, account?.currency ?? "", account?.name ?? "",
-      path(e.category), e.note, target?.name ?? "", target ? e.received / 100 : "", target?.currency ?? "",
-      plan?.name ?? "", e.cycle ?? "", e.id, plan ? planData.get(plan.id) : "", (account?.opening ?? 0) / 100,
+      e.day,
+      ENTRY_KINDS[e.kind]?.name ?? e.kind,
+      e.amount / 100,
+      account?.currency ?? "",
+      account?.name ?? "",
+      path(e.category),
+      e.note,
+      target?.name ?? "",
+      target ? e.received / 100 : "",
+      target?.currency ?? "",
+      plan?.name ?? "",
+      e.cycle ?? "",
+      e.id,
+      plan ? planData.get(plan.id) : "",
+      (account?.opening ?? 0) / 100,
       target ? target.opening / 100 : "",
     ];
   };
@@ -74,7 +105,12 @@ export function exportCsv(rows) {
 export async function exportCsvInSlices(rows, pause, step = 500) {
   const parts = [];
   for (let from = 0; from < rows.length; from += step) {
-    parts.push(rows.slice(from, from + step).map(csvRow).join("\r\n"));
+    parts.push(
+      rows
+        .slice(from, from + step)
+        .map(csvRow)
+        .join("\r\n"),
+    );
     await pause();
   }
   return "\uFEFF" + parts.join("\r\n");

@@ -1,6 +1,16 @@
 // What the finance page shows: currencies, available money, filtered entries, category groups,
 // limits and plan lists. Pure functions over the finance record.
-import { ENTRY_KINDS, PLAN_KINDS, accountOf, balance, categoryPath, inCategory, planProgress, reservedOn, spent } from "./finance.js";
+import {
+  ENTRY_KINDS,
+  PLAN_KINDS,
+  accountOf,
+  balance,
+  categoryPath,
+  inCategory,
+  planProgress,
+  reservedOn,
+  spent,
+} from "./finance.js";
 
 const collator = new Intl.Collator("ru");
 
@@ -60,7 +70,10 @@ export function availableMoney(finance, currency, day, totals = accountTotals(fi
 
 // Newest day first; entries of one day keep their stored order.
 export function newestFirst(entries) {
-  return entries.map((e, i) => [e, i]).sort((a, b) => (a[0].day < b[0].day ? 1 : a[0].day > b[0].day ? -1 : a[1] - b[1])).map(([e]) => e);
+  return entries
+    .map((e, i) => [e, i])
+    .sort((a, b) => (a[0].day < b[0].day ? 1 : a[0].day > b[0].day ? -1 : a[1] - b[1]))
+    .map(([e]) => e);
 }
 
 // The entries of the list: period, currency, account, kind, category and text, newest first.
@@ -81,8 +94,16 @@ export function listEntries(finance, filter) {
     if (kind && e.kind !== kind) continue;
     if (category === "~none" ? e.category : category && !inCategory(finance, e, category)) continue;
     if (needle) {
-      const haystack = [e.note, ENTRY_KINDS[e.kind]?.name ?? "", e.category ? categoryPath(finance, e.category) : "",
-        accounts.get(e.account)?.name ?? "", accounts.get(e.to)?.name ?? "", e.day].join(" ").toLowerCase();
+      const haystack = [
+        e.note,
+        ENTRY_KINDS[e.kind]?.name ?? "",
+        e.category ? categoryPath(finance, e.category) : "",
+        accounts.get(e.account)?.name ?? "",
+        accounts.get(e.to)?.name ?? "",
+        e.day,
+      ]
+        .join(" ")
+        .toLowerCase();
       if (!haystack.includes(needle)) continue;
     }
     out.push(e);
@@ -97,7 +118,7 @@ export function categoryGroups(finance, entries) {
   for (const e of entries) {
     const s = spent(e);
     if (!s) continue;
-    const group = e.category ? parents.get(e.category) ?? e.category : "";
+    const group = e.category ? (parents.get(e.category) ?? e.category) : "";
     sums.set(group, (sums.get(group) ?? 0) + s);
   }
   const groups = [...sums].map(([id, sum]) => ({ id, sum })).sort((a, b) => b.sum - a.sum);
@@ -108,12 +129,14 @@ export function categoryGroups(finance, entries) {
 // The ring's segments as cumulative percentages of the total, positive groups only.
 export function ringSegments(groups, total) {
   let start = 0;
-  return groups.filter((g) => g.sum > 0).map((g) => {
-    const end = start + (100 * g.sum) / total;
-    const segment = { id: g.id, from: start, to: end };
-    start = end;
-    return segment;
-  });
+  return groups
+    .filter((g) => g.sum > 0)
+    .map((g) => {
+      const end = start + (100 * g.sum) / total;
+      const segment = { id: g.id, from: start, to: end };
+      start = end;
+      return segment;
+    });
 }
 
 export function sortedLimits(limits) {
@@ -126,7 +149,9 @@ export function sortedLimits(limits) {
 // Permanent limits of the currency that a limit of this month replaces.
 export function replacedLimits(finance, currency, month) {
   const monthly = finance.budgets.filter((b) => b.currency === currency && b.period === month);
-  return finance.budgets.filter((b) => b.currency === currency && !b.period && monthly.some((m) => m.category === b.category));
+  return finance.budgets.filter(
+    (b) => b.currency === currency && !b.period && monthly.some((m) => m.category === b.category),
+  );
 }
 
 export function meter(value, max) {
@@ -135,7 +160,7 @@ export function meter(value, max) {
   return { percent, tone };
 }
 
-const TAB_KINDS = { "Подписки": ["bill"], "Цели": ["goal"], "Долги": ["owe", "lent"] };
+const TAB_KINDS = { Подписки: ["bill"], Цели: ["goal"], Долги: ["owe", "lent"] };
 
 export function planList(finance, tab, archived) {
   const kinds = TAB_KINDS[tab] ?? [];
@@ -154,7 +179,9 @@ export function planList(finance, tab, archived) {
 export const activeBills = (finance) => planList(finance, "Подписки", false);
 
 export function categoriesByPath(finance) {
-  return finance.categories.map((c) => ({ category: c, path: categoryPath(finance, c.id) })).sort((a, b) => collator.compare(a.path, b.path));
+  return finance.categories
+    .map((c) => ({ category: c, path: categoryPath(finance, c.id) }))
+    .sort((a, b) => collator.compare(a.path, b.path));
 }
 
 export function planRemaining(finance, plan, day) {

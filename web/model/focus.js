@@ -46,9 +46,10 @@ export function clockText(timer, now, idle = DEFAULT_LIMIT) {
 export function startTimer(personal, task, now) {
   if (personal.timer) return personal;
   const intervals = intervalsOf(personal);
-  const timer = intervals.mode === "watch"
-    ? { run: newId(), mode: "watch", since: now, elapsed: 0 }
-    : { run: newId(), mode: "work", limit: intervals.work * 60, since: now, elapsed: 0 };
+  const timer =
+    intervals.mode === "watch"
+      ? { run: newId(), mode: "watch", since: now, elapsed: 0 }
+      : { run: newId(), mode: "work", limit: intervals.work * 60, since: now, elapsed: 0 };
   return { ...personal, focus: task ?? null, timer };
 }
 
@@ -60,7 +61,10 @@ export function bankSegment(personal, now) {
   const run = timer.run ?? newId();
   const next = { ...personal, timer: { ...timer, run, elapsed, since: 0 } };
   if (seconds > 0 && !isBreak(timer)) {
-    next.sessions = [...personal.sessions, { id: newId(), run, task: personal.focus ?? null, started: timer.since, seconds }];
+    next.sessions = [
+      ...personal.sessions,
+      { id: newId(), run, task: personal.focus ?? null, started: timer.since, seconds },
+    ];
   }
   return next;
 }
@@ -160,7 +164,13 @@ export function focusReport(personal, day, now, week = false, board) {
   const sessions = [...personal.sessions];
   const timer = personal.timer;
   if (isRunning(timer) && !isBreak(timer)) {
-    sessions.push({ id: "current", run: timer.run ?? "current", task: personal.focus ?? null, started: timer.since, seconds: elapsedNow(personal, now) - timer.elapsed });
+    sessions.push({
+      id: "current",
+      run: timer.run ?? "current",
+      task: personal.focus ?? null,
+      started: timer.since,
+      seconds: elapsedNow(personal, now) - timer.elapsed,
+    });
   }
   const byTask = new Map();
   const runs = new Set();
@@ -263,12 +273,14 @@ export function focusBannerInfo(workspace) {
 }
 
 // Milliseconds to the next whole second of a segment that started at `since`.
-export const secondTickDelay = (since, now) => 1000 - (((now - since) % 1000) + 1000) % 1000 + 2;
+export const secondTickDelay = (since, now) => 1000 - ((((now - since) % 1000) + 1000) % 1000) + 2;
 
 // ---- the focus panel's intervals ----
 
 export const INTERVAL_LIMITS = [
-  ["work", "Работа, мин", 240], ["short", "Перерыв, мин", 120], ["long", "Длинный перерыв, мин", 120],
+  ["work", "Работа, мин", 240],
+  ["short", "Перерыв, мин", 120],
+  ["long", "Длинный перерыв, мин", 120],
   ["every", "Сессий до длинного перерыва", 12],
 ];
 
@@ -285,7 +297,13 @@ export function intervalsValid(fields) {
 // The personal record with new intervals; the cycle starts over when its length changed.
 export function saveIntervals(personal, fields) {
   const old = intervalsOf(personal);
-  const intervals = { mode: old.mode, work: Number(fields.work), short: Number(fields.short), long: Number(fields.long), every: Number(fields.every) };
+  const intervals = {
+    mode: old.mode,
+    work: Number(fields.work),
+    short: Number(fields.short),
+    long: Number(fields.long),
+    every: Number(fields.every),
+  };
   const next = { ...personal, intervals };
   if (intervals.every !== old.every) next.cycle = 0;
   return next;

@@ -1,7 +1,15 @@
 import { describe, expect, test } from "vitest";
 import {
-  focusBannerInfo, focusPhase, focusSnapshot, intervalsValid, saveIntervals, secondTickDelay, setTimerMode, timerClockText,
-  timerLine, timerStateText,
+  focusBannerInfo,
+  focusPhase,
+  focusSnapshot,
+  intervalsValid,
+  saveIntervals,
+  secondTickDelay,
+  setTimerMode,
+  timerClockText,
+  timerLine,
+  timerStateText,
 } from "./focus.js";
 import { at, board, deepFreeze, task, workspace } from "./testkit.js";
 
@@ -39,7 +47,12 @@ describe("timer texts", () => {
     ["countdown after 61 s", { timer: work(), idle: 1500 }, T0 + 61000, "23:59"],
     ["countdown read long after its end", { timer: work(), idle: 1500 }, T0 + 3 * 3600000, "00:00"],
     ["stopwatch over an hour", { timer: watch({ elapsed: 3590 }), idle: 0 }, T0 + 10000, "01:00:00"],
-    ["ready shows the elapsed time", { timer: work({ since: 0, elapsed: 1500, ready: true }), idle: 1500 }, T0, "25:00"],
+    [
+      "ready shows the elapsed time",
+      { timer: work({ since: 0, elapsed: 1500, ready: true }), idle: 1500 },
+      T0,
+      "25:00",
+    ],
     ["under review", { timer: work({ review: T0 }), idle: 1500 }, T0, "Проверить"],
     ["paused", { timer: work({ since: 0, elapsed: 59 }), idle: 1500 }, T0, "24:01"],
   ])("%s", (_, snapshot, now, text) => expect(timerClockText(snapshot, now)).toBe(text));
@@ -61,10 +74,22 @@ describe("timer texts", () => {
 
 describe("snapshot and banner info", () => {
   const t = task({ id: "t1", name: "Отчёт" });
-  const ws = (personal = {}, design = {}) => deepFreeze(workspace([board({ id: "b1", items: [t] })], {
-    personal: { start: "board", days: {}, notes: [], inbox: [], focus: { board: "b1", task: "t1" }, sessions: [], kest: null, ...personal },
-    design: { intro: "done", ...design },
-  }));
+  const ws = (personal = {}, design = {}) =>
+    deepFreeze(
+      workspace([board({ id: "b1", items: [t] })], {
+        personal: {
+          start: "board",
+          days: {},
+          notes: [],
+          inbox: [],
+          focus: { board: "b1", task: "t1" },
+          sessions: [],
+          kest: null,
+          ...personal,
+        },
+        design: { intro: "done", ...design },
+      }),
+    );
 
   test.each([
     ["the task's name", {}, "Отчёт"],
@@ -82,14 +107,30 @@ describe("snapshot and banner info", () => {
   });
 
   test.each([
-    ["after work with a task", { timer: work({ since: 0, elapsed: 1500, ready: true }) }, {},
-      { rest: false, title: "Фокус завершён · 25:00", subtitle: "Отчёт" }],
-    ["after work with hidden text", { timer: work({ since: 0, elapsed: 1500, ready: true }) }, { alerts: { private: true } },
-      { rest: false, title: "Фокус завершён · 25:00", subtitle: "Время отдохнуть · 5 мин" }],
-    ["after work without a task", { focus: null, cycle: 3, timer: work({ since: 0, elapsed: 1500, ready: true }) }, {},
-      { rest: false, title: "Фокус завершён · 25:00", subtitle: "Время отдохнуть · 15 мин" }],
-    ["after a break", { timer: brk({ since: 0, elapsed: 300, ready: true }) }, {},
-      { rest: true, title: "Возвращаемся?", subtitle: "Перерыв окончен · 05:00" }],
+    [
+      "after work with a task",
+      { timer: work({ since: 0, elapsed: 1500, ready: true }) },
+      {},
+      { rest: false, title: "Фокус завершён · 25:00", subtitle: "Отчёт" },
+    ],
+    [
+      "after work with hidden text",
+      { timer: work({ since: 0, elapsed: 1500, ready: true }) },
+      { alerts: { private: true } },
+      { rest: false, title: "Фокус завершён · 25:00", subtitle: "Время отдохнуть · 5 мин" },
+    ],
+    [
+      "after work without a task",
+      { focus: null, cycle: 3, timer: work({ since: 0, elapsed: 1500, ready: true }) },
+      {},
+      { rest: false, title: "Фокус завершён · 25:00", subtitle: "Время отдохнуть · 15 мин" },
+    ],
+    [
+      "after a break",
+      { timer: brk({ since: 0, elapsed: 300, ready: true }) },
+      {},
+      { rest: true, title: "Возвращаемся?", subtitle: "Перерыв окончен · 05:00" },
+    ],
   ])("%s", (_, personal, design, expected) => {
     const info = focusBannerInfo(ws(personal, design));
     expect(info).toMatchObject(expected);
@@ -112,7 +153,10 @@ describe("intervals", () => {
 
   test("a new cycle length starts the cycle over; the same keeps it", () => {
     const p = deepFreeze({ cycle: 2, intervals: { mode: "watch", work: 25, short: 5, long: 15, every: 4 } });
-    expect(saveIntervals(p, { ...good, every: "3" })).toMatchObject({ cycle: 0, intervals: { mode: "watch", every: 3 } });
+    expect(saveIntervals(p, { ...good, every: "3" })).toMatchObject({
+      cycle: 0,
+      intervals: { mode: "watch", every: 3 },
+    });
     expect(saveIntervals(p, { ...good, work: "50" })).toMatchObject({ cycle: 2, intervals: { work: 50, every: 4 } });
   });
 

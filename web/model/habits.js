@@ -6,9 +6,12 @@ import { addDays, dayDiff, daysInMonth, nowMinute, shiftDay, weekdayOf } from ".
 import { WEEKDAY_SHORT } from "./dateTexts.js";
 
 export const HABIT_KINDS = {
-  check: { name: "Отметка", icon: "check" }, count: { name: "Количество", icon: "target" },
-  minutes: { name: "Длительность", icon: "clock" }, limit: { name: "Ограничение", icon: "view" },
-  avoid: { name: "Отказ", icon: "leaf" }, steps: { name: "Шаги", icon: "mountain" },
+  check: { name: "Отметка", icon: "check" },
+  count: { name: "Количество", icon: "target" },
+  minutes: { name: "Длительность", icon: "clock" },
+  limit: { name: "Ограничение", icon: "view" },
+  avoid: { name: "Отказ", icon: "leaf" },
+  steps: { name: "Шаги", icon: "mountain" },
 };
 export const HABIT_COLORS = ["green", "cyan", "lav", "gold", "pink", "red"];
 export const habitColorStyle = (color) => ({ "--hc": `var(--${color})` });
@@ -27,7 +30,14 @@ function habitNumber(value) {
 
 export function newHabit(start, kind = "check", name = "", goal = 1, unit = "", color = "green") {
   return {
-    id: newId(), name, group: "", kind, color, unit, log: {}, pauses: [],
+    id: newId(),
+    name,
+    group: "",
+    kind,
+    color,
+    unit,
+    log: {},
+    pauses: [],
     plans: [{ from: start, goal, days: [...ALL_DAYS], step: 1, anchor: start }],
   };
 }
@@ -50,7 +60,13 @@ export function changePlan(habit, plan, today) {
   if (plan.goal === current.goal && plan.step === current.step && sameDays(plan.days, current.days)) return habit;
   const from = habit.log[today] ? shiftDay(today, 1) : today;
   const kept = habit.plans.filter((p) => p.from < from);
-  const next = { from, goal: plan.goal, days: [...plan.days], step: plan.step, anchor: plan.step === current.step ? current.anchor : from };
+  const next = {
+    from,
+    goal: plan.goal,
+    days: [...plan.days],
+    step: plan.step,
+    anchor: plan.step === current.step ? current.anchor : from,
+  };
   return { ...habit, plans: [...kept, next] };
 }
 
@@ -138,13 +154,20 @@ export function markDay(habit, date, today, mark) {
     entry = { skip: true, note };
   } else {
     const { value } = mark;
-    const ok = typeof value === "number" && Number.isFinite(value) && value >= 0 && value <= MAX_VALUE
-      && (!yesNo(habit) || value === 0 || value === 1) && (habit.kind !== "steps" || Number.isInteger(value));
+    const ok =
+      typeof value === "number" &&
+      Number.isFinite(value) &&
+      value >= 0 &&
+      value <= MAX_VALUE &&
+      (!yesNo(habit) || value === 0 || value === 1) &&
+      (habit.kind !== "steps" || Number.isInteger(value));
     if (!ok) throw new Error(BAD_VALUE);
     entry = { skip: false, value, note };
   }
   // Days stay in calendar order, as the stored log keeps them.
-  const log = Object.fromEntries([...Object.entries(habit.log).filter(([day]) => day !== date), [date, entry]].sort(([a], [b]) => (a < b ? -1 : 1)));
+  const log = Object.fromEntries(
+    [...Object.entries(habit.log).filter(([day]) => day !== date), [date, entry]].sort(([a], [b]) => (a < b ? -1 : 1)),
+  );
   return { ...habit, log };
 }
 
@@ -160,9 +183,10 @@ export function habitReminderTime(workspace, habit) {
 export function togglePause(habit, date, time) {
   const open = openPause(habit);
   if (open) {
-    const pauses = open.from < date
-      ? habit.pauses.map((p) => (p === open ? { ...p, until: date } : p))
-      : habit.pauses.filter((p) => p !== open);
+    const pauses =
+      open.from < date
+        ? habit.pauses.map((p) => (p === open ? { ...p, until: date } : p))
+        : habit.pauses.filter((p) => p !== open);
     return { ...habit, pauses };
   }
   const pause = { from: habit.log[date] ? shiftDay(date, 1) : date };
@@ -182,9 +206,10 @@ export function nextHabitReminder(habit, time, now) {
   for (let i = 0; i < 367; i += 1) {
     const day = shiftDay(start, i);
     if (!isDue(habit, day)) continue;
-    const repeat = plan.step > 1 || plan.days.length === 7
-      ? { kind: "daily", step: plan.step, until: null }
-      : { kind: "weekly", days: [...plan.days], until: null };
+    const repeat =
+      plan.step > 1 || plan.days.length === 7
+        ? { kind: "daily", step: plan.step, until: null }
+        : { kind: "weekly", days: [...plan.days], until: null };
     return { id: habitReminderId(habit), name: "Привычка · " + habit.name, at: `${day}T${time}`, repeat };
   }
   throw new Error("Не удалось подобрать день напоминания.");
@@ -195,7 +220,9 @@ export function saveHabit(workspace, habit, time, now, remove = false) {
   const at = habits.findIndex((h) => h.id === habit.id);
   const nextHabits = remove
     ? habits.filter((h) => h.id !== habit.id)
-    : at >= 0 ? habits.map((h, i) => (i === at ? habit : h)) : [...habits, habit];
+    : at >= 0
+      ? habits.map((h, i) => (i === at ? habit : h))
+      : [...habits, habit];
   let { reminders } = workspace;
   if ((time !== undefined && time !== null) || remove) {
     const own = habitReminderId(habit);
@@ -223,7 +250,14 @@ export function markAndReschedule(workspace, habit, date, today, mark, now) {
 
 // --- The habits page's own rules ---
 
-export const HABIT_COLOR_NAMES = { green: "Зелёный", cyan: "Голубой", lav: "Сиреневый", gold: "Оранжевый", pink: "Розовый", red: "Красный" };
+export const HABIT_COLOR_NAMES = {
+  green: "Зелёный",
+  cyan: "Голубой",
+  lav: "Сиреневый",
+  gold: "Оранжевый",
+  pink: "Розовый",
+  red: "Красный",
+};
 
 export const HABIT_EXAMPLES = [
   { kind: "check", name: "Зарядка", goal: 1, unit: "", color: "green" },
@@ -239,7 +273,12 @@ export const isYesNo = (kind) => kind === "check" || kind === "avoid";
 export const showsUnit = (kind) => kind === "count" || kind === "limit";
 export const showsGoal = (kind) => !isYesNo(kind);
 
-export const GOAL_LABELS = { limit: "Не больше за день", steps: "Цель в шагах · по желанию", minutes: "Минут в день", count: "Цель за день" };
+export const GOAL_LABELS = {
+  limit: "Не больше за день",
+  steps: "Цель в шагах · по желанию",
+  minutes: "Минут в день",
+  count: "Цель за день",
+};
 
 export function exampleTarget(example) {
   if (example.kind === "steps") return "Ручной ввод за день";
@@ -252,13 +291,18 @@ export function habitForm(habit, time, today, example) {
   const plan = habit ? currentPlan(habit) : null;
   const kind = source?.kind ?? "check";
   return {
-    name: source?.name ?? "", kind, group: habit?.group ?? "", color: source?.color ?? "green",
-    goal: goalDefault(kind, habit, example), unit: unitDefault(kind, habit, example),
+    name: source?.name ?? "",
+    kind,
+    group: habit?.group ?? "",
+    color: source?.color ?? "green",
+    goal: goalDefault(kind, habit, example),
+    unit: unitDefault(kind, habit, example),
     schedule: plan && plan.step > 1 ? "interval" : plan && plan.days.length < 7 ? "weekly" : "daily",
     days: plan && plan.step === 1 ? [...plan.days] : [...ALL_DAYS],
     step: String(Math.max(2, plan?.step ?? 2)),
     start: habit ? habit.plans[0].from : today,
-    remind: !!time, time: time || "19:00",
+    remind: !!time,
+    time: time || "19:00",
   };
 }
 
@@ -284,13 +328,15 @@ export function withKind(form, kind, habit) {
 
 // The first problem of the form, or "".
 export function habitFormProblem(form, today) {
-  if (!form.name.trim() || (showsUnit(form.kind) && !form.unit.trim())) return "Заполните название и единицу измерения.";
+  if (!form.name.trim() || (showsUnit(form.kind) && !form.unit.trim()))
+    return "Заполните название и единицу измерения.";
   if (form.schedule === "weekly" && !form.days.length) return "Выберите хотя бы один день.";
   if (showsGoal(form.kind)) {
     const text = String(form.goal).trim().replace(",", ".");
     const min = form.kind === "limit" || form.kind === "steps" ? 0 : 0.01;
     const goal = Number(text);
-    if ((text || form.kind !== "steps") && (!text || !Number.isFinite(goal) || goal < min || goal > MAX_VALUE)) return "Проверьте цель.";
+    if ((text || form.kind !== "steps") && (!text || !Number.isFinite(goal) || goal < min || goal > MAX_VALUE))
+      return "Проверьте цель.";
   }
   if (form.schedule === "interval") {
     const step = Number(form.step);
@@ -302,13 +348,24 @@ export function habitFormProblem(form, today) {
 
 // The habit the saved form makes; the settings dialog checks the form first.
 function habitFromForm(habit, form, today) {
-  const goal = isYesNo(form.kind) ? 1 : String(form.goal).trim() ? Number(String(form.goal).trim().replace(",", ".")) : 0;
+  const goal = isYesNo(form.kind)
+    ? 1
+    : String(form.goal).trim()
+      ? Number(String(form.goal).trim().replace(",", "."))
+      : 0;
   const step = form.schedule === "interval" ? Number(form.step) : 1;
   const days = form.schedule === "weekly" ? [...form.days].sort((a, b) => a - b) : [...ALL_DAYS];
   const from = habit ? habit.plans[0].from : form.start;
   const base = habit ?? newHabit(from, form.kind);
   const unit = isYesNo(form.kind) ? "" : form.unit.trim();
-  const fields = { ...base, name: form.name.trim(), group: form.group.trim(), kind: form.kind, color: form.color, unit };
+  const fields = {
+    ...base,
+    name: form.name.trim(),
+    group: form.group.trim(),
+    kind: form.kind,
+    color: form.color,
+    unit,
+  };
   const plan = { from, goal, days, step, anchor: from };
   if (habit && Object.keys(habit.log).length) return changePlan(fields, plan, today);
   return { ...fields, plans: [plan] };
@@ -344,11 +401,16 @@ export const streakText = (n) => pluralRu(n, ["день", "дня", "дней"])
 // The habits of the list: the chosen group, due on the day when "По плану" is on, and the search.
 export function listedHabits(habits, { group = "", planned = false, query = "", day }) {
   const words = query.trim().toLowerCase();
-  return habits.filter((h) => (!group || h.group === group) && (!planned || isDue(h, day))
-    && (!words || `${h.name} ${h.group}`.toLowerCase().includes(words)));
+  return habits.filter(
+    (h) =>
+      (!group || h.group === group) &&
+      (!planned || isDue(h, day)) &&
+      (!words || `${h.name} ${h.group}`.toLowerCase().includes(words)),
+  );
 }
 
-export const habitGroups = (habits) => [...new Set(habits.map((h) => h.group).filter(Boolean))].sort((a, b) => a.localeCompare(b, "ru"));
+export const habitGroups = (habits) =>
+  [...new Set(habits.map((h) => h.group).filter(Boolean))].sort((a, b) => a.localeCompare(b, "ru"));
 
 // Done and planned of a day among the listed habits (planned: due and not skipped).
 export function daySummary(habits, day) {
@@ -373,7 +435,10 @@ export function habitMonth(month) {
 }
 
 // The month's marks, newest first.
-export const monthMarks = (habit, month) => Object.entries(habit.log).filter(([day]) => day.startsWith(month.slice(0, 7))).sort(([a], [b]) => (a < b ? 1 : -1));
+export const monthMarks = (habit, month) =>
+  Object.entries(habit.log)
+    .filter(([day]) => day.startsWith(month.slice(0, 7)))
+    .sort(([a], [b]) => (a < b ? 1 : -1));
 
 // Saves the settings form: the habit built from it, its reminder time (kept in an open pause
 // too, so resuming plans it again). Throws the form's or the reminder's problem.

@@ -3,8 +3,12 @@ import { nowMinute } from "./dates.js";
 import { checklistCount, taskDetails, taskProgress, withTaskDetails } from "./records.js";
 
 export const HISTORY_KINDS = {
-  created: "Создана", finished: "Завершена", reopened: "Возвращена в работу",
-  moved: "Смена колонки", progress: "Изменён прогресс", deadline: "Изменён срок",
+  created: "Создана",
+  finished: "Завершена",
+  reopened: "Возвращена в работу",
+  moved: "Смена колонки",
+  progress: "Изменён прогресс",
+  deadline: "Изменён срок",
 };
 
 export const dueText = (task) => {
@@ -57,8 +61,14 @@ export function recordHistory(previous, next, now) {
       if (!kind) return task;
       const state = taskState(task, lane);
       const milestone = {
-        at: minute, kind, column: lane.name, stage: lane.stage,
-        percent: state.percent, done: state.done, total: state.total, due: state.due,
+        at: minute,
+        kind,
+        column: lane.name,
+        stage: lane.stage,
+        percent: state.percent,
+        done: state.done,
+        total: state.total,
+        due: state.due,
       };
       // Built on the previous version's history, so recording twice never doubles a milestone.
       const history = [...((old && taskDetails(old).history) ?? []), milestone];

@@ -42,7 +42,14 @@ function zoneReader(cache) {
     let format = null;
     try {
       format = new Intl.DateTimeFormat("en-US", {
-        timeZone: tzid, hourCycle: "h23", year: "numeric", month: "2-digit", day: "2-digit", hour: "2-digit", minute: "2-digit", second: "2-digit",
+        timeZone: tzid,
+        hourCycle: "h23",
+        year: "numeric",
+        month: "2-digit",
+        day: "2-digit",
+        hour: "2-digit",
+        minute: "2-digit",
+        second: "2-digit",
       });
     } catch {
       format = null;
@@ -55,14 +62,22 @@ function zoneReader(cache) {
 function wallClock(format, ms) {
   const parts = {};
   for (const p of format.formatToParts(new Date(ms))) parts[p.type] = p.value;
-  return Date.UTC(Number(parts.year), Number(parts.month) - 1, Number(parts.day), Number(parts.hour), Number(parts.minute), Number(parts.second));
+  return Date.UTC(
+    Number(parts.year),
+    Number(parts.month) - 1,
+    Number(parts.day),
+    Number(parts.hour),
+    Number(parts.minute),
+    Number(parts.second),
+  );
 }
 
 function makeConverter(root, formatFor) {
   // A value's instant: as the library gives it, unless it is floating under a zone name the
   // feed does not define, which is then read in that named zone.
   return (time, tzid) => {
-    if (time.isDate || !tzid || time.zone !== ICAL.Timezone.localTimezone || root.getTimeZoneByID(tzid)) return time.toJSDate().getTime();
+    if (time.isDate || !tzid || time.zone !== ICAL.Timezone.localTimezone || root.getTimeZoneByID(tzid))
+      return time.toJSDate().getTime();
     const format = formatFor(tzid);
     if (!format) return time.toJSDate().getTime();
     const fields = Date.UTC(time.year, time.month - 1, time.day, time.hour, time.minute, time.second);
@@ -114,7 +129,9 @@ export function expandMonth(text, month, today = "", { skipAhead = true } = {}) 
   const rangeEndMs = localMidnight(shiftDay(rangeEnd, 1));
   const convert = makeConverter(root, zoneReader(new Map()));
 
-  const events = root.getAllSubcomponents("vevent").map((component) => ({ component, event: new ICAL.Event(component, { exceptions: [] }) }));
+  const events = root
+    .getAllSubcomponents("vevent")
+    .map((component) => ({ component, event: new ICAL.Event(component, { exceptions: [] }) }));
   const moved = new Map();
   for (const { component, event } of events) {
     if (!component.hasProperty("recurrence-id")) continue;
@@ -156,12 +173,19 @@ export function expandMonth(text, month, today = "", { skipAhead = true } = {}) 
       const firstDay = dayOf(start);
       const lastDay = dayOf(Math.max(end - 1, start));
       if (lastDay < rangeStart || firstDay > rangeEnd) return;
-      for (let day = firstDay < rangeStart ? rangeStart : firstDay; day <= lastDay && day <= rangeEnd; day = shiftDay(day, 1)) {
+      for (
+        let day = firstDay < rangeStart ? rangeStart : firstDay;
+        day <= lastDay && day <= rangeEnd;
+        day = shiftDay(day, 1)
+      ) {
         if (!dayIndex.has(day)) continue;
         let endText = "";
         if (!allDay && end > start) endText = day < lastDay ? "24:00" : timeOf(end);
         records.push({
-          ...(meeting ?? fields()), start, firstDay, day,
+          ...(meeting ?? fields()),
+          start,
+          firstDay,
+          day,
           time: allDay ? "" : day === firstDay ? timeOf(start) : "00:00",
           end: endText,
         });
@@ -174,7 +198,9 @@ export function expandMonth(text, month, today = "", { skipAhead = true } = {}) 
       continue;
     }
     const firstStart = convert(event.startDate, startZone);
-    const from = skipAhead ? walkStart(event, firstStart, convert(event.endDate, endZone) - firstStart, rangeStartMs) : null;
+    const from = skipAhead
+      ? walkStart(event, firstStart, convert(event.endDate, endZone) - firstStart, rangeStartMs)
+      : null;
     const spend = () => {
       steps += 1;
       if (steps > EXPANSION_BUDGET) throw new Error("expansion budget exceeded");
@@ -192,7 +218,17 @@ export function expandMonth(text, month, today = "", { skipAhead = true } = {}) 
   }
 
   const collator = new Intl.Collator("ru");
-  records.sort((a, b) => (a.day < b.day ? -1 : a.day > b.day ? 1 : a.time < b.time ? -1 : a.time > b.time ? 1 : collator.compare(a.title, b.title)));
+  records.sort((a, b) =>
+    a.day < b.day
+      ? -1
+      : a.day > b.day
+        ? 1
+        : a.time < b.time
+          ? -1
+          : a.time > b.time
+            ? 1
+            : collator.compare(a.title, b.title),
+  );
   return records;
 }
 

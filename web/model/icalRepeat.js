@@ -15,7 +15,10 @@ export function repairZones(root) {
       if (!start || !part.hasProperty("tzoffsetfrom") || !part.hasProperty("tzoffsetto")) continue;
       if (!first || start.compare(first.start) < 0) first = { start, from: part.getFirstPropertyValue("tzoffsetfrom") };
       if (!part.hasProperty("rdate")) continue;
-      const onsets = part.getAllProperties("rdate").flatMap((p) => p.getValues()).map((v) => (v instanceof ICAL.Period ? v.start : v));
+      const onsets = part
+        .getAllProperties("rdate")
+        .flatMap((p) => p.getValues())
+        .map((v) => (v instanceof ICAL.Period ? v.start : v));
       part.removeAllProperties("rdate");
       for (const onset of [start, ...onsets]) part.addPropertyWithValue("rdate", onset.clone());
     }

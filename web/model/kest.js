@@ -2,17 +2,22 @@
 // drawing's choices for a look and a reaction, and the random look.
 
 export const SKINS = {
-  "Мята": ["#98edac", "#3dc998"],
-  "Лайм": ["#dcf592", "#83c747"],
-  "Небесная": ["#aaeafe", "#61bded"],
-  "Сирень": ["#e3cdff", "#ae8fe8"],
-  "Персик": ["#ffe1a4", "#ff9d76"],
-  "Розовая": ["#ffd4e9", "#fa91b9"],
+  Мята: ["#98edac", "#3dc998"],
+  Лайм: ["#dcf592", "#83c747"],
+  Небесная: ["#aaeafe", "#61bded"],
+  Сирень: ["#e3cdff", "#ae8fe8"],
+  Персик: ["#ffe1a4", "#ff9d76"],
+  Розовая: ["#ffd4e9", "#fa91b9"],
 };
 export const SKIN_NAMES = Object.keys(SKINS);
 export const HATS = ["Кувшинка", "Очки", "Корона", "Наушники", "Шапочка", "Без украшения"];
 export const FACES = ["Улыбка", "Спокойное", "Сонное"];
-export const REACTIONS = [["happy", "Радость"], ["worried", "Волнение"], ["focus", "Фокус"], ["rest", "Отдых"]];
+export const REACTIONS = [
+  ["happy", "Радость"],
+  ["worried", "Волнение"],
+  ["focus", "Фокус"],
+  ["rest", "Отдых"],
+];
 export const DEFAULT_NAME = "Сорвик";
 export const DEFAULT_LOOK = Object.freeze({ skin: "Мята", hat: "Кувшинка", face: "Улыбка", name: DEFAULT_NAME });
 

@@ -4,11 +4,21 @@ import { normalizeLook, petFeatures, petLabel, randomLook, SKIN_NAMES } from "./
 describe("normalizeLook", () => {
   test.each([
     ["nothing stored", null, { skin: "Мята", hat: "Кувшинка", face: "Улыбка", name: "Сорвик" }],
-    ["an unknown skin and a name of spaces", { skin: "Золото", hat: "Очки", face: "Сонное", name: "   " },
-      { skin: "Мята", hat: "Очки", face: "Сонное", name: "Сорвик" }],
-    ["a complete look", { skin: "Лайм", hat: "Без украшения", face: "Спокойное", name: "Квак" },
-      { skin: "Лайм", hat: "Без украшения", face: "Спокойное", name: "Квак" }],
-    ["wrong types", { skin: 3, hat: null, face: "грусть", name: 7 }, { skin: "Мята", hat: "Кувшинка", face: "Улыбка", name: "Сорвик" }],
+    [
+      "an unknown skin and a name of spaces",
+      { skin: "Золото", hat: "Очки", face: "Сонное", name: "   " },
+      { skin: "Мята", hat: "Очки", face: "Сонное", name: "Сорвик" },
+    ],
+    [
+      "a complete look",
+      { skin: "Лайм", hat: "Без украшения", face: "Спокойное", name: "Квак" },
+      { skin: "Лайм", hat: "Без украшения", face: "Спокойное", name: "Квак" },
+    ],
+    [
+      "wrong types",
+      { skin: 3, hat: null, face: "грусть", name: 7 },
+      { skin: "Мята", hat: "Кувшинка", face: "Улыбка", name: "Сорвик" },
+    ],
   ])("%s", (_, look, expected) => expect(normalizeLook(look)).toEqual(expected));
 });
 

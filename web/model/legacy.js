@@ -10,19 +10,30 @@ const BAD_BOARD_ID = "Неверный идентификатор доски";
 const BAD_FORMAT = "Неверный формат данных";
 
 function validTask(task, lanes) {
-  return isObject(task)
-    && ["id", "name", "tag", "desc", "art", "due"].every((key) => isText(task[key]))
-    && Number.isInteger(task.col) && task.col >= 0 && task.col < lanes
-    && Number.isInteger(task.p) && task.p >= 0 && task.p <= 3
-    && Array.isArray(task.steps)
-    && task.steps.every((step) => isObject(step) && isText(step.text) && typeof step.ok === "boolean");
+  return (
+    isObject(task) &&
+    ["id", "name", "tag", "desc", "art", "due"].every((key) => isText(task[key])) &&
+    Number.isInteger(task.col) &&
+    task.col >= 0 &&
+    task.col < lanes &&
+    Number.isInteger(task.p) &&
+    task.p >= 0 &&
+    task.p <= 3 &&
+    Array.isArray(task.steps) &&
+    task.steps.every((step) => isObject(step) && isText(step.text) && typeof step.ok === "boolean")
+  );
 }
 
 function validBoard(board) {
-  return isObject(board) && isText(board.name)
-    && Array.isArray(board.cols) && board.cols.length > 0
-    && board.cols.every((lane) => isObject(lane) && isText(lane.name) && STAGES.includes(lane.stage))
-    && Array.isArray(board.items) && board.items.every((task) => validTask(task, board.cols.length));
+  return (
+    isObject(board) &&
+    isText(board.name) &&
+    Array.isArray(board.cols) &&
+    board.cols.length > 0 &&
+    board.cols.every((lane) => isObject(lane) && isText(lane.name) && STAGES.includes(lane.stage)) &&
+    Array.isArray(board.items) &&
+    board.items.every((task) => validTask(task, board.cols.length))
+  );
 }
 
 // The legacy browser copy: parsed, repaired where the old format allowed, then checked.
@@ -45,18 +56,26 @@ export function parseLegacyWorkspace(text) {
       if (Array.isArray(fixed.cols)) {
         const last = fixed.cols.length - 1;
         fixed.cols = fixed.cols.map((lane, i) =>
-          isText(lane) ? makeColumn(lane, i === 0 ? "todo" : i === last ? "done" : "doing") : lane);
+          isText(lane) ? makeColumn(lane, i === 0 ? "todo" : i === last ? "done" : "doing") : lane,
+        );
       }
       return fixed;
     });
   }
   if (isObject(data.design) && data.design.cardWidth === undefined) data.design = { ...data.design, cardWidth: 300 };
-  const ok = data.version === 1
-    && Array.isArray(data.reminders) && Array.isArray(data.boards)
-    && Number.isInteger(data.current) && data.current >= 0 && data.current < data.boards.length
-    && isObject(data.design) && ACCENTS.includes(data.design.key)
-    && Number.isInteger(data.design.cardWidth) && data.design.cardWidth >= 220 && data.design.cardWidth <= 440
-    && data.boards.every(validBoard);
+  const ok =
+    data.version === 1 &&
+    Array.isArray(data.reminders) &&
+    Array.isArray(data.boards) &&
+    Number.isInteger(data.current) &&
+    data.current >= 0 &&
+    data.current < data.boards.length &&
+    isObject(data.design) &&
+    ACCENTS.includes(data.design.key) &&
+    Number.isInteger(data.design.cardWidth) &&
+    data.design.cardWidth >= 220 &&
+    data.design.cardWidth <= 440 &&
+    data.boards.every(validBoard);
   if (!ok) throw new Error(BAD_FORMAT);
   return data;
 }

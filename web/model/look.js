@@ -14,8 +14,14 @@ export const THEMES = [
 
 // The colour variable of each preset label.
 const PRESET_LABEL_COLORS = {
-  "Дизайн": "lav", "Разработка": "cyan", "Геймдизайн": "gold", "Ошибка": "red",
-  "Графика": "pink", "Звук": "green", "Личное": "green", "Работа": "cyan",
+  Дизайн: "lav",
+  Разработка: "cyan",
+  Геймдизайн: "gold",
+  Ошибка: "red",
+  Графика: "pink",
+  Звук: "green",
+  Личное: "green",
+  Работа: "cyan",
 };
 export const PRESET_LABELS = Object.keys(PRESET_LABEL_COLORS);
 
@@ -27,26 +33,72 @@ export function labelColor(label) {
 }
 
 export const BOARD_SYMBOLS = [
-  ["board", "Доска"], ["game", "Игра"], ["home", "Дом"], ["work", "Работа"], ["bulb", "Идея"], ["book", "Книга"],
-  ["users", "Команда"], ["target", "Цель"], ["rocket", "Запуск"], ["calendar", "Календарь"], ["list", "Список"],
-  ["clock", "Время"], ["flag", "Флаг"], ["star", "Звезда"], ["bookmark", "Закладка"], ["analytics", "Аналитика"],
-  ["wallet", "Финансы"], ["cart", "Покупки"], ["laptop", "Ноутбук"], ["code", "Код"], ["bolt", "Молния"],
-  ["paint", "Палитра"], ["camera", "Камера"], ["music", "Музыка"], ["image", "Фотография"], ["edit", "Карандаш"],
-  ["comment", "Общение"], ["globe", "Мир"], ["plane", "Путешествия"], ["pin", "Место"], ["mountain", "Горы"],
-  ["leaf", "Лист"], ["heart", "Сердце"], ["coffee", "Кофе"], ["gift", "Подарок"], ["trophy", "Кубок"],
+  ["board", "Доска"],
+  ["game", "Игра"],
+  ["home", "Дом"],
+  ["work", "Работа"],
+  ["bulb", "Идея"],
+  ["book", "Книга"],
+  ["users", "Команда"],
+  ["target", "Цель"],
+  ["rocket", "Запуск"],
+  ["calendar", "Календарь"],
+  ["list", "Список"],
+  ["clock", "Время"],
+  ["flag", "Флаг"],
+  ["star", "Звезда"],
+  ["bookmark", "Закладка"],
+  ["analytics", "Аналитика"],
+  ["wallet", "Финансы"],
+  ["cart", "Покупки"],
+  ["laptop", "Ноутбук"],
+  ["code", "Код"],
+  ["bolt", "Молния"],
+  ["paint", "Палитра"],
+  ["camera", "Камера"],
+  ["music", "Музыка"],
+  ["image", "Фотография"],
+  ["edit", "Карандаш"],
+  ["comment", "Общение"],
+  ["globe", "Мир"],
+  ["plane", "Путешествия"],
+  ["pin", "Место"],
+  ["mountain", "Горы"],
+  ["leaf", "Лист"],
+  ["heart", "Сердце"],
+  ["coffee", "Кофе"],
+  ["gift", "Подарок"],
+  ["trophy", "Кубок"],
 ];
 
 // The symbol a board shows: its own when known, else "board".
 export const boardSymbol = (symbol) => (BOARD_SYMBOLS.some(([id]) => id === symbol) ? symbol : "board");
 
-export const ACCENT_NAMES = { "#8062ee": "Фиолетовый", "#3574da": "Синий", "#09876e": "Изумрудный", "#bd4782": "Розовый" };
+export const ACCENT_NAMES = {
+  "#8062ee": "Фиолетовый",
+  "#3574da": "Синий",
+  "#09876e": "Изумрудный",
+  "#bd4782": "Розовый",
+};
 
 export const DEFAULT_ALERTS = Object.freeze({
-  mode: "kest", sound: true, animation: true, private: false, showPet: true, quiet: false, from: "22:00", to: "08:00",
+  mode: "kest",
+  sound: true,
+  animation: true,
+  private: false,
+  showPet: true,
+  quiet: false,
+  from: "22:00",
+  to: "08:00",
 });
 
 const DEFAULT_UI = Object.freeze({
-  grid: "dots", paper: false, noteSize: 15, notePreview: false, reduceMotion: false, weekends: true,
+  grid: "dots",
+  paper: false,
+  noteSize: 15,
+  notePreview: false,
+  reduceMotion: false,
+  weekends: true,
 });
 
 // The interface preferences with all six keys, as the settings write them.
@@ -67,7 +119,7 @@ export function alertsOf(design) {
   return {
     ...DEFAULT_ALERTS,
     ...stored,
-    mode: design?.notifications === false ? "inside" : stored?.mode ?? "windows",
+    mode: design?.notifications === false ? "inside" : (stored?.mode ?? "windows"),
   };
 }
 
@@ -80,6 +132,14 @@ export const isLightTheme = (id) => THEMES.find((theme) => theme.id === id)?.lig
 
 // The colour palette of boards and lanes; the empty value is the automatic colour.
 export const PALETTE = [
-  ["", "Авто"], ["#9a83ff", "Фиолетовый"], ["#608dff", "Синий"], ["#27b8dc", "Голубой"], ["#26bf94", "Мятный"],
-  ["#82b441", "Зелёный"], ["#eda333", "Янтарный"], ["#ef7755", "Коралловый"], ["#eb638a", "Розовый"], ["#ae78ce", "Сиреневый"],
+  ["", "Авто"],
+  ["#9a83ff", "Фиолетовый"],
+  ["#608dff", "Синий"],
+  ["#27b8dc", "Голубой"],
+  ["#26bf94", "Мятный"],
+  ["#82b441", "Зелёный"],
+  ["#eda333", "Янтарный"],
+  ["#ef7755", "Коралловый"],
+  ["#eb638a", "Розовый"],
+  ["#ae78ce", "Сиреневый"],
 ];

@@ -18,13 +18,24 @@ test("the gallery, the accents and the symbols in their order", () => {
 });
 
 test.each([
-  ["a known symbol", "rocket", "rocket"], ["an unknown one", "spaceship", "board"], ["none", undefined, "board"],
+  ["a known symbol", "rocket", "rocket"],
+  ["an unknown one", "spaceship", "board"],
+  ["none", undefined, "board"],
 ])("boardSymbol of %s", (_, symbol, expected) => expect(boardSymbol(symbol)).toBe(expected));
 
 test.each([
-  [{ theme: "linen", light: true, key: "#3574da" }, { theme: "linen", key: "#3574da" }],
-  [{ theme: "sepia", light: true, key: "#8062ee" }, { theme: "light", key: "#8062ee" }],
-  [{ light: false, key: "#8062ee" }, { theme: "dark", key: "#8062ee" }],
+  [
+    { theme: "linen", light: true, key: "#3574da" },
+    { theme: "linen", key: "#3574da" },
+  ],
+  [
+    { theme: "sepia", light: true, key: "#8062ee" },
+    { theme: "light", key: "#8062ee" },
+  ],
+  [
+    { light: false, key: "#8062ee" },
+    { theme: "dark", key: "#8062ee" },
+  ],
 ])("lookOf %#", (design, expected) => {
   expect(lookOf(design)).toEqual(expected);
   expect(isLightTheme(lookOf(design).theme)).toBe(expected.theme === "light" || expected.theme === "linen");

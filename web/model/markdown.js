@@ -17,7 +17,8 @@ function checkItems(state) {
   const tokens = state.tokens;
   for (let i = 2; i < tokens.length; i += 1) {
     const inline = tokens[i];
-    if (inline.type !== "inline" || tokens[i - 1].type !== "paragraph_open" || tokens[i - 2].type !== "list_item_open") continue;
+    if (inline.type !== "inline" || tokens[i - 1].type !== "paragraph_open" || tokens[i - 2].type !== "list_item_open")
+      continue;
     const item = tokens[i - 2];
     const first = inline.children?.[0];
     if (!item.map || !inline.map || !first || first.type !== "text") continue;

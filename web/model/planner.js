@@ -15,7 +15,6 @@ const RED = "#ef5f67";
 const CYAN = "#27b8dc";
 const LAVENDER = "#9a83ff";
 
-
 export const shiftMonth = (day, n) => addMonths(day, n);
 export const isWeekend = (day) => weekdayOf(day) >= 5;
 
@@ -36,7 +35,11 @@ export function cellItems(tasks = [], events = []) {
   const taskPlaces = Math.min(tasks.length, events.length ? 1 : 2);
   const shownTasks = tasks.slice(0, taskPlaces);
   const shownEvents = events.slice(0, 2 - taskPlaces);
-  return { tasks: shownTasks, events: shownEvents, hidden: tasks.length + events.length - shownTasks.length - shownEvents.length };
+  return {
+    tasks: shownTasks,
+    events: shownEvents,
+    hidden: tasks.length + events.length - shownTasks.length - shownEvents.length,
+  };
 }
 
 export function chipColor(workspace, row, now) {

@@ -10,7 +10,18 @@ export function makeColumn(name, stage = "doing", color = "") {
   return { name, stage, color, collapsed: false };
 }
 
-export function makeTask(name, col, tag = "", p = 2, offset = null, desc = "", art = "", steps = [], done = 0, now = Date.now()) {
+export function makeTask(
+  name,
+  col,
+  tag = "",
+  p = 2,
+  offset = null,
+  desc = "",
+  art = "",
+  steps = [],
+  done = 0,
+  now = Date.now(),
+) {
   return {
     id: newId(),
     name,
@@ -25,7 +36,11 @@ export function makeTask(name, col, tag = "", p = 2, offset = null, desc = "", a
 }
 
 export function defaultColumns() {
-  return [makeColumn(STAGE_NAMES.todo, "todo"), makeColumn(STAGE_NAMES.doing, "doing"), makeColumn(STAGE_NAMES.done, "done")];
+  return [
+    makeColumn(STAGE_NAMES.todo, "todo"),
+    makeColumn(STAGE_NAMES.doing, "doing"),
+    makeColumn(STAGE_NAMES.done, "done"),
+  ];
 }
 
 export function makeBoard(name, symbol, tasks = [], fav = false) {
@@ -38,8 +53,14 @@ export function makePersonal(start = "board") {
 
 export function makeDesign() {
   return {
-    intro: "new", alerts: { ...DEFAULT_ALERTS }, cardWidth: 300, light: false, compact: false,
-    covers: true, key: ACCENTS[0], hidden: false,
+    intro: "new",
+    alerts: { ...DEFAULT_ALERTS },
+    cardWidth: 300,
+    light: false,
+    compact: false,
+    covers: true,
+    key: ACCENTS[0],
+    hidden: false,
   };
 }
 
@@ -101,4 +122,3 @@ export function coverAttachment(task) {
   if (!task.art?.startsWith("file:")) return null;
   return taskDetails(task).files.find((file) => "file:" + file.id === task.art) ?? null;
 }
-

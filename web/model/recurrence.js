@@ -103,9 +103,10 @@ export function advanceReminder(reminders, id, fired, postponed) {
   for (const r of reminders) {
     if (r !== reminder) list.push(r);
     else if (next) {
-      const repeat = r.repeat.kind === "dates"
-        ? { ...r.repeat, dates: r.repeat.dates.filter((d) => d >= next.slice(0, 10)) }
-        : r.repeat;
+      const repeat =
+        r.repeat.kind === "dates"
+          ? { ...r.repeat, dates: r.repeat.dates.filter((d) => d >= next.slice(0, 10)) }
+          : r.repeat;
       list.push({ ...r, at: next, repeat });
     }
   }

@@ -38,19 +38,39 @@ describe("currentOccurrence", () => {
     ["daily every 3 after the time of day", r("2024-01-01T09:00", daily(3)), "2024-01-10T09:00", "2024-01-10T09:00"],
     ["daily capped at until", r("2024-01-01T09:00", daily(1, "2024-01-05")), "2024-02-01T10:00", "2024-01-05T09:00"],
     ["weekly Mon+Fri asked Wednesday", r("2024-01-01T09:00", weekly([0, 4])), "2024-01-03T12:00", "2024-01-01T09:00"],
-    ["weekly Mon+Fri asked next Tuesday", r("2024-01-01T09:00", weekly([0, 4])), "2024-01-09T12:00", "2024-01-08T09:00"],
+    [
+      "weekly Mon+Fri asked next Tuesday",
+      r("2024-01-01T09:00", weekly([0, 4])),
+      "2024-01-09T12:00",
+      "2024-01-08T09:00",
+    ],
     ["monthly anchor ahead this month", r("2024-01-20T09:00", monthly(20)), "2024-03-10T12:00", "2024-02-20T09:00"],
     ["monthly 31 in February", r("2024-01-31T09:00", monthly(31)), "2024-03-01T12:00", "2024-02-29T09:00"],
     ["counter backwards", r("2024-03-08T09:00", counter("2024-03-15", 12, 7)), "2025-05-01T12:00", "2025-03-08T09:00"],
-    ["counter before its next", r("2024-03-08T09:00", counter("2024-03-15", 12, 7)), "2025-03-07T12:00", "2024-03-08T09:00"],
-    ["dates last passed", r("2024-05-01T12:00", dates("2024-05-01", "2024-06-10", "2024-07-01")), "2024-06-20T13:00", "2024-06-10T12:00"],
+    [
+      "counter before its next",
+      r("2024-03-08T09:00", counter("2024-03-15", 12, 7)),
+      "2025-03-07T12:00",
+      "2024-03-08T09:00",
+    ],
+    [
+      "dates last passed",
+      r("2024-05-01T12:00", dates("2024-05-01", "2024-06-10", "2024-07-01")),
+      "2024-06-20T13:00",
+      "2024-06-10T12:00",
+    ],
   ])("%s", (_, reminder, now, expected) => expect(currentOccurrence(reminder, now)).toBe(expected));
 });
 
 describe("advanceReminder", () => {
   const once = { id: "one", name: "Разовое", at: "2024-05-01T09:00" };
   const series = { id: "ser", name: "Серия", at: "2024-05-01T09:00", repeat: daily(1) };
-  const picked = { id: "pick", name: "Даты", at: "2024-05-01T09:00", repeat: dates("2024-05-01", "2024-05-03", "2024-05-09") };
+  const picked = {
+    id: "pick",
+    name: "Даты",
+    at: "2024-05-01T09:00",
+    repeat: dates("2024-05-01", "2024-05-03", "2024-05-09"),
+  };
   const counterOnce = { id: "counter/c1/0", name: "Событие · Отпуск", at: "2024-05-01T09:00" };
   const list = deepFreeze([once, series, picked, counterOnce]);
 

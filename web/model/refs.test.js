@@ -4,7 +4,11 @@ import { makeColumn } from "./workspace.js";
 import { board, task, workspace } from "./testkit.js";
 
 const ws = workspace([
-  board({ id: "A", cols: [makeColumn("А", "todo"), { ...makeColumn("Б", "done"), bin: "archive" }, makeColumn("В", "done")], items: [task({ id: "a" }), task({ id: "b", col: 1 }), task({ id: "c", col: 2 }), task({ id: "x", bin: "trash" })] }),
+  board({
+    id: "A",
+    cols: [makeColumn("А", "todo"), { ...makeColumn("Б", "done"), bin: "archive" }, makeColumn("В", "done")],
+    items: [task({ id: "a" }), task({ id: "b", col: 1 }), task({ id: "c", col: 2 }), task({ id: "x", bin: "trash" })],
+  }),
   board({ id: "Z", bin: "trash", items: [task({ id: "z" })] }),
 ]);
 

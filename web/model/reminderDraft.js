@@ -3,7 +3,13 @@ import { dayParts, isFutureMinute, nowMinute, shiftDay, weekdayOf } from "./date
 import { postponeRecord } from "./due.js";
 import { currentOccurrence, nextOccurrence } from "./recurrence.js";
 
-export const REPEAT_MODES = { once: "Один раз", daily: "Каждый день", weekly: "Дни недели", monthly: "Ежемесячно", dates: "Даты" };
+export const REPEAT_MODES = {
+  once: "Один раз",
+  daily: "Каждый день",
+  weekly: "Дни недели",
+  monthly: "Ежемесячно",
+  dates: "Даты",
+};
 
 // The editor's starting state for a reminder (or a new one at now + 10 minutes).
 export function startDraft(reminder, seed, now) {
@@ -69,8 +75,10 @@ export function draftRecurrence(draft, old, startDay) {
 export function draftProblem(draft, now) {
   const first = firstMoment(draft);
   if (first) {
-    if (draft.mode === "daily" && !(/^\d+$/.test(draft.step) && Number(draft.step) >= 1 && Number(draft.step) <= 365)) return "Интервал от 1 до 365 дней.";
-    if (draft.until && draft.mode !== "dates" && draft.mode !== "once" && draft.until < first.slice(0, 10)) return "Окончание раньше первого напоминания.";
+    if (draft.mode === "daily" && !(/^\d+$/.test(draft.step) && Number(draft.step) >= 1 && Number(draft.step) <= 365))
+      return "Интервал от 1 до 365 дней.";
+    if (draft.until && draft.mode !== "dates" && draft.mode !== "once" && draft.until < first.slice(0, 10))
+      return "Окончание раньше первого напоминания.";
     if (!isFutureMinute(first, now)) return "Выберите дату и время в будущем.";
     return "";
   }

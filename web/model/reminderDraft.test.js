@@ -4,13 +4,28 @@ import { at } from "./testkit.js";
 
 describe("the reminder draft", () => {
   test("a new reminder starts ten minutes ahead, tomorrow just before midnight", () => {
-    expect(startDraft(null, null, at(2030, 3, 6, 12, 0))).toMatchObject({ day: "2030-03-06", time: "12:10", mode: "once", weekdays: [2] });
+    expect(startDraft(null, null, at(2030, 3, 6, 12, 0))).toMatchObject({
+      day: "2030-03-06",
+      time: "12:10",
+      mode: "once",
+      weekdays: [2],
+    });
     expect(startDraft(null, null, at(2030, 3, 6, 23, 55))).toMatchObject({ day: "2030-03-07", time: "00:05" });
   });
 
   test("editing a reminder whose time passed today starts at its next occurrence", () => {
-    const reminder = { id: "r", name: "Таблетки", at: "2030-03-01T09:00", repeat: { kind: "daily", step: 1, until: null } };
-    expect(startDraft(reminder, null, at(2030, 3, 6, 12))).toMatchObject({ day: "2030-03-07", time: "09:00", mode: "daily", step: "1" });
+    const reminder = {
+      id: "r",
+      name: "Таблетки",
+      at: "2030-03-01T09:00",
+      repeat: { kind: "daily", step: 1, until: null },
+    };
+    expect(startDraft(reminder, null, at(2030, 3, 6, 12))).toMatchObject({
+      day: "2030-03-07",
+      time: "09:00",
+      mode: "daily",
+      step: "1",
+    });
   });
 
   test("Monday only, started on a Wednesday, first rings on the next Monday", () => {
@@ -23,7 +38,11 @@ describe("the reminder draft", () => {
     const draft = { ...startDraft(null, null, at(2030, 3, 6, 12)), mode: "monthly", day: "2030-03-31", time: "10:00" };
     const rule = draftRecurrence(draft);
     expect(rule).toEqual({ kind: "monthly", anchor: 31, until: null });
-    expect(previewMoments(firstMoment(draft), rule)).toEqual(["2030-03-31T10:00", "2030-04-30T10:00", "2030-05-31T10:00"]);
+    expect(previewMoments(firstMoment(draft), rule)).toEqual([
+      "2030-03-31T10:00",
+      "2030-04-30T10:00",
+      "2030-05-31T10:00",
+    ]);
   });
 
   test.each([

@@ -8,20 +8,33 @@ import { normalizeText } from "./search.js";
 import { catchUpDue, repeatDue, repeatRecord, setDue } from "./due.js";
 
 export const RULE_EVENTS = {
-  created: "Создана задача", todo: "Переход в «К выполнению»", doing: "Переход в «В работе»",
-  done: "Переход в «Готово»", checked: "Завершены все чек-листы",
+  created: "Создана задача",
+  todo: "Переход в «К выполнению»",
+  doing: "Переход в «В работе»",
+  done: "Переход в «Готово»",
+  checked: "Завершены все чек-листы",
 };
 
 export const RULE_ACTIONS = {
-  priority: "Изменить приоритет", label: "Добавить метку", deadline: "Назначить срок",
-  move: "Переместить по статусу", check: "Завершить чек-листы", mute: "Снять напоминание",
+  priority: "Изменить приоритет",
+  label: "Добавить метку",
+  deadline: "Назначить срок",
+  move: "Переместить по статусу",
+  check: "Завершить чек-листы",
+  mute: "Снять напоминание",
 };
 
 export function newRule(workspace) {
   const current = workspace.boards[workspace.current];
   return {
-    id: newId(), name: "", enabled: true, board: current && !current.bin ? workspace.current : -1,
-    event: "checked", condition: "", action: "move", value: "done",
+    id: newId(),
+    name: "",
+    enabled: true,
+    board: current && !current.bin ? workspace.current : -1,
+    event: "checked",
+    condition: "",
+    action: "move",
+    value: "done",
   };
 }
 
@@ -54,7 +67,10 @@ export function applyRuleAction(task, board, rule, today, defaultOffset = -1) {
     }
     case "check": {
       if (details.lists.every((list) => list.steps.every((step) => step.ok))) return task;
-      const lists = details.lists.map((list) => ({ ...list, steps: list.steps.map((step) => ({ ...step, ok: true })) }));
+      const lists = details.lists.map((list) => ({
+        ...list,
+        steps: list.steps.map((step) => ({ ...step, ok: true })),
+      }));
       return withTaskDetails(task, { ...details, lists });
     }
     case "mute": {
@@ -117,7 +133,8 @@ export function applyRulesAndRepeats(previous, next, today, catchUp = false) {
     const before = earlier.get(board.id);
     if (board.bin || before?.bin) return board;
     if (!catchUp && (board === before || (before && board.items === before.items))) return board;
-    if (catchUp && !board.items.some((t) => t.details?.repeat?.mode === "calendar" && t.due && t.due < today)) return board;
+    if (catchUp && !board.items.some((t) => t.details?.repeat?.mode === "calendar" && t.due && t.due < today))
+      return board;
     const rules = allRules.filter((rule) => rule.board === -1 || rule.board === index);
     const listensChecked = rules.some((rule) => rule.event === "checked");
     const oldTasks = new Map((before?.items ?? []).map((task) => [task.id, task]));
@@ -210,11 +227,16 @@ const LEVEL_WORDS = ["Без приоритета", "Низкий", "Средн�
 
 // The one-line text of a rule: event, condition, arrow, action and its value.
 export function ruleText(rule) {
-  let text = (RULE_EVENTS[rule.event] ?? rule.event) + (rule.condition ? " · " + rule.condition : "") + " → " + (RULE_ACTIONS[rule.action] ?? rule.action);
+  let text =
+    (RULE_EVENTS[rule.event] ?? rule.event) +
+    (rule.condition ? " · " + rule.condition : "") +
+    " → " +
+    (RULE_ACTIONS[rule.action] ?? rule.action);
   const value = rule.value ?? "";
   if (rule.action === "move" && value) text += " · " + (STAGE_WORDS[value] ?? value);
   else if (rule.action === "priority" && value !== "") text += " · " + (LEVEL_WORDS[Number(value)] ?? value);
-  else if (rule.action === "deadline" && value !== "") text += " · " + (Number(value) === 0 ? "сегодня" : "через " + Number(value) + " дн.");
+  else if (rule.action === "deadline" && value !== "")
+    text += " · " + (Number(value) === 0 ? "сегодня" : "через " + Number(value) + " дн.");
   else if (rule.action === "label" && value) text += " · " + value;
   return text;
 }
@@ -238,5 +260,7 @@ export function cleanRule(rule) {
 // A template name already used by another template of the same kind, ignoring case.
 export function templateClash(templates, kind, name, ownId) {
   const key = String(name).trim().toLowerCase();
-  return (templates ?? []).find((t) => t.kind === kind && t.id !== ownId && t.name.trim().toLowerCase() === key) ?? null;
+  return (
+    (templates ?? []).find((t) => t.kind === kind && t.id !== ownId && t.name.trim().toLowerCase() === key) ?? null
+  );
 }

@@ -1,28 +1,62 @@
 import { describe, expect, test } from "vitest";
 import {
-  applyRuleAction, applyRulesAndRepeats, boardFromTemplate, freshCopy, newRule, nextCopy, rulesNotice, shiftTask, templateFrom,
+  applyRuleAction,
+  applyRulesAndRepeats,
+  boardFromTemplate,
+  freshCopy,
+  newRule,
+  nextCopy,
+  rulesNotice,
+  shiftTask,
+  templateFrom,
 } from "./rules.js";
 import { makeColumn } from "./workspace.js";
 import { board, deepFreeze, details, task, workspace } from "./testkit.js";
 
 const rule = (event, action, value = "", fields = {}) => ({
-  id: `${event}-${action}`, name: "П", enabled: true, board: -1, event, condition: "", action, value, ...fields,
+  id: `${event}-${action}`,
+  name: "П",
+  enabled: true,
+  board: -1,
+  event,
+  condition: "",
+  action,
+  value,
+  ...fields,
 });
 const steps = (...oks) => [{ name: "Л", steps: oks.map((ok, i) => ({ text: "ш" + i, ok })) }];
-const withRules = (boards, rules, extra = {}) => deepFreeze(workspace(boards, { design: { ...workspace([]).design, rules, ...extra } }));
+const withRules = (boards, rules, extra = {}) =>
+  deepFreeze(workspace(boards, { design: { ...workspace([]).design, rules, ...extra } }));
 const setTask = (ws, id, change) => ({
   ...ws,
-  boards: ws.boards.map((b) => (b.items.some((t) => t.id === id) ? { ...b, items: b.items.map((t) => (t.id === id ? change(t) : t)) } : b)),
+  boards: ws.boards.map((b) =>
+    b.items.some((t) => t.id === id) ? { ...b, items: b.items.map((t) => (t.id === id ? change(t) : t)) } : b,
+  ),
 });
 const findTask = (ws, id) => ws.boards.flatMap((b) => b.items).find((t) => t.id === id);
 const TODAY = "2025-03-14";
 
 describe("rules", () => {
   test("a checked rule fires when the last step is ticked, not for a task that was complete already", () => {
-    const prev = withRules([board({ items: [task({ id: "a", details: details({ lists: steps(true, false) }) }), task({ id: "b", details: details({ lists: steps(true) }) })] })],
-      [rule("checked", "move", "done")]);
-    const next = setTask(setTask(prev, "a", (t) => ({ ...t, details: details({ lists: steps(true, true) }) })),
-      "b", (t) => ({ ...t, details: details({ lists: [...steps(true), { name: "Новый", steps: [{ text: "x", ok: true }] }] }) }));
+    const prev = withRules(
+      [
+        board({
+          items: [
+            task({ id: "a", details: details({ lists: steps(true, false) }) }),
+            task({ id: "b", details: details({ lists: steps(true) }) }),
+          ],
+        }),
+      ],
+      [rule("checked", "move", "done")],
+    );
+    const next = setTask(
+      setTask(prev, "a", (t) => ({ ...t, details: details({ lists: steps(true, true) }) })),
+      "b",
+      (t) => ({
+        ...t,
+        details: details({ lists: [...steps(true), { name: "Новый", steps: [{ text: "x", ok: true }] }] }),
+      }),
+    );
     const result = applyRulesAndRepeats(prev, next, TODAY);
     expect(findTask(result.workspace, "a").col).toBe(2);
     expect(findTask(result.workspace, "b").col).toBe(0);
@@ -30,10 +64,10 @@ describe("rules", () => {
   });
 
   test("a condition looks at the labels before the rules ran", () => {
-    const prev = withRules([board()], [
-      rule("created", "label", "Ошибка"),
-      rule("created", "priority", "3", { id: "p", condition: "ошибка" }),
-    ]);
+    const prev = withRules(
+      [board()],
+      [rule("created", "label", "Ошибка"), rule("created", "priority", "3", { id: "p", condition: "ошибка" })],
+    );
     const next = { ...prev, boards: [{ ...prev.boards[0], items: [task({ id: "n", p: 1 })] }] };
     const result = applyRulesAndRepeats(prev, next, TODAY);
     const made = findTask(result.workspace, "n");
@@ -44,7 +78,10 @@ describe("rules", () => {
   });
 
   test("a move to a stage no open lane has changes nothing", () => {
-    const b = board({ cols: [makeColumn("А", "todo"), { ...makeColumn("Б", "done"), bin: "archive" }], items: [task({ id: "a" })] });
+    const b = board({
+      cols: [makeColumn("А", "todo"), { ...makeColumn("Б", "done"), bin: "archive" }],
+      items: [task({ id: "a" })],
+    });
     const prev = withRules([b], [rule("created", "move", "done")]);
     const next = { ...prev, boards: [{ ...b, items: [...b.items, task({ id: "n" })] }] };
     const result = applyRulesAndRepeats(prev, next, TODAY);
@@ -53,7 +90,10 @@ describe("rules", () => {
   });
 
   test("a board with the same task list is skipped, and rules of another board do not apply", () => {
-    const prev = withRules([board({ id: "A", items: [task({ id: "a" })] }), board({ id: "B" })], [rule("doing", "priority", "0", { board: 1 })]);
+    const prev = withRules(
+      [board({ id: "A", items: [task({ id: "a" })] }), board({ id: "B" })],
+      [rule("doing", "priority", "0", { board: 1 })],
+    );
     const renamed = { ...prev, boards: [{ ...prev.boards[0], name: "Новое" }, prev.boards[1]] };
     expect(applyRulesAndRepeats(prev, renamed, TODAY).workspace).toBe(renamed);
     const moved = setTask(prev, "a", (t) => ({ ...t, col: 1 }));
@@ -62,18 +102,33 @@ describe("rules", () => {
 
   test.each([
     ["priority", rule("x", "priority", "0"), (t) => t.p, 0],
-    ["deadline with the default reminder", rule("x", "deadline", "3"), (t) => [t.due, t.details?.reminder?.at], ["2025-03-17", "2025-03-17T08:00"]],
+    [
+      "deadline with the default reminder",
+      rule("x", "deadline", "3"),
+      (t) => [t.due, t.details?.reminder?.at],
+      ["2025-03-17", "2025-03-17T08:00"],
+    ],
     ["move by stage", rule("x", "move", "doing"), (t) => t.col, 1],
     ["check every step", rule("x", "check"), (t) => t.details.lists[0].steps.every((s) => s.ok), true],
     ["mute", rule("x", "mute"), (t) => t.details.reminder, undefined],
   ])("applyRuleAction %s", (_, r, read, expected) => {
-    const t = deepFreeze(task({ p: 3, details: details({ lists: steps(false, true), reminder: { minutes: -2, at: "2025-03-20T10:00" } }) }));
+    const t = deepFreeze(
+      task({
+        p: 3,
+        details: details({ lists: steps(false, true), reminder: { minutes: -2, at: "2025-03-20T10:00" } }),
+      }),
+    );
     const undated = r.action === "deadline" ? deepFreeze(task({ p: 3 })) : t;
     expect(read(applyRuleAction(undated, board(), r, TODAY, 60))).toEqual(expected);
   });
 
   test("the deadline action gives no default reminder to a dated repeating task", () => {
-    const repeating = deepFreeze(task({ due: "2025-03-10", details: details({ repeat: { unit: "week", step: 1, anchor: 10, until: "", mode: "done" } }) }));
+    const repeating = deepFreeze(
+      task({
+        due: "2025-03-10",
+        details: details({ repeat: { unit: "week", step: 1, anchor: 10, until: "", mode: "done" } }),
+      }),
+    );
     const next = applyRuleAction(repeating, board(), rule("x", "deadline", "3"), TODAY, 60);
     expect([next.due, next.details.reminder, next.details.repeat.anchor]).toEqual(["2025-03-17", undefined, 17]);
   });
@@ -89,22 +144,40 @@ describe("rules", () => {
   });
 
   test.each([
-    [2, 1, "Применено правил · 2  /  Создано повторов · 1"], [1, 0, "Применено правил · 1"], [0, 3, "Создано повторов · 3"], [0, 0, ""],
+    [2, 1, "Применено правил · 2  /  Создано повторов · 1"],
+    [1, 0, "Применено правил · 1"],
+    [0, 3, "Создано повторов · 3"],
+    [0, 0, ""],
   ])("rulesNotice(%i, %i)", (applied, repeats, text) => expect(rulesNotice(applied, repeats)).toBe(text));
 
   test("a new rule listens for finished checklists on the current board", () => {
-    expect(newRule(workspace([board()]))).toMatchObject({ event: "checked", action: "move", value: "done", enabled: true, condition: "", board: 0 });
+    expect(newRule(workspace([board()]))).toMatchObject({
+      event: "checked",
+      action: "move",
+      value: "done",
+      enabled: true,
+      condition: "",
+      board: 0,
+    });
     expect(newRule(workspace([board({ bin: "trash" })])).board).toBe(-1);
   });
 });
 
 describe("repeats", () => {
   const weekly = { unit: "week", step: 1, anchor: 10, until: "", mode: "done" };
-  const repeating = (fields = {}) => task({
-    id: "r", due: "2025-03-10",
-    details: details({ lists: steps(true, true), comments: [{ text: "к", at: 1 }], repeat: weekly, history: [], percent: 50 }),
-    ...fields,
-  });
+  const repeating = (fields = {}) =>
+    task({
+      id: "r",
+      due: "2025-03-10",
+      details: details({
+        lists: steps(true, true),
+        comments: [{ text: "к", at: 1 }],
+        repeat: weekly,
+        history: [],
+        percent: 50,
+      }),
+      ...fields,
+    });
 
   test("finishing a weekly task adds a fresh copy due after today in the first open lane; the task loses its repeat", () => {
     const prev = withRules([board({ items: [repeating({ col: 1 })] })], []);
@@ -133,7 +206,10 @@ describe("repeats", () => {
 
   test("catching up a calendar repeat makes the occurrence of today's period", () => {
     const calendar = { unit: "day", step: 2, anchor: 1, until: "", mode: "calendar" };
-    const prev = withRules([board({ items: [task({ id: "c", due: "2025-03-01", details: details({ repeat: calendar }) })] })], []);
+    const prev = withRules(
+      [board({ items: [task({ id: "c", due: "2025-03-01", details: details({ repeat: calendar }) })] })],
+      [],
+    );
     const result = applyRulesAndRepeats(prev, prev, TODAY, true);
     expect(result.repeats).toBe(1);
     const [old, copy] = result.workspace.boards[0].items;
@@ -155,14 +231,22 @@ describe("repeats", () => {
 
   test("the last copy of a series carries no repeat", () => {
     const ending = { unit: "day", step: 1, anchor: 1, until: "2025-03-15", mode: "done" };
-    expect(nextCopy(task({ due: "2025-03-14", details: details({ repeat: ending }) }), board(), ending, "2025-03-15").details.repeat).toBeUndefined();
+    expect(
+      nextCopy(task({ due: "2025-03-14", details: details({ repeat: ending }) }), board(), ending, "2025-03-15").details
+        .repeat,
+    ).toBeUndefined();
   });
 
   test("shiftTask moves a free-moment reminder and the repeat's end by the same days", () => {
-    const t = deepFreeze(task({
-      due: "2025-03-10",
-      details: details({ reminder: { minutes: -2, at: "2025-03-09T18:00" }, repeat: { ...weekly, until: "2025-04-10" } }),
-    }));
+    const t = deepFreeze(
+      task({
+        due: "2025-03-10",
+        details: details({
+          reminder: { minutes: -2, at: "2025-03-09T18:00" },
+          repeat: { ...weekly, until: "2025-04-10" },
+        }),
+      }),
+    );
     const moved = shiftTask(t, "2025-03-12");
     expect(moved.details.reminder.at).toBe("2025-03-11T18:00");
     expect(moved.details.repeat).toMatchObject({ until: "2025-04-12", anchor: 12 });
@@ -182,9 +266,14 @@ describe("repeats", () => {
 describe("templates", () => {
   test("a board made from a template moves the dates to the start day", () => {
     const src = board({
-      name: "Спринт", fav: true,
+      name: "Спринт",
+      fav: true,
       items: [
-        task({ name: "a", due: "2025-03-10", details: details({ repeat: { unit: "month", step: 1, anchor: 10, until: "", mode: "done" } }) }),
+        task({
+          name: "a",
+          due: "2025-03-10",
+          details: details({ repeat: { unit: "month", step: 1, anchor: 10, until: "", mode: "done" } }),
+        }),
         task({ name: "b", col: 1, due: "2025-03-12" }),
         task({ name: "c", col: 2 }),
       ],
@@ -194,7 +283,11 @@ describe("templates", () => {
     expect(template.board).toMatchObject({ name: "Спринт", fav: false });
     const made = boardFromTemplate(template, "Новый спринт", "2025-04-01");
     expect(made.name).toBe("Новый спринт");
-    expect(made.items.map((t) => [t.name, t.due, t.col])).toEqual([["a", "2025-04-01", 0], ["b", "2025-04-03", 1], ["c", "", 2]]);
+    expect(made.items.map((t) => [t.name, t.due, t.col])).toEqual([
+      ["a", "2025-04-01", 0],
+      ["b", "2025-04-03", 1],
+      ["c", "", 2],
+    ]);
     expect(made.items[0].details.repeat.anchor).toBe(1);
   });
 

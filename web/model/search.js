@@ -4,13 +4,24 @@ import { shortDay } from "./dateTexts.js";
 import { checklistCount, taskDetails } from "./records.js";
 
 export const DEADLINE_NAMES = {
-  "": "Любой срок", late: "Просрочено", today: "Сегодня", tomorrow: "Завтра",
-  week: "Ближайшие 7 дней", empty: "Без срока", range: "Диапазон дат",
+  "": "Любой срок",
+  late: "Просрочено",
+  today: "Сегодня",
+  tomorrow: "Завтра",
+  week: "Ближайшие 7 дней",
+  empty: "Без срока",
+  range: "Диапазон дат",
 };
 
 export const SORT_NAMES = {
-  "": "Вручную", due: "Сначала ближайшие", latest: "Сначала дальние", high: "Сначала важные",
-  low: "Сначала низкий приоритет", az: "Название · А–Я", za: "Название · Я–А", progress: "Прогресс · по убыванию",
+  "": "Вручную",
+  due: "Сначала ближайшие",
+  latest: "Сначала дальние",
+  high: "Сначала важные",
+  low: "Сначала низкий приоритет",
+  az: "Название · А–Я",
+  za: "Название · Я–А",
+  progress: "Прогресс · по убыванию",
 };
 
 export const emptyFilter = () => ({ query: "", tag: "", level: "" });
@@ -68,7 +79,10 @@ export function dayLabel(day, context) {
   return shortDay(day).replace(".", "");
 }
 
-export const normalizeText = (text) => String(text ?? "").toLowerCase().replaceAll("ё", "е");
+export const normalizeText = (text) =>
+  String(text ?? "")
+    .toLowerCase()
+    .replaceAll("ё", "е");
 
 export const queryWords = (text) => normalizeText(text).split(/\s+/).filter(Boolean);
 
@@ -130,7 +144,8 @@ export function matchesFilter(task, filter, finished, now, lane, boardName, word
       return false;
     }
   }
-  if (!words.length && !filter.tag && !filter.files && !filter.comments && !filter.reminder && !filter.checklist) return true;
+  if (!words.length && !filter.tag && !filter.files && !filter.comments && !filter.reminder && !filter.checklist)
+    return true;
   const details = taskDetails(task);
   const wanted = [filter.tag, ...(filter.more ?? [])].filter(Boolean).map(normalizeText);
   if (wanted.length) {
@@ -148,7 +163,11 @@ export function matchesFilter(task, filter, finished, now, lane, boardName, word
     const { total, done } = checklistCount(details.lists);
     if (filter.checklist === "none") {
       if (total > 0) return false;
-    } else if (total === 0 || (filter.checklist === "open" && done === total) || (filter.checklist === "done" && done < total)) {
+    } else if (
+      total === 0 ||
+      (filter.checklist === "open" && done === total) ||
+      (filter.checklist === "done" && done < total)
+    ) {
       return false;
     }
   }
@@ -200,9 +219,21 @@ export function compareTasks(a, b, sort, aFinished, bFinished) {
   }
 }
 
-export const STAGE_FILTER_NAMES = { "": "Все статусы", active: "Незавершённые", todo: "К выполнению", doing: "В работе", done: "Готово" };
+export const STAGE_FILTER_NAMES = {
+  "": "Все статусы",
+  active: "Незавершённые",
+  todo: "К выполнению",
+  doing: "В работе",
+  done: "Готово",
+};
 export const LEVEL_NAMES = { "": "Любой", 0: "Без приоритета", 1: "Низкий", 2: "Средний", 3: "Высокий" };
-export const CHECKLIST_NAMES = { "": "Неважно", yes: "Есть пункты", open: "Есть незавершённые", done: "Всё выполнено", none: "Без пунктов" };
+export const CHECKLIST_NAMES = {
+  "": "Неважно",
+  yes: "Есть пункты",
+  open: "Есть незавершённые",
+  done: "Всё выполнено",
+  none: "Без пунктов",
+};
 export const PRESENCE_NAMES = { "": "Неважно", yes: "Есть", no: "Нет" };
 
 // The condition chips of a filter, in their fixed order.
@@ -273,7 +304,12 @@ export function highlight(text, words) {
   }
   if (at < 0) return { cut: false, before: source, match: "", after: "" };
   const from = Math.max(0, at - 34);
-  return { cut: from > 0, before: source.slice(from, at), match: source.slice(at, at + length), after: source.slice(at + length) };
+  return {
+    cut: from > 0,
+    before: source.slice(from, at),
+    match: source.slice(at, at + length),
+    after: source.slice(at + length),
+  };
 }
 
 // The matching line of a hit: the first searchable field after the name that holds a word.

@@ -1,7 +1,16 @@
 import { describe, expect, test } from "vitest";
 import {
-  compareTasks, dateContext, dayLabel, deadlineClass, filterCount, filterRecord, isOverdue, matchesFilter,
-  normalizeText, queryWords, searchFields,
+  compareTasks,
+  dateContext,
+  dayLabel,
+  deadlineClass,
+  filterCount,
+  filterRecord,
+  isOverdue,
+  matchesFilter,
+  normalizeText,
+  queryWords,
+  searchFields,
 } from "./search.js";
 import { at, details, task } from "./testkit.js";
 
@@ -19,15 +28,23 @@ describe("deadlines", () => {
   });
 
   test.each([
-    [task(), "empty"], [task({ due: "2025-03-14" }), "today"], [timed("2025-03-14", "11:00"), "late"],
-    [task({ due: "2025-03-15" }), "tomorrow"], [task({ due: "2025-03-20" }), "other"], [task({ due: "2025-03-01" }), "late"],
+    [task(), "empty"],
+    [task({ due: "2025-03-14" }), "today"],
+    [timed("2025-03-14", "11:00"), "late"],
+    [task({ due: "2025-03-15" }), "tomorrow"],
+    [task({ due: "2025-03-20" }), "other"],
+    [task({ due: "2025-03-01" }), "late"],
   ])("deadlineClass %#", (t, expected) => {
     expect(deadlineClass(t, false, at(2025, 3, 14, 12))).toBe(expected);
   });
 
   test.each([
-    ["2025-03-14", "Сегодня"], ["2025-03-15", "Завтра"], ["2025-03-13", "Вчера"], ["2025-03-05", "5 мар"],
-    ["2025-05-09", "9 мая"], ["не дата", "не дата"],
+    ["2025-03-14", "Сегодня"],
+    ["2025-03-15", "Завтра"],
+    ["2025-03-13", "Вчера"],
+    ["2025-03-05", "5 мар"],
+    ["2025-05-09", "9 мая"],
+    ["не дата", "не дата"],
   ])("dayLabel(%s) = %s", (day, label) => expect(dayLabel(day, dateContext(at(2025, 3, 14, 12)))).toBe(label));
 });
 
@@ -39,14 +56,23 @@ describe("text search", () => {
 
   test("searchFields lists the name, description, labels, comments, files and checklists in order", () => {
     const t = task({
-      name: "Н", desc: "О",
+      name: "Н",
+      desc: "О",
       details: details({
-        labels: [{ name: "М", color: "" }], comments: [{ text: "К", at: 1 }], files: [{ id: "f", name: "В", size: 1, thumb: "" }],
+        labels: [{ name: "М", color: "" }],
+        comments: [{ text: "К", at: 1 }],
+        files: [{ id: "f", name: "В", size: 1, thumb: "" }],
         lists: [{ name: "Ч", steps: [{ text: "П", ok: false }] }],
       }),
     });
     expect(searchFields(t).map((f) => `${f.label}:${f.text}`)).toEqual([
-      "Название:Н", "Описание:О", "Метка:М", "Комментарий:К", "Вложение:В", "Чек-лист:Ч", "Чек-лист:П",
+      "Название:Н",
+      "Описание:О",
+      "Метка:М",
+      "Комментарий:К",
+      "Вложение:В",
+      "Чек-лист:Ч",
+      "Чек-лист:П",
     ]);
   });
 });
@@ -57,12 +83,26 @@ describe("matchesFilter", () => {
   const done = { name: "Готово", stage: "done", color: "", collapsed: false };
   const now = at(2025, 3, 14, 12);
   const rich = task({
-    name: "Починить ёлку", p: 3, due: "2025-03-16", desc: "Гирлянда",
+    name: "Починить ёлку",
+    p: 3,
+    due: "2025-03-16",
+    desc: "Гирлянда",
     details: details({
-      labels: [{ name: "Ошибка", color: "" }, { name: "Дом", color: "" }],
+      labels: [
+        { name: "Ошибка", color: "" },
+        { name: "Дом", color: "" },
+      ],
       comments: [{ text: "Купить лампочки", at: 1 }],
       files: [{ id: "f1", name: "схема.pdf", size: 10, thumb: "" }],
-      lists: [{ name: "Шаги", steps: [{ text: "Снять", ok: true }, { text: "Заменить", ok: false }] }],
+      lists: [
+        {
+          name: "Шаги",
+          steps: [
+            { text: "Снять", ok: true },
+            { text: "Заменить", ok: false },
+          ],
+        },
+      ],
       reminder: { minutes: 0, at: "2025-03-16T09:00" },
     }),
   });
@@ -120,10 +160,17 @@ describe("matchesFilter", () => {
 
   test("filterRecord writes query, tag and level as texts and drops an empty more", () => {
     expect(filterRecord({ level: 2, more: [], tagMode: "all", deadline: "", sort: undefined })).toEqual({
-      query: "", tag: "", level: "2", tagMode: "all",
+      query: "",
+      tag: "",
+      level: "2",
+      tagMode: "all",
     });
     expect(filterRecord({ query: "а", tag: "б", more: ["в"], from: "2025-01-01" })).toEqual({
-      query: "а", tag: "б", level: "", more: ["в"], from: "2025-01-01",
+      query: "а",
+      tag: "б",
+      level: "",
+      more: ["в"],
+      from: "2025-01-01",
     });
   });
 });
@@ -135,29 +182,65 @@ describe("compareTasks", () => {
   const withTime = (name, due, time) => t({ name, due, details: details({ time }) });
 
   test.each([
-    ["due: no due day last, no time after timed", "due",
-      [t({ name: "без срока" }), t({ name: "16", due: "2025-03-16" }), withTime("15 в 10", "2025-03-15", "10:00"), t({ name: "15", due: "2025-03-15" })],
-      ["15 в 10", "15", "16", "без срока"]],
-    ["latest: no due day still last", "latest",
+    [
+      "due: no due day last, no time after timed",
+      "due",
+      [
+        t({ name: "без срока" }),
+        t({ name: "16", due: "2025-03-16" }),
+        withTime("15 в 10", "2025-03-15", "10:00"),
+        t({ name: "15", due: "2025-03-15" }),
+      ],
+      ["15 в 10", "15", "16", "без срока"],
+    ],
+    [
+      "latest: no due day still last",
+      "latest",
       [t({ name: "без срока" }), t({ name: "15", due: "2025-03-15" }), t({ name: "16", due: "2025-03-16" })],
-      ["16", "15", "без срока"]],
-    ["high keeps manual order on ties", "high",
+      ["16", "15", "без срока"],
+    ],
+    [
+      "high keeps manual order on ties",
+      "high",
       [t({ name: "a", p: 1 }), t({ name: "b", p: 3 }), t({ name: "c", p: 1 }), t({ name: "d", p: 3 })],
-      ["b", "d", "a", "c"]],
+      ["b", "d", "a", "c"],
+    ],
     ["low", "low", [t({ name: "a", p: 3 }), t({ name: "b", p: 0 })], ["b", "a"]],
-    ["az: numeric, case and ё ignored", "az",
+    [
+      "az: numeric, case and ё ignored",
+      "az",
       [t({ name: "задача 10" }), t({ name: "Задача 2" }), t({ name: "ёж" }), t({ name: "Еда" })],
-      ["Еда", "ёж", "Задача 2", "задача 10"]],
+      ["Еда", "ёж", "Задача 2", "задача 10"],
+    ],
     ["za", "za", [t({ name: "а" }), t({ name: "б" })], ["б", "а"]],
     ["manual order", "", [t({ name: "2", p: 3 }), t({ name: "1", p: 0 })], ["2", "1"]],
   ])("%s", (_, sort, list, expected) => expect(sorted(list, sort)).toEqual(expected));
 
   test("progress: finished first, then steps, then percent, tasks without either last", () => {
     const fin = t({ name: "готова" });
-    const half = t({ name: "половина", details: details({ lists: [{ name: "", steps: [{ text: "", ok: true }, { text: "", ok: false }] }] }) });
+    const half = t({
+      name: "половина",
+      details: details({
+        lists: [
+          {
+            name: "",
+            steps: [
+              { text: "", ok: true },
+              { text: "", ok: false },
+            ],
+          },
+        ],
+      }),
+    });
     const forty = t({ name: "40", details: details({ percent: 40 }) });
     const zero = t({ name: "0", details: details({ percent: 0 }) });
     const none = t({ name: "ничего" });
-    expect(sorted([none, zero, forty, half, fin], "progress", (x) => x === fin)).toEqual(["готова", "половина", "40", "0", "ничего"]);
+    expect(sorted([none, zero, forty, half, fin], "progress", (x) => x === fin)).toEqual([
+      "готова",
+      "половина",
+      "40",
+      "0",
+      "ничего",
+    ]);
   });
 });

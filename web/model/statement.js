@@ -66,7 +66,8 @@ export function parseCsv(input) {
         if (q < 0) throw new Error("Незакрытые кавычки в CSV.");
         const part = text.slice(i, q);
         for (let k = part.indexOf("\n"); k >= 0; k = part.indexOf("\n", k + 1)) line += 1;
-        for (let k = part.indexOf("\r"); k >= 0; k = part.indexOf("\r", k + 1)) if (part.charCodeAt(k + 1) !== 10) line += 1;
+        for (let k = part.indexOf("\r"); k >= 0; k = part.indexOf("\r", k + 1))
+          if (part.charCodeAt(k + 1) !== 10) line += 1;
         field += part;
         if (field.length > MAX_TEXT) throw new Error(TOO_LARGE);
         if (text.charCodeAt(q + 1) === 34) {
@@ -125,7 +126,11 @@ export async function readTable(file) {
   return parseCsv(text);
 }
 
-export const normalizeName = (text) => String(text ?? "").trim().toLowerCase().replaceAll("ё", "е");
+export const normalizeName = (text) =>
+  String(text ?? "")
+    .trim()
+    .toLowerCase()
+    .replaceAll("ё", "е");
 
 // Names and notes are matched as a workbook export carries them: it leaves out the characters
 // XML cannot hold, so an exported file finds its own accounts and entries again.
@@ -133,11 +138,22 @@ const matchName = (text) => normalizeName(xmlText(String(text ?? "")));
 const matchKey = (e) => entryKey({ ...e, note: xmlText(String(e.note ?? "")).trim() });
 
 const FIELDS = {
-  id: ["ID"], day: ["Дата", "Дата операции", "date"], amount: ["Сумма", "Сумма операции", "amount"], kind: ["Тип", "type"],
-  account: ["Счёт", "account"], currency: ["Валюта", "currency"], opening: ["Начальный баланс"],
-  note: ["Комментарий", "Описание", "note", "description"], category: ["Категория", "category"], to: ["Получатель", "to"],
-  toCurrency: ["Валюта получателя"], toOpening: ["Баланс получателя"], received: ["Зачислено", "received"], plan: ["План"],
-  planData: ["Данные плана"], cycle: ["Период"],
+  id: ["ID"],
+  day: ["Дата", "Дата операции", "date"],
+  amount: ["Сумма", "Сумма операции", "amount"],
+  kind: ["Тип", "type"],
+  account: ["Счёт", "account"],
+  currency: ["Валюта", "currency"],
+  opening: ["Начальный баланс"],
+  note: ["Комментарий", "Описание", "note", "description"],
+  category: ["Категория", "category"],
+  to: ["Получатель", "to"],
+  toCurrency: ["Валюта получателя"],
+  toOpening: ["Баланс получателя"],
+  received: ["Зачислено", "received"],
+  plan: ["План"],
+  planData: ["Данные плана"],
+  cycle: ["Период"],
 };
 
 export function entryKey(e) {
@@ -201,8 +217,12 @@ export function importRows(finance, rows, account, now = Date.now()) {
       return found;
     }
     found = {
-      id: newId(), name, type: "Другое", currency: currency || accountOf(work, account).currency,
-      opening: opening ? parseAmount(opening, true) : 0, color: PALETTE[accounts.length % PALETTE.length],
+      id: newId(),
+      name,
+      type: "Другое",
+      currency: currency || accountOf(work, account).currency,
+      opening: opening ? parseAmount(opening, true) : 0,
+      color: PALETTE[accounts.length % PALETTE.length],
     };
     accounts.push(found);
     accountByName.set(matchName(name), found);
@@ -211,7 +231,10 @@ export function importRows(finance, rows, account, now = Date.now()) {
 
   const importCategory = (path) => {
     let parent = "";
-    for (const part of String(path ?? "").split(" / ").map((p) => p.trim()).filter(Boolean)) {
+    for (const part of String(path ?? "")
+      .split(" / ")
+      .map((p) => p.trim())
+      .filter(Boolean)) {
       const wanted = normal(part);
       let found = categories.find((c) => (c.parent || "") === parent && normal(c.name) === wanted);
       if (!found) {
@@ -234,7 +257,8 @@ export function importRows(finance, rows, account, now = Date.now()) {
       const day = dotted ? `${dotted[3]}-${dotted[2]}-${dotted[1]}` : written;
       if (!isFinanceDay(day)) {
         // A day written in the right form that the calendar does not have (31.02.2026) is told so.
-        if (/^\d{4}-\d{2}-\d{2}$/.test(day) && !isDay(day)) throw new Error(`Даты ${written} не существует. Проверьте число и месяц.`);
+        if (/^\d{4}-\d{2}-\d{2}$/.test(day) && !isDay(day))
+          throw new Error(`Даты ${written} не существует. Проверьте число и месяц.`);
         throw new Error("Нужна дата ГГГГ-ММ-ДД или ДД.ММ.ГГГГ.");
       }
       if (day > today) throw new Error("Операции с будущей датой недоступны.");
@@ -246,7 +270,12 @@ export function importRows(finance, rows, account, now = Date.now()) {
       const kind = kindText ? kindOf(normal(kindText)) : amount < 0 ? "expense" : "income";
       if (!kind || amount === 0) throw new Error("Проверьте тип и сумму операции.");
       const source = importAccount(cell("account"), cell("currency").toUpperCase(), cell("opening"));
-      const entry = { ...newEntry(source.id, day, kind), note: cell("note"), amount: Math.abs(amount), category: importCategory(cell("category")) };
+      const entry = {
+        ...newEntry(source.id, day, kind),
+        note: cell("note"),
+        amount: Math.abs(amount),
+        category: importCategory(cell("category")),
+      };
       if (kind === "transfer") {
         const toName = cell("to");
         if (!toName) throw new Error("Не указан счёт получателя.");
@@ -259,12 +288,29 @@ export function importRows(finance, rows, account, now = Date.now()) {
         let plan = planByName.get(normal(planName));
         if (!plan) {
           const data = JSON.parse(cell("planData"));
-          if (!data || typeof data !== "object" || !PLAN_DATA_KINDS.includes(data.kind) || !PLAN_FREQUENCIES.includes(data.frequency)
-            || !Number.isInteger(data.anchor) || data.anchor < 1 || data.anchor > 31) throw new Error("Неверные данные плана.");
+          if (
+            !data ||
+            typeof data !== "object" ||
+            !PLAN_DATA_KINDS.includes(data.kind) ||
+            !PLAN_FREQUENCIES.includes(data.frequency) ||
+            !Number.isInteger(data.anchor) ||
+            data.anchor < 1 ||
+            data.anchor > 31
+          )
+            throw new Error("Неверные данные плана.");
           plan = {
-            id: newId(), kind: data.kind, name: planName, account: source.id, category: importCategory(typeof data.category === "string" ? data.category : ""),
-            amount: data.amount, due: typeof data.due === "string" ? data.due : "", frequency: data.frequency, anchor: data.anchor,
-            remind: -1, paused: true, auto: false,
+            id: newId(),
+            kind: data.kind,
+            name: planName,
+            account: source.id,
+            category: importCategory(typeof data.category === "string" ? data.category : ""),
+            amount: data.amount,
+            due: typeof data.due === "string" ? data.due : "",
+            frequency: data.frequency,
+            anchor: data.anchor,
+            remind: -1,
+            paused: true,
+            auto: false,
           };
           plans.push(plan);
           planByName.set(normal(planName), plan);

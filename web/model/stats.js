@@ -10,7 +10,17 @@ export { dayMonth, fullDay };
 export const percentOf = (a, b) => (b ? Math.round((a * 100) / b) : 0);
 
 export function summarize(rows) {
-  const summary = { count: rows.length, todo: 0, doing: 0, done: 0, late: 0, checked: 0, steps: 0, percent: 0, closed: 0 };
+  const summary = {
+    count: rows.length,
+    todo: 0,
+    doing: 0,
+    done: 0,
+    late: 0,
+    checked: 0,
+    steps: 0,
+    percent: 0,
+    closed: 0,
+  };
   let progress = 0;
   for (const row of rows) {
     if (row.stage in STAGE_NAMES) summary[row.stage] += 1;
@@ -68,34 +78,64 @@ export function taskStatistics(workspace, all, filter, days, now) {
       }
     }
     return {
-      task, board, boardName: b.name, column: lane.name, stage: lane.stage,
-      percent: taskProgress(details, finished), done, total,
-      late: isOverdue(task, finished, today, minute), due: dueText(task),
-      created, finished: finished ? finishedAt : "", onTime: finished && finishedAt ? onTime : undefined, history,
+      task,
+      board,
+      boardName: b.name,
+      column: lane.name,
+      stage: lane.stage,
+      percent: taskProgress(details, finished),
+      done,
+      total,
+      late: isOverdue(task, finished, today, minute),
+      due: dueText(task),
+      created,
+      finished: finished ? finishedAt : "",
+      onTime: finished && finishedAt ? onTime : undefined,
+      history,
     };
   });
   if (!filter?.sort) {
-    rows.sort((a, b) =>
-      Number(b.late) - Number(a.late)
-      || Number(a.stage === "done") - Number(b.stage === "done")
-      || Number(!a.due) - Number(!b.due)
-      || (a.due < b.due ? -1 : a.due > b.due ? 1 : 0));
+    rows.sort(
+      (a, b) =>
+        Number(b.late) - Number(a.late) ||
+        Number(a.stage === "done") - Number(b.stage === "done") ||
+        Number(!a.due) - Number(!b.due) ||
+        (a.due < b.due ? -1 : a.due > b.due ? 1 : 0),
+    );
   }
   const inPeriod = (row) => row.finished && row.finished.slice(0, 10) >= from && row.finished.slice(0, 10) <= today;
   const measuredRows = rows.filter((row) => row.onTime !== undefined && inPeriod(row));
   const current = workspace.boards[workspace.current];
   const groups = all
-    ? workspace.boards.flatMap((b, index) => (b.bin ? [] : [{ name: b.name, index, summary: summarize(rows.filter((r) => r.board === index)) }]))
+    ? workspace.boards.flatMap((b, index) =>
+        b.bin ? [] : [{ name: b.name, index, summary: summarize(rows.filter((r) => r.board === index)) }],
+      )
     : (current?.cols ?? []).flatMap((lane, index) =>
-      lane.bin ? [] : [{ name: lane.name, index, summary: summarize(rows.filter((r) => r.board === workspace.current && r.task.col === index)) }]);
+        lane.bin
+          ? []
+          : [
+              {
+                name: lane.name,
+                index,
+                summary: summarize(rows.filter((r) => r.board === workspace.current && r.task.col === index)),
+              },
+            ],
+      );
   return {
-    rows, groups, buckets,
+    rows,
+    groups,
+    buckets,
     activity: buckets.reduce((sum, b) => sum + b.created + b.finished + b.reopened, 0),
     punctual: measuredRows.filter((row) => row.onTime).length,
     measured: measuredRows.length,
-    today, since, from, days, at: nowMinute(now),
-    scope: all ? "Все доски" : current?.name ?? "",
-    all, summary: summarize(rows),
+    today,
+    since,
+    from,
+    days,
+    at: nowMinute(now),
+    scope: all ? "Все доски" : (current?.name ?? ""),
+    all,
+    summary: summarize(rows),
   };
 }
 
@@ -110,15 +150,45 @@ function csvCell(value) {
 const yesNo = (value) => (value ? "Да" : "Нет");
 
 export function statisticsCsv(stats) {
-  const header = ["Доска", "Задача", "Колонка", "Статус", "Приоритет", "Срок", "Просрочено", "Прогресс (%)",
-    "Пункты выполнены", "Всего пунктов", "Метки", "Создана", "Завершена", "Завершена в срок", "Срез на"];
-  const lines = [header, ...stats.rows.map((row) => [
-    row.boardName, row.task.name, row.column, STAGE_NAMES[row.stage] ?? row.stage, PRIORITY_NAMES[row.task.p] ?? "",
-    row.due, yesNo(row.late), row.percent, row.done, row.total,
-    taskDetails(row.task).labels.map((label) => label.name).join(", "),
-    row.created.replace("T", " "), row.finished.replace("T", " "),
-    row.onTime === undefined ? "" : yesNo(row.onTime), stats.at,
-  ])];
+  const header = [
+    "Доска",
+    "Задача",
+    "Колонка",
+    "Статус",
+    "Приоритет",
+    "Срок",
+    "Просрочено",
+    "Прогресс (%)",
+    "Пункты выполнены",
+    "Всего пунктов",
+    "Метки",
+    "Создана",
+    "Завершена",
+    "Завершена в срок",
+    "Срез на",
+  ];
+  const lines = [
+    header,
+    ...stats.rows.map((row) => [
+      row.boardName,
+      row.task.name,
+      row.column,
+      STAGE_NAMES[row.stage] ?? row.stage,
+      PRIORITY_NAMES[row.task.p] ?? "",
+      row.due,
+      yesNo(row.late),
+      row.percent,
+      row.done,
+      row.total,
+      taskDetails(row.task)
+        .labels.map((label) => label.name)
+        .join(", "),
+      row.created.replace("T", " "),
+      row.finished.replace("T", " "),
+      row.onTime === undefined ? "" : yesNo(row.onTime),
+      stats.at,
+    ]),
+  ];
   return "\uFEFF" + lines.map((cells) => cells.map(csvCell).join(";") + "\r\n").join("");
 }
 
@@ -149,18 +219,27 @@ export function statisticsHtml(stats, description) {
   const tile = (name, value) => `<div class="tile"><div>${name}</div><b>${value}</b></div>`;
   const known = stats.buckets.filter((b) => b.known);
   const peak = Math.max(1, ...stats.buckets.flatMap((b) => [b.created, b.finished]));
-  const totals = stats.buckets.reduce((t, b) => ({
-    created: t.created + b.created, finished: t.finished + b.finished, reopened: t.reopened + b.reopened,
-  }), { created: 0, finished: 0, reopened: 0 });
+  const totals = stats.buckets.reduce(
+    (t, b) => ({
+      created: t.created + b.created,
+      finished: t.finished + b.finished,
+      reopened: t.reopened + b.reopened,
+    }),
+    { created: 0, finished: 0, reopened: 0 },
+  );
   const punctual = stats.measured
     ? `В срок · ${stats.punctual} из ${stats.measured} (${percentOf(stats.punctual, stats.measured)}%)`
     : "В срок · нет данных";
   const period = (b) => (b.from === b.to ? dayMonth(b.from) : `${dayMonth(b.from)} – ${dayMonth(b.to)}`);
-  const taskRows = stats.rows.map((row) => {
-    const due = row.due ? `<span${row.late ? ' class="late"' : ""}>${escapeHtml(row.due)}</span>` : "—";
-    return `<tr><td>${escapeHtml(row.task.name)}</td><td>${escapeHtml(row.boardName)} / ${escapeHtml(row.column)}</td>`
-      + `<td>${escapeHtml(PRIORITY_NAMES[row.task.p] ?? "")}</td><td>${due}</td><td>${row.percent}% ${bar(row.percent)}</td></tr>`;
-  }).join("");
+  const taskRows = stats.rows
+    .map((row) => {
+      const due = row.due ? `<span${row.late ? ' class="late"' : ""}>${escapeHtml(row.due)}</span>` : "—";
+      return (
+        `<tr><td>${escapeHtml(row.task.name)}</td><td>${escapeHtml(row.boardName)} / ${escapeHtml(row.column)}</td>` +
+        `<td>${escapeHtml(PRIORITY_NAMES[row.task.p] ?? "")}</td><td>${due}</td><td>${row.percent}% ${bar(row.percent)}</td></tr>`
+      );
+    })
+    .join("");
   return `<!doctype html>
 <html lang="ru"><head><meta charset="utf-8"><title>${escapeHtml("Sorvik · " + stats.scope)}</title><style>${STYLE}</style></head>
 <body><main>
@@ -184,8 +263,15 @@ export function statisticsHtml(stats, description) {
 }
 
 export const CATEGORY_NAMES = {
-  all: "Все задачи", todo: "К выполнению", doing: "В работе", done: "Готово", late: "Просрочено",
-  today: "Срок сегодня", week: "Срок в ближайшие 7 дней", later: "Срок позже", empty: "Нет срока",
+  all: "Все задачи",
+  todo: "К выполнению",
+  doing: "В работе",
+  done: "Готово",
+  late: "Просрочено",
+  today: "Срок сегодня",
+  week: "Срок в ближайшие 7 дней",
+  later: "Срок позже",
+  empty: "Нет срока",
 };
 
 // The due category of a report row: done, late, today, week (up to six days on), later, empty.

@@ -6,7 +6,12 @@ const m = (at, kind, due = "") => ({ at, kind, column: "", stage: "todo", percen
 const NOW = at(2025, 3, 14, 18);
 
 function statsFor(items, days = 30, fields = {}) {
-  const ws = deepFreeze(workspace([board({ items })], { design: { ...workspace([]).design, trackingSince: "2025-02-20T09:15" }, ...fields }));
+  const ws = deepFreeze(
+    workspace([board({ items })], {
+      design: { ...workspace([]).design, trackingSince: "2025-02-20T09:15" },
+      ...fields,
+    }),
+  );
   return taskStatistics(ws, false, null, days, NOW);
 }
 
@@ -23,8 +28,16 @@ describe("taskStatistics", () => {
 
   test("finished, reopened and finished again: two finishes, one reopening, on time from the last finish", () => {
     const t = task({
-      col: 2, due: "2025-03-10",
-      details: details({ history: [m("2025-03-01T10:00", "created"), m("2025-03-05T10:00", "finished", "2025-03-04"), m("2025-03-06T10:00", "reopened"), m("2025-03-10T23:59", "finished", "2025-03-10")] }),
+      col: 2,
+      due: "2025-03-10",
+      details: details({
+        history: [
+          m("2025-03-01T10:00", "created"),
+          m("2025-03-05T10:00", "finished", "2025-03-04"),
+          m("2025-03-06T10:00", "reopened"),
+          m("2025-03-10T23:59", "finished", "2025-03-10"),
+        ],
+      }),
     });
     const stats = statsFor([t]);
     const sum = (key) => stats.buckets.reduce((s, b) => s + b[key], 0);
@@ -54,35 +67,56 @@ describe("taskStatistics", () => {
       task({ name: "просрочено", due: "2025-03-13", col: 1 }),
     ]);
     expect(rows.rows.map((r) => r.task.name)).toEqual(["просрочено", "скоро", "позже", "без срока", "готово"]);
-    expect(rows.groups.map((g) => [g.name, g.summary.count])).toEqual([["К выполнению", 3], ["В работе", 1], ["Готово", 1]]);
+    expect(rows.groups.map((g) => [g.name, g.summary.count])).toEqual([
+      ["К выполнению", 3],
+      ["В работе", 1],
+      ["Готово", 1],
+    ]);
     expect(rows.summary).toMatchObject({ count: 5, todo: 3, doing: 1, done: 1, late: 1, percent: 20, closed: 20 });
     expect(rows.scope).toBe("Доска");
     expect(rows.since).toBe("2025-02-20T09:15");
   });
 
   test("small helpers", () => {
-    expect([dayMonth("2025-03-05"), fullDay("2025-03-05"), fullDay(""), percentOf(1, 3), percentOf(1, 0)]).toEqual(["05.03", "05.03.2025", "", 33, 0]);
+    expect([dayMonth("2025-03-05"), fullDay("2025-03-05"), fullDay(""), percentOf(1, 3), percentOf(1, 0)]).toEqual([
+      "05.03",
+      "05.03.2025",
+      "",
+      33,
+      0,
+    ]);
     expect(summarize([])).toMatchObject({ count: 0, percent: 0, closed: 0 });
   });
 });
 
 describe("exports", () => {
   const stats = statsFor([
-    task({ name: "=СУММ(A1)", tag: "Звук", col: 2, details: details({ labels: [{ name: "Звук", color: "" }, { name: "Дом", color: "" }], history: [m("2025-03-10T12:00", "finished", "2025-03-11")] }) }),
+    task({
+      name: "=СУММ(A1)",
+      tag: "Звук",
+      col: 2,
+      details: details({
+        labels: [
+          { name: "Звук", color: "" },
+          { name: "Дом", color: "" },
+        ],
+        history: [m("2025-03-10T12:00", "finished", "2025-03-11")],
+      }),
+    }),
     task({ name: 'Сказать "да" <b>', due: "2025-03-13" }),
   ]);
 
   test("the CSV starts with a byte order mark, quotes every cell and guards formulas", () => {
     const csv = statisticsCsv(stats);
-    expect(csv.startsWith("\uFEFF\"Доска\";\"Задача\";")).toBe(true);
+    expect(csv.startsWith('\uFEFF"Доска";"Задача";')).toBe(true);
     const lines = csv.slice(1).split("\r\n");
     expect(lines).toHaveLength(4);
     expect(lines[3]).toBe("");
-    expect(lines[2]).toContain("\"'=СУММ(A1)\"");
-    expect(lines[2]).toContain("\"Звук, Дом\"");
-    expect(lines[2]).toContain("\"2025-03-10 12:00\";\"Да\";\"2025-03-14T18:00\"");
-    expect(lines[1]).toContain("\"Сказать \"\"да\"\" <b>\"");
-    expect(lines[1]).toContain("\"Да\";\"0\"");
+    expect(lines[2]).toContain('"\'=СУММ(A1)"');
+    expect(lines[2]).toContain('"Звук, Дом"');
+    expect(lines[2]).toContain('"2025-03-10 12:00";"Да";"2025-03-14T18:00"');
+    expect(lines[1]).toContain('"Сказать ""да"" <b>"');
+    expect(lines[1]).toContain('"Да";"0"');
   });
 
   test("the HTML report is escaped and keeps only known buckets", () => {

@@ -8,7 +8,10 @@ import { boardLabels, makeTask, taskDetails } from "./records.js";
 export function startingTask({ task, seed, col, day, filter, board }) {
   if (task) return task;
   if (seed) return seed;
-  const made = { ...makeTask("", col ?? 0, filter?.tag ?? "", filter?.level ? Number(filter.level) : 2), due: day ?? "" };
+  const made = {
+    ...makeTask("", col ?? 0, filter?.tag ?? "", filter?.level ? Number(filter.level) : 2),
+    due: day ?? "",
+  };
   if (!made.tag) return made;
   const known = boardLabels(board).find((label) => label.name === made.tag);
   return { ...made, details: { ...taskDetails(made), labels: [{ name: made.tag, color: known?.color ?? "" }] } };
@@ -33,9 +36,11 @@ export function sameContent(a, b) {
 
 // The editor's state from its inputs.
 export function initialDraft({ task, details, defaultReminder = -1, isNew, planned }) {
-  const offset = task.details?.reminder ? task.details.reminder.minutes : (!task.due || isNew) ? defaultReminder : -1;
+  const offset = task.details?.reminder ? task.details.reminder.minutes : !task.due || isNew ? defaultReminder : -1;
   return {
-    task, details, offset,
+    task,
+    details,
+    offset,
     moment: task.details?.reminder?.minutes === -2 ? task.details.reminder.at : "",
     sectionOpen: offset !== -1 || !!details.repeat,
     plan: !!planned,
@@ -46,7 +51,9 @@ export function initialDraft({ task, details, defaultReminder = -1, isNew, plann
 
 // The task's own fields, its details or its reminder differ from the start.
 export function draftChanged(state, start) {
-  return !sameContent(state.task, start.task) || !sameContent(state.details, start.details) || state.offset !== start.offset;
+  return (
+    !sameContent(state.task, start.task) || !sameContent(state.details, start.details) || state.offset !== start.offset
+  );
 }
 
 export const draftReminder = (state) => taskReminder(state.task.due, state.details.time, state.offset, state.moment);
@@ -69,7 +76,9 @@ function withDue(state, day) {
     return { ...state, task: { ...task, due: "" }, details: { ...rest, time: "" }, sectionOpen: state.offset !== -1 };
   }
   const next = { ...state, task: { ...task, due: day } };
-  return details.repeat ? { ...next, details: { ...details, repeat: { ...details.repeat, anchor: dayParts(day).day } } } : next;
+  return details.repeat
+    ? { ...next, details: { ...details, repeat: { ...details.repeat, anchor: dayParts(day).day } } }
+    : next;
 }
 
 function withRepeat(state, unit) {
@@ -79,7 +88,10 @@ function withRepeat(state, unit) {
     return { ...state, details: rest };
   }
   const anchor = state.task.due ? dayParts(state.task.due).day : 1;
-  return { ...state, details: { ...details, repeat: { mode: "done", until: "", anchor, ...details.repeat, unit, step: 1 } } };
+  return {
+    ...state,
+    details: { ...details, repeat: { mode: "done", until: "", anchor, ...details.repeat, unit, step: 1 } },
+  };
 }
 
 export function draftReducer(state, action) {
@@ -87,14 +99,20 @@ export function draftReducer(state, action) {
     case "task":
       return { ...state, task: { ...state.task, ...action.fields } };
     case "details":
-      return { ...state, details: typeof action.fields === "function" ? action.fields(state.details) : { ...state.details, ...action.fields } };
+      return {
+        ...state,
+        details:
+          typeof action.fields === "function" ? action.fields(state.details) : { ...state.details, ...action.fields },
+      };
     case "due":
       return withDue(state, action.day);
     case "repeat":
       return withRepeat(state, action.unit);
     case "offset": {
       const fill = action.value === -2 && !state.moment;
-      const moment = fill ? draftReminder(state)?.at ?? `${state.task.due}T${state.details.time || "09:00"}` : state.moment;
+      const moment = fill
+        ? (draftReminder(state)?.at ?? `${state.task.due}T${state.details.time || "09:00"}`)
+        : state.moment;
       return { ...state, offset: action.value, moment };
     }
     case "moment":
@@ -109,7 +127,11 @@ export function draftReducer(state, action) {
       return { ...state, comment: NO_COMMENT };
     case "applyComment":
       if (!state.comment.text.trim()) return state;
-      return { ...state, details: { ...state.details, comments: withComment(state.details.comments, state.comment, action.now) }, comment: NO_COMMENT };
+      return {
+        ...state,
+        details: { ...state.details, comments: withComment(state.details.comments, state.comment, action.now) },
+        comment: NO_COMMENT,
+      };
     case "removeComment": {
       const index = state.details.comments.indexOf(action.comment);
       const details = { ...state.details, comments: state.details.comments.filter((c) => c !== action.comment) };
@@ -120,7 +142,8 @@ export function draftReducer(state, action) {
     case "applyLabel": {
       const { labels } = state.details;
       const made = { name: state.label.name.trim(), color: state.label.color };
-      const next = state.label.index < 0 ? [...labels, made] : labels.map((l, i) => (i === state.label.index ? made : l));
+      const next =
+        state.label.index < 0 ? [...labels, made] : labels.map((l, i) => (i === state.label.index ? made : l));
       return { ...state, details: { ...state.details, labels: next }, label: null };
     }
     case "addFiles": {
@@ -142,7 +165,8 @@ export function draftReducer(state, action) {
 export function labelProblem(labels, label) {
   const name = label.name.trim();
   if (!name) return "Введите название метки";
-  if (labels.some((l, i) => i !== label.index && l.name.toLowerCase() === name.toLowerCase())) return "Такая метка уже выбрана";
+  if (labels.some((l, i) => i !== label.index && l.name.toLowerCase() === name.toLowerCase()))
+    return "Такая метка уже выбрана";
   return "";
 }
 
@@ -152,9 +176,11 @@ export function saveProblem({ draft, details, offset, moment, board, binning, is
   const repeat = details.repeat;
   const fail = (field, message) => ({ field, message });
   if (repeat) {
-    if (!Number.isInteger(repeat.step) || repeat.step < 1 || repeat.step > 365) return fail("repeat", "Выберите интервал от 1 до 365.");
+    if (!Number.isInteger(repeat.step) || repeat.step < 1 || repeat.step > 365)
+      return fail("repeat", "Выберите интервал от 1 до 365.");
     if (!binning) {
-      if (repeat.until && draft.due && repeat.until < draft.due) return fail("repeat", "Дата окончания повторов раньше срока задачи.");
+      if (repeat.until && draft.due && repeat.until < draft.due)
+        return fail("repeat", "Дата окончания повторов раньше срока задачи.");
       if (!board.cols.some((l) => !l.bin && l.stage !== "done")) {
         return fail("repeat", "Для повторов нужна открытая колонка со статусом «К выполнению» или «В работе».");
       }
@@ -188,7 +214,12 @@ export function savedTask(state, now, bin) {
   const details = { ...rest, lists: cleanLists(state.details.lists), comments, ...(reminder ? { reminder } : {}) };
   const task = state.task;
   return {
-    ...task, name: task.name.trim(), desc: task.desc.trim(), tag: details.labels[0]?.name ?? "", steps: [], details,
+    ...task,
+    name: task.name.trim(),
+    desc: task.desc.trim(),
+    tag: details.labels[0]?.name ?? "",
+    steps: [],
+    details,
     ...(bin ? { bin } : {}),
   };
 }

@@ -36,8 +36,9 @@ const fail = (message) => {
 // What XML 1.0 cannot carry at all: the C0 controls but tab, LF and CR, the surrogates that pair
 // with nothing (an encoder would turn them into U+FFFD) and U+FFFE, U+FFFF. One such character
 // makes the whole sheet unreadable everywhere, so the writer leaves them out.
-// eslint-disable-next-line no-control-regex -- the control characters are what it looks for
-const FORBIDDEN = /[\u0000-\u0008\u000b\u000c\u000e-\u001f\ufffe\uffff]|[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g;
+const FORBIDDEN =
+  // eslint-disable-next-line no-control-regex -- the control characters are what it looks for
+  /[\u0000-\u0008\u000b\u000c\u000e-\u001f\ufffe\uffff]|[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g;
 // eslint-disable-next-line no-control-regex -- the control characters are what it looks for
 const SPECIAL = /[&<>\r\u0000-\u0008\u000b\u000c\u000e-\u001f\ufffe\uffff\ud800-\udfff]/;
 
@@ -50,38 +51,63 @@ export function xmlText(text) {
 function escapeXml(text) {
   const t = String(text);
   if (!SPECIAL.test(t)) return t;
-  return t.replace(FORBIDDEN, "").replaceAll("&", "&amp;").replaceAll("<", "&lt;").replaceAll(">", "&gt;").replaceAll("\r", "&#13;");
+  return t
+    .replace(FORBIDDEN, "")
+    .replaceAll("&", "&amp;")
+    .replaceAll("<", "&lt;")
+    .replaceAll(">", "&gt;")
+    .replaceAll("\r", "&#13;");
 }
 
 const columnLetter = (index) => String.fromCharCode(65 + index);
 
 const FIXED_PARTS = [
-  ["[Content_Types].xml", `<Types xmlns="${PKG_TYPES}"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>`
-    + '<Default Extension="xml" ContentType="application/xml"/>'
-    + `<Override PartName="/xl/workbook.xml" ContentType="${SHEET_TYPE}sheet.main+xml"/>`
-    + `<Override PartName="/xl/styles.xml" ContentType="${SHEET_TYPE}styles+xml"/>`
-    + `<Override PartName="/xl/worksheets/sheet1.xml" ContentType="${SHEET_TYPE}worksheet+xml"/></Types>`],
-  ["_rels/.rels", `<Relationships xmlns="${PKG_RELS}"><Relationship Id="rId1" Type="${DOC_RELS}/officeDocument" Target="xl/workbook.xml"/></Relationships>`],
-  ["xl/workbook.xml", `<workbook xmlns="${MAIN}" xmlns:r="${DOC_RELS}"><sheets><sheet name="Операции" sheetId="1" r:id="rId1"/></sheets></workbook>`],
-  ["xl/_rels/workbook.xml.rels", `<Relationships xmlns="${PKG_RELS}"><Relationship Id="rId1" Type="${DOC_RELS}/worksheet" Target="worksheets/sheet1.xml"/>`
-    + `<Relationship Id="rId2" Type="${DOC_RELS}/styles" Target="styles.xml"/></Relationships>`],
-  ["xl/styles.xml", `<styleSheet xmlns="${MAIN}"><fonts count="2"><font><sz val="11"/><name val="Calibri"/></font>`
-    + '<font><b/><sz val="11"/><color rgb="FFFFFFFF"/><name val="Calibri"/></font></fonts>'
-    + '<fills count="3"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill>'
-    + '<fill><patternFill patternType="solid"><fgColor rgb="FF514985"/><bgColor indexed="64"/></patternFill></fill></fills>'
-    + '<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>'
-    + '<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>'
-    + '<cellXfs count="3"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>'
-    + '<xf numFmtId="0" fontId="1" fillId="2" borderId="0" xfId="0" applyFont="1" applyFill="1"/>'
-    + '<xf numFmtId="4" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/></cellXfs>'
-    + '<cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles></styleSheet>'],
+  [
+    "[Content_Types].xml",
+    `<Types xmlns="${PKG_TYPES}"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>` +
+      '<Default Extension="xml" ContentType="application/xml"/>' +
+      `<Override PartName="/xl/workbook.xml" ContentType="${SHEET_TYPE}sheet.main+xml"/>` +
+      `<Override PartName="/xl/styles.xml" ContentType="${SHEET_TYPE}styles+xml"/>` +
+      `<Override PartName="/xl/worksheets/sheet1.xml" ContentType="${SHEET_TYPE}worksheet+xml"/></Types>`,
+  ],
+  [
+    "_rels/.rels",
+    `<Relationships xmlns="${PKG_RELS}"><Relationship Id="rId1" Type="${DOC_RELS}/officeDocument" Target="xl/workbook.xml"/></Relationships>`,
+  ],
+  [
+    "xl/workbook.xml",
+    `<workbook xmlns="${MAIN}" xmlns:r="${DOC_RELS}"><sheets><sheet name="Операции" sheetId="1" r:id="rId1"/></sheets></workbook>`,
+  ],
+  [
+    "xl/_rels/workbook.xml.rels",
+    `<Relationships xmlns="${PKG_RELS}"><Relationship Id="rId1" Type="${DOC_RELS}/worksheet" Target="worksheets/sheet1.xml"/>` +
+      `<Relationship Id="rId2" Type="${DOC_RELS}/styles" Target="styles.xml"/></Relationships>`,
+  ],
+  [
+    "xl/styles.xml",
+    `<styleSheet xmlns="${MAIN}"><fonts count="2"><font><sz val="11"/><name val="Calibri"/></font>` +
+      '<font><b/><sz val="11"/><color rgb="FFFFFFFF"/><name val="Calibri"/></font></fonts>' +
+      '<fills count="3"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill>' +
+      '<fill><patternFill patternType="solid"><fgColor rgb="FF514985"/><bgColor indexed="64"/></patternFill></fill></fills>' +
+      '<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>' +
+      '<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>' +
+      '<cellXfs count="3"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>' +
+      '<xf numFmtId="0" fontId="1" fillId="2" borderId="0" xfId="0" applyFont="1" applyFill="1"/>' +
+      '<xf numFmtId="4" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/></cellXfs>' +
+      '<cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles></styleSheet>',
+  ],
 ];
 
 function sheetStart() {
-  const cols = WIDTHS.map((w, i) => `<col min="${i + 1}" max="${i + 1}" width="${w}" customWidth="1"${i >= HIDDEN_FROM ? ' hidden="1"' : ""}/>`).join("");
-  return `<worksheet xmlns="${MAIN}" xmlns:r="${DOC_RELS}"><sheetViews><sheetView workbookViewId="0">`
-    + '<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/></sheetView></sheetViews>'
-    + `<cols>${cols}</cols><sheetData>`;
+  const cols = WIDTHS.map(
+    (w, i) =>
+      `<col min="${i + 1}" max="${i + 1}" width="${w}" customWidth="1"${i >= HIDDEN_FROM ? ' hidden="1"' : ""}/>`,
+  ).join("");
+  return (
+    `<worksheet xmlns="${MAIN}" xmlns:r="${DOC_RELS}"><sheetViews><sheetView workbookViewId="0">` +
+    '<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/></sheetView></sheetViews>' +
+    `<cols>${cols}</cols><sheetData>`
+  );
 }
 
 const EDGE_SPACE = /^\s|\s$|[\t\n\r]/;
@@ -109,7 +135,8 @@ function rowXml(row, index) {
   return xml + "</row>";
 }
 
-const sheetEnd = (rows) => `</sheetData><autoFilter ref="A1:${columnLetter(WIDTHS.length - 1)}${Math.max(rows.length, 1)}"/></worksheet>`;
+const sheetEnd = (rows) =>
+  `</sheetData><autoFilter ref="A1:${columnLetter(WIDTHS.length - 1)}${Math.max(rows.length, 1)}"/></worksheet>`;
 
 // The workbook's parts in slices of rows, so that a caller on the page's thread can let other
 // work in between them.
@@ -198,8 +225,9 @@ function unpack(bytes) {
   let entries = 0;
   let unpacked = 0;
   let problem = null;
-  const wanted = (name) => ["xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/styles.xml", "xl/sharedStrings.xml"].includes(name)
-    || (name.startsWith("xl/worksheets/") && name.endsWith(".xml") && name.length > "xl/worksheets/.xml".length);
+  const wanted = (name) =>
+    ["xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/styles.xml", "xl/sharedStrings.xml"].includes(name) ||
+    (name.startsWith("xl/worksheets/") && name.endsWith(".xml") && name.length > "xl/worksheets/.xml".length);
   const unzip = new Unzip((file) => {
     entries += 1;
     if (entries > MAX_ENTRIES) problem ??= TOO_LARGE;
@@ -287,7 +315,9 @@ function readStyles(chunks) {
   parsePart(chunks, {
     open(name, attrs) {
       if (name === "numFmt") {
-        const code = String(attribute(attrs, "formatCode") ?? "").replace(/"[^"]*"/g, "").replace(/\[[^\]]*\]/g, "");
+        const code = String(attribute(attrs, "formatCode") ?? "")
+          .replace(/"[^"]*"/g, "")
+          .replace(/\[[^\]]*\]/g, "");
         custom.set(Number(attribute(attrs, "numFmtId")), /[yd]/i.test(code));
       } else if (name === "cellXfs") inXfs = true;
       else if (name === "xf" && inXfs) {
@@ -355,7 +385,10 @@ function readWorkbook(parts) {
       const type = String(attribute(attrs, "Type") ?? "");
       if (!type.endsWith("/worksheet") || attribute(attrs, "TargetMode") !== undefined) return;
       const target = String(attribute(attrs, "Target") ?? "");
-      targets.set(attribute(attrs, "Id"), target.startsWith("/") ? target.slice(1) : "xl/" + target.replace(/^\.\//, ""));
+      targets.set(
+        attribute(attrs, "Id"),
+        target.startsWith("/") ? target.slice(1) : "xl/" + target.replace(/^\.\//, ""),
+      );
     },
   });
   const path = targets.get(chosen.id);

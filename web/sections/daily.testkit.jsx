@@ -5,16 +5,34 @@ import { render } from "../components/testkit.jsx";
 import { inPage } from "./page.testkit.jsx";
 
 export function typeInto(element, value) {
-  const proto = element.tagName === "TEXTAREA" ? HTMLTextAreaElement.prototype : element.tagName === "SELECT" ? HTMLSelectElement.prototype : HTMLInputElement.prototype;
+  const proto =
+    element.tagName === "TEXTAREA"
+      ? HTMLTextAreaElement.prototype
+      : element.tagName === "SELECT"
+        ? HTMLSelectElement.prototype
+        : HTMLInputElement.prototype;
   Object.getOwnPropertyDescriptor(proto, "value").set.call(element, value);
   element.dispatchEvent(new Event(element.tagName === "SELECT" ? "change" : "input", { bubbles: true }));
 }
 
-export const submit = (form) => act(async () => form.dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })));
+export const submit = (form) =>
+  act(async () => form.dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })));
 
 // `params` are the page's own parameters (the chosen day, the counter to open); `visit` its count
 // of fresh starts.
-export async function mountPage(Page, initial, { now = "2025-03-14T10:00", page: pageFields = {}, params: initialParams = {}, visit = 0, open = () => {}, go = () => {}, props = {} } = {}) {
+export async function mountPage(
+  Page,
+  initial,
+  {
+    now = "2025-03-14T10:00",
+    page: pageFields = {},
+    params: initialParams = {},
+    visit = 0,
+    open = () => {},
+    go = () => {},
+    props = {},
+  } = {},
+) {
   const state = { workspace: initial, commits: [], page: null, params: null };
   function Window() {
     const [workspace, setWorkspace] = useState(initial);
@@ -28,7 +46,19 @@ export async function mountPage(Page, initial, { now = "2025-03-14T10:00", page:
       state.commits.push(next);
       setWorkspace(next);
     };
-    const context = { workspace, commit, now, page, setPage, open, go, params, visit, setParams: (fields) => setParams((p) => ({ ...p, ...fields })), ...props };
+    const context = {
+      workspace,
+      commit,
+      now,
+      page,
+      setPage,
+      open,
+      go,
+      params,
+      visit,
+      setParams: (fields) => setParams((p) => ({ ...p, ...fields })),
+      ...props,
+    };
     return (
       <>
         {inPage(<Page />, context)}

@@ -10,11 +10,30 @@ test("every page has a name, an icon and a view; a lazy one says what loads", ()
 });
 
 test("the personal sections in sidebar order, and the start pages as the settings list them", () => {
-  expect(PERSONAL_PAGES.map((p) => p.id)).toEqual(["today", "inbox", "notes", "focus", "finance", "diary", "habits", "counters", "canvas"]);
+  expect(PERSONAL_PAGES.map((p) => p.id)).toEqual([
+    "today",
+    "inbox",
+    "notes",
+    "focus",
+    "finance",
+    "diary",
+    "habits",
+    "counters",
+    "canvas",
+  ]);
   expect(START_PAGES).toEqual([
-    ["board", "Последнюю доску"], ["today", "Мой день"], ["inbox", "Входящие"], ["notes", "Заметки"], ["focus", "Фокус"],
-    ["finance", "Финансы"], ["diary", "Дневник"], ["habits", "Привычки"], ["counters", "Счётчики"], ["canvas", "Холст"],
-    ["calendar", "Календарь"], ["reminders", "Напоминания"],
+    ["board", "Последнюю доску"],
+    ["today", "Мой день"],
+    ["inbox", "Входящие"],
+    ["notes", "Заметки"],
+    ["focus", "Фокус"],
+    ["finance", "Финансы"],
+    ["diary", "Дневник"],
+    ["habits", "Привычки"],
+    ["counters", "Счётчики"],
+    ["canvas", "Холст"],
+    ["calendar", "Календарь"],
+    ["reminders", "Напоминания"],
   ]);
   expect([isPersonal("diary"), isPersonal("calendar"), isPersonal("nonsense")]).toEqual([true, false, false]);
   expect([PAGE_TITLES.analytics, pageOf("nonsense").id]).toEqual(["Аналитика", "board"]);

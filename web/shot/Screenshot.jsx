@@ -7,8 +7,24 @@ import { Icon } from "../components/Icon.jsx";
 import { installTooltips } from "../components/tooltips.js";
 import { SHOT_TOOLS, cropOperation, lastCrop, rectAt, undoHistory } from "../components/shotGeometry.js";
 import {
-  KINDS, PALETTE, barPlace, cropDragRect, decodeFrame, extendOperation, hintText, keepsOperation, keyAction, monitorAt,
-  pinPlace, pressAction, selectionHandles, selects, sizeLabelPlace, startState, textPlace, toPicture,
+  KINDS,
+  PALETTE,
+  barPlace,
+  cropDragRect,
+  decodeFrame,
+  extendOperation,
+  hintText,
+  keepsOperation,
+  keyAction,
+  monitorAt,
+  pinPlace,
+  pressAction,
+  selectionHandles,
+  selects,
+  sizeLabelPlace,
+  startState,
+  textPlace,
+  toPicture,
 } from "./editing.js";
 import { boxBlur, cropCanvas, drawOperation, drawPreview, encodePng, encodeRgba } from "./marks.js";
 import { ShotSendDialog } from "./ShotSend.jsx";
@@ -35,7 +51,10 @@ export default function ShotWindow() {
   // The main window's answers, for whichever send dialog listens.
   const [results] = useState(() => {
     const listeners = new Set();
-    return { listen: (fn) => (listeners.add(fn), () => listeners.delete(fn)), tell: (answer) => listeners.forEach((fn) => fn(answer)) };
+    return {
+      listen: (fn) => (listeners.add(fn), () => listeners.delete(fn)),
+      tell: (answer) => listeners.forEach((fn) => fn(answer)),
+    };
   });
 
   // A spare window waits for its shot: the blur's loops are compiled meanwhile, not at the
@@ -87,10 +106,14 @@ export default function ShotWindow() {
 function useViewport() {
   const read = () => ({ w: window.innerWidth || 1, h: window.innerHeight || 1 });
   const [viewport, setViewport] = useState(read);
-  const take = useCallback(() => setViewport((old) => {
-    const next = read();
-    return old.w === next.w && old.h === next.h ? old : next;
-  }), []);
+  const take = useCallback(
+    () =>
+      setViewport((old) => {
+        const next = read();
+        return old.w === next.w && old.h === next.h ? old : next;
+      }),
+    [],
+  );
   useEffect(() => {
     window.addEventListener("resize", take);
     return () => window.removeEventListener("resize", take);
@@ -99,12 +122,30 @@ function useViewport() {
 }
 
 // Presses, drags and releases on the surface: selections and marks.
-function useSurface({ frame, state, setState, selection, viewport, blocked, apply, select, setMessage, setPreview, setTextPoint, overlayRef }) {
+function useSurface({
+  frame,
+  state,
+  setState,
+  selection,
+  viewport,
+  blocked,
+  apply,
+  select,
+  setMessage,
+  setPreview,
+  setTextPoint,
+  overlayRef,
+}) {
   const picture = frame.picture;
   const drag = useRef(null);
   const [drawing, setDrawing] = useState(false);
   // The window's size as it is now: its resize may reach the page after the first press.
-  const pointOf = (event) => toPicture({ x: event.clientX, y: event.clientY }, { w: window.innerWidth || viewport.w, h: window.innerHeight || viewport.h }, picture);
+  const pointOf = (event) =>
+    toPicture(
+      { x: event.clientX, y: event.clientY },
+      { w: window.innerWidth || viewport.w, h: window.innerHeight || viewport.h },
+      picture,
+    );
   const clearOverlay = () => {
     const o = overlayRef.current;
     o?.getContext("2d").clearRect(0, 0, o.width, o.height);
@@ -124,8 +165,7 @@ function useSurface({ frame, state, setState, selection, viewport, blocked, appl
       // Keeps the press from moving the focus back to the surface after the text box took it.
       event.preventDefault();
       setTextPoint(point);
-    }
-    else if (action.op.type === "number") apply(action.op);
+    } else if (action.op.type === "number") apply(action.op);
     else {
       drag.current = { start: point, handle: action.handle, selection: action.selection, op: action.op };
       try {
@@ -158,7 +198,12 @@ function useSurface({ frame, state, setState, selection, viewport, blocked, appl
       return;
     }
     if (selection && state.tool !== "crop") return;
-    const found = state.kind === "window" ? rectAt(frame.windows, point) : state.kind === "screen" ? rectAt(frame.monitors, point) : null;
+    const found =
+      state.kind === "window"
+        ? rectAt(frame.windows, point)
+        : state.kind === "screen"
+          ? rectAt(frame.monitors, point)
+          : null;
     setPreview((old) => (sameRect(old, found) ? old : found));
   };
 
@@ -231,7 +276,8 @@ function useEditorKeys(live, { close, select, setState, act, picture }) {
       event.stopPropagation();
       if (action === "close") close();
       else if (action === "all") select(picture);
-      else if (action === "undo" || action === "redo") setState((s) => ({ ...s, history: undoHistory(s.history, action) }));
+      else if (action === "undo" || action === "redo")
+        setState((s) => ({ ...s, history: undoHistory(s.history, action) }));
       else if (action === "bar") setState((s) => ({ ...s, edge: s.edge === "top" ? "bottom" : "top" }));
       else if (action.startsWith("tool:")) setState((s) => ({ ...s, tool: action.slice(5), kind: "area" }));
       else act(action);
@@ -262,13 +308,28 @@ function Editor({ frame, choices, results, pin }) {
     setTextPoint(null);
     setState((s) => ({ ...s, history: undoHistory(s.history, op) }));
   }, []);
-  const select = useCallback((rect) => {
-    if (!(rect.w > 0 && rect.h > 0)) return;
-    apply(cropOperation(rect));
-    setState((s) => ({ ...s, tool: "arrow", kind: "area" }));
-  }, [apply]);
-  const surface = useSurface({ frame, state, setState, selection, viewport, blocked: busy || !!textPoint || sending, apply, select,
-    setMessage, setPreview, setTextPoint, overlayRef });
+  const select = useCallback(
+    (rect) => {
+      if (!(rect.w > 0 && rect.h > 0)) return;
+      apply(cropOperation(rect));
+      setState((s) => ({ ...s, tool: "arrow", kind: "area" }));
+    },
+    [apply],
+  );
+  const surface = useSurface({
+    frame,
+    state,
+    setState,
+    selection,
+    viewport,
+    blocked: busy || !!textPoint || sending,
+    apply,
+    select,
+    setMessage,
+    setPreview,
+    setTextPoint,
+    overlayRef,
+  });
   const drawing = surface.drawing;
   const live = useRef({});
   useLayoutEffect(() => {
@@ -291,12 +352,15 @@ function Editor({ frame, choices, results, pin }) {
   useEffect(() => {
     let stop = false;
     performance.mark("shot-drawn");
-    commands.shotPresent(null).then(() => {
-      performance.mark("shot-presented");
-      if (stop) return;
-      takeViewport();
-      requestAnimationFrame(() => performance.mark("shot-shown"));
-    }, (error) => failAndClose(errorText(error)));
+    commands.shotPresent(null).then(
+      () => {
+        performance.mark("shot-presented");
+        if (stop) return;
+        takeViewport();
+        requestAnimationFrame(() => performance.mark("shot-shown"));
+      },
+      (error) => failAndClose(errorText(error)),
+    );
     return () => {
       stop = true;
     };
@@ -327,19 +391,50 @@ function Editor({ frame, choices, results, pin }) {
             <SizeLabel rect={shown} box={toWindow(shown)} viewport={viewport} />
             {selection && !drawing && !preview
               ? selectionHandles({ x: 0, y: 0, w: shown.w * sx, h: shown.h * sy }).map((h) => (
-                <div key={h.name} className={"shotHandle " + h.name} data-handle={h.name} style={{ left: h.x, top: h.y }} />))
+                  <div
+                    key={h.name}
+                    className={"shotHandle " + h.name}
+                    data-handle={h.name}
+                    style={{ left: h.x, top: h.y }}
+                  />
+                ))
               : null}
           </div>
-        ) : <div className="shotShade" />}
+        ) : (
+          <div className="shotShade" />
+        )}
       </div>
       {!drawing && !textPoint && !sending ? (
-        <Bar state={state} setState={setState} selection={selection} message={message} act={act} close={close} select={select}
-          frame={frame} viewport={viewport} setPreview={setPreview} />
+        <Bar
+          state={state}
+          setState={setState}
+          selection={selection}
+          message={message}
+          act={act}
+          close={close}
+          select={select}
+          frame={frame}
+          viewport={viewport}
+          setPreview={setPreview}
+        />
       ) : null}
-      {textPoint ? <TextForm point={textPoint} state={state} scale={{ x: sx, y: sy }} apply={apply} cancel={() => setTextPoint(null)} /> : null}
+      {textPoint ? (
+        <TextForm
+          point={textPoint}
+          state={state}
+          scale={{ x: sx, y: sy }}
+          apply={apply}
+          cancel={() => setTextPoint(null)}
+        />
+      ) : null}
       {sending ? (
-        <ShotSendDialog monitor={toWindow(state.monitor)} makePicture={() => cropCanvas(canvasRef.current, selection)} choices={choices}
-          results={results} close={() => setSending(false)} />
+        <ShotSendDialog
+          monitor={toWindow(state.monitor)}
+          makePicture={() => cropCanvas(canvasRef.current, selection)}
+          choices={choices}
+          results={results}
+          close={() => setSending(false)}
+        />
       ) : null}
     </div>
   );
@@ -348,7 +443,11 @@ function Editor({ frame, choices, results, pin }) {
 function SizeLabel({ rect, box, viewport }) {
   const place = sizeLabelPlace({ x: box.left, y: box.top, w: box.width, h: box.height }, viewport);
   const className = ["shotSize", place.inside ? "inside" : "", place.right ? "right" : ""].filter(Boolean).join(" ");
-  return <div className={className} data-handle="move" title="Переместить выделение">{rect.w} × {rect.h}</div>;
+  return (
+    <div className={className} data-handle="move" title="Переместить выделение">
+      {rect.w} × {rect.h}
+    </div>
+  );
 }
 
 function Bar({ state, setState, selection, message, act, close, select, frame, viewport, setPreview }) {
@@ -371,27 +470,74 @@ function Bar({ state, setState, selection, message, act, close, select, frame, v
     <div className="shotBar" style={style}>
       <div className="shotDock" role="toolbar" aria-label="Снимок экрана">
         <img src="/sorvik.svg" width="26" height="26" alt="Sorvik" />
-        {!selection || tool === "crop" ? KINDS.map(([id, name]) => (
-          <button key={id} type="button" aria-pressed={kind === id && id !== "all"} onClick={() => chooseKind(id)}>{name}</button>
-        )) : null}
+        {!selection || tool === "crop"
+          ? KINDS.map(([id, name]) => (
+              <button key={id} type="button" aria-pressed={kind === id && id !== "all"} onClick={() => chooseKind(id)}>
+                {name}
+              </button>
+            ))
+          : null}
         {selection ? (
           <>
             {SHOT_TOOLS.map((t) => (
-              <button key={t.id} type="button" className="ic" title={t.name} aria-label={t.name} aria-pressed={tool === t.id} onClick={() => chooseTool(t.id)}>
+              <button
+                key={t.id}
+                type="button"
+                className="ic"
+                title={t.name}
+                aria-label={t.name}
+                aria-pressed={tool === t.id}
+                onClick={() => chooseTool(t.id)}
+              >
                 <Icon name={t.icon} />
               </button>
             ))}
             <span className="shotSep" />
-            <button type="button" className="ic" title="Отменить · Ctrl+Z" aria-label="Отменить · Ctrl+Z" disabled={!history.past.length} onClick={() => undo("undo")}><Icon name="undo" /></button>
-            <button type="button" className="ic" title="Повторить · Ctrl+Y" aria-label="Повторить · Ctrl+Y" disabled={!history.future.length} onClick={() => undo("redo")}><Icon name="redo" /></button>
+            <button
+              type="button"
+              className="ic"
+              title="Отменить · Ctrl+Z"
+              aria-label="Отменить · Ctrl+Z"
+              disabled={!history.past.length}
+              onClick={() => undo("undo")}
+            >
+              <Icon name="undo" />
+            </button>
+            <button
+              type="button"
+              className="ic"
+              title="Повторить · Ctrl+Y"
+              aria-label="Повторить · Ctrl+Y"
+              disabled={!history.future.length}
+              onClick={() => undo("redo")}
+            >
+              <Icon name="redo" />
+            </button>
           </>
         ) : history.future.length ? (
-          <button type="button" className="ic" title="Повторить · Ctrl+Y" aria-label="Повторить · Ctrl+Y" onClick={() => undo("redo")}><Icon name="redo" /></button>
+          <button
+            type="button"
+            className="ic"
+            title="Повторить · Ctrl+Y"
+            aria-label="Повторить · Ctrl+Y"
+            onClick={() => undo("redo")}
+          >
+            <Icon name="redo" />
+          </button>
         ) : null}
         <span className="shotSep" />
-        <button type="button" className="ic" title="Перенести панель · Пробел" aria-label="Перенести панель · Пробел"
-          onClick={() => setState((s) => ({ ...s, edge: s.edge === "top" ? "bottom" : "top" }))}><Icon name="move" /></button>
-        <button type="button" className="ic" title="Закрыть · Esc" aria-label="Закрыть · Esc" onClick={close}><Icon name="close" /></button>
+        <button
+          type="button"
+          className="ic"
+          title="Перенести панель · Пробел"
+          aria-label="Перенести панель · Пробел"
+          onClick={() => setState((s) => ({ ...s, edge: s.edge === "top" ? "bottom" : "top" }))}
+        >
+          <Icon name="move" />
+        </button>
+        <button type="button" className="ic" title="Закрыть · Esc" aria-label="Закрыть · Esc" onClick={close}>
+          <Icon name="close" />
+        </button>
       </div>
       {selection ? (
         <div className="shotDock">
@@ -400,28 +546,72 @@ function Bar({ state, setState, selection, message, act, close, select, frame, v
               {tool !== "blur" && tool !== "pixel" ? (
                 <>
                   {PALETTE.map((c) => (
-                    <button key={c} type="button" className={"swatch" + (state.color === c ? " on" : "")} title={c} aria-label={c}
-                      aria-pressed={state.color === c} style={{ background: c }} onClick={() => setState((s) => ({ ...s, color: c }))} />
+                    <button
+                      key={c}
+                      type="button"
+                      className={"swatch" + (state.color === c ? " on" : "")}
+                      title={c}
+                      aria-label={c}
+                      aria-pressed={state.color === c}
+                      style={{ background: c }}
+                      onClick={() => setState((s) => ({ ...s, color: c }))}
+                    />
                   ))}
-                  <input type="color" aria-label="Свой цвет" title="Свой цвет" value={/^#[0-9a-f]{6}$/i.test(state.color) ? state.color : "#ffffff"}
-                    onChange={(event) => setState((s) => ({ ...s, color: event.target.value }))} />
+                  <input
+                    type="color"
+                    aria-label="Свой цвет"
+                    title="Свой цвет"
+                    value={/^#[0-9a-f]{6}$/i.test(state.color) ? state.color : "#ffffff"}
+                    onChange={(event) => setState((s) => ({ ...s, color: event.target.value }))}
+                  />
                 </>
               ) : null}
               {tool !== "cover" ? (
-                <input type="range" min="1" max="16" value={state.size} title={"Размер · " + state.size} aria-label={"Размер · " + state.size}
-                  onChange={(event) => setState((s) => ({ ...s, size: Number(event.target.value) }))} />
+                <input
+                  type="range"
+                  min="1"
+                  max="16"
+                  value={state.size}
+                  title={"Размер · " + state.size}
+                  aria-label={"Размер · " + state.size}
+                  onChange={(event) => setState((s) => ({ ...s, size: Number(event.target.value) }))}
+                />
               ) : null}
               <span className="shotSep" />
             </>
           ) : null}
-          <button type="button" className="ic" title="Закрепить поверх окон" aria-label="Закрепить поверх окон" onClick={() => act("pin")}><Icon name="pushpin" /></button>
-          <button type="button" onClick={() => act("send")}>Добавить в Sorvik</button>
-          <button type="button" className="ic" title="Сохранить PNG · Ctrl+S" aria-label="Сохранить PNG · Ctrl+S" onClick={() => act("save")}><Icon name="download" /></button>
-          <button type="button" className="primary" title="Ctrl+C или Enter" onClick={() => act("copy")}>Копировать</button>
+          <button
+            type="button"
+            className="ic"
+            title="Закрепить поверх окон"
+            aria-label="Закрепить поверх окон"
+            onClick={() => act("pin")}
+          >
+            <Icon name="pushpin" />
+          </button>
+          <button type="button" onClick={() => act("send")}>
+            Добавить в Sorvik
+          </button>
+          <button
+            type="button"
+            className="ic"
+            title="Сохранить PNG · Ctrl+S"
+            aria-label="Сохранить PNG · Ctrl+S"
+            onClick={() => act("save")}
+          >
+            <Icon name="download" />
+          </button>
+          <button type="button" className="primary" title="Ctrl+C или Enter" onClick={() => act("copy")}>
+            Копировать
+          </button>
         </div>
       ) : null}
       {hint ? <div className="shotHint">{hint}</div> : null}
-      {message ? <div className="shotHint shotAlert" role="alert">{message}</div> : null}
+      {message ? (
+        <div className="shotHint shotAlert" role="alert">
+          {message}
+        </div>
+      ) : null}
     </div>
   );
 }
@@ -443,15 +633,31 @@ function TextForm({ point, state, scale, apply, cancel }) {
     apply({ type: "text", points: [point, point], size: state.size, color: state.color, text: value });
   };
   return (
-    <form className="shotText" style={{ left: place.x * scale.x, top: place.y * scale.y }} onSubmit={submit}
-      onPointerDown={(event) => event.stopPropagation()}>
-      <textarea ref={box} autoFocus required placeholder="Текст · Enter" aria-label="Текст" value={text} onChange={(event) => setText(event.target.value)}
+    <form
+      className="shotText"
+      style={{ left: place.x * scale.x, top: place.y * scale.y }}
+      onSubmit={submit}
+      onPointerDown={(event) => event.stopPropagation()}
+    >
+      <textarea
+        ref={box}
+        autoFocus
+        required
+        placeholder="Текст · Enter"
+        aria-label="Текст"
+        value={text}
+        onChange={(event) => setText(event.target.value)}
         onKeyDown={(event) => {
           if (event.key === "Enter" && !event.shiftKey && !event.nativeEvent.isComposing) submit(event);
-        }} />
+        }}
+      />
       <div className="row">
-        <button type="submit" className="primary">Добавить текст</button>
-        <button type="button" onClick={cancel}>Отмена</button>
+        <button type="submit" className="primary">
+          Добавить текст
+        </button>
+        <button type="button" onClick={cancel}>
+          Отмена
+        </button>
       </div>
     </form>
   );
@@ -497,15 +703,27 @@ export function PinnedShot({ picture }) {
   useEffect(() => shell.current?.focus(), []);
   return (
     <div ref={shell} className="shell shotPinned" tabIndex={-1} onContextMenu={(event) => event.preventDefault()}>
-      <canvas ref={ref} width={picture.width} height={picture.height}
+      <canvas
+        ref={ref}
+        width={picture.width}
+        height={picture.height}
         onPointerDown={(event) => {
           if (event.button === 0) startDragging().catch(() => {});
-        }} />
+        }}
+      />
       <div className="shotDock">
-        <button type="button" onClick={copy}>Копировать</button>
-        <button type="button" onClick={() => destroyWindow().catch(() => {})}>Закрыть</button>
+        <button type="button" onClick={copy}>
+          Копировать
+        </button>
+        <button type="button" onClick={() => destroyWindow().catch(() => {})}>
+          Закрыть
+        </button>
       </div>
-      {toast ? <div className="shotToast" role="status">{toast}</div> : null}
+      {toast ? (
+        <div className="shotToast" role="status">
+          {toast}
+        </div>
+      ) : null}
     </div>
   );
 }

@@ -11,7 +11,11 @@ import { shotMessagePayload, shotTitle } from "./editing.js";
 import { encodePng } from "./marks.js";
 import { errorText } from "../model/errors.js";
 
-const PLACES = [["inbox", "Входящие"], ["task", "Задача"], ["note", "Заметка"]];
+const PLACES = [
+  ["inbox", "Входящие"],
+  ["task", "Задача"],
+  ["note", "Заметка"],
+];
 
 export function ShotSendDialog({ monitor, makePicture, choices, results, close }) {
   const [place, setPlace] = useState("inbox");
@@ -22,16 +26,20 @@ export function ShotSendDialog({ monitor, makePicture, choices, results, close }
   const [id] = useState(newId);
   const [title, setTitle] = useState(() => shotTitle());
 
-  useEffect(() => results.listen((answer) => {
-    if (!answer || answer.id !== id) return;
-    if (answer.error) {
-      setError(answer.error);
-      setSending(false);
-    } else destroyWindow().catch(() => {});
-  }), [results, id]);
+  useEffect(
+    () =>
+      results.listen((answer) => {
+        if (!answer || answer.id !== id) return;
+        if (answer.error) {
+          setError(answer.error);
+          setSending(false);
+        } else destroyWindow().catch(() => {});
+      }),
+    [results, id],
+  );
 
-  const list = place === "task" ? choices?.tasks ?? [] : place === "note" ? choices?.notes ?? [] : [];
-  const item = chosen === "" ? null : list[Number(chosen)] ?? null;
+  const list = place === "task" ? (choices?.tasks ?? []) : place === "note" ? (choices?.notes ?? []) : [];
+  const item = chosen === "" ? null : (list[Number(chosen)] ?? null);
   const shownTarget = target ?? (choices ? defaultTarget(choices) : null);
 
   const send = async (event) => {
@@ -43,7 +51,10 @@ export function ShotSendDialog({ monitor, makePicture, choices, results, close }
       const png = await encodePng(makePicture());
       const file = new File([png], shotTitle() + ".png", { type: "image/png" });
       const { raw, attachment } = await readAttachment(file);
-      await commands.shotMessage("main", shotMessagePayload({ id, attachment, raw, title, place, item, target: shownTarget }));
+      await commands.shotMessage(
+        "main",
+        shotMessagePayload({ id, attachment, raw, title, place, item, target: shownTarget }),
+      );
     } catch (e) {
       setSending(false);
       setError(errorText(e));
@@ -55,15 +66,24 @@ export function ShotSendDialog({ monitor, makePicture, choices, results, close }
     <div className="shotModal" onPointerDown={(event) => event.stopPropagation()}>
       <form className="shotSend" role="dialog" aria-label="Добавить в Sorvik" style={style} onSubmit={send}>
         <h2>Добавить в Sorvik</h2>
-        {!choices ? <p className="shotWait">Получаем список задач и заметок…</p> : (
+        {!choices ? (
+          <p className="shotWait">Получаем список задач и заметок…</p>
+        ) : (
           <>
             <div className="row shotPlaces" role="group" aria-label="Куда добавить">
               {PLACES.map(([key, name]) => (
-                <button key={key} type="button" aria-pressed={place === key} disabled={sending}
+                <button
+                  key={key}
+                  type="button"
+                  aria-pressed={place === key}
+                  disabled={sending}
                   onClick={() => {
                     setPlace(key);
                     setChosen("");
-                  }}>{name}</button>
+                  }}
+                >
+                  {name}
+                </button>
               ))}
             </div>
             {place !== "inbox" ? (
@@ -71,7 +91,11 @@ export function ShotSendDialog({ monitor, makePicture, choices, results, close }
                 <span>Куда добавить</span>
                 <select value={chosen} disabled={sending} onChange={(event) => setChosen(event.target.value)}>
                   <option value="">{place === "task" ? "Новая задача" : "Новая заметка"}</option>
-                  {list.map((x, i) => <option key={x.id} value={String(i)}>{x.name}</option>)}
+                  {list.map((x, i) => (
+                    <option key={x.id} value={String(i)}>
+                      {x.name}
+                    </option>
+                  ))}
                 </select>
               </label>
             ) : null}
@@ -81,13 +105,23 @@ export function ShotSendDialog({ monitor, makePicture, choices, results, close }
                 <input value={title} disabled={sending} onChange={(event) => setTitle(event.target.value)} />
               </label>
             ) : null}
-            {place === "task" && !item && shownTarget ? <TargetPicker choices={choices} target={shownTarget} setTarget={setTarget} disabled={sending} /> : null}
+            {place === "task" && !item && shownTarget ? (
+              <TargetPicker choices={choices} target={shownTarget} setTarget={setTarget} disabled={sending} />
+            ) : null}
           </>
         )}
-        {error ? <p className="shotAlert" role="alert">{error}</p> : null}
+        {error ? (
+          <p className="shotAlert" role="alert">
+            {error}
+          </p>
+        ) : null}
         <div className="row shotFoot">
-          <button type="button" onClick={close}>Назад</button>
-          <button type="submit" className="primary" disabled={!choices || sending}>{sending ? "Сохранение…" : "Добавить"}</button>
+          <button type="button" onClick={close}>
+            Назад
+          </button>
+          <button type="submit" className="primary" disabled={!choices || sending}>
+            {sending ? "Сохранение…" : "Добавить"}
+          </button>
         </div>
       </form>
     </div>

@@ -3,8 +3,22 @@
 import { clamp, clipRect, cropOperation, dragRect, lastCrop, rectAt, rectFrom } from "../components/shotGeometry.js";
 
 export const PALETTE = ["#ff465b", "#ff982e", "#ffe646", "#3ce396", "#4faaff", "#ac80ff", "#ffffff", "#111216"];
-const TOOL_KEYS = { KeyP: "pen", KeyH: "marker", KeyA: "arrow", KeyR: "rect", KeyT: "text", KeyB: "blur", KeyX: "cover", KeyN: "number" };
-export const KINDS = [["area", "Область"], ["window", "Окно"], ["screen", "Монитор"], ["all", "Весь рабочий стол"]];
+const TOOL_KEYS = {
+  KeyP: "pen",
+  KeyH: "marker",
+  KeyA: "arrow",
+  KeyR: "rect",
+  KeyT: "text",
+  KeyB: "blur",
+  KeyX: "cover",
+  KeyN: "number",
+};
+export const KINDS = [
+  ["area", "Область"],
+  ["window", "Окно"],
+  ["screen", "Монитор"],
+  ["all", "Весь рабочий стол"],
+];
 const NO_WINDOW = "Здесь нет окна. Выберите область.";
 const HANDLES = ["nw", "n", "ne", "e", "se", "s", "sw", "w"];
 
@@ -52,7 +66,8 @@ export const monitorAt = (frame, point) => rectAt(frame.monitors, point);
 
 export function startState(frame) {
   const monitor = monitorAt(frame, frame.pointer) ?? frame.monitors[0] ?? frame.picture;
-  const past = frame.mode === "all" ? [cropOperation(frame.picture)] : frame.mode === "screen" ? [cropOperation(monitor)] : [];
+  const past =
+    frame.mode === "all" ? [cropOperation(frame.picture)] : frame.mode === "screen" ? [cropOperation(monitor)] : [];
   return {
     history: { past, future: [] },
     kind: frame.mode === "window" ? "window" : "area",
@@ -84,7 +99,9 @@ const inside = (r, p) => p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= 
 
 // The rectangle a crop drag shows.
 export function cropDragRect(drag, point, picture) {
-  return drag.handle && drag.selection ? dragRect(drag.selection, drag.handle, drag.start, point, picture) : rectFrom(drag.start, point);
+  return drag.handle && drag.selection
+    ? dragRect(drag.selection, drag.handle, drag.start, point, picture)
+    : rectFrom(drag.start, point);
 }
 
 // The operation a drag has drawn so far.
@@ -108,7 +125,16 @@ export const selects = (rect) => !!rect && rect.w > 1 && rect.h > 1;
 export function selectionHandles(rect, size = 10) {
   const xs = { w: rect.x, m: rect.x + rect.w / 2, e: rect.x + rect.w };
   const ys = { n: rect.y, m: rect.y + rect.h / 2, s: rect.y + rect.h };
-  const at = { nw: ["w", "n"], n: ["m", "n"], ne: ["e", "n"], e: ["e", "m"], se: ["e", "s"], s: ["m", "s"], sw: ["w", "s"], w: ["w", "m"] };
+  const at = {
+    nw: ["w", "n"],
+    n: ["m", "n"],
+    ne: ["e", "n"],
+    e: ["e", "m"],
+    se: ["e", "s"],
+    s: ["m", "s"],
+    sw: ["w", "s"],
+    w: ["w", "m"],
+  };
   return HANDLES.map((name) => {
     const [hx, hy] = at[name];
     return { name, x: xs[hx] - size / 2, y: ys[hy] - size / 2, w: size, h: size };
@@ -164,7 +190,12 @@ export function pinPlace(cut, selection, monitor) {
 // The hint under the bar for the state.
 export function hintText(state, selection) {
   if (!selection) {
-    const first = state.kind === "window" ? "Нажмите на видимую часть окна" : state.kind === "screen" ? "Выберите монитор" : "Выделите область мышью";
+    const first =
+      state.kind === "window"
+        ? "Нажмите на видимую часть окна"
+        : state.kind === "screen"
+          ? "Выберите монитор"
+          : "Выделите область мышью";
     return first + " " + "· Ctrl+A — весь рабочий стол · Esc — выход";
   }
   if (state.tool === "crop") return "Выделите заново, потяните за угол или переместите рамку за размер";
@@ -196,8 +227,13 @@ export function keyAction(event, { selection, typing, sending, field }) {
 // task ({board, id}) or note ({id}), or null for a new one.
 export function shotMessagePayload({ id, attachment, raw, title, place, item, target }) {
   const payload = {
-    id, files: [attachment], uploads: { [attachment.id]: raw }, text: title, mode: place,
-    target: target ?? { board: "", col: -1, column: "" }, at: "",
+    id,
+    files: [attachment],
+    uploads: { [attachment.id]: raw },
+    text: title,
+    mode: place,
+    target: target ?? { board: "", col: -1, column: "" },
+    at: "",
   };
   if (item) {
     payload.existing = item.id;

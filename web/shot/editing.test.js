@@ -1,18 +1,44 @@
 import { describe, expect, test } from "vitest";
 import { cropOperation } from "../components/shotGeometry.js";
 import {
-  barPlace, cropDragRect, decodeFrame, extendOperation, handleAt, keepsOperation, keyAction, pinPlace, pressAction, selectionHandles,
-  selects, shotMessagePayload, shotTitle, sizeLabelPlace, startState, textPlace, toPicture,
+  barPlace,
+  cropDragRect,
+  decodeFrame,
+  extendOperation,
+  handleAt,
+  keepsOperation,
+  keyAction,
+  pinPlace,
+  pressAction,
+  selectionHandles,
+  selects,
+  shotMessagePayload,
+  shotTitle,
+  sizeLabelPlace,
+  startState,
+  textPlace,
+  toPicture,
 } from "./editing.js";
 
 const picture = { x: 0, y: 0, w: 3840, h: 1080 };
 const left = { x: 0, y: 0, w: 1920, h: 1080 };
 const right = { x: 1920, y: 0, w: 1920, h: 1080 };
 const frame = (fields = {}) => ({
-  mode: "area", picture, monitors: [left, right], windows: [{ x: 100, y: 100, w: 400, h: 300 }, { x: 0, y: 0, w: 3840, h: 1040 }],
-  pointer: { x: 2500, y: 500 }, ...fields,
+  mode: "area",
+  picture,
+  monitors: [left, right],
+  windows: [
+    { x: 100, y: 100, w: 400, h: 300 },
+    { x: 0, y: 0, w: 3840, h: 1040 },
+  ],
+  pointer: { x: 2500, y: 500 },
+  ...fields,
 });
-const withSelection = (rect, fields = {}) => ({ ...startState(frame()), history: { past: [cropOperation(rect)], future: [] }, ...fields });
+const withSelection = (rect, fields = {}) => ({
+  ...startState(frame()),
+  history: { past: [cropOperation(rect)], future: [] },
+  ...fields,
+});
 
 // The frame as the native side writes it.
 function frameBytes(header, pixels) {
@@ -27,9 +53,14 @@ function frameBytes(header, pixels) {
 describe("the frame", () => {
   test("monitors and windows cut to the bounds and made relative to their corner; the pointer too", () => {
     const header = {
-      mode: "window", bounds: { x: -100, y: 50, w: 2, h: 1 },
-      monitors: [{ x: -100, y: 50, w: 1, h: 1 }, { x: 5000, y: 0, w: 10, h: 10 }],
-      windows: [{ x: -200, y: 0, w: 101, h: 100 }], pointer: [-99, 50],
+      mode: "window",
+      bounds: { x: -100, y: 50, w: 2, h: 1 },
+      monitors: [
+        { x: -100, y: 50, w: 1, h: 1 },
+        { x: 5000, y: 0, w: 10, h: 10 },
+      ],
+      windows: [{ x: -200, y: 0, w: 101, h: 100 }],
+      pointer: [-99, 50],
     };
     const f = decodeFrame(frameBytes(header, [1, 2, 3, 4, 5, 6, 7, 8]));
     expect(f.picture).toEqual({ x: 0, y: 0, w: 2, h: 1 });
@@ -42,7 +73,10 @@ describe("the frame", () => {
   test.each([
     ["too short", new Uint8Array([1, 0]).buffer],
     ["a header longer than the bytes", new Uint8Array([200, 0, 0, 0, 123]).buffer],
-    ["fewer pixels than the bounds ask", frameBytes({ mode: "area", bounds: { x: 0, y: 0, w: 2, h: 2 } }, [0, 0, 0, 0])],
+    [
+      "fewer pixels than the bounds ask",
+      frameBytes({ mode: "area", bounds: { x: 0, y: 0, w: 2, h: 2 } }, [0, 0, 0, 0]),
+    ],
   ])("a damaged frame is refused: %s", (_, bytes) => {
     expect(() => decodeFrame(bytes)).toThrow();
   });
@@ -66,10 +100,26 @@ describe("the editor's state", () => {
   });
 
   test.each([
-    [{ x: 960, y: 540 }, { w: 1920, h: 1080 }, { x: 960, y: 540 }],
-    [{ x: 480, y: 270 }, { w: 960, h: 540 }, { x: 960, y: 540 }],
-    [{ x: 333, y: 1 }, { w: 1000, h: 1080 }, { x: 639, y: 1 }],
-    [{ x: -20, y: 5000 }, { w: 1920, h: 1080 }, { x: 0, y: 1080 }],
+    [
+      { x: 960, y: 540 },
+      { w: 1920, h: 1080 },
+      { x: 960, y: 540 },
+    ],
+    [
+      { x: 480, y: 270 },
+      { w: 960, h: 540 },
+      { x: 960, y: 540 },
+    ],
+    [
+      { x: 333, y: 1 },
+      { w: 1000, h: 1080 },
+      { x: 639, y: 1 },
+    ],
+    [
+      { x: -20, y: 5000 },
+      { w: 1920, h: 1080 },
+      { x: 0, y: 1080 },
+    ],
   ])("the pointer at %o in a window of %o is the picture point %o", (point, viewport, want) => {
     expect(toPicture(point, viewport, { x: 0, y: 0, w: 1920, h: 1080 })).toEqual(want);
   });
@@ -82,24 +132,55 @@ describe("the editor's state", () => {
 describe("a press on the surface", () => {
   const sel = { x: 100, y: 100, w: 400, h: 300 };
   test.each([
-    ["kind window, no selection: the window under the point", startState(frame({ mode: "window" })), { x: 150, y: 150 }, null,
-      { select: { x: 100, y: 100, w: 400, h: 300 } }],
-    ["kind window beside every window", startState(frame({ mode: "window" })), { x: 10, y: 1060 }, null,
-      { message: "Здесь нет окна. Выберите область." }],
-    ["kind screen: the monitor", { ...startState(frame()), kind: "screen" }, { x: 2000, y: 10 }, null, { select: right }],
+    [
+      "kind window, no selection: the window under the point",
+      startState(frame({ mode: "window" })),
+      { x: 150, y: 150 },
+      null,
+      { select: { x: 100, y: 100, w: 400, h: 300 } },
+    ],
+    [
+      "kind window beside every window",
+      startState(frame({ mode: "window" })),
+      { x: 10, y: 1060 },
+      null,
+      { message: "Здесь нет окна. Выберите область." },
+    ],
+    [
+      "kind screen: the monitor",
+      { ...startState(frame()), kind: "screen" },
+      { x: 2000, y: 10 },
+      null,
+      { select: right },
+    ],
     ["a tool outside the selection does nothing", withSelection(sel, { tool: "arrow" }), { x: 50, y: 50 }, null, null],
   ])("%s", (_, state, point, handle, want) => {
     expect(pressAction(frame(), state, point, handle)).toEqual(want);
   });
 
   test.each([
-    ["a tool inside the selection starts its mark", withSelection(sel, { tool: "pen", size: 6, color: "#fff" }), null,
-      { type: "pen", size: 6, color: "#fff" }],
+    [
+      "a tool inside the selection starts its mark",
+      withSelection(sel, { tool: "pen", size: 6, color: "#fff" }),
+      null,
+      { type: "pen", size: 6, color: "#fff" },
+    ],
     ["a handle always crops, whatever the tool", withSelection(sel, { tool: "pen" }), "se", { type: "crop" }],
-    ["without a selection the tool in force is crop", { ...startState(frame()), tool: "arrow" }, null, { type: "crop" }],
+    [
+      "without a selection the tool in force is crop",
+      { ...startState(frame()), tool: "arrow" },
+      null,
+      { type: "crop" },
+    ],
   ])("%s", (_, state, handle, want) => {
     const got = pressAction(frame(), state, { x: 200, y: 200 }, handle);
-    expect(got.op).toMatchObject({ ...want, points: [{ x: 200, y: 200 }, { x: 200, y: 200 }] });
+    expect(got.op).toMatchObject({
+      ...want,
+      points: [
+        { x: 200, y: 200 },
+        { x: 200, y: 200 },
+      ],
+    });
     expect(got.handle).toBe(handle);
   });
 
@@ -111,45 +192,106 @@ describe("a press on the surface", () => {
   });
 
   test.each([
-    ["a new drag spans the points", { start: { x: 10, y: 50 }, handle: null, selection: null }, { x: 5, y: 20 }, { x: 5, y: 20, w: 5, h: 30 }],
-    ["a corner moves its two edges", { start: { x: 500, y: 400 }, handle: "se", selection: sel }, { x: 600, y: 450 }, { x: 100, y: 100, w: 500, h: 350 }],
-    ["a corner past the opposite one turns the rectangle over", { start: { x: 100, y: 100 }, handle: "nw", selection: sel }, { x: 700, y: 100 },
-      { x: 500, y: 100, w: 200, h: 300 }],
-    ["moving keeps the selection inside the picture", { start: { x: 200, y: 200 }, handle: "move", selection: sel }, { x: 5000, y: -900 },
-      { x: 3440, y: 0, w: 400, h: 300 }],
+    [
+      "a new drag spans the points",
+      { start: { x: 10, y: 50 }, handle: null, selection: null },
+      { x: 5, y: 20 },
+      { x: 5, y: 20, w: 5, h: 30 },
+    ],
+    [
+      "a corner moves its two edges",
+      { start: { x: 500, y: 400 }, handle: "se", selection: sel },
+      { x: 600, y: 450 },
+      { x: 100, y: 100, w: 500, h: 350 },
+    ],
+    [
+      "a corner past the opposite one turns the rectangle over",
+      { start: { x: 100, y: 100 }, handle: "nw", selection: sel },
+      { x: 700, y: 100 },
+      { x: 500, y: 100, w: 200, h: 300 },
+    ],
+    [
+      "moving keeps the selection inside the picture",
+      { start: { x: 200, y: 200 }, handle: "move", selection: sel },
+      { x: 5000, y: -900 },
+      { x: 3440, y: 0, w: 400, h: 300 },
+    ],
   ])("crop drag: %s", (_, drag, point, want) => {
     expect(cropDragRect(drag, point, picture)).toEqual(want);
   });
 
   test.each([
-    [{ w: 1, h: 1 }, false], [{ w: 2, h: 2 }, true], [{ w: 300, h: 1 }, false], [null, false],
+    [{ w: 1, h: 1 }, false],
+    [{ w: 2, h: 2 }, true],
+    [{ w: 300, h: 1 }, false],
+    [null, false],
   ])("a crop of %o selects: %s", (rect, want) => {
     expect(selects(rect && { x: 0, y: 0, ...rect })).toBe(want);
   });
 
   test.each([
     ["pen", [{ x: 1, y: 1 }], true],
-    ["marker", [{ x: 1, y: 1 }, { x: 1, y: 1 }], true],
-    ["arrow", [{ x: 1, y: 1 }, { x: 1, y: 1 }], false],
-    ["arrow", [{ x: 1, y: 1 }, { x: 2, y: 1 }], true],
-    ["blur", [{ x: 1, y: 1 }, { x: 1, y: 1 }], false],
+    [
+      "marker",
+      [
+        { x: 1, y: 1 },
+        { x: 1, y: 1 },
+      ],
+      true,
+    ],
+    [
+      "arrow",
+      [
+        { x: 1, y: 1 },
+        { x: 1, y: 1 },
+      ],
+      false,
+    ],
+    [
+      "arrow",
+      [
+        { x: 1, y: 1 },
+        { x: 2, y: 1 },
+      ],
+      true,
+    ],
+    [
+      "blur",
+      [
+        { x: 1, y: 1 },
+        { x: 1, y: 1 },
+      ],
+      false,
+    ],
   ])("a finished %s drag over %o stays: %s", (type, points, want) => {
     expect(keepsOperation({ type, points })).toBe(want);
   });
 
   test("pen and marker collect every point; the others keep the first and the latest", () => {
     const a = { x: 0, y: 0 };
-    expect(extendOperation(extendOperation({ type: "pen", points: [a, a] }, { x: 1, y: 1 }), { x: 2, y: 2 }).points).toHaveLength(4);
-    expect(extendOperation(extendOperation({ type: "line", points: [a, a] }, { x: 1, y: 1 }), { x: 2, y: 2 }).points).toEqual([a, { x: 2, y: 2 }]);
+    expect(
+      extendOperation(extendOperation({ type: "pen", points: [a, a] }, { x: 1, y: 1 }), { x: 2, y: 2 }).points,
+    ).toHaveLength(4);
+    expect(
+      extendOperation(extendOperation({ type: "line", points: [a, a] }, { x: 1, y: 1 }), { x: 2, y: 2 }).points,
+    ).toEqual([a, { x: 2, y: 2 }]);
   });
 });
 
 describe("the handles", () => {
   const handles = selectionHandles({ x: 100, y: 50, w: 200, h: 100 });
   test.each([
-    [{ x: 100, y: 50 }, "nw"], [{ x: 200, y: 46 }, "n"], [{ x: 304, y: 54 }, "ne"], [{ x: 300, y: 100 }, "e"],
-    [{ x: 300, y: 150 }, "se"], [{ x: 200, y: 150 }, "s"], [{ x: 96, y: 154 }, "sw"], [{ x: 100, y: 100 }, "w"],
-    [{ x: 200, y: 100 }, null], [{ x: 106, y: 50 }, null], [{ x: 305, y: 150 }, null],
+    [{ x: 100, y: 50 }, "nw"],
+    [{ x: 200, y: 46 }, "n"],
+    [{ x: 304, y: 54 }, "ne"],
+    [{ x: 300, y: 100 }, "e"],
+    [{ x: 300, y: 150 }, "se"],
+    [{ x: 200, y: 150 }, "s"],
+    [{ x: 96, y: 154 }, "sw"],
+    [{ x: 100, y: 100 }, "w"],
+    [{ x: 200, y: 100 }, null],
+    [{ x: 106, y: 50 }, null],
+    [{ x: 305, y: 150 }, null],
   ])("the point %o is on the handle %s", (point, want) => {
     expect(handleAt(handles, point)).toBe(want);
   });
@@ -162,10 +304,22 @@ describe("the handles", () => {
 describe("placing the editor's parts", () => {
   const viewport = { w: 1920, h: 1080 };
   test.each([
-    [{ x: 500, y: 300, w: 100, h: 50 }, { inside: false, right: false }],
-    [{ x: 500, y: 33, w: 100, h: 50 }, { inside: true, right: false }],
-    [{ x: 1700, y: 34, w: 81, h: 50 }, { inside: false, right: true }],
-    [{ x: 0, y: 0, w: 1920, h: 1080 }, { inside: true, right: true }],
+    [
+      { x: 500, y: 300, w: 100, h: 50 },
+      { inside: false, right: false },
+    ],
+    [
+      { x: 500, y: 33, w: 100, h: 50 },
+      { inside: true, right: false },
+    ],
+    [
+      { x: 1700, y: 34, w: 81, h: 50 },
+      { inside: false, right: true },
+    ],
+    [
+      { x: 0, y: 0, w: 1920, h: 1080 },
+      { inside: true, right: true },
+    ],
   ])("the size label of %o", (rect, want) => {
     expect(sizeLabelPlace(rect, viewport)).toEqual(want);
   });
@@ -185,7 +339,11 @@ describe("placing the editor's parts", () => {
     [{ x: 1900, y: 1070 }, left, { x: 1590, y: 950 }],
     [{ x: 3800, y: 10 }, right, { x: 3510, y: 10 }],
     [{ x: 1910, y: 500 }, right, { x: 1920, y: 500 }],
-    [{ x: 10, y: 10 }, { x: 0, y: 0, w: 200, h: 100 }, { x: 0, y: 0 }],
+    [
+      { x: 10, y: 10 },
+      { x: 0, y: 0, w: 200, h: 100 },
+      { x: 0, y: 0 },
+    ],
   ])("the text form for a click at %o stays inside %o", (point, monitor, want) => {
     expect(textPlace(point, monitor)).toEqual(want);
   });
@@ -234,7 +392,14 @@ describe("the finished capture", () => {
     ["note", { id: "n1", name: "Заметка" }, { existing: "n1" }],
   ])("to %s with %o", (place, item, extra) => {
     expect(shotMessagePayload({ id: "d1", attachment, raw: "QUJD", title: "Моё", place, item, target })).toEqual({
-      id: "d1", files: [attachment], uploads: { f1: "QUJD" }, text: "Моё", mode: place, target, at: "", ...extra,
+      id: "d1",
+      files: [attachment],
+      uploads: { f1: "QUJD" },
+      text: "Моё",
+      mode: place,
+      target,
+      at: "",
+      ...extra,
     });
   });
 });

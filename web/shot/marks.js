@@ -259,7 +259,9 @@ export function encodeRgba(image) {
 
 export function cropCanvas(canvas, rect) {
   const cut = makeCanvas(rect.w, rect.h);
-  cut.getContext("2d", { willReadFrequently: true }).drawImage(canvas, rect.x, rect.y, rect.w, rect.h, 0, 0, rect.w, rect.h);
+  cut
+    .getContext("2d", { willReadFrequently: true })
+    .drawImage(canvas, rect.x, rect.y, rect.w, rect.h, 0, 0, rect.w, rect.h);
   return cut;
 }
 
@@ -267,7 +269,11 @@ export function encodePng(canvas) {
   return new Promise((resolve, reject) => {
     canvas.toBlob((blob) => {
       if (!blob) reject(new Error("Не удалось создать PNG."));
-      else blob.arrayBuffer().then((b) => resolve(new Uint8Array(b)), () => reject(new Error("Не удалось создать PNG.")));
+      else
+        blob.arrayBuffer().then(
+          (b) => resolve(new Uint8Array(b)),
+          () => reject(new Error("Не удалось создать PNG.")),
+        );
     }, "image/png");
   });
 }

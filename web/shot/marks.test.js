@@ -1,5 +1,16 @@
 import { describe, expect, test } from "vitest";
-import { arrowShape, blurBoxes, blurCell, blurSigma, boxBlur, drawOperation, encodeRgba, numberFont, numberRadius, textFont } from "./marks.js";
+import {
+  arrowShape,
+  blurBoxes,
+  blurCell,
+  blurSigma,
+  boxBlur,
+  drawOperation,
+  encodeRgba,
+  numberFont,
+  numberRadius,
+  textFont,
+} from "./marks.js";
 
 // A known picture: a bright square on a dark ground with a colour ramp, 4 channels.
 function picture(w, h) {
@@ -20,7 +31,10 @@ function referenceBoxes(px, w, h, boxes) {
   const at = (buf, x, y, c) => buf[(Math.min(h - 1, Math.max(0, y)) * w + Math.min(w - 1, Math.max(0, x))) * 4 + c];
   for (const box of boxes) {
     const r = (box - 1) / 2;
-    for (const [dx, dy] of [[1, 0], [0, 1]]) {
+    for (const [dx, dy] of [
+      [1, 0],
+      [0, 1],
+    ]) {
       const b = new Float64Array(a.length);
       for (let y = 0; y < h; y += 1) {
         for (let x = 0; x < w; x += 1) {
@@ -44,7 +58,10 @@ function referenceGauss(px, w, h, sigma) {
   const total = weights.reduce((s, v) => s + v, 0);
   let a = Float64Array.from(px);
   const at = (buf, x, y, c) => buf[(Math.min(h - 1, Math.max(0, y)) * w + Math.min(w - 1, Math.max(0, x))) * 4 + c];
-  for (const [dx, dy] of [[1, 0], [0, 1]]) {
+  for (const [dx, dy] of [
+    [1, 0],
+    [0, 1],
+  ]) {
     const b = new Float64Array(a.length);
     for (let y = 0; y < h; y += 1) {
       for (let x = 0; x < w; x += 1) {
@@ -64,7 +81,10 @@ const worst = (got, want) => got.reduce((m, v, i) => Math.max(m, Math.abs(v - wa
 
 describe("the blur", () => {
   test.each([
-    [1, [1, 1, 3]], [2, [3, 3, 5]], [3, [5, 5, 7]], [9, [17, 17, 19]],
+    [1, [1, 1, 3]],
+    [2, [3, 3, 5]],
+    [3, [5, 5, 7]],
+    [9, [17, 17, 19]],
   ])("three boxes for a deviation of %s: %o", (sigma, boxes) => {
     expect(blurBoxes(sigma)).toEqual(boxes);
     // Their passes add up to the Gaussian's variance.
@@ -73,7 +93,11 @@ describe("the blur", () => {
   });
 
   test.each([
-    [20, 14, 2], [20, 14, 9], [7, 3, 4], [1, 1, 9], [30, 1, 3],
+    [20, 14, 2],
+    [20, 14, 9],
+    [7, 3, 4],
+    [1, 1, 9],
+    [30, 1, 3],
   ])("a %s × %s picture with a deviation of %s: the three box passes, done plainly in the test", (w, h, sigma) => {
     const px = picture(w, h);
     const want = referenceBoxes(px, w, h, blurBoxes(sigma));
@@ -104,11 +128,20 @@ describe("the blur", () => {
     expect(boxBlur(px.slice(), 12, 9, 9)).toEqual(px);
   });
 
-  test.each([["blur", 1, 3], ["blur", 8, 8], ["pixel", 1, 8], ["pixel", 16, 38]])("%s of size %s works in cells of %s", (type, size, cell) => {
+  test.each([
+    ["blur", 1, 3],
+    ["blur", 8, 8],
+    ["pixel", 1, 8],
+    ["pixel", 16, 38],
+  ])("%s of size %s works in cells of %s", (type, size, cell) => {
     expect(blurCell(type, size)).toBe(cell);
   });
 
-  test.each([[1, 3, 2], [4, 4, 2.25], [16, 16, 21 / 16]])("a blur of size %s in cells of %s blurs the small picture by %s", (size, cell, sigma) => {
+  test.each([
+    [1, 3, 2],
+    [4, 4, 2.25],
+    [16, 16, 21 / 16],
+  ])("a blur of size %s in cells of %s blurs the small picture by %s", (size, cell, sigma) => {
     // Size + 5 pixels of the full picture.
     expect(blurSigma(size, cell)).toBeCloseTo(sigma);
     expect(blurSigma(size, cell) * cell).toBe(size + 5);
@@ -118,16 +151,45 @@ describe("the blur", () => {
 describe("the marks' shapes", () => {
   const close = (p) => ({ x: Math.round(p.x * 100) / 100, y: Math.round(p.y * 100) / 100 });
   test.each([
-    ["a long arrow to the right", { x: 0, y: 0 }, { x: 100, y: 0 }, 4, { x: 84.6, y: 0 }, [{ x: 100, y: 0 }, { x: 78, y: 9.68 }, { x: 83.72, y: 0 }, { x: 78, y: -9.68 }]],
-    ["a short arrow downwards: the head no longer than the arrow", { x: 5, y: 5 }, { x: 5, y: 15 }, 4, { x: 5, y: 8 }, [{ x: 5, y: 15 }, { x: 0.6, y: 5 }, { x: 5, y: 7.6 }, { x: 9.4, y: 5 }]],
+    [
+      "a long arrow to the right",
+      { x: 0, y: 0 },
+      { x: 100, y: 0 },
+      4,
+      { x: 84.6, y: 0 },
+      [
+        { x: 100, y: 0 },
+        { x: 78, y: 9.68 },
+        { x: 83.72, y: 0 },
+        { x: 78, y: -9.68 },
+      ],
+    ],
+    [
+      "a short arrow downwards: the head no longer than the arrow",
+      { x: 5, y: 5 },
+      { x: 5, y: 15 },
+      4,
+      { x: 5, y: 8 },
+      [
+        { x: 5, y: 15 },
+        { x: 0.6, y: 5 },
+        { x: 5, y: 7.6 },
+        { x: 9.4, y: 5 },
+      ],
+    ],
   ])("%s", (_, from, to, size, shaftEnd, head) => {
     const shape = arrowShape(from, to, size);
     expect(close(shape.shaftEnd)).toEqual(shaftEnd);
     expect(shape.head.map(close)).toEqual(head);
   });
 
-  test.each([[1, "600 17px", 13.4, 15.41], [4, "600 26px", 17.6, 20.24]])("size %s: text %s, number radius %s and bold %spx", (size, text, r, number) => {
-    expect(textFont(size)).toBe(`${text} "Segoe UI", system-ui, "Noto Sans", "DejaVu Sans", sans-serif, "Noto Color Emoji"`);
+  test.each([
+    [1, "600 17px", 13.4, 15.41],
+    [4, "600 26px", 17.6, 20.24],
+  ])("size %s: text %s, number radius %s and bold %spx", (size, text, r, number) => {
+    expect(textFont(size)).toBe(
+      `${text} "Segoe UI", system-ui, "Noto Sans", "DejaVu Sans", sans-serif, "Noto Color Emoji"`,
+    );
     expect(numberRadius(size)).toBeCloseTo(r);
     const [, weight, px, family] = /^(\w+) ([\d.]+)px (.*)$/.exec(numberFont(numberRadius(size)));
     expect([weight, family.startsWith('"Segoe UI"')]).toEqual(["bold", true]);
@@ -150,21 +212,45 @@ function recorder() {
       return true;
     },
   });
-  return { ctx, calls, drawn: () => calls.filter(([n]) => !n.startsWith("=") && !["save", "restore", "beginPath"].includes(n)) };
+  return {
+    ctx,
+    calls,
+    drawn: () => calls.filter(([n]) => !n.startsWith("=") && !["save", "restore", "beginPath"].includes(n)),
+  };
 }
 
 describe("drawing a mark", () => {
   const p = (x, y) => ({ x, y });
   test.each([
     ["crop draws nothing", { type: "crop", points: [p(0, 0), p(5, 5)], size: 0, color: "" }, []],
-    ["a pen click is a dot of the line's width", { type: "pen", points: [p(3, 4), p(3, 4)], size: 6, color: "#fff" },
-      [["arc", 3, 4, 3, 0, Math.PI * 2], ["fill"]]],
-    ["a marker click is a wider dot", { type: "marker", points: [p(3, 4)], size: 2, color: "#fff" }, [["arc", 3, 4, 5, 0, Math.PI * 2], ["fill"]]],
-    ["a pen line runs through every point", { type: "pen", points: [p(0, 0), p(1, 2), p(3, 3)], size: 2, color: "#fff" },
-      [["moveTo", 0, 0], ["lineTo", 1, 2], ["lineTo", 3, 3], ["stroke"]]],
-    ["a cover fills the spanned rectangle", { type: "cover", points: [p(9, 8), p(1, 2)], size: 4, color: "#111216" }, [["fillRect", 1, 2, 8, 6]]],
-    ["each text line 1.25 font sizes below the last", { type: "text", points: [p(10, 20), p(10, 20)], size: 2, color: "#fff", text: "а\nб" },
-      [["fillText", "а", 10, 20], ["fillText", "б", 10, 45]]],
+    [
+      "a pen click is a dot of the line's width",
+      { type: "pen", points: [p(3, 4), p(3, 4)], size: 6, color: "#fff" },
+      [["arc", 3, 4, 3, 0, Math.PI * 2], ["fill"]],
+    ],
+    [
+      "a marker click is a wider dot",
+      { type: "marker", points: [p(3, 4)], size: 2, color: "#fff" },
+      [["arc", 3, 4, 5, 0, Math.PI * 2], ["fill"]],
+    ],
+    [
+      "a pen line runs through every point",
+      { type: "pen", points: [p(0, 0), p(1, 2), p(3, 3)], size: 2, color: "#fff" },
+      [["moveTo", 0, 0], ["lineTo", 1, 2], ["lineTo", 3, 3], ["stroke"]],
+    ],
+    [
+      "a cover fills the spanned rectangle",
+      { type: "cover", points: [p(9, 8), p(1, 2)], size: 4, color: "#111216" },
+      [["fillRect", 1, 2, 8, 6]],
+    ],
+    [
+      "each text line 1.25 font sizes below the last",
+      { type: "text", points: [p(10, 20), p(10, 20)], size: 2, color: "#fff", text: "а\nб" },
+      [
+        ["fillText", "а", 10, 20],
+        ["fillText", "б", 10, 45],
+      ],
+    ],
     ["a blur of no area draws nothing", { type: "blur", points: [p(5, 5), p(5, 9)], size: 4, color: "#fff" }, []],
   ])("%s", (_, op, want) => {
     const r = recorder();

@@ -15,17 +15,50 @@ const frame = () => new Promise((ok) => requestAnimationFrame(() => ok(performan
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 
 function makeBoard(cards, lanes = 5) {
-  const cols = Array.from({ length: lanes }, (_, i) => ({ name: "Колонка " + i, stage: i === lanes - 1 ? "done" : i === 0 ? "todo" : "doing", color: "", collapsed: false }));
+  const cols = Array.from({ length: lanes }, (_, i) => ({
+    name: "Колонка " + i,
+    stage: i === lanes - 1 ? "done" : i === 0 ? "todo" : "doing",
+    color: "",
+    collapsed: false,
+  }));
   const items = Array.from({ length: cards }, (_, i) => ({
-    id: "t" + i, name: "Задача номер " + i, desc: i % 3 ? "" : "Описание задачи " + i, col: i % lanes, tag: "", p: i % 4,
-    due: i % 5 ? "" : "2030-03-0" + ((i % 9) + 1), art: "", steps: [],
-    details: { labels: i % 4 ? [] : [{ name: "Работа", color: "" }], lists: i % 6 ? [] : [{ name: "Чек-лист", steps: [{ text: "a", ok: true }, { text: "b", ok: false }] }], comments: [], files: [], time: "" },
+    id: "t" + i,
+    name: "Задача номер " + i,
+    desc: i % 3 ? "" : "Описание задачи " + i,
+    col: i % lanes,
+    tag: "",
+    p: i % 4,
+    due: i % 5 ? "" : "2030-03-0" + ((i % 9) + 1),
+    art: "",
+    steps: [],
+    details: {
+      labels: i % 4 ? [] : [{ name: "Работа", color: "" }],
+      lists:
+        i % 6
+          ? []
+          : [
+              {
+                name: "Чек-лист",
+                steps: [
+                  { text: "a", ok: true },
+                  { text: "b", ok: false },
+                ],
+              },
+            ],
+      comments: [],
+      files: [],
+      time: "",
+    },
   }));
   return { id: "b", name: "Доска", symbol: "board", fav: false, color: "", cols, items };
 }
 
 function shell(children) {
-  return <div className="shell" style={{ "--card-width": "300px", height: "100vh" }}><main style={{ height: "100vh", display: "flex" }}>{children}</main></div>;
+  return (
+    <div className="shell" style={{ "--card-width": "300px", height: "100vh" }}>
+      <main style={{ height: "100vh", display: "flex" }}>{children}</main>
+    </div>
+  );
 }
 
 let lastSplit = [];
@@ -47,7 +80,21 @@ async function firstFrame(render) {
 }
 
 function Plain({ b }) {
-  return <div className="board">{b.cols.map((c, i) => <section key={i} className="lane">{b.items.filter((t) => t.col === i).map((t) => <button key={t.id} type="button" className="card">{t.name}</button>)}</section>)}</div>;
+  return (
+    <div className="board">
+      {b.cols.map((c, i) => (
+        <section key={i} className="lane">
+          {b.items
+            .filter((t) => t.col === i)
+            .map((t) => (
+              <button key={t.id} type="button" className="card">
+                {t.name}
+              </button>
+            ))}
+        </section>
+      ))}
+    </div>
+  );
 }
 
 let downError = "";
@@ -55,13 +102,41 @@ async function dragFrames(b, still = false) {
   const host = document.getElementById("mk");
   const root = createRoot(host);
   let board = b;
-  const change = (next) => { board = next; };
-  flushSync(() => root.render(shell(<BoardView now={NOW} covers b={board} f={FILTER} open={() => {}} change={change} clear={() => {}} menu={() => {}} />)));
+  const change = (next) => {
+    board = next;
+  };
+  flushSync(() =>
+    root.render(
+      shell(
+        <BoardView
+          now={NOW}
+          covers
+          b={board}
+          f={FILTER}
+          open={() => {}}
+          change={change}
+          clear={() => {}}
+          menu={() => {}}
+        />,
+      ),
+    ),
+  );
   while (host.querySelectorAll("[data-task]").length < b.items.length) await frame();
   await frame();
   const card = host.querySelector('[data-task="t0"]');
   const r = card.getBoundingClientRect();
-  const fire = (type, x, y) => card.dispatchEvent(new PointerEvent(type, { bubbles: true, clientX: x, clientY: y, button: 0, isPrimary: true, pointerId: 1, pointerType: "mouse" }));
+  const fire = (type, x, y) =>
+    card.dispatchEvent(
+      new PointerEvent(type, {
+        bubbles: true,
+        clientX: x,
+        clientY: y,
+        button: 0,
+        isPrimary: true,
+        pointerId: 1,
+        pointerType: "mouse",
+      }),
+    );
   try {
     fire("pointerdown", r.left + 10, r.top + 10);
   } catch (error) {
@@ -122,10 +197,17 @@ function searchTimes(workspace, query) {
   taskList(workspace, true, filter, NOW, false);
   let start = performance.now();
   let hits = 0;
-  for (let i = 0; i < rounds; i += 1) hits = taskList(workspace, true, { ...filter, query: query + (i % 2 ? "" : " ") }, NOW, false).length;
+  for (let i = 0; i < rounds; i += 1)
+    hits = taskList(workspace, true, { ...filter, query: query + (i % 2 ? "" : " ") }, NOW, false).length;
   const search = (performance.now() - start) / rounds;
   let cold = performance.now();
-  taskList({ ...workspace, boards: workspace.boards.map((b) => ({ ...b, items: b.items.map((t) => ({ ...t })) })) }, true, filter, NOW, false);
+  taskList(
+    { ...workspace, boards: workspace.boards.map((b) => ({ ...b, items: b.items.map((t) => ({ ...t })) })) },
+    true,
+    filter,
+    NOW,
+    false,
+  );
   cold = performance.now() - cold;
   const names = workspace.boards.flatMap((b) => b.items.map((t) => t.name.toLowerCase()));
   start = performance.now();
@@ -143,7 +225,22 @@ async function run() {
   for (let i = 0; i < 5; i += 1) {
     plain.push(await firstFrame(() => shell(<Plain b={b} />)));
     splits.plain = lastSplit;
-    view.push(await firstFrame(() => shell(<BoardView now={NOW} covers b={b} f={FILTER} open={() => {}} change={() => {}} clear={() => {}} menu={() => {}} />)));
+    view.push(
+      await firstFrame(() =>
+        shell(
+          <BoardView
+            now={NOW}
+            covers
+            b={b}
+            f={FILTER}
+            open={() => {}}
+            change={() => {}}
+            clear={() => {}}
+            menu={() => {}}
+          />,
+        ),
+      ),
+    );
   }
   splits.view = lastSplit;
   let t = performance.now();
@@ -153,11 +250,25 @@ async function run() {
   const drag = await dragFrames(b);
   const still = await dragFrames(b, true);
   const bare = await bareMoves();
-  const workspace = { boards: Array.from({ length: 10 }, (_, k) => ({ ...makeBoard(1000), id: "b" + k, name: "Доска " + k })), current: 0, design: {}, personal: {} };
+  const workspace = {
+    boards: Array.from({ length: 10 }, (_, k) => ({ ...makeBoard(1000), id: "b" + k, name: "Доска " + k })),
+    current: 0,
+    design: {},
+    personal: {},
+  };
   const search = searchTimes(workspace, "номер 77");
   return {
     firstFrame: { board: median(view), plain: median(plain), boardRuns: view, plainRuns: plain, splits },
-    drag: { bare: median(bare), still: median(still.frames), median: median(drag.frames), worst: Math.max(...drag.frames), over: drag.frames.filter((f) => f > 16.7).length, idle: median(drag.idle), idleWorst: Math.max(...drag.idle), moved: drag.moved },
+    drag: {
+      bare: median(bare),
+      still: median(still.frames),
+      median: median(drag.frames),
+      worst: Math.max(...drag.frames),
+      over: drag.frames.filter((f) => f > 16.7).length,
+      idle: median(drag.idle),
+      idleWorst: Math.max(...drag.idle),
+      moved: drag.moved,
+    },
     search,
     dragState: { ghost: drag.ghost, over: drag.over, downError, width: drag.width },
     cv: CSS.supports("content-visibility", "auto"),
@@ -171,16 +282,42 @@ function showcase() {
   b.items[0] = { ...b.items[0], art: "valley", name: "Обложка долины", desc: "Описание с обложкой" };
   b.items[4] = { ...b.items[4], art: "loot", name: "Предметы" };
   b.cols[1] = { ...b.cols[1], color: "#e19051" };
-  createRoot(document.getElementById("mk")).render(shell(<BoardView now={NOW} covers b={b} f={FILTER} open={() => {}} change={() => {}} clear={() => {}} menu={() => {}} />));
+  createRoot(document.getElementById("mk")).render(
+    shell(
+      <BoardView
+        now={NOW}
+        covers
+        b={b}
+        f={FILTER}
+        open={() => {}}
+        change={() => {}}
+        clear={() => {}}
+        menu={() => {}}
+      />,
+    ),
+  );
   return Promise.resolve({ shown: true });
 }
 
 async function editorShowcase() {
   const { TaskEditor } = await import("../../../web/dialogs/TaskEditor.jsx");
   const b = makeBoard(6, 3);
-  const t = { ...b.items[0], due: "2030-03-04", art: "loot", details: { ...b.items[0].details, time: "10:00", comments: [{ text: "Первый комментарий", at: "2030-03-01T10:00" }] } };
-  createRoot(document.getElementById("mk")).render(shell(<TaskEditor task={t} board={b} filter={FILTER} now={NOW} close={() => {}} save={() => {}} />));
+  const t = {
+    ...b.items[0],
+    due: "2030-03-04",
+    art: "loot",
+    details: {
+      ...b.items[0].details,
+      time: "10:00",
+      comments: [{ text: "Первый комментарий", at: "2030-03-01T10:00" }],
+    },
+  };
+  createRoot(document.getElementById("mk")).render(
+    shell(<TaskEditor task={t} board={b} filter={FILTER} now={NOW} close={() => {}} save={() => {}} />),
+  );
   return { shown: true };
 }
 
-window.benchResult = (location.hash === "#show" ? showcase() : location.hash === "#editor" ? editorShowcase() : run()).catch((error) => ({ error: String(error?.stack ?? error) }));
+window.benchResult = (
+  location.hash === "#show" ? showcase() : location.hash === "#editor" ? editorShowcase() : run()
+).catch((error) => ({ error: String(error?.stack ?? error) }));

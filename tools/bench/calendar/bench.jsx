@@ -73,15 +73,62 @@ async function run() {
   const meetings = Array.from({ length: 500 }, (_, i) => {
     const day = days[i % days.length];
     const time = String(8 + (i % 10)).padStart(2, "0") + ":00";
-    return { uid: "e" + i, title: "Встреча " + i, place: "Переговорная " + (i % 7), description: "", day, firstDay: day, time, end: "", start: 0 };
+    return {
+      uid: "e" + i,
+      title: "Встреча " + i,
+      place: "Переговорная " + (i % 7),
+      description: "",
+      day,
+      firstDay: day,
+      time,
+      end: "",
+      start: 0,
+    };
   });
-  const feeds = (list) => ({ rows: [{ id: 1, name: "Работа", color: "#608dff", provider: "google", visible: true, month: MONTH, meetings: list }], warning: () => false });
+  const feeds = (list) => ({
+    rows: [
+      { id: 1, name: "Работа", color: "#608dff", provider: "google", visible: true, month: MONTH, meetings: list },
+    ],
+    warning: () => false,
+  });
   const workspace = {
-    version: 1, current: 0, reminders: [],
-    boards: [{ id: "b", name: "Доска", symbol: "board", fav: false, color: "", cols: [
-      { id: "c1", name: "К выполнению", stage: "todo", color: "" }, { id: "c2", name: "В работе", stage: "doing", color: "" }, { id: "c3", name: "Готово", stage: "done", color: "" },
-    ], items: Array.from({ length: 60 }, (_, i) => ({ id: "t" + i, name: "Задача " + i, col: i % 3, tag: "", p: 2, due: days[(i * 5) % days.length], desc: "", art: "", steps: [] })) }],
-    design: { intro: "done", cardWidth: 300, light: false, compact: false, covers: true, key: "#8062ee", hidden: false },
+    version: 1,
+    current: 0,
+    reminders: [],
+    boards: [
+      {
+        id: "b",
+        name: "Доска",
+        symbol: "board",
+        fav: false,
+        color: "",
+        cols: [
+          { id: "c1", name: "К выполнению", stage: "todo", color: "" },
+          { id: "c2", name: "В работе", stage: "doing", color: "" },
+          { id: "c3", name: "Готово", stage: "done", color: "" },
+        ],
+        items: Array.from({ length: 60 }, (_, i) => ({
+          id: "t" + i,
+          name: "Задача " + i,
+          col: i % 3,
+          tag: "",
+          p: 2,
+          due: days[(i * 5) % days.length],
+          desc: "",
+          art: "",
+          steps: [],
+        })),
+      },
+    ],
+    design: {
+      intro: "done",
+      cardWidth: 300,
+      light: false,
+      compact: false,
+      covers: true,
+      key: "#8062ee",
+      hidden: false,
+    },
     personal: { start: "board", days: {}, notes: [], inbox: [], focus: null, sessions: [], kest: null },
   };
   const page = { calendarDay: TODAY, filter: { query: "", tag: "", level: "" }, allCalendar: true };
@@ -91,11 +138,25 @@ async function run() {
     const root = createRoot(host);
     await frame();
     const start = performance.now();
-    flushSync(() => root.render(
-      <div className="shell" style={{ height: "100vh" }}><main style={{ height: "100vh" }}>
-        <Calendar workspace={workspace} commit={noop} now={TODAY + "T12:00"} page={page} setPage={noop} open={noop} go={noop} feeds={feeds(list)} inside={false} />
-      </main></div>,
-    ));
+    flushSync(() =>
+      root.render(
+        <div className="shell" style={{ height: "100vh" }}>
+          <main style={{ height: "100vh" }}>
+            <Calendar
+              workspace={workspace}
+              commit={noop}
+              now={TODAY + "T12:00"}
+              page={page}
+              setPage={noop}
+              open={noop}
+              go={noop}
+              feeds={feeds(list)}
+              inside={false}
+            />
+          </main>
+        </div>,
+      ),
+    );
     const rendered = performance.now();
     void host.offsetHeight;
     const laid = performance.now();
@@ -118,11 +179,28 @@ async function run() {
   const part = (k) => median(full.map((x) => x[k]));
 
   return {
-    bytes, records,
-    worker: { median: median(runs.map((r) => r.ms)), worst: Math.max(...runs.map((r) => r.ms)), longest: Math.max(...runs.map((r) => r.longest)) },
-    empty: median(emptyRuns), idle: idle.longest, direct: median(direct), walked, walkedMs,
-    grid: { events: meetings.length, median: median(grid), worst: Math.max(...grid), empty: median(emptyGrid), render: part(0), layout: part(1), paint: part(2),
-      emptyRender: median(splits.filter((_, i) => i % 2 === 0 && i > 0).map((x) => x[0])) },
+    bytes,
+    records,
+    worker: {
+      median: median(runs.map((r) => r.ms)),
+      worst: Math.max(...runs.map((r) => r.ms)),
+      longest: Math.max(...runs.map((r) => r.longest)),
+    },
+    empty: median(emptyRuns),
+    idle: idle.longest,
+    direct: median(direct),
+    walked,
+    walkedMs,
+    grid: {
+      events: meetings.length,
+      median: median(grid),
+      worst: Math.max(...grid),
+      empty: median(emptyGrid),
+      render: part(0),
+      layout: part(1),
+      paint: part(2),
+      emptyRender: median(splits.filter((_, i) => i % 2 === 0 && i > 0).map((x) => x[0])),
+    },
   };
 }
 

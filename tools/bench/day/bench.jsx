@@ -22,20 +22,52 @@ const KINDS = ["check", "count", "minutes", "limit", "avoid", "steps"];
 function sample(now) {
   const today = addDays(0, now);
   const boards = Array.from({ length: 5 }, (_, b) =>
-    makeBoard("Доска " + (b + 1), "board", Array.from({ length: 100 }, (_, i) => {
-      const task = makeTask(`Задача ${b * 100 + i} с довольно длинным названием`, i % 2, "Работа", i % 4, 0, "", "", [], 0, now);
-      return { ...task, due: today, details: { ...(task.details ?? {}), time: i % 10 === 0 ? `${String(8 + (i % 10)).padStart(2, "0")}:30` : "" } };
-    })));
-  const days = { [today]: boards.flatMap((board) => board.items.slice(0, 8).map((t) => ({ board: board.id, task: t.id }))) };
+    makeBoard(
+      "Доска " + (b + 1),
+      "board",
+      Array.from({ length: 100 }, (_, i) => {
+        const task = makeTask(
+          `Задача ${b * 100 + i} с довольно длинным названием`,
+          i % 2,
+          "Работа",
+          i % 4,
+          0,
+          "",
+          "",
+          [],
+          0,
+          now,
+        );
+        return {
+          ...task,
+          due: today,
+          details: { ...(task.details ?? {}), time: i % 10 === 0 ? `${String(8 + (i % 10)).padStart(2, "0")}:30` : "" },
+        };
+      }),
+    ),
+  );
+  const days = {
+    [today]: boards.flatMap((board) => board.items.slice(0, 8).map((t) => ({ board: board.id, task: t.id }))),
+  };
   const habits = Array.from({ length: 50 }, (_, i) => {
     const kind = KINDS[i % 6];
-    const habit = newHabit(addDays(-60, now), kind, "Привычка " + i, kind === "minutes" ? 20 : 1, kind === "count" || kind === "limit" ? "раз" : "");
+    const habit = newHabit(
+      addDays(-60, now),
+      kind,
+      "Привычка " + i,
+      kind === "minutes" ? 20 : 1,
+      kind === "count" || kind === "limit" ? "раз" : "",
+    );
     const log = {};
     for (let d = -60; d < 0; d += 1) if ((i + d) % 3) log[addDays(d, now)] = { skip: false, value: 1, note: "" };
     return { ...habit, log };
   });
   const counters = Array.from({ length: 50 }, (_, i) => ({
-    ...newCounter(now), name: "Событие " + i, day: addDays(5 + i, now), pinned: true, unit: i % 5 === 0 ? "weeks" : "days",
+    ...newCounter(now),
+    name: "Событие " + i,
+    day: addDays(5 + i, now),
+    pinned: true,
+    unit: i % 5 === 0 ? "weeks" : "days",
   }));
   const personal = { ...makePersonal(), start: "today", days, habits, counters };
   return { version: 1, boards, current: 0, reminders: [], design: { ...makeDesign(), intro: "done" }, personal };
@@ -49,12 +81,29 @@ async function run() {
   let commitRef;
   function Window() {
     const [workspace, setWorkspace] = useState(initial);
-    const [page, setPage] = useState({ chosenDay: "", filter: { query: "", tag: "", level: "" }, counter: "", counterVisit: 0 });
+    const [page, setPage] = useState({
+      chosenDay: "",
+      filter: { query: "", tag: "", level: "" },
+      counter: "",
+      counterVisit: 0,
+    });
     commitRef = setWorkspace;
     return (
-      <div className="shell" style={{ height: "100vh" }}><main style={{ height: "100vh" }}><div className="pageArea" style={{ height: "100vh" }}>
-        <MyDay workspace={workspace} commit={(next) => setWorkspace(next)} now={minute} page={page} setPage={setPage} open={() => {}} go={() => {}} />
-      </div></main></div>
+      <div className="shell" style={{ height: "100vh" }}>
+        <main style={{ height: "100vh" }}>
+          <div className="pageArea" style={{ height: "100vh" }}>
+            <MyDay
+              workspace={workspace}
+              commit={(next) => setWorkspace(next)}
+              now={minute}
+              page={page}
+              setPage={setPage}
+              open={() => {}}
+              go={() => {}}
+            />
+          </div>
+        </main>
+      </div>
     );
   }
   const first = [];
@@ -116,7 +165,17 @@ async function run() {
     const r = createRoot(other);
     await frame();
     const start = performance.now();
-    flushSync(() => r.render(<div>{Array.from({ length: rows }, (_, k) => <button key={k} type="button" style={{ display: "block" }}>Строка {k}</button>)}</div>));
+    flushSync(() =>
+      r.render(
+        <div>
+          {Array.from({ length: rows }, (_, k) => (
+            <button key={k} type="button" style={{ display: "block" }}>
+              Строка {k}
+            </button>
+          ))}
+        </div>,
+      ),
+    );
     other.firstChild.getBoundingClientRect();
     await frame();
     plain.push(performance.now() - start);
@@ -146,8 +205,17 @@ async function run() {
   }
   return {
     first: { median: median(first), worst: Math.max(...first), splits, rows },
-    mark: { median: median(marks), worst: Math.max(...marks), over: marks.filter((m) => m > 16.7).length, count: marks.length, splits: markSplits },
-    plain: median(plain), idle: median(idle), bare: median(bare), alone: median(alone),
+    mark: {
+      median: median(marks),
+      worst: Math.max(...marks),
+      over: marks.filter((m) => m > 16.7).length,
+      count: marks.length,
+      splits: markSplits,
+    },
+    plain: median(plain),
+    idle: median(idle),
+    bare: median(bare),
+    alone: median(alone),
   };
 }
 

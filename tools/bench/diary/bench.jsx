@@ -9,7 +9,14 @@ import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
 import { act } from "react";
 import DiaryJournal from "../../../web/sections/diary/DiaryJournal.jsx";
-import { createDiary, deriveWrappingKey, openSlot, sealVault, newPage, toBase64 } from "../../../web/model/diaryVault.js";
+import {
+  createDiary,
+  deriveWrappingKey,
+  openSlot,
+  sealVault,
+  newPage,
+  toBase64,
+} from "../../../web/model/diaryVault.js";
 import { allTags, diaryNames, diaryStats, filterPages, savePage } from "../../../web/model/diary.js";
 
 globalThis.IS_REACT_ACT_ENVIRONMENT = false;
@@ -17,7 +24,20 @@ const CODE = "долгий код дневника 2025";
 const PAGES = 5000;
 const frame = () => new Promise((ok) => requestAnimationFrame(() => ok(performance.now())));
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
-const WORDS = ["утро", "море", "работа", "книга", "прогулка", "друзья", "дождь", "кофе", "поезд", "сон", "горы", "письмо"];
+const WORDS = [
+  "утро",
+  "море",
+  "работа",
+  "книга",
+  "прогулка",
+  "друзья",
+  "дождь",
+  "кофе",
+  "поезд",
+  "сон",
+  "горы",
+  "письмо",
+];
 
 function entries(journal, count) {
   const pages = [];
@@ -26,7 +46,15 @@ function entries(journal, count) {
     const day = new Date(base + Math.floor(i / 2) * 86400000);
     const iso = `${day.getFullYear()}-${String(day.getMonth() + 1).padStart(2, "0")}-${String(day.getDate()).padStart(2, "0")}`;
     const text = Array.from({ length: 60 }, (_, k) => WORDS[(i * 7 + k * 3) % WORDS.length]).join(" ") + " запись " + i;
-    pages.unshift({ ...newPage(journal, iso, [], base + i * 1000), title: i % 3 ? "" : "Заголовок " + i, text, tags: [WORDS[i % 5]], mood: 1 + (i % 5), energy: i % 4, star: i % 9 === 0 });
+    pages.unshift({
+      ...newPage(journal, iso, [], base + i * 1000),
+      title: i % 3 ? "" : "Заголовок " + i,
+      text,
+      tags: [WORDS[i % 5]],
+      mood: 1 + (i % 5),
+      energy: i % 4,
+      star: i % 9 === 0,
+    });
   }
   return pages;
 }
@@ -54,7 +82,10 @@ async function run() {
   const derive = await timed(() => deriveWrappingKey(CODE, crypto.getRandomValues(new Uint8Array(16))), 5);
 
   // Saving an entry of 100 KB of text: the page rule, then the contents sealed again.
-  const big = { ...newPage(journal, "2025-03-30", [], Date.now()), text: "Длинная запись. ".repeat(6400).slice(0, 102400) };
+  const big = {
+    ...newPage(journal, "2025-03-30", [], Date.now()),
+    text: "Длинная запись. ".repeat(6400).slice(0, 102400),
+  };
   const oneBig = { ...made.contents, pages: [] };
   const saveAlone = await timed(() => sealVault(made.vault, made.key, savePage(oneBig, big, Date.now())), 15);
   const saveAmong = await timed(() => sealVault(made.vault, made.key, savePage(contents, big, Date.now())), 9);
@@ -66,13 +97,32 @@ async function run() {
   const host = document.getElementById("mk");
   const noop = async () => {};
   const view = () => (
-    <div className="shell" style={{ height: "100vh" }}><main style={{ height: "100vh" }}>
-      <section className="page diaryPage">
-        <DiaryJournal contents={contents} journal={journal} shelf={shelf} names={names} selected={journal.id} today="2025-03-30" protectedDiary
-          workspace={{ reminders: [] }} inside={false} writing={false} persist={noop} lock={noop} visit={() => {}} access={noop} transfer={noop}
-          registerDraft={() => {}} sessionKey={() => made.key} fetchBlob={noop} />
-      </section>
-    </main></div>
+    <div className="shell" style={{ height: "100vh" }}>
+      <main style={{ height: "100vh" }}>
+        <section className="page diaryPage">
+          <DiaryJournal
+            contents={contents}
+            journal={journal}
+            shelf={shelf}
+            names={names}
+            selected={journal.id}
+            today="2025-03-30"
+            protectedDiary
+            workspace={{ reminders: [] }}
+            inside={false}
+            writing={false}
+            persist={noop}
+            lock={noop}
+            visit={() => {}}
+            access={noop}
+            transfer={noop}
+            registerDraft={() => {}}
+            sessionKey={() => made.key}
+            fetchBlob={noop}
+          />
+        </section>
+      </main>
+    </div>
   );
   const list = [];
   const splits = [];
@@ -102,7 +152,18 @@ async function run() {
     const root = createRoot(other);
     await frame();
     const start = performance.now();
-    flushSync(() => root.render(<div>{firstForty.map((p) => <button key={p.id} type="button" style={{ display: "block" }}><strong>{p.title}</strong>{p.text}</button>)}</div>));
+    flushSync(() =>
+      root.render(
+        <div>
+          {firstForty.map((p) => (
+            <button key={p.id} type="button" style={{ display: "block" }}>
+              <strong>{p.title}</strong>
+              {p.text}
+            </button>
+          ))}
+        </div>,
+      ),
+    );
     other.firstChild.getBoundingClientRect();
     await frame();
     plain.push(performance.now() - start);
@@ -141,7 +202,12 @@ async function run() {
     tags: median(await timed(() => allTags(contents.pages), 9)),
     sorted: median(await timed(() => filterPages(contents.pages, "", "", false, ""), 9)),
     b64: median(await timed(() => toBase64(new Uint8Array(4400000)), 5)),
-    aes: median(await timed(() => crypto.subtle.encrypt({ name: "AES-GCM", iv: new Uint8Array(12) }, made.key, new Uint8Array(4400000)), 5)),
+    aes: median(
+      await timed(
+        () => crypto.subtle.encrypt({ name: "AES-GCM", iv: new Uint8Array(12) }, made.key, new Uint8Array(4400000)),
+        5,
+      ),
+    ),
     utf8: median(await timed(() => new TextEncoder().encode(JSON.stringify(contents)), 5)),
   };
   const filter = await timed(() => filterPages(contents.pages, "прогулка дождь кофе", "", false, ""), 20);
@@ -156,9 +222,21 @@ async function run() {
   return {
     unlock: { big: median(unlockBig), empty: median(unlockEmpty), derive: median(derive) },
     save: { alone: median(saveAlone), among: median(saveAmong), json: median(jsonAmong), bodyBytes: vault.body.length },
-    list: { plain: median(plain), median: median(list), worst: Math.max(...list), cards: host.querySelectorAll(".pageCard").length },
-    parts, splits: { list: splits, typed: typedSplits },
-    search: { typed: median(typed), worst: Math.max(...typed), filter: median(filter), scan: median(scan), frame: median(idle) },
+    list: {
+      plain: median(plain),
+      median: median(list),
+      worst: Math.max(...list),
+      cards: host.querySelectorAll(".pageCard").length,
+    },
+    parts,
+    splits: { list: splits, typed: typedSplits },
+    search: {
+      typed: median(typed),
+      worst: Math.max(...typed),
+      filter: median(filter),
+      scan: median(scan),
+      frame: median(idle),
+    },
   };
 }
 

@@ -28,8 +28,14 @@ function home() {
   return {
     root,
     env: {
-      ...process.env, HOME: root, NO_AT_BRIDGE: "1", GTK_A11Y: "none", XDG_RUNTIME_DIR: join(root, "run"),
-      XDG_DATA_HOME: join(root, "data"), XDG_CACHE_HOME: join(root, "cache"), XDG_CONFIG_HOME: join(root, "config"),
+      ...process.env,
+      HOME: root,
+      NO_AT_BRIDGE: "1",
+      GTK_A11Y: "none",
+      XDG_RUNTIME_DIR: join(root, "run"),
+      XDG_DATA_HOME: join(root, "data"),
+      XDG_CACHE_HOME: join(root, "cache"),
+      XDG_CONFIG_HOME: join(root, "config"),
     },
   };
 }
@@ -39,10 +45,14 @@ const NOTES = ["Продукты", "Кофе", "Такси", "Обед", "Апт
 // `count` entries spread over the last `years` years on three accounts and the default categories.
 function bigFinance(count, years, now) {
   const f = defaultFinance();
-  f.accounts.push({ id: "card", name: "Карта", type: "Карта", currency: "RUB", opening: 5000000, color: PALETTE[1] },
-    { id: "usd", name: "Доллары", type: "Карта", currency: "USD", opening: 100000, color: PALETTE[2] });
-  f.budgets.push({ id: "b0", currency: "RUB", category: "", period: "", amount: 15000000 },
-    { id: "b1", currency: "RUB", category: "cat0", period: "", amount: 3000000 });
+  f.accounts.push(
+    { id: "card", name: "Карта", type: "Карта", currency: "RUB", opening: 5000000, color: PALETTE[1] },
+    { id: "usd", name: "Доллары", type: "Карта", currency: "USD", opening: 100000, color: PALETTE[2] },
+  );
+  f.budgets.push(
+    { id: "b0", currency: "RUB", category: "", period: "", amount: 15000000 },
+    { id: "b1", currency: "RUB", category: "cat0", period: "", amount: 3000000 },
+  );
   const today = addDays(0, now);
   const span = Math.round(years * 365);
   for (let i = 0; i < count; i += 1) {
@@ -51,9 +61,17 @@ function bigFinance(count, years, now) {
     const account = i % 7 === 0 ? "usd" : i % 2 ? "card" : "cash";
     const transfer = kind === "transfer";
     f.entries.push({
-      id: `00000000-0000-4000-8000-${String(i).padStart(12, "0")}`, kind, day, account: transfer ? "card" : account,
-      amount: 1000 + ((i * 7919) % 500000), note: NOTES[i % NOTES.length] + " " + (i % 97), category: transfer ? "" : "cat" + (i % 9),
-      to: transfer ? "cash" : "", received: transfer ? 1000 + ((i * 7919) % 500000) : 0, plan: "", cycle: "",
+      id: `00000000-0000-4000-8000-${String(i).padStart(12, "0")}`,
+      kind,
+      day,
+      account: transfer ? "card" : account,
+      amount: 1000 + ((i * 7919) % 500000),
+      note: NOTES[i % NOTES.length] + " " + (i % 97),
+      category: transfer ? "" : "cat" + (i % 9),
+      to: transfer ? "cash" : "",
+      received: transfer ? 1000 + ((i * 7919) % 500000) : 0,
+      plan: "",
+      cycle: "",
     });
   }
   return f;
@@ -66,9 +84,12 @@ function store(h, finance) {
   const request = (r) => JSON.stringify({ cmd: "storage", args: { request: r } });
   const made = spawnSync(invoke, [], {
     input: [request({ type: "load" }), request({ type: "initialize", workspace: ws })].join("\n") + "\n",
-    env: h.env, encoding: "utf8", maxBuffer: 1 << 30,
+    env: h.env,
+    encoding: "utf8",
+    maxBuffer: 1 << 30,
   });
-  if (made.status !== 0 || !made.stdout.trim().endsWith('{"ok":null}')) throw new Error("the workspace was not stored: " + made.stdout.slice(-300));
+  if (made.status !== 0 || !made.stdout.trim().endsWith('{"ok":null}'))
+    throw new Error("the workspace was not stored: " + made.stdout.slice(-300));
 }
 
 function freePort() {
@@ -151,11 +172,22 @@ const CLICK = (selector, text) => `
   el.click();`;
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const fmt = (r) => `${median(r.map((x) => x.ms)).toFixed(1)} ms to the next frame, ${median(r.map((x) => x.work)).toFixed(1)} ms until in the page `
-  + `(longest task ${Math.max(...r.map((x) => x.longest)).toFixed(0)} ms)`;
+const fmt = (r) =>
+  `${median(r.map((x) => x.ms)).toFixed(1)} ms to the next frame, ${median(r.map((x) => x.work)).toFixed(1)} ms until in the page ` +
+  `(longest task ${Math.max(...r.map((x) => x.longest)).toFixed(0)} ms)`;
 
 const now = Date.now();
-const results = { idle: [], reference: [], first: [], again: [], switch: [], entriesSwitch: [], csv: [], write: [], read: [] };
+const results = {
+  idle: [],
+  reference: [],
+  first: [],
+  again: [],
+  switch: [],
+  entriesSwitch: [],
+  csv: [],
+  write: [],
+  read: [],
+};
 // The reference: one outline changed on the page, measured the same way.
 const TRIVIAL = [`document.querySelector("#mk").style.outline = "1px solid transparent";`, `return true;`];
 
@@ -180,15 +212,25 @@ for (let round = 0; round < rounds; round += 1) {
     results.again.push(await measure(d, toFinance, shown));
     for (let k = 0; k < 6; k += 1) {
       const label = await d.executeScript(`return document.querySelector(".finPeriod button:not(.ic)").textContent`);
-      results.switch.push(await measure(d, `document.querySelector('.finPeriod [aria-label="Предыдущий месяц"]').click();`,
-        `return document.querySelector(".finPeriod button:not(.ic)").textContent !== ${JSON.stringify(label)};`));
+      results.switch.push(
+        await measure(
+          d,
+          `document.querySelector('.finPeriod [aria-label="Предыдущий месяц"]').click();`,
+          `return document.querySelector(".finPeriod button:not(.ic)").textContent !== ${JSON.stringify(label)};`,
+        ),
+      );
     }
     await d.executeScript(CLICK(".finTabs button", "Операции"));
     await sleep(200);
     for (let k = 0; k < 6; k += 1) {
       const label = await d.executeScript(`return document.querySelector(".finPeriod button:not(.ic)").textContent`);
-      results.entriesSwitch.push(await measure(d, `document.querySelector('.finPeriod [aria-label="${k % 2 ? "Следующий" : "Предыдущий"} месяц"]').click();`,
-        `return document.querySelector(".finPeriod button:not(.ic)").textContent !== ${JSON.stringify(label)};`));
+      results.entriesSwitch.push(
+        await measure(
+          d,
+          `document.querySelector('.finPeriod [aria-label="${k % 2 ? "Следующий" : "Предыдущий"} месяц"]').click();`,
+          `return document.querySelector(".finPeriod button:not(.ic)").textContent !== ${JSON.stringify(label)};`,
+        ),
+      );
     }
   } finally {
     await s.close();
@@ -203,13 +245,20 @@ const statementPath = join(mid.root, "выписка.csv");
 const today = addDays(0, now);
 const csvRows = ["Дата;Сумма;Комментарий;Категория;Счёт"];
 for (let i = 0; i < 30000; i += 1) {
-  const day = shiftDay(today, -(i % 900)).split("-").reverse().join(".");
-  csvRows.push(`${day};${i % 10 ? "-" : "+"}${1 + (i % 5000)},${String(i % 100).padStart(2, "0")};"Покупка № ${i}";${["Продукты", "Кафе", "Дом / Ремонт"][i % 3]};${["Наличные", "Карта"][i % 2]}`);
+  const day = shiftDay(today, -(i % 900))
+    .split("-")
+    .reverse()
+    .join(".");
+  csvRows.push(
+    `${day};${i % 10 ? "-" : "+"}${1 + (i % 5000)},${String(i % 100).padStart(2, "0")};"Покупка № ${i}";${["Продукты", "Кафе", "Дом / Ремонт"][i % 3]};${["Наличные", "Карта"][i % 2]}`,
+  );
 }
 writeFileSync(statementPath, csvRows.join("\r\n") + "\r\n");
 
 const OPEN_DIALOG = `document.querySelector('.finToolbar [aria-label="Импорт и экспорт"]').click();`;
-const PREVIEW = (text) => `return (document.querySelector("dialog.finTransfer")?.textContent ?? "").includes(${JSON.stringify(text)}) || (() => {
+const PREVIEW = (
+  text,
+) => `return (document.querySelector("dialog.finTransfer")?.textContent ?? "").includes(${JSON.stringify(text)}) || (() => {
   const a = document.querySelector("dialog.finTransfer [role=alert]"); if (a) throw new Error(a.textContent); return false; })();`;
 // Keeps the exported workbook in the page instead of handing it to the save dialog.
 const CAPTURE = `
@@ -239,9 +288,16 @@ for (let round = 0; round < rounds; round += 1) {
     await sleep(300);
     await d.executeScript(`window.__fileInput = document.querySelector('dialog.finTransfer input[type="file"]');`);
     // The file is chosen by WebDriver; the time runs from its change event.
-    await d.executeScript(`window.__changed = 0; window.__fileInput.addEventListener("change", () => { window.__changed = performance.now(); }, { capture: true, once: true });`);
-    const started = d.executeAsyncScript(MEASURE(`await new Promise((ok) => { const wait = () => (window.__changed ? ok() : setTimeout(wait, 0)); wait(); }); return window.__changed;`,
-      PREVIEW("Новых операций · 30000"), 60000));
+    await d.executeScript(
+      `window.__changed = 0; window.__fileInput.addEventListener("change", () => { window.__changed = performance.now(); }, { capture: true, once: true });`,
+    );
+    const started = d.executeAsyncScript(
+      MEASURE(
+        `await new Promise((ok) => { const wait = () => (window.__changed ? ok() : setTimeout(wait, 0)); wait(); }); return window.__changed;`,
+        PREVIEW("Новых операций · 30000"),
+        60000,
+      ),
+    );
     await (await d.findElement(By.css('dialog.finTransfer input[type="file"]'))).sendKeys(statementPath);
     const csv = await started;
     if (csv.error) throw new Error(csv.error);
@@ -260,13 +316,25 @@ for (const h of [big, mid]) rmSync(h.root, { recursive: true, force: true, maxRe
 
 console.log(`finance page in WebKitGTK; medians of ${rounds} rounds`);
 console.log(`reference: a trivial change to the next frame      ${fmt(results.reference)}`);
-console.log(`reference: an idle page for 3 s                    longest task ${Math.max(...results.idle.map((x) => x.longest)).toFixed(0)} ms`);
+console.log(
+  `reference: an idle page for 3 s                    longest task ${Math.max(...results.idle.map((x) => x.longest)).toFixed(0)} ms`,
+);
 console.log(`50,000 entries over five years:`);
-console.log(`  first showing of the page (module load included)   ${fmt(results.first)}  (target: a month under 100 ms)`);
+console.log(
+  `  first showing of the page (module load included)   ${fmt(results.first)}  (target: a month under 100 ms)`,
+);
 console.log(`  showing it again                                     ${fmt(results.again)}  (target under 100 ms)`);
 console.log(`  switching months on the overview                     ${fmt(results.switch)}  (target under 50 ms)`);
-console.log(`  switching months on the entries tab                  ${fmt(results.entriesSwitch)}  (target under 50 ms)`);
+console.log(
+  `  switching months on the entries tab                  ${fmt(results.entriesSwitch)}  (target under 50 ms)`,
+);
 console.log(`30,000 entries:`);
-console.log(`  30,000-row CSV statement, file chosen -> preview    ${fmt(results.csv)}  (target under 1500 ms, no task over 50 ms)`);
-console.log(`  XLSX export written (${(results.size / 1048576).toFixed(2)} MiB)                   ${fmt(results.write)}  (target under 2000 ms, no task over 50 ms)`);
-console.log(`  that XLSX read back by the import -> preview         ${fmt(results.read)}  (target under 2000 ms, no task over 50 ms)`);
+console.log(
+  `  30,000-row CSV statement, file chosen -> preview    ${fmt(results.csv)}  (target under 1500 ms, no task over 50 ms)`,
+);
+console.log(
+  `  XLSX export written (${(results.size / 1048576).toFixed(2)} MiB)                   ${fmt(results.write)}  (target under 2000 ms, no task over 50 ms)`,
+);
+console.log(
+  `  that XLSX read back by the import -> preview         ${fmt(results.read)}  (target under 2000 ms, no task over 50 ms)`,
+);

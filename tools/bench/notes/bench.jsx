@@ -13,14 +13,37 @@ import { workspace } from "../../../web/model/testkit.js";
 
 const frame = () => new Promise((ok) => requestAnimationFrame(() => ok(performance.now())));
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
-const WORDS = ["ремонт", "покупки", "отпуск", "проект", "встреча", "ёлка", "книга", "счёт", "дача", "идея", "звонок", "письмо"];
+const WORDS = [
+  "ремонт",
+  "покупки",
+  "отпуск",
+  "проект",
+  "встреча",
+  "ёлка",
+  "книга",
+  "счёт",
+  "дача",
+  "идея",
+  "звонок",
+  "письмо",
+];
 
 function sample(notes = 10000, folders = 200) {
-  const list = Array.from({ length: folders }, (_, i) => ({ id: "f" + i, name: "Папка " + i, ...(i >= 20 ? { parent: "f" + (i % 20) } : {}) }));
+  const list = Array.from({ length: folders }, (_, i) => ({
+    id: "f" + i,
+    name: "Папка " + i,
+    ...(i >= 20 ? { parent: "f" + (i % 20) } : {}),
+  }));
   const items = Array.from({ length: notes }, (_, i) => ({
-    id: "n" + i, title: i % 3 ? "" : "Заметка " + i, created: i, updated: 1_700_000_000_000 + i * 1000,
+    id: "n" + i,
+    title: i % 3 ? "" : "Заметка " + i,
+    created: i,
+    updated: 1_700_000_000_000 + i * 1000,
     text: `${WORDS[i % WORDS.length]} номер ${i}\n- [ ] пункт ${i % 7}\n- [x] готово\nТекст заметки про ${WORDS[(i * 7) % WORDS.length]} и ещё немного слов, чтобы строка была похожа на настоящую.`,
-    files: [], links: [], ...(i % 10 ? { folder: "f" + (i % folders) } : {}), ...(i % 50 === 0 ? { pinned: true } : {}),
+    files: [],
+    links: [],
+    ...(i % 10 ? { folder: "f" + (i % folders) } : {}),
+    ...(i % 50 === 0 ? { pinned: true } : {}),
   }));
   const ws = workspace([]);
   return { ...ws, personal: { ...ws.personal, notes: items, folders: list } };
@@ -30,8 +53,16 @@ const keep = () => {};
 function page(ws, query) {
   return (
     <div className="shell" style={{ height: "100vh" }}>
-      <NotesPage workspace={ws} page={{ note: "", noteVisit: 0, filter: { query } }} setPage={keep} update={keep} save={keep}
-        status="saved" retry={keep} open={keep} />
+      <NotesPage
+        workspace={ws}
+        page={{ note: "", noteVisit: 0, filter: { query } }}
+        setPage={keep}
+        update={keep}
+        save={keep}
+        status="saved"
+        retry={keep}
+        open={keep}
+      />
     </div>
   );
 }
@@ -89,9 +120,16 @@ function bigNote(bytes = 200 * 1024) {
   const parts = [];
   let size = 0;
   for (let i = 0; size < bytes; i += 1) {
-    const block = i % 5 === 0 ? `## Раздел ${i}\n\n` : i % 5 === 1 ? `- [ ] пункт ${i}\n- [x] сделано ${i}\n- обычный пункт с **жирным** и *курсивом*\n\n`
-      : i % 5 === 2 ? "```\nconst x = " + i + ";\n```\n\n" : i % 5 === 3 ? `Абзац ${i} со [ссылкой](https://example.com/${i}) и \`кодом\`, ещё немного текста для веса строки.\n\n`
-      : `| a | b |\n| - | - |\n| ${i} | значение |\n\n`;
+    const block =
+      i % 5 === 0
+        ? `## Раздел ${i}\n\n`
+        : i % 5 === 1
+          ? `- [ ] пункт ${i}\n- [x] сделано ${i}\n- обычный пункт с **жирным** и *курсивом*\n\n`
+          : i % 5 === 2
+            ? "```\nconst x = " + i + ";\n```\n\n"
+            : i % 5 === 3
+              ? `Абзац ${i} со [ссылкой](https://example.com/${i}) и \`кодом\`, ещё немного текста для веса строки.\n\n`
+              : `| a | b |\n| - | - |\n| ${i} | значение |\n\n`;
     parts.push(block);
     size += new TextEncoder().encode(block).length;
   }
@@ -102,14 +140,39 @@ async function run() {
   const ws = sample();
   const open = await timed(() => page(ws, ""), 7, "open");
   const titles = ws.personal.notes.slice(0, 60);
-  const plain = await timed(() => <div>{titles.map((n) => <button key={n.id} type="button">{n.title || n.text.slice(0, 40)}</button>)}</div>);
-  const search = await searchTimes(ws, ["ремонт", "ремонт номер", "елка", "пункт 3", "заметка 99", "дача идея", "счет", "нет такого слова"]);
+  const plain = await timed(() => (
+    <div>
+      {titles.map((n) => (
+        <button key={n.id} type="button">
+          {n.title || n.text.slice(0, 40)}
+        </button>
+      ))}
+    </div>
+  ));
+  const search = await searchTimes(ws, [
+    "ремонт",
+    "ремонт номер",
+    "елка",
+    "пункт 3",
+    "заметка 99",
+    "дача идея",
+    "счет",
+    "нет такого слова",
+  ]);
   let start = performance.now();
   let found = 0;
   for (let r = 0; r < 10; r += 1) found = ws.personal.notes.filter((n) => n.text.includes("ремонт")).length;
   const scan = (performance.now() - start) / 10;
   const text = bigNote();
-  const markdown = await timed(() => <div className="noteDocument"><Markdown text={text} files={[]} className="markdown noteRendered" /></div>, 7, "markdown");
+  const markdown = await timed(
+    () => (
+      <div className="noteDocument">
+        <Markdown text={text} files={[]} className="markdown noteRendered" />
+      </div>
+    ),
+    7,
+    "markdown",
+  );
   const host = document.getElementById("mk");
   const all = [];
   const count = markdownParts(text).length;
@@ -117,7 +180,13 @@ async function run() {
     const root = createRoot(host);
     await frame();
     const t0 = performance.now();
-    flushSync(() => root.render(<div className="noteDocument"><Markdown text={text} files={[]} className="markdown noteRendered" /></div>));
+    flushSync(() =>
+      root.render(
+        <div className="noteDocument">
+          <Markdown text={text} files={[]} className="markdown noteRendered" />
+        </div>,
+      ),
+    );
     while (host.querySelectorAll(".markdownPart").length < count) await new Promise((ok) => setTimeout(ok, 0));
     await frame();
     all.push(performance.now() - t0);
@@ -131,7 +200,21 @@ async function run() {
   const toHtml = (performance.now() - start) / 5;
   const escaped = await timed(() => <pre>{text}</pre>, 7, "escaped");
   start = performance.now();
-  return { splits, open, plain, search, scan, found, markdown, markdownAll, toHtml, parts: count, escaped, bytes: new TextEncoder().encode(text).length, took: performance.now() - start };
+  return {
+    splits,
+    open,
+    plain,
+    search,
+    scan,
+    found,
+    markdown,
+    markdownAll,
+    toHtml,
+    parts: count,
+    escaped,
+    bytes: new TextEncoder().encode(text).length,
+    took: performance.now() - start,
+  };
 }
 
 window.benchResult = run().catch((error) => ({ error: String(error?.stack ?? error) }));

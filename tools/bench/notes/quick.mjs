@@ -10,7 +10,11 @@ const home = makeHome();
 const s = await session(home);
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 try {
-  await waitFor("the main window", async () => s.driver.executeScript(`return !!document.querySelector("#mk .shell aside")`), 30000);
+  await waitFor(
+    "the main window",
+    async () => s.driver.executeScript(`return !!document.querySelector("#mk .shell aside")`),
+    30000,
+  );
   await waitFor("the quick page", () => home.trace().includes("loaded quick"), 20000);
   await waitFor("the shortcut registered", () => home.trace().includes("dispatch main quick_config"), 20000);
   const latencies = [];
@@ -20,16 +24,32 @@ try {
     const pressed = await run(xwin, ["press", "ctrl+alt", "space"], process.env, 10000);
     const down = Number(pressed.stdout.trim());
     const ready = await waitFor("the quick window ready", async () => {
-      const marks = await inWindow(s.driver, "quick", `const m = performance.getEntriesByName("quick-ready"); return m.length > ${before} ? performance.timeOrigin + m[m.length - 1].startTime : 0;`);
+      const marks = await inWindow(
+        s.driver,
+        "quick",
+        `const m = performance.getEntriesByName("quick-ready"); return m.length > ${before} ? performance.timeOrigin + m[m.length - 1].startTime : 0;`,
+      );
       return marks || null;
     });
     latencies.push(ready - down);
-    shown.push(await inWindow(s.driver, "quick", `const m = performance.getEntriesByName("quick-shown"); return performance.timeOrigin + m[m.length - 1].startTime;`) - down);
-    await inWindow(s.driver, "quick", `await fetch("ipc://localhost/quick_hide", { method: "POST", body: "{}" }); return 1;`);
+    shown.push(
+      (await inWindow(
+        s.driver,
+        "quick",
+        `const m = performance.getEntriesByName("quick-shown"); return performance.timeOrigin + m[m.length - 1].startTime;`,
+      )) - down,
+    );
+    await inWindow(
+      s.driver,
+      "quick",
+      `await fetch("ipc://localhost/quick_hide", { method: "POST", body: "{}" }); return 1;`,
+    );
     await waitFor("hidden", async () => (await windowInfo(QUICK))?.viewable === false);
     await new Promise((ok) => setTimeout(ok, Number(process.env.GAP ?? 150)));
   }
-  console.log(`shortcut to quick window ready: median ${median(latencies).toFixed(1)} ms, worst ${Math.max(...latencies).toFixed(1)} ms over ${ROUNDS} presses (target 100); each: ${latencies.map((x) => x.toFixed(0)).join(" ")}`);
+  console.log(
+    `shortcut to quick window ready: median ${median(latencies).toFixed(1)} ms, worst ${Math.max(...latencies).toFixed(1)} ms over ${ROUNDS} presses (target 100); each: ${latencies.map((x) => x.toFixed(0)).join(" ")}`,
+  );
   console.log(`of which up to the page's "quick-show" handler: ${shown.map((x) => x.toFixed(0)).join(" ")}`);
 } finally {
   await s.close();

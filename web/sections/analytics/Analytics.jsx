@@ -11,11 +11,26 @@ import { minuteDate, shiftDay } from "../../model/dates.js";
 import { PRIORITY_NAMES } from "../../model/records.js";
 import { useNow } from "../../components/useNow.js";
 import {
-  CATEGORY_NAMES, dayMonth, dueCategory, fullDay, inCategory, percentOf, reportFileName, statisticsCsv, statisticsHtml, taskStatistics,
+  CATEGORY_NAMES,
+  dayMonth,
+  dueCategory,
+  fullDay,
+  inCategory,
+  percentOf,
+  reportFileName,
+  statisticsCsv,
+  statisticsHtml,
+  taskStatistics,
 } from "../../model/stats.js";
 
 const SLICE = 60;
-const COLOURS = { todo: "var(--lav)", doing: "var(--cyan)", done: "var(--green)", late: "var(--red)", all: "var(--text-2, var(--dim))" };
+const COLOURS = {
+  todo: "var(--lav)",
+  doing: "var(--cyan)",
+  done: "var(--green)",
+  late: "var(--red)",
+  all: "var(--text-2, var(--dim))",
+};
 const STAGE_ICONS = { todo: "todo", doing: "doing", done: "done" };
 
 function offerDownload(text, type, name) {
@@ -32,20 +47,42 @@ function offerDownload(text, type, name) {
 // The created and finished tasks per day or week of the period; hovering a bucket tells its counts.
 function DynamicsCard({ stats, period, setPeriod }) {
   const [hover, setHover] = useState("");
-  const totals = stats.buckets.reduce((t, b) => ({ created: t.created + b.created, finished: t.finished + b.finished, reopened: t.reopened + b.reopened }),
-    { created: 0, finished: 0, reopened: 0 });
+  const totals = stats.buckets.reduce(
+    (t, b) => ({
+      created: t.created + b.created,
+      finished: t.finished + b.finished,
+      reopened: t.reopened + b.reopened,
+    }),
+    { created: 0, finished: 0, reopened: 0 },
+  );
   const peak = Math.max(1, ...stats.buckets.flatMap((b) => [b.created, b.finished]));
   const tickEvery = period === 7 ? 1 : period === 90 ? 3 : 6;
-  const bucketLabel = (b) => dayMonth(b.from) + (b.to !== b.from ? " – " + dayMonth(b.to) : "") + " · "
-    + (b.known ? "Создано " + b.created + " · Завершено " + b.finished + " · Открыто повторно " + b.reopened : "До начала учёта");
-  const statusLine = hover || dayMonth(stats.from) + " – " + dayMonth(stats.today) + " · " + (period === 90 ? "По неделям" : "По дням")
-    + " · Учёт с " + fullDay(stats.since.slice(0, 10)) + " " + stats.since.slice(11);
+  const bucketLabel = (b) =>
+    dayMonth(b.from) +
+    (b.to !== b.from ? " – " + dayMonth(b.to) : "") +
+    " · " +
+    (b.known
+      ? "Создано " + b.created + " · Завершено " + b.finished + " · Открыто повторно " + b.reopened
+      : "До начала учёта");
+  const statusLine =
+    hover ||
+    dayMonth(stats.from) +
+      " – " +
+      dayMonth(stats.today) +
+      " · " +
+      (period === 90 ? "По неделям" : "По дням") +
+      " · Учёт с " +
+      fullDay(stats.since.slice(0, 10)) +
+      " " +
+      stats.since.slice(11);
   return (
     <div className="card dynamics">
       <h3>Динамика</h3>
       <div className="row">
         {[7, 30, 90].map((days) => (
-          <button key={days} type="button" aria-pressed={period === days} onClick={() => setPeriod(days)}>{days + " дн."}</button>
+          <button key={days} type="button" aria-pressed={period === days} onClick={() => setPeriod(days)}>
+            {days + " дн."}
+          </button>
         ))}
       </div>
       <div className="row legend">
@@ -53,15 +90,29 @@ function DynamicsCard({ stats, period, setPeriod }) {
         <span>{"Завершено " + totals.finished}</span>
         <span title="Задачи, возвращённые из статуса «Готово»">{"Повторно открыто · " + totals.reopened}</span>
       </div>
-      {totals.created + totals.finished === 0 ? <p className="dim">За этот период задачи не создавали и не завершали</p> : null}
+      {totals.created + totals.finished === 0 ? (
+        <p className="dim">За этот период задачи не создавали и не завершали</p>
+      ) : null}
       <div className="chart">
         {stats.buckets.map((b, i) => {
           const label = bucketLabel(b);
           return (
-            <div key={b.from} className={"bucket" + (b.known ? "" : " untracked")} tabIndex={0} aria-label={label}
-              onMouseEnter={() => setHover(label)} onMouseLeave={() => setHover("")} onFocus={() => setHover(label)} onBlur={() => setHover("")}>
-              <i className="created" style={{ height: percentOf(b.created, peak) + "%" }}>{period === 7 && b.created ? b.created : null}</i>
-              <i className="finished" style={{ height: percentOf(b.finished, peak) + "%" }}>{period === 7 && b.finished ? b.finished : null}</i>
+            <div
+              key={b.from}
+              className={"bucket" + (b.known ? "" : " untracked")}
+              tabIndex={0}
+              aria-label={label}
+              onMouseEnter={() => setHover(label)}
+              onMouseLeave={() => setHover("")}
+              onFocus={() => setHover(label)}
+              onBlur={() => setHover("")}
+            >
+              <i className="created" style={{ height: percentOf(b.created, peak) + "%" }}>
+                {period === 7 && b.created ? b.created : null}
+              </i>
+              <i className="finished" style={{ height: percentOf(b.finished, peak) + "%" }}>
+                {period === 7 && b.finished ? b.finished : null}
+              </i>
               <small className="tick">{i % tickEvery === 0 ? dayMonth(b.from) : ""}</small>
             </div>
           );
@@ -69,10 +120,18 @@ function DynamicsCard({ stats, period, setPeriod }) {
       </div>
       {stats.measured > 0 ? (
         <p title="Готовые задачи с известным сроком на момент последнего завершения за период">
-          {"Завершено в срок · " + stats.punctual + " из " + stats.measured + " (" + percentOf(stats.punctual, stats.measured) + "%)"}
+          {"Завершено в срок · " +
+            stats.punctual +
+            " из " +
+            stats.measured +
+            " (" +
+            percentOf(stats.punctual, stats.measured) +
+            "%)"}
         </p>
       ) : null}
-      <p className="dim" role="status" aria-live="polite">{statusLine}</p>
+      <p className="dim" role="status" aria-live="polite">
+        {statusLine}
+      </p>
     </div>
   );
 }
@@ -91,15 +150,23 @@ function ProgressCard({ stats, all, chooseBoard }) {
         const content = (
           <>
             <span className="fill">{g.name}</span>
-            <span className="track"><i style={{ width: (gs.count ? gs.percent : 0) + "%" }} /></span>
+            <span className="track">
+              <i style={{ width: (gs.count ? gs.percent : 0) + "%" }} />
+            </span>
             <span>{gs.count ? gs.percent + "%" : "—"}</span>
             <span className="dim">{gs.done + "/" + gs.count}</span>
           </>
         );
         const title = g.name + " · Готово " + gs.done + " из " + gs.count;
-        return all
-          ? <button key={g.index} type="button" className="row group" title={title} onClick={() => chooseBoard(g.index)}>{content}</button>
-          : <div key={g.index} className="row group" title={title}>{content}</div>;
+        return all ? (
+          <button key={g.index} type="button" className="row group" title={title} onClick={() => chooseBoard(g.index)}>
+            {content}
+          </button>
+        ) : (
+          <div key={g.index} className="row group" title={title}>
+            {content}
+          </div>
+        );
       })}
     </div>
   );
@@ -110,7 +177,10 @@ export function Analytics({ workspace, all, filter, now, scope, open }) {
   const [category, setCategory] = useState("all");
   const [shown, setShown] = useState(SLICE);
   const listRef = useRef(null);
-  const stats = useMemo(() => taskStatistics(workspace, all, filter, period, now), [workspace, all, filter, period, now]);
+  const stats = useMemo(
+    () => taskStatistics(workspace, all, filter, period, now),
+    [workspace, all, filter, period, now],
+  );
   const s = stats.summary;
   const today = stats.today;
   const tomorrow = shiftDay(today, 1);
@@ -137,8 +207,11 @@ export function Analytics({ workspace, all, filter, now, scope, open }) {
   const ring = s.count
     ? `conic-gradient(var(--green) 0 ${doneShare}%, var(--cyan) 0 ${doingShare}%, var(--lav) 0 100%)`
     : undefined;
-  const heading = category === "week" ? "Срок с " + dayMonth(tomorrow) + " по " + dayMonth(sixth) : CATEGORY_NAMES[category];
-  const description = [filter.query ? "«" + filter.query + "»" : "", ...filterChips(filter)].filter(Boolean).join(" · ");
+  const heading =
+    category === "week" ? "Срок с " + dayMonth(tomorrow) + " по " + dayMonth(sixth) : CATEGORY_NAMES[category];
+  const description = [filter.query ? "«" + filter.query + "»" : "", ...filterChips(filter)]
+    .filter(Boolean)
+    .join(" · ");
   const boards = workspace.boards.map((b, index) => ({ b, index })).filter(({ b }) => !b.bin);
 
   return (
@@ -148,21 +221,46 @@ export function Analytics({ workspace, all, filter, now, scope, open }) {
           <span>Доска для аналитики</span>
           <select value={all ? "-1" : String(workspace.current)} onChange={(e) => chooseBoard(Number(e.target.value))}>
             <option value="-1">Все доски</option>
-            {boards.map(({ b, index }) => <option key={b.id} value={index}>{b.name}</option>)}
+            {boards.map(({ b, index }) => (
+              <option key={b.id} value={index}>
+                {b.name}
+              </option>
+            ))}
           </select>
         </label>
         <span className="fill dim">{"На " + fullDay(today)}</span>
-        <button type="button" title="Выгрузить таблицу задач по выбранным фильтрам"
-          onClick={() => offerDownload(statisticsCsv(stats), "text/csv;charset=utf-8", reportFileName(today, all, "csv"))}>Задачи CSV</button>
-        <button type="button" className="primary" title="Скачать отчёт с графиками для просмотра и печати"
-          onClick={() => offerDownload(statisticsHtml(stats, description), "text/html;charset=utf-8", reportFileName(today, all, "html"))}>Отчёт HTML</button>
+        <button
+          type="button"
+          title="Выгрузить таблицу задач по выбранным фильтрам"
+          onClick={() =>
+            offerDownload(statisticsCsv(stats), "text/csv;charset=utf-8", reportFileName(today, all, "csv"))
+          }
+        >
+          Задачи CSV
+        </button>
+        <button
+          type="button"
+          className="primary"
+          title="Скачать отчёт с графиками для просмотра и печати"
+          onClick={() =>
+            offerDownload(
+              statisticsHtml(stats, description),
+              "text/html;charset=utf-8",
+              reportFileName(today, all, "html"),
+            )
+          }
+        >
+          Отчёт HTML
+        </button>
       </div>
       <FocusReport workspace={workspace} all={all} />
       <div className="row tiles">
         {["all", "doing", "done", "late"].map((key) => (
           <button key={key} type="button" className={"tile " + key} onClick={() => choose(key)}>
             <span>{CATEGORY_NAMES[key]}</span>
-            <span style={{ color: COLOURS[key] }}><Icon name={key === "late" ? "clock" : key === "all" ? "list" : STAGE_ICONS[key]} /></span>
+            <span style={{ color: COLOURS[key] }}>
+              <Icon name={key === "late" ? "clock" : key === "all" ? "list" : STAGE_ICONS[key]} />
+            </span>
             <strong className={key === "late" && s.late ? "red" : undefined}>{key === "all" ? s.count : s[key]}</strong>
           </button>
         ))}
@@ -170,51 +268,86 @@ export function Analytics({ workspace, all, filter, now, scope, open }) {
       <div className="card statuses">
         <h3>Статусы задач</h3>
         <div className="ring" style={ring ? { background: ring } : undefined}>
-          <span><strong>{s.count ? s.closed + "%" : "—"}</strong><small>готово</small></span>
+          <span>
+            <strong>{s.count ? s.closed + "%" : "—"}</strong>
+            <small>готово</small>
+          </span>
         </div>
         {["todo", "doing", "done"].map((stage) => (
           <button key={stage} type="button" onClick={() => choose(stage)}>
-            <i className="dot" style={{ background: COLOURS[stage] }} />{CATEGORY_NAMES[stage]}<span>{s[stage]}</span>
+            <i className="dot" style={{ background: COLOURS[stage] }} />
+            {CATEGORY_NAMES[stage]}
+            <span>{s[stage]}</span>
           </button>
         ))}
-        <p>Пункты чек-листов <span>{s.steps ? s.checked + " из " + s.steps : "Нет пунктов"}</span></p>
+        <p>
+          Пункты чек-листов <span>{s.steps ? s.checked + " из " + s.steps : "Нет пунктов"}</span>
+        </p>
       </div>
       <DynamicsCard stats={stats} period={period} setPeriod={setPeriod} />
       <ProgressCard stats={stats} all={all} chooseBoard={chooseBoard} />
       <div className="card dues">
         <h3>Сроки открытых задач</h3>
         <p>{"Осталось выполнить · " + open_}</p>
-        {[["late", "Просрочено", "red"], ["today", "Сегодня", "gold"], ["week", dayMonth(tomorrow) + " – " + dayMonth(sixth), "cyan"], ["later", "Позже", "lav"], ["empty", "Без срока", "dim"]]
-          .map(([key, name, colour]) => (
-            <button key={key} type="button" className={"row dueRow " + colour} onClick={() => choose(key)}>
-              <span className="fill">{name}</span>
-              <span className="track"><i style={{ width: percentOf(dueCounts[key], open_) + "%" }} /></span>
-              <span>{dueCounts[key]}</span>
-            </button>
-          ))}
+        {[
+          ["late", "Просрочено", "red"],
+          ["today", "Сегодня", "gold"],
+          ["week", dayMonth(tomorrow) + " – " + dayMonth(sixth), "cyan"],
+          ["later", "Позже", "lav"],
+          ["empty", "Без срока", "dim"],
+        ].map(([key, name, colour]) => (
+          <button key={key} type="button" className={"row dueRow " + colour} onClick={() => choose(key)}>
+            <span className="fill">{name}</span>
+            <span className="track">
+              <i style={{ width: percentOf(dueCounts[key], open_) + "%" }} />
+            </span>
+            <span>{dueCounts[key]}</span>
+          </button>
+        ))}
       </div>
       <div className="card details" ref={listRef}>
         <div className="row">
           <h3 className="fill">{heading + " · " + rows.length}</h3>
-          {category !== "all" ? <button type="button" onClick={() => choose("all")}>Все задачи</button> : null}
+          {category !== "all" ? (
+            <button type="button" onClick={() => choose("all")}>
+              Все задачи
+            </button>
+          ) : null}
         </div>
         {!rows.length ? <p className="dim">По выбранным условиям задач нет.</p> : null}
         {rows.slice(0, shown).map((row) => (
-          <button key={row.board + ":" + row.task.id} type="button" className="row detail"
-            onClick={() => open({ kind: "task", item: row.task, col: row.task.col, boardIndex: row.board })}>
-            <span style={{ color: COLOURS[row.stage] }}><Icon name={STAGE_ICONS[row.stage] ?? "todo"} /></span>
+          <button
+            key={row.board + ":" + row.task.id}
+            type="button"
+            className="row detail"
+            onClick={() => open({ kind: "task", item: row.task, col: row.task.col, boardIndex: row.board })}
+          >
+            <span style={{ color: COLOURS[row.stage] }}>
+              <Icon name={STAGE_ICONS[row.stage] ?? "todo"} />
+            </span>
             <span className="fill">
               <strong>{row.task.name}</strong>
               <small>{[row.boardName, row.column, PRIORITY_NAMES[row.task.p]].join(" · ")}</small>
             </span>
-            <span className={row.late ? "red" : "dim"}>{row.due ? fullDay(row.due.slice(0, 10)) + row.due.slice(10) : "Без срока"}</span>
-            <span className="track"><i style={{ width: row.percent + "%", background: COLOURS[row.stage] }} /></span>
+            <span className={row.late ? "red" : "dim"}>
+              {row.due ? fullDay(row.due.slice(0, 10)) + row.due.slice(10) : "Без срока"}
+            </span>
+            <span className="track">
+              <i style={{ width: row.percent + "%", background: COLOURS[row.stage] }} />
+            </span>
             <span>{row.percent + "%"}</span>
           </button>
         ))}
-        {rows.length > shown ? <button type="button" className="more" onClick={() => setShown(shown + SLICE)}>Показать ещё</button> : null}
+        {rows.length > shown ? (
+          <button type="button" className="more" onClick={() => setShown(shown + SLICE)}>
+            Показать ещё
+          </button>
+        ) : null}
       </div>
-      <p className="dim note">Сводка и файлы учитывают текущие фильтры по всем открытым задачам, включая готовые. Архив и корзина исключены. Период относится к динамике. Каждое завершение после повторного открытия считается отдельным событием.</p>
+      <p className="dim note">
+        Сводка и файлы учитывают текущие фильтры по всем открытым задачам, включая готовые. Архив и корзина исключены.
+        Период относится к динамике. Каждое завершение после повторного открытия считается отдельным событием.
+      </p>
     </section>
   );
 }
@@ -233,5 +366,14 @@ export default function AnalyticsPage() {
       if (workspace.current !== index) commit(setCurrent(workspace, index), true);
     }
   };
-  return <Analytics workspace={workspace} all={page.allAnalytics} filter={page.filter} now={moment} scope={scope} open={open} />;
+  return (
+    <Analytics
+      workspace={workspace}
+      all={page.allAnalytics}
+      filter={page.filter}
+      now={moment}
+      scope={scope}
+      open={open}
+    />
+  );
 }

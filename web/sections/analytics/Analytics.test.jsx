@@ -14,12 +14,21 @@ async function show(ws, all = true) {
   return { c: view.container, ...calls };
 }
 
-const sample = () => workspace([board({ name: "Дом", items: [
-  task({ name: "Просрочка", col: 0, due: "2030-02-20" }),
-  task({ name: "Шесть дней", col: 0, due: "2030-03-07" }),
-  task({ name: "Семь дней", col: 1, due: "2030-03-08" }),
-  task({ name: "Сделано", col: 2 }),
-] })], { design: { ...workspace([]).design, trackingSince: "2030-02-01T09:00" } });
+const sample = () =>
+  workspace(
+    [
+      board({
+        name: "Дом",
+        items: [
+          task({ name: "Просрочка", col: 0, due: "2030-02-20" }),
+          task({ name: "Шесть дней", col: 0, due: "2030-03-07" }),
+          task({ name: "Семь дней", col: 1, due: "2030-03-08" }),
+          task({ name: "Сделано", col: 2 }),
+        ],
+      }),
+    ],
+    { design: { ...workspace([]).design, trackingSince: "2030-02-01T09:00" } },
+  );
 
 test("with no tasks the ring is plain with —, groups show — and the due rows 0", async () => {
   const { c } = await show(workspace([board()]));
@@ -64,7 +73,9 @@ test("the CSV of all boards downloads as Sorvik-<day>-all.csv", async () => {
   URL.createObjectURL = vi.fn(() => "blob:x");
   URL.revokeObjectURL = vi.fn();
   const click0 = HTMLAnchorElement.prototype.click;
-  HTMLAnchorElement.prototype.click = function record() { names.push(this.download); };
+  HTMLAnchorElement.prototype.click = function record() {
+    names.push(this.download);
+  };
   try {
     const { c } = await show(sample());
     await click(byText(c, "button", "Задачи CSV"));

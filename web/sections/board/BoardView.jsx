@@ -1,6 +1,17 @@
 // The Kanban page: the lanes of the current board, their cards, folding, drag and drop of cards
 // and lanes. Every change goes back to the main frame as a new board.
-import { lazy, memo, startTransition, Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import {
+  lazy,
+  memo,
+  startTransition,
+  Suspense,
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+} from "react";
 import { minuteDate } from "../../model/dates.js";
 import { Icon } from "../../components/Icon.jsx";
 import { laneContents, moveLane, moveTask, replaceBoard, updateLane } from "../../model/board.js";
@@ -28,8 +39,15 @@ const DUE_CLASSES = { late: "red", today: "gold" };
 
 function PriorityMeter({ p }) {
   return (
-    <span className={"priority " + PRIORITY_CLASSES[p]} role="img" aria-label={PRIORITY_NAMES[p]} title={PRIORITY_NAMES[p]}>
-      {[1, 2, 3].map((k) => <i key={k} className={k <= p ? "lit" : ""} style={{ height: 4 * k + "px" }} />)}
+    <span
+      className={"priority " + PRIORITY_CLASSES[p]}
+      role="img"
+      aria-label={PRIORITY_NAMES[p]}
+      title={PRIORITY_NAMES[p]}
+    >
+      {[1, 2, 3].map((k) => (
+        <i key={k} className={k <= p ? "lit" : ""} style={{ height: 4 * k + "px" }} />
+      ))}
     </span>
   );
 }
@@ -48,44 +66,98 @@ const CardFace = memo(function CardFace({ task, finished, dueLabel, dueState, co
   const track = !finished && (total > 0 || percent > 0) ? (total > 0 ? done / total : percent / 100) : null;
   return (
     <>
-      {covers && task.art ? <Suspense fallback={null}><TaskCover task={task} /></Suspense> : null}
+      {covers && task.art ? (
+        <Suspense fallback={null}>
+          <TaskCover task={task} />
+        </Suspense>
+      ) : null}
       <span className="cardName">{task.name}</span>
       {task.desc ? <span className="cardDesc">{task.desc}</span> : null}
       <span className="row cardTags">
         <span className="fill tags">
           {details.labels.map((label, i) => (
-            <span key={i} className="badge" style={{ "--tag": labelColor(label) }}>{label.name}</span>
+            <span key={i} className="badge" style={{ "--tag": labelColor(label) }}>
+              {label.name}
+            </span>
           ))}
         </span>
-        {finished ? <span className="doneMark green"><Icon name="check" /></span> : <PriorityMeter p={task.p} />}
+        {finished ? (
+          <span className="doneMark green">
+            <Icon name="check" />
+          </span>
+        ) : (
+          <PriorityMeter p={task.p} />
+        )}
       </span>
       {meta ? (
         <span className="row cardMeta">
           {task.due ? (
-            <span className={"due " + (DUE_CLASSES[dueState] && !(dueState === "today" && finished) ? DUE_CLASSES[dueState] : "dim")}
-              title={(dueState === "late" ? "Просрочено · " : "") + task.due + (time ? " " + time : "")}>
-              {details.repeat ? <span title="Повторяющаяся задача"><Icon name="repeat" /></span> : <Icon name="date" />}
-              {dueLabel}{time ? " " + time : ""}
-              {!finished && reminder ? <span title={"Напоминание · " + reminder.replace("T", " ")}><Icon name="bell" /></span> : null}
+            <span
+              className={
+                "due " + (DUE_CLASSES[dueState] && !(dueState === "today" && finished) ? DUE_CLASSES[dueState] : "dim")
+              }
+              title={(dueState === "late" ? "Просрочено · " : "") + task.due + (time ? " " + time : "")}
+            >
+              {details.repeat ? (
+                <span title="Повторяющаяся задача">
+                  <Icon name="repeat" />
+                </span>
+              ) : (
+                <Icon name="date" />
+              )}
+              {dueLabel}
+              {time ? " " + time : ""}
+              {!finished && reminder ? (
+                <span title={"Напоминание · " + reminder.replace("T", " ")}>
+                  <Icon name="bell" />
+                </span>
+              ) : null}
             </span>
           ) : null}
-          {showProgress ? <span className="percent" title="Прогресс задачи">{percent}%</span> : null}
-          {total > 0 ? <span className={done === total ? "steps green" : "steps dim"}><Icon name="check" />{done}/{total}</span> : null}
-          {files > 0 ? <span title="Вложения"><Icon name="clip" />{files}</span> : null}
-          {comments > 0 ? <span title="Комментарии"><Icon name="comment" />{comments}</span> : null}
+          {showProgress ? (
+            <span className="percent" title="Прогресс задачи">
+              {percent}%
+            </span>
+          ) : null}
+          {total > 0 ? (
+            <span className={done === total ? "steps green" : "steps dim"}>
+              <Icon name="check" />
+              {done}/{total}
+            </span>
+          ) : null}
+          {files > 0 ? (
+            <span title="Вложения">
+              <Icon name="clip" />
+              {files}
+            </span>
+          ) : null}
+          {comments > 0 ? (
+            <span title="Комментарии">
+              <Icon name="comment" />
+              {comments}
+            </span>
+          ) : null}
         </span>
       ) : null}
-      {track !== null ? <span className="track"><i style={{ width: Math.round(track * 100) + "%" }} /></span> : null}
+      {track !== null ? (
+        <span className="track">
+          <i style={{ width: Math.round(track * 100) + "%" }} />
+        </span>
+      ) : null}
     </>
   );
 });
 
 const Card = memo(function Card({ task, finished, dueLabel, dueState, covers, events }) {
   return (
-    <button type="button" className="card" data-task={task.id}
+    <button
+      type="button"
+      className="card"
+      data-task={task.id}
       onPointerDown={(event) => events.down(event, task)}
       onClick={(event) => events.click(event, task)}
-      onContextMenu={(event) => events.menu(event, task)}>
+      onContextMenu={(event) => events.menu(event, task)}
+    >
       <CardFace task={task} finished={finished} dueLabel={dueLabel} dueState={dueState} covers={covers} />
     </button>
   );
@@ -103,12 +175,24 @@ function Ghost({ controlRef, ghostRef, covers, dueLabels, b }) {
   }, [controlRef]);
   if (!dragging) return null;
   return (
-    <div ref={ghostRef} className="card ghost" aria-hidden="true" style={{
-      left: dragging.rect.left + "px", top: dragging.rect.top + "px", width: dragging.rect.width + "px",
-      transform: `translate(${dragging.start.x - dragging.x}px, ${dragging.start.y - dragging.y}px) rotate(2deg)`,
-    }}>
-      <CardFace task={dragging.task} finished={b.cols[dragging.task.col]?.stage === "done"} dueLabel={dueLabels.get(dragging.task.due) ?? ""}
-        dueState="" covers={covers} />
+    <div
+      ref={ghostRef}
+      className="card ghost"
+      aria-hidden="true"
+      style={{
+        left: dragging.rect.left + "px",
+        top: dragging.rect.top + "px",
+        width: dragging.rect.width + "px",
+        transform: `translate(${dragging.start.x - dragging.x}px, ${dragging.start.y - dragging.y}px) rotate(2deg)`,
+      }}
+    >
+      <CardFace
+        task={dragging.task}
+        finished={b.cols[dragging.task.col]?.stage === "done"}
+        dueLabel={dueLabels.get(dragging.task.due) ?? ""}
+        dueState=""
+        covers={covers}
+      />
     </div>
   );
 }
@@ -122,33 +206,36 @@ function useCardDrag(boardRef, ghostRef, ghostControlRef, latestRef, markerRef) 
 
   // The drop target is one overlay element moved with a transform: a new target repaints the
   // marker, not the lane with its cards. A bar at the slot; the whole lane when it is sorted.
-  const markTarget = useCallback((previous, next) => {
-    const marker = markerRef.current;
-    if (!marker) return;
-    const d = drag.current;
-    const lane = next && d?.layout?.lanes.find((l) => l.col === next.col);
-    if (!lane) {
-      marker.hidden = true;
-      delete marker.dataset.target;
-      return;
-    }
-    const { frame, layout } = d;
-    const left = lane.left - frame.left + layout.scrollX;
-    const sortedNow = !!latestRef.current.f?.sort;
-    let top = lane.top;
-    let height = lane.bottom - lane.top;
-    if (!sortedNow) {
-      const slot = next.before ? lane.ids.indexOf(next.before) : -1;
-      top = (slot >= 0 ? lane.tops[slot] : lane.end) - 5;
-      height = 3;
-    }
-    marker.dataset.target = String(next.col);
-    marker.classList.toggle("whole", sortedNow);
-    marker.style.width = lane.right - lane.left + "px";
-    marker.style.height = height + "px";
-    marker.style.transform = `translate(${left}px, ${top - frame.top + layout.scrollY}px)`;
-    marker.hidden = false;
-  }, [markerRef, latestRef]);
+  const markTarget = useCallback(
+    (previous, next) => {
+      const marker = markerRef.current;
+      if (!marker) return;
+      const d = drag.current;
+      const lane = next && d?.layout?.lanes.find((l) => l.col === next.col);
+      if (!lane) {
+        marker.hidden = true;
+        delete marker.dataset.target;
+        return;
+      }
+      const { frame, layout } = d;
+      const left = lane.left - frame.left + layout.scrollX;
+      const sortedNow = !!latestRef.current.f?.sort;
+      let top = lane.top;
+      let height = lane.bottom - lane.top;
+      if (!sortedNow) {
+        const slot = next.before ? lane.ids.indexOf(next.before) : -1;
+        top = (slot >= 0 ? lane.tops[slot] : lane.end) - 5;
+        height = 3;
+      }
+      marker.dataset.target = String(next.col);
+      marker.classList.toggle("whole", sortedNow);
+      marker.style.width = lane.right - lane.left + "px";
+      marker.style.height = height + "px";
+      marker.style.transform = `translate(${left}px, ${top - frame.top + layout.scrollY}px)`;
+      marker.hidden = false;
+    },
+    [markerRef, latestRef],
+  );
 
   const endDrag = useCallback(() => {
     const d = drag.current;
@@ -244,32 +331,43 @@ function useCardDrag(boardRef, ghostRef, ghostControlRef, latestRef, markerRef) 
     endDrag();
   };
 
-  const events = useMemo(() => ({
-    down: (event, task) => {
-      if (event.button !== 0 || event.isPrimary === false || event.pointerType === "touch") return;
-      const card = event.currentTarget;
-      try {
-        card.setPointerCapture?.(event.pointerId);
-      } catch {
-        // A pointer the engine no longer knows: the drag still follows the board's events.
-      }
-      drag.current = { task, pointerId: event.pointerId, x: event.clientX, y: event.clientY, rect: card.getBoundingClientRect(), moving: false, capture: card };
-      swallowClick.current = false;
-    },
-    click: (event, task) => {
-      if (event.detail !== 0 && swallowClick.current) {
+  const events = useMemo(
+    () => ({
+      down: (event, task) => {
+        if (event.button !== 0 || event.isPrimary === false || event.pointerType === "touch") return;
+        const card = event.currentTarget;
+        try {
+          card.setPointerCapture?.(event.pointerId);
+        } catch {
+          // A pointer the engine no longer knows: the drag still follows the board's events.
+        }
+        drag.current = {
+          task,
+          pointerId: event.pointerId,
+          x: event.clientX,
+          y: event.clientY,
+          rect: card.getBoundingClientRect(),
+          moving: false,
+          capture: card,
+        };
         swallowClick.current = false;
-        return;
-      }
-      swallowClick.current = false;
-      latestRef.current.open({ kind: "task", item: task, col: task.col });
-    },
-    menu: (event, task) => {
-      event.preventDefault();
-      event.stopPropagation();
-      latestRef.current.menu(event, { kind: "task", item: task });
-    },
-  }), [latestRef]);
+      },
+      click: (event, task) => {
+        if (event.detail !== 0 && swallowClick.current) {
+          swallowClick.current = false;
+          return;
+        }
+        swallowClick.current = false;
+        latestRef.current.open({ kind: "task", item: task, col: task.col });
+      },
+      menu: (event, task) => {
+        event.preventDefault();
+        event.stopPropagation();
+        latestRef.current.menu(event, { kind: "task", item: task });
+      },
+    }),
+    [latestRef],
+  );
 
   return { drag, endDrag, onMove, onUp, events };
 }
@@ -277,50 +375,107 @@ function useCardDrag(boardRef, ghostRef, ghostControlRef, latestRef, markerRef) 
 // One lane, open or folded, with its visible cards.
 function Lane({ lane, i, list, limit, lanesDrag, menu, laneMenu, fold, open, cards }) {
   const { covers, events, dueLabels, moment, context } = cards;
-      const name = "«" + lane.name + "»";
-    const tone = lane.color || STAGE_TONES[lane.stage] || STAGE_TONES.doing;
-    const classes = "lane" + (lane.collapsed ? " folded" : "") + (lane.color ? " painted" : "") + lanesDrag.mark(i);
-    const finished = lane.stage === "done";
-    const menuButton = (
-      <button type="button" className="ic" aria-label={"Меню колонки " + name} title={"Меню колонки " + name}
-        onClick={(event) => menu(event, { kind: "column", i })}><Icon name="dots" /></button>
-    );
-    if (lane.collapsed) {
-      return (
-        <section key={i} className={classes} data-col={i} style={{ "--tone": tone }} onContextMenu={(event) => laneMenu(event, i)}>
-          <div className="foldBar">
-            <button type="button" className="ic" aria-label={"Развернуть " + name} title={"Развернуть " + name} onClick={() => fold(i, false)}>
-              <Icon name="expand" />
-            </button>
-            <span className="count">{list.length}</span>
-            <button type="button" className="laneName" {...lanesDrag.handles(i, lane.name)} onClick={() => fold(i, false)}>{lane.name}</button>
-            {menuButton}
-          </div>
-        </section>
-      );
-    }
+  const name = "«" + lane.name + "»";
+  const tone = lane.color || STAGE_TONES[lane.stage] || STAGE_TONES.doing;
+  const classes = "lane" + (lane.collapsed ? " folded" : "") + (lane.color ? " painted" : "") + lanesDrag.mark(i);
+  const finished = lane.stage === "done";
+  const menuButton = (
+    <button
+      type="button"
+      className="ic"
+      aria-label={"Меню колонки " + name}
+      title={"Меню колонки " + name}
+      onClick={(event) => menu(event, { kind: "column", i })}
+    >
+      <Icon name="dots" />
+    </button>
+  );
+  if (lane.collapsed) {
     return (
-      <section key={i} className={classes} data-col={i} style={{ "--tone": tone }} onContextMenu={(event) => laneMenu(event, i)}>
-        <div className="row laneHead" {...lanesDrag.handles(i, lane.name)}>
-          <button type="button" className="ic stage" aria-label={"Свернуть " + name} title={"Свернуть " + name} onClick={() => fold(i, true)}>
-            <Icon name={lane.stage} /><Icon name="fold" />
+      <section
+        key={i}
+        className={classes}
+        data-col={i}
+        style={{ "--tone": tone }}
+        onContextMenu={(event) => laneMenu(event, i)}
+      >
+        <div className="foldBar">
+          <button
+            type="button"
+            className="ic"
+            aria-label={"Развернуть " + name}
+            title={"Развернуть " + name}
+            onClick={() => fold(i, false)}
+          >
+            <Icon name="expand" />
           </button>
-          <h3 className="fill laneName" onDoubleClick={() => open({ kind: "column", index: i })}>{lane.name}</h3>
           <span className="count">{list.length}</span>
-          <button type="button" className="ic" aria-label={"Добавить задачу в " + name} title={"Добавить задачу в " + name}
-            onClick={() => open({ kind: "task", col: i })}><Icon name="plus" /></button>
+          <button
+            type="button"
+            className="laneName"
+            {...lanesDrag.handles(i, lane.name)}
+            onClick={() => fold(i, false)}
+          >
+            {lane.name}
+          </button>
           {menuButton}
         </div>
-        <div className="cards">
-          {(list.length > limit ? list.slice(0, limit) : list).map((task) => (
-            <Card key={task.id} task={task} finished={finished} covers={covers} events={events}
-              dueLabel={task.due ? dueLabels.get(task.due) : ""}
-              dueState={task.due ? deadlineClass(task, finished, moment, context) : ""} />
-          ))}
-        </div>
-        <button type="button" className="addTask" onClick={() => open({ kind: "task", col: i })}><Icon name="plus" />Добавить задачу</button>
       </section>
     );
+  }
+  return (
+    <section
+      key={i}
+      className={classes}
+      data-col={i}
+      style={{ "--tone": tone }}
+      onContextMenu={(event) => laneMenu(event, i)}
+    >
+      <div className="row laneHead" {...lanesDrag.handles(i, lane.name)}>
+        <button
+          type="button"
+          className="ic stage"
+          aria-label={"Свернуть " + name}
+          title={"Свернуть " + name}
+          onClick={() => fold(i, true)}
+        >
+          <Icon name={lane.stage} />
+          <Icon name="fold" />
+        </button>
+        <h3 className="fill laneName" onDoubleClick={() => open({ kind: "column", index: i })}>
+          {lane.name}
+        </h3>
+        <span className="count">{list.length}</span>
+        <button
+          type="button"
+          className="ic"
+          aria-label={"Добавить задачу в " + name}
+          title={"Добавить задачу в " + name}
+          onClick={() => open({ kind: "task", col: i })}
+        >
+          <Icon name="plus" />
+        </button>
+        {menuButton}
+      </div>
+      <div className="cards">
+        {(list.length > limit ? list.slice(0, limit) : list).map((task) => (
+          <Card
+            key={task.id}
+            task={task}
+            finished={finished}
+            covers={covers}
+            events={events}
+            dueLabel={task.due ? dueLabels.get(task.due) : ""}
+            dueState={task.due ? deadlineClass(task, finished, moment, context) : ""}
+          />
+        ))}
+      </div>
+      <button type="button" className="addTask" onClick={() => open({ kind: "task", col: i })}>
+        <Icon name="plus" />
+        Добавить задачу
+      </button>
+    </section>
+  );
 }
 
 // The board page: the current board under the window's filter.
@@ -331,8 +486,16 @@ export default function BoardPage() {
   const { filter, setFilter } = usePage();
   const design = workspace.design;
   return (
-    <BoardView now={now} covers={design.covers !== false && !design.compact} menu={openMenu} b={workspace.boards[workspace.current]} f={filter} open={open}
-      change={(next) => commit(replaceBoard(workspace, workspace.current, next))} clear={() => setFilter(null)} />
+    <BoardView
+      now={now}
+      covers={design.covers !== false && !design.compact}
+      menu={openMenu}
+      b={workspace.boards[workspace.current]}
+      f={filter}
+      open={open}
+      change={(next) => commit(replaceBoard(workspace, workspace.current, next))}
+      clear={() => setFilter(null)}
+    />
   );
 }
 
@@ -345,16 +508,19 @@ export function BoardView({ now, covers, menu, b, f, open, change, clear }) {
 
   // A page given no time counts from when it was first shown.
   const [shown] = useState(Date.now);
-  const moment = typeof now === "number" ? now : minuteDate(now)?.getTime() ?? shown;
+  const moment = typeof now === "number" ? now : (minuteDate(now)?.getTime() ?? shown);
   // Lane contents follow the time only while a deadline filter is set.
   const timeKey = f?.deadline ? moment : 0;
-  const lanes = useMemo(() => laneContents(b, f, moment),
+  const lanes = useMemo(
+    () => laneContents(b, f, moment),
     // eslint-disable-next-line react-hooks/exhaustive-deps -- timeKey is the time where it counts
-    [b, f, timeKey]);
+    [b, f, timeKey],
+  );
   const context = useMemo(() => dateContext(moment), [moment]);
   const dueLabels = useMemo(() => {
     const labels = new Map();
-    for (const list of lanes) for (const task of list) if (task.due && !labels.has(task.due)) labels.set(task.due, dayLabel(task.due, context));
+    for (const list of lanes)
+      for (const task of list) if (task.due && !labels.has(task.due)) labels.set(task.due, dayLabel(task.due, context));
     return labels;
   }, [lanes, context]);
 
@@ -364,7 +530,9 @@ export function BoardView({ now, covers, menu, b, f, open, change, clear }) {
     if (longest <= limit) return undefined;
     // After the frame that shows what is there, never before it.
     let id = 0;
-    const more = () => { id = setTimeout(() => startTransition(() => setLimit((n) => n + MORE_CARDS)), 0); };
+    const more = () => {
+      id = setTimeout(() => startTransition(() => setLimit((n) => n + MORE_CARDS)), 0);
+    };
     const raf = typeof requestAnimationFrame === "function" ? requestAnimationFrame(more) : (more(), 0);
     return () => {
       if (raf) cancelAnimationFrame(raf);
@@ -375,10 +543,12 @@ export function BoardView({ now, covers, menu, b, f, open, change, clear }) {
   useEffect(() => {
     if (boardPainted || typeof requestAnimationFrame !== "function") return undefined;
     // The callback runs before the frame is drawn; the timer after it.
-    const raf = requestAnimationFrame(() => setTimeout(() => {
-      boardPainted = true;
-      performance.mark?.("board-painted");
-    }, 0));
+    const raf = requestAnimationFrame(() =>
+      setTimeout(() => {
+        boardPainted = true;
+        performance.mark?.("board-painted");
+      }, 0),
+    );
     return () => cancelAnimationFrame(raf);
   }, []);
 
@@ -390,13 +560,24 @@ export function BoardView({ now, covers, menu, b, f, open, change, clear }) {
     seen.current = { count: liveCount, lanes: new Set(live.map(({ lane }) => lane)) };
     if (!before || liveCount <= before.count) return;
     const fresh = live.find(({ lane }) => !before.lanes.has(lane));
-    if (fresh) boardRef.current?.querySelector(`[data-col="${fresh.i}"]`)?.scrollIntoView?.({ block: "nearest", inline: "nearest" });
+    if (fresh)
+      boardRef.current
+        ?.querySelector(`[data-col="${fresh.i}"]`)
+        ?.scrollIntoView?.({ block: "nearest", inline: "nearest" });
   });
 
-  const lanesDrag = useReorderDrag("column", (from, to) => latestRef.current.change(moveLane(latestRef.current.b, from, to)));
+  const lanesDrag = useReorderDrag("column", (from, to) =>
+    latestRef.current.change(moveLane(latestRef.current.b, from, to)),
+  );
 
   const markerRef = useRef(null);
-  const { drag, endDrag, onMove, onUp, events } = useCardDrag(boardRef, ghostRef, ghostControlRef, latestRef, markerRef);
+  const { drag, endDrag, onMove, onUp, events } = useCardDrag(
+    boardRef,
+    ghostRef,
+    ghostControlRef,
+    latestRef,
+    markerRef,
+  );
 
   const anyShown = lanes.some((list) => list.length > 0);
   const filtered = !!f?.query?.trim() || filterCount(f) > 0;
@@ -411,18 +592,39 @@ export function BoardView({ now, covers, menu, b, f, open, change, clear }) {
   const cards = { covers, events, dueLabels, moment, context };
 
   return (
-    <div className="boardPage" onPointerMove={onMove} onPointerUp={onUp} onPointerCancel={endDrag}
-      onLostPointerCapture={(event) => { if (drag.current && event.pointerId === drag.current.pointerId && event.target === drag.current.capture) endDrag(); }}>
+    <div
+      className="boardPage"
+      onPointerMove={onMove}
+      onPointerUp={onUp}
+      onPointerCancel={endDrag}
+      onLostPointerCapture={(event) => {
+        if (drag.current && event.pointerId === drag.current.pointerId && event.target === drag.current.capture)
+          endDrag();
+      }}
+    >
       {!anyShown && filtered ? (
         <div className="row noTasks" role="status">
           <span>Задач не найдено</span>
-          <button type="button" onClick={clear}>Сбросить</button>
+          <button type="button" onClick={clear}>
+            Сбросить
+          </button>
         </div>
       ) : null}
       <div className="board" ref={boardRef} style={{ gridTemplateColumns: columns }}>
         {live.map(({ lane, i }) => (
-          <Lane key={i} lane={lane} i={i} list={lanes[i]} limit={limit} lanesDrag={lanesDrag} menu={menu}
-            laneMenu={laneMenu} fold={fold} open={open} cards={cards} />
+          <Lane
+            key={i}
+            lane={lane}
+            i={i}
+            list={lanes[i]}
+            limit={limit}
+            lanesDrag={lanesDrag}
+            menu={menu}
+            laneMenu={laneMenu}
+            fold={fold}
+            open={open}
+            cards={cards}
+          />
         ))}
         <div className="dropMarker" ref={markerRef} aria-hidden="true" hidden />
       </div>

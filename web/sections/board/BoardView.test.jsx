@@ -15,7 +15,16 @@ let restore;
 beforeEach(() => {
   const original = Element.prototype.getBoundingClientRect;
   Element.prototype.getBoundingClientRect = function rect() {
-    const box = (left, top, width, height) => ({ left, top, width, height, right: left + width, bottom: top + height, x: left, y: top });
+    const box = (left, top, width, height) => ({
+      left,
+      top,
+      width,
+      height,
+      right: left + width,
+      bottom: top + height,
+      x: left,
+      y: top,
+    });
     if (this.classList?.contains("lane")) return box(Number(this.dataset.col) * 320, 0, 300, 1000);
     if (this.dataset?.task) {
       const lane = this.closest(".lane");
@@ -25,13 +34,19 @@ beforeEach(() => {
     if (this.classList?.contains("board")) return box(0, 0, 2000, 1000);
     return original.call(this);
   };
-  restore = () => { Element.prototype.getBoundingClientRect = original; };
+  restore = () => {
+    Element.prototype.getBoundingClientRect = original;
+  };
 });
 afterEach(() => restore());
 
 function sample(fields = {}) {
   return board({
-    items: [task({ id: "a", name: "Альфа", col: 0, p: 1 }), task({ id: "b", name: "Бета", col: 0, p: 3 }), task({ id: "c", name: "Вега", col: 1 })],
+    items: [
+      task({ id: "a", name: "Альфа", col: 0, p: 1 }),
+      task({ id: "b", name: "Бета", col: 0, p: 3 }),
+      task({ id: "c", name: "Вега", col: 1 }),
+    ],
     ...fields,
   });
 }
@@ -43,9 +58,20 @@ async function show(b, props = {}) {
   return { ...view, ...calls, c: view.container };
 }
 
-const pointer = (type, el, x, y) => act(async () => {
-  el.dispatchEvent(new PointerEvent(type, { bubbles: true, clientX: x, clientY: y, button: 0, isPrimary: true, pointerId: 1, pointerType: "mouse" }));
-});
+const pointer = (type, el, x, y) =>
+  act(async () => {
+    el.dispatchEvent(
+      new PointerEvent(type, {
+        bubbles: true,
+        clientX: x,
+        clientY: y,
+        button: 0,
+        isPrimary: true,
+        pointerId: 1,
+        pointerType: "mouse",
+      }),
+    );
+  });
 
 async function drag(c, id, to) {
   const card = c.querySelector(`[data-task="${id}"]`);
@@ -64,7 +90,11 @@ describe("lanes and cards", () => {
     const { c } = await show(sample());
     const lanes = [...c.querySelectorAll("section.lane")];
     expect(lanes.map((l) => l.dataset.col)).toEqual(["0", "1", "2"]);
-    for (const label of ["Свернуть «К выполнению»", "Добавить задачу в «К выполнению»", "Меню колонки «К выполнению»"]) {
+    for (const label of [
+      "Свернуть «К выполнению»",
+      "Добавить задачу в «К выполнению»",
+      "Меню колонки «К выполнению»",
+    ]) {
       const button = c.querySelector(`[aria-label="${label}"]`);
       expect(button.title).toBe(label);
     }
@@ -81,8 +111,11 @@ describe("lanes and cards", () => {
     expect(c.querySelector(".board").style.gridTemplateColumns).toBe("48px var(--card-width) var(--card-width)");
     expect(lane.querySelector(".count").textContent).toBe("2");
     expect(lane.querySelector("[data-task]")).toBeNull();
-    expect([...lane.querySelectorAll("button")].map((x) => x.getAttribute("aria-label") ?? x.textContent))
-      .toEqual(["Развернуть «К выполнению»", "К выполнению", "Меню колонки «К выполнению»"]);
+    expect([...lane.querySelectorAll("button")].map((x) => x.getAttribute("aria-label") ?? x.textContent)).toEqual([
+      "Развернуть «К выполнению»",
+      "К выполнению",
+      "Меню колонки «К выполнению»",
+    ]);
   });
 
   test("folding hands back the board with the lane collapsed", async () => {
@@ -103,11 +136,26 @@ describe("lanes and cards", () => {
   });
 
   test("the meta row shows due, checklist and counts with their titles", async () => {
-    const t = task({ id: "m", col: 0, due: "2030-03-01", details: details({
-      time: "10:00", reminder: { minutes: 15, at: "2030-03-01T09:45" },
-      lists: [{ name: "Чек-лист", steps: [{ text: "1", ok: true }, { text: "2", ok: false }] }],
-      files: [{ id: "f", name: "a.txt", size: 1, thumb: "" }], comments: [{ text: "x", at: "2030-03-01T10:00" }],
-    }) });
+    const t = task({
+      id: "m",
+      col: 0,
+      due: "2030-03-01",
+      details: details({
+        time: "10:00",
+        reminder: { minutes: 15, at: "2030-03-01T09:45" },
+        lists: [
+          {
+            name: "Чек-лист",
+            steps: [
+              { text: "1", ok: true },
+              { text: "2", ok: false },
+            ],
+          },
+        ],
+        files: [{ id: "f", name: "a.txt", size: 1, thumb: "" }],
+        comments: [{ text: "x", at: "2030-03-01T10:00" }],
+      }),
+    });
     const { c } = await show(board({ items: [t] }));
     const due = c.querySelector(".cardMeta .due");
     expect(due.textContent).toBe("Сегодня 10:00");

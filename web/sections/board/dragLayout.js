@@ -33,7 +33,17 @@ export function measureBoard(root) {
     // Where a card dropped after the last one goes: below it, or under the head of an empty lane.
     if (cards.length === 0) end = (el.querySelector(".cards")?.getBoundingClientRect().top ?? rect.top) + 4;
     else end += 8;
-    lanes.push({ col: Number(el.dataset.col), left: rect.left, right: rect.right, top: rect.top, bottom: rect.bottom, mids, tops, end, ids });
+    lanes.push({
+      col: Number(el.dataset.col),
+      left: rect.left,
+      right: rect.right,
+      top: rect.top,
+      bottom: rect.bottom,
+      mids,
+      tops,
+      end,
+      ids,
+    });
   }
   lanes.sort((a, b) => a.left - b.left);
   return { lanes, lefts: lanes.map((l) => l.left), scrollX: root.scrollLeft, scrollY: root.scrollTop };
@@ -50,4 +60,4 @@ export function dropTarget(layout, x, y, dragId) {
   return before === undefined ? { col: lane.col } : { col: lane.col, before };
 }
 
-export const sameTarget = (a, b) => (a === b) || (!!a && !!b && a.col === b.col && a.before === b.before);
+export const sameTarget = (a, b) => a === b || (!!a && !!b && a.col === b.col && a.before === b.before);

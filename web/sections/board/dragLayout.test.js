@@ -2,7 +2,15 @@ import { describe, expect, test } from "vitest";
 import { dropTarget, firstAbove } from "./dragLayout.js";
 
 // Two lanes of 300 px with a gap; cards 50 px high every 60 px from y 100.
-const lane = (col, left, ids) => ({ col, left, right: left + 300, top: 80, bottom: 900, ids, mids: ids.map((_, i) => 125 + 60 * i) });
+const lane = (col, left, ids) => ({
+  col,
+  left,
+  right: left + 300,
+  top: 80,
+  bottom: 900,
+  ids,
+  mids: ids.map((_, i) => 125 + 60 * i),
+});
 const layout = (() => {
   const lanes = [lane(0, 0, ["a", "b", "c"]), lane(2, 320, ["d"])];
   return { lanes, lefts: lanes.map((l) => l.left) };

@@ -12,7 +12,17 @@ import { boardSymbol, uiOf } from "../../model/look.js";
 import { dateContext, deadlineClass } from "../../model/search.js";
 import { groupMeetings, meetingLink, providerName } from "../../model/calendars.js";
 import {
-  WEEKDAY_HEAD, cellItems, chipColor, dayMonth, isWeekend, longDate, monthTitle, moveTaskToDay, shiftMonth, tasksByDay, weekdayName,
+  WEEKDAY_HEAD,
+  cellItems,
+  chipColor,
+  dayMonth,
+  isWeekend,
+  longDate,
+  monthTitle,
+  moveTaskToDay,
+  shiftMonth,
+  tasksByDay,
+  weekdayName,
 } from "../../model/planner.js";
 import { openNoteLink } from "../../api/commands.js";
 import "./calendar.css";
@@ -72,10 +82,11 @@ export default function Calendar() {
       setDropDay("");
     },
   });
-  const setStage = (checked) => setPage((p) => {
-    const { stage: _old, ...rest } = p.filter;
-    return { ...p, filter: checked ? rest : { ...rest, stage: "active" } };
-  });
+  const setStage = (checked) =>
+    setPage((p) => {
+      const { stage: _old, ...rest } = p.filter;
+      return { ...p, filter: checked ? rest : { ...rest, stage: "active" } };
+    });
   const setScope = (value) => {
     if (value < 0) setPage((p) => ({ ...p, allCalendar: true }));
     else {
@@ -84,41 +95,94 @@ export default function Calendar() {
     }
   };
 
-  const cx = { workspace, day, today, month, dropDay, dragging, setDropDay, drop, pick, lane, newTask, openTask, dragProps, nowMs };
+  const cx = {
+    workspace,
+    day,
+    today,
+    month,
+    dropDay,
+    dragging,
+    setDropDay,
+    drop,
+    pick,
+    lane,
+    newTask,
+    openTask,
+    dragProps,
+    nowMs,
+  };
   const dayTasks = byDay.get(day) ?? [];
   const dayEvents = events.get(day) ?? [];
   const undated = byDay.get("") ?? [];
 
   return (
-    <section className={"page calendarPage" + (ui.weekends ? "" : " plainWeek")} data-page="calendar" aria-label="Календарь">
+    <section
+      className={"page calendarPage" + (ui.weekends ? "" : " plainWeek")}
+      data-page="calendar"
+      aria-label="Календарь"
+    >
       <div className="row calendarTools">
         <IconButton name="left" label="Предыдущий месяц" action={() => pick(shiftMonth(day, -1))} />
         <h2 className="monthTitle">{monthTitle(day)}</h2>
         <IconButton name="right" label="Следующий месяц" action={() => pick(shiftMonth(day, 1))} />
-        <button type="button" onClick={() => pick(today)}>Сегодня</button>
+        <button type="button" onClick={() => pick(today)}>
+          Сегодня
+        </button>
         {inside && feeds ? <CalendarButton feeds={feeds} /> : null}
-        <label className="check"><input type="checkbox" checked={showDone} onChange={(event) => setStage(event.target.checked)} />Готовые</label>
-        <select aria-label="Доски календаря" value={all ? -1 : workspace.current} onChange={(event) => setScope(Number(event.target.value))}>
+        <label className="check">
+          <input type="checkbox" checked={showDone} onChange={(event) => setStage(event.target.checked)} />
+          Готовые
+        </label>
+        <select
+          aria-label="Доски календаря"
+          value={all ? -1 : workspace.current}
+          onChange={(event) => setScope(Number(event.target.value))}
+        >
           <option value={-1}>Все доски</option>
-          {workspace.boards.map((b, i) => (b.bin ? null : <option key={b.id} value={i}>{b.name}</option>))}
+          {workspace.boards.map((b, i) =>
+            b.bin ? null : (
+              <option key={b.id} value={i}>
+                {b.name}
+              </option>
+            ),
+          )}
         </select>
       </div>
       <div className="calendarBody">
-        <div className="monthGrid" role="grid" aria-label={monthTitle(day)} style={{ gridTemplateRows: `32px repeat(${grid.length / 7}, minmax(var(--day-height, 94px), auto))` }}>
-          {WEEKDAY_HEAD.map((name) => <div key={name} className="weekday" role="columnheader">{name}</div>)}
-          {grid.map((d) => <DayCell key={d} d={d} tasks={byDay.get(d) ?? []} dayEv={events.get(d) ?? []} cx={cx} />)}
+        <div
+          className="monthGrid"
+          role="grid"
+          aria-label={monthTitle(day)}
+          style={{ gridTemplateRows: `32px repeat(${grid.length / 7}, minmax(var(--day-height, 94px), auto))` }}
+        >
+          {WEEKDAY_HEAD.map((name) => (
+            <div key={name} className="weekday" role="columnheader">
+              {name}
+            </div>
+          ))}
+          {grid.map((d) => (
+            <DayCell key={d} d={d} tasks={byDay.get(d) ?? []} dayEv={events.get(d) ?? []} cx={cx} />
+          ))}
         </div>
         <aside className="agenda" aria-label="Повестка дня">
           <div className="row agendaHead">
             <h3>{dayMonth(day)}</h3>
-            {lane >= 0 ? <IconButton name="plus" label="Создать на выбранную дату" action={() => newTask(day)} /> : null}
+            {lane >= 0 ? (
+              <IconButton name="plus" label="Создать на выбранную дату" action={() => newTask(day)} />
+            ) : null}
           </div>
           <p className="weekdayLine">{weekdayName(day) + (day === today ? " · Сегодня" : "")}</p>
           <div className="tabs" role="tablist">
-            <button type="button" role="tab" aria-selected={tab === "day"} onClick={() => setTab("day")}>На день {dayTasks.length + dayEvents.length}</button>
-            <button type="button" role="tab" aria-selected={tab === "undated"} onClick={() => setTab("undated")}>Без срока {undated.length}</button>
+            <button type="button" role="tab" aria-selected={tab === "day"} onClick={() => setTab("day")}>
+              На день {dayTasks.length + dayEvents.length}
+            </button>
+            <button type="button" role="tab" aria-selected={tab === "undated"} onClick={() => setTab("undated")}>
+              Без срока {undated.length}
+            </button>
           </div>
-          {tab === "day" ? dayEvents.map((meeting, i) => <AgendaEvent key={meeting.uid + i} meeting={meeting} />) : null}
+          {tab === "day"
+            ? dayEvents.map((meeting, i) => <AgendaEvent key={meeting.uid + i} meeting={meeting} />)
+            : null}
           {(tab === "day" ? dayTasks : undated).map((row) => {
             const b = workspace.boards[row.board];
             const late = deadlineClass(row.task, row.finished, nowMs, context) === "late";
@@ -127,18 +191,26 @@ export default function Calendar() {
               <div key={row.task.id} className="agendaTask" {...dragProps(row)}>
                 <button type="button" className="fill" onClick={() => openTask(row)}>
                   <small>
-                    {row.finished ? "Готово" : (
+                    {row.finished ? (
+                      "Готово"
+                    ) : (
                       <>
                         {row.task.details?.reminder ? <Icon name="bell" /> : null}
-                        {tab === "undated" ? "Без срока" : time || "Весь день"}{late ? " · Просрочено" : ""}
+                        {tab === "undated" ? "Без срока" : time || "Весь день"}
+                        {late ? " · Просрочено" : ""}
                       </>
                     )}
                   </small>
                   <b>{row.task.name}</b>
-                  <small><Icon name={boardSymbol(b.symbol)} />{b.name} · {b.cols[row.task.col]?.name}</small>
+                  <small>
+                    <Icon name={boardSymbol(b.symbol)} />
+                    {b.name} · {b.cols[row.task.col]?.name}
+                  </small>
                 </button>
                 {tab === "undated" ? (
-                  <button type="button" onClick={() => assign(row)}>{"Назначить на " + dayMonth(day).toLowerCase()}</button>
+                  <button type="button" onClick={() => assign(row)}>
+                    {"Назначить на " + dayMonth(day).toLowerCase()}
+                  </button>
                 ) : null}
               </div>
             );
@@ -146,7 +218,12 @@ export default function Calendar() {
           {(tab === "day" ? dayTasks.length + dayEvents.length : undated.length) === 0 ? (
             <p className="agendaEmpty">{tab === "day" ? "На этот день задач нет" : "Все задачи со сроком"}</p>
           ) : null}
-          {tab === "day" && lane >= 0 ? <button type="button" className="addTask" onClick={() => newTask(day)}><Icon name="plus" />Добавить задачу</button> : null}
+          {tab === "day" && lane >= 0 ? (
+            <button type="button" className="addTask" onClick={() => newTask(day)}>
+              <Icon name="plus" />
+              Добавить задачу
+            </button>
+          ) : null}
           <p className="hint">Перетащите задачу на другой день, чтобы изменить срок.</p>
         </aside>
       </div>
@@ -155,13 +232,40 @@ export default function Calendar() {
 }
 
 function DayCell({ d, tasks, dayEv, cx }) {
-  const { workspace, day, today, month, dropDay, dragging, setDropDay, drop, pick, lane, newTask, openTask, dragProps, nowMs } = cx;
+  const {
+    workspace,
+    day,
+    today,
+    month,
+    dropDay,
+    dragging,
+    setDropDay,
+    drop,
+    pick,
+    lane,
+    newTask,
+    openTask,
+    dragProps,
+    nowMs,
+  } = cx;
   const cell = cellItems(tasks, dayEv);
   const count = tasks.length + dayEv.length;
-  const classes = ["day", count === 1 ? "singleEvent" : "", d === day ? "selectedDay" : "", d === today ? "today" : "",
-    d.slice(0, 7) !== month ? "outside" : "", isWeekend(d) ? "weekend" : "", dropDay === d ? "dropDay" : ""].filter(Boolean).join(" ");
+  const classes = [
+    "day",
+    count === 1 ? "singleEvent" : "",
+    d === day ? "selectedDay" : "",
+    d === today ? "today" : "",
+    d.slice(0, 7) !== month ? "outside" : "",
+    isWeekend(d) ? "weekend" : "",
+    dropDay === d ? "dropDay" : "",
+  ]
+    .filter(Boolean)
+    .join(" ");
   return (
-    <div className={classes} role="gridcell" onClick={() => pick(d)}
+    <div
+      className={classes}
+      role="gridcell"
+      onClick={() => pick(d)}
       onDragOver={(event) => {
         if (!dragging) return;
         event.preventDefault();
@@ -170,52 +274,91 @@ function DayCell({ d, tasks, dayEv, cx }) {
       onDrop={(event) => {
         event.preventDefault();
         drop(d);
-      }}>
+      }}
+    >
       <div className="row dayHead">
-        <button type="button" className="dayNumber" aria-label={longDate(d) + (dayEv.length ? " · Событий " + dayEv.length : "")}
+        <button
+          type="button"
+          className="dayNumber"
+          aria-label={longDate(d) + (dayEv.length ? " · Событий " + dayEv.length : "")}
           onClick={(event) => {
             event.stopPropagation();
             pick(d);
-          }}>{Number(d.slice(8))}</button>
-        {count ? <span className="dayCount" title={"Событий за день · " + count}>{count}</span> : null}
+          }}
+        >
+          {Number(d.slice(8))}
+        </button>
+        {count ? (
+          <span className="dayCount" title={"Событий за день · " + count}>
+            {count}
+          </span>
+        ) : null}
         {lane >= 0 ? (
-          <button type="button" className="dayAdd" aria-label={"Добавить задачу на " + longDate(d)} title={"Добавить задачу на " + longDate(d)}
+          <button
+            type="button"
+            className="dayAdd"
+            aria-label={"Добавить задачу на " + longDate(d)}
+            title={"Добавить задачу на " + longDate(d)}
             onClick={(event) => {
               event.stopPropagation();
               newTask(d);
-            }}><Icon name="plus" /></button>
+            }}
+          >
+            <Icon name="plus" />
+          </button>
         ) : null}
       </div>
       {cell.tasks.map((row) => {
         const time = row.task.details?.time ?? "";
         return (
-          <button key={row.task.id} type="button" className={"chip taskChip" + (row.finished ? " doneChip" : "")} {...dragProps(row)}
-            style={{ "--event": chipColor(workspace, row, nowMs) }} title={joinDot(workspace.boards[row.board].name, time, row.task.name)}
+          <button
+            key={row.task.id}
+            type="button"
+            className={"chip taskChip" + (row.finished ? " doneChip" : "")}
+            {...dragProps(row)}
+            style={{ "--event": chipColor(workspace, row, nowMs) }}
+            title={joinDot(workspace.boards[row.board].name, time, row.task.name)}
             onClick={(event) => {
               event.stopPropagation();
               pick(d);
               openTask(row);
-            }}>
-            {row.finished && count > 1 ? <Icon name="check" /> : null}{time ? <b>{time}</b> : null}{row.task.name}
+            }}
+          >
+            {row.finished && count > 1 ? <Icon name="check" /> : null}
+            {time ? <b>{time}</b> : null}
+            {row.task.name}
           </button>
         );
       })}
       {cell.events.map((meeting, i) => (
-        <button key={meeting.uid + i} type="button" className="chip externalChip" style={{ "--event": meeting.feed.color }}
+        <button
+          key={meeting.uid + i}
+          type="button"
+          className="chip externalChip"
+          style={{ "--event": meeting.feed.color }}
           title={joinDot(meeting.feed.name, meeting.time, meeting.title, meeting.place)}
           onClick={(event) => {
             event.stopPropagation();
             pick(d);
-          }}>
-          {meeting.time ? <b>{meeting.time}</b> : null}{meeting.title}
+          }}
+        >
+          {meeting.time ? <b>{meeting.time}</b> : null}
+          {meeting.title}
         </button>
       ))}
       {cell.hidden > 0 ? (
-        <button type="button" className="dayMore" title="Показать все события дня" aria-label={longDate(d) + " · Ещё событий " + cell.hidden}
+        <button
+          type="button"
+          className="dayMore"
+          title="Показать все события дня"
+          aria-label={longDate(d) + " · Ещё событий " + cell.hidden}
           onClick={(event) => {
             event.stopPropagation();
             pick(d);
-          }}>+{cell.hidden}</button>
+          }}
+        >
+          +{cell.hidden}
+        </button>
       ) : null}
     </div>
   );
@@ -230,8 +373,17 @@ function AgendaEvent({ meeting }) {
       <b>{meeting.title}</b>
       <small title={providerName(meeting.feed.provider) + " · Только чтение"}>{meeting.feed.name}</small>
       {meeting.place ? <small>{meeting.place}</small> : null}
-      {link ? <button type="button" onClick={join}>Подключиться</button> : null}
-      {meeting.description ? <details><summary>Описание</summary><p>{meeting.description}</p></details> : null}
+      {link ? (
+        <button type="button" onClick={join}>
+          Подключиться
+        </button>
+      ) : null}
+      {meeting.description ? (
+        <details>
+          <summary>Описание</summary>
+          <p>{meeting.description}</p>
+        </details>
+      ) : null}
     </div>
   );
 }

@@ -7,16 +7,38 @@ import { inPage } from "../page.testkit.jsx";
 
 afterEach(cleanup);
 const FILTER = { query: "", tag: "", level: "" };
-const meeting = (uid, fields = {}) => ({ uid, title: "Встреча " + uid, place: "", description: "", day: "2026-03-12", firstDay: "2026-03-12", time: "10:00", end: "11:00", start: 0, ...fields });
+const meeting = (uid, fields = {}) => ({
+  uid,
+  title: "Встреча " + uid,
+  place: "",
+  description: "",
+  day: "2026-03-12",
+  firstDay: "2026-03-12",
+  time: "10:00",
+  end: "11:00",
+  start: 0,
+  ...fields,
+});
 const feeds = (meetings) => ({
   rows: [{ id: 1, name: "Работа", color: "#ef7755", provider: "google", visible: true, month: "2026-03", meetings }],
-  warning: () => false, loaded: true, rules: {}, error: "",
+  warning: () => false,
+  loaded: true,
+  rules: {},
+  error: "",
 });
 
 async function show({ ws, meetings = [], filter = FILTER }) {
   const calls = { commit: vi.fn(), open: vi.fn(), setPage: vi.fn(), go: vi.fn() };
   let page = { calendarDay: "2026-03-10", filter, allCalendar: true };
-  const shown = () => inPage(<Calendar />, { workspace: ws, now: "2026-03-10T12:00", page, feeds: feeds(meetings), inside: false, ...calls });
+  const shown = () =>
+    inPage(<Calendar />, {
+      workspace: ws,
+      now: "2026-03-10T12:00",
+      page,
+      feeds: feeds(meetings),
+      inside: false,
+      ...calls,
+    });
   const view = await render(shown());
   calls.setPage.mockImplementation((fn) => {
     page = typeof fn === "function" ? fn(page) : fn;
@@ -26,19 +48,30 @@ async function show({ ws, meetings = [], filter = FILTER }) {
 }
 
 const cellOf = (c, dayNumber, outside = false) =>
-  [...c.querySelectorAll(".monthGrid .day")].find((d) => d.querySelector(".dayNumber").textContent === String(dayNumber) && d.classList.contains("outside") === outside);
+  [...c.querySelectorAll(".monthGrid .day")].find(
+    (d) =>
+      d.querySelector(".dayNumber").textContent === String(dayNumber) && d.classList.contains("outside") === outside,
+  );
 
 test("a day with three tasks shows two chips and +1; a day with a task and two events shows one of each and +1", async () => {
-  const ws = workspace([board({ items: [
-    task({ name: "А", due: "2026-03-11" }), task({ name: "Б", due: "2026-03-11" }), task({ name: "В", due: "2026-03-11" }),
-    task({ name: "Г", due: "2026-03-12" }),
-  ] })]);
+  const ws = workspace([
+    board({
+      items: [
+        task({ name: "А", due: "2026-03-11" }),
+        task({ name: "Б", due: "2026-03-11" }),
+        task({ name: "В", due: "2026-03-11" }),
+        task({ name: "Г", due: "2026-03-12" }),
+      ],
+    }),
+  ]);
   const { c } = await show({ ws, meetings: [meeting("x"), meeting("y", { time: "12:00" })] });
   const eleventh = cellOf(c, 11);
   expect([...eleventh.querySelectorAll(".taskChip")].map((b) => b.textContent)).toEqual(["А", "Б"]);
   expect(eleventh.querySelector(".dayMore").textContent).toBe("+1");
   const twelfth = cellOf(c, 12);
-  expect([twelfth.querySelectorAll(".taskChip").length, twelfth.querySelectorAll(".externalChip").length]).toEqual([1, 1]);
+  expect([twelfth.querySelectorAll(".taskChip").length, twelfth.querySelectorAll(".externalChip").length]).toEqual([
+    1, 1,
+  ]);
   expect(twelfth.querySelector(".externalChip").textContent).toBe("10:00Встреча x");
   expect(twelfth.querySelector(".dayNumber").getAttribute("aria-label")).toBe("12 марта 2026 г. · Событий 2");
   // "на" takes the date, never a weekday in the nominative ("на четверг, 12 марта").
@@ -50,11 +83,12 @@ test("a day with three tasks shows two chips and +1; a day with a task and two e
 test("dropping a task on another day moves it, on its own day only selects", async () => {
   const ws = workspace([board({ items: [task({ id: "a", name: "Отчёт", due: "2026-03-11" })] })]);
   const { c, commit, page } = await show({ ws });
-  const drag = (el, type, target = el) => step(() => {
-    const event = new Event(type, { bubbles: true, cancelable: true });
-    event.dataTransfer = { setData: vi.fn(), effectAllowed: "" };
-    target.dispatchEvent(event);
-  });
+  const drag = (el, type, target = el) =>
+    step(() => {
+      const event = new Event(type, { bubbles: true, cancelable: true });
+      event.dataTransfer = { setData: vi.fn(), effectAllowed: "" };
+      target.dispatchEvent(event);
+    });
   const chip = cellOf(c, 11).querySelector(".taskChip");
   await drag(chip, "dragstart");
   await drag(chip, "dragover", cellOf(c, 11));
@@ -67,8 +101,15 @@ test("dropping a task on another day moves it, on its own day only selects", asy
 });
 
 test("unchecking «Готовые» hides finished tasks; the agenda lists the day's events with a join button", async () => {
-  const ws = workspace([board({ items: [task({ name: "Сделано", due: "2026-03-12", col: 2 }), task({ name: "Открыто", due: "2026-03-12" })] })]);
-  const view = await show({ ws, meetings: [meeting("z", { place: "https://meet.google.com/abc-defg-hij", description: "Повестка" })] });
+  const ws = workspace([
+    board({
+      items: [task({ name: "Сделано", due: "2026-03-12", col: 2 }), task({ name: "Открыто", due: "2026-03-12" })],
+    }),
+  ]);
+  const view = await show({
+    ws,
+    meetings: [meeting("z", { place: "https://meet.google.com/abc-defg-hij", description: "Повестка" })],
+  });
   await click(cellOf(view.c, 12));
   const agenda = view.c.querySelector(".agenda");
   expect(agenda.querySelector(".agendaEvent").textContent).toContain("10:00 – 11:00");

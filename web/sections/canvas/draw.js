@@ -350,7 +350,14 @@ function drawSelection(ctx, items, selection, camera, dark) {
 function setCamera(ctx, camera, width, height, ratio) {
   const z = camera.zoom * ratio;
   pixels = z;
-  ctx.setTransform(z, 0, 0, z, ratio * (width / 2 - camera.x * camera.zoom), ratio * (height / 2 - camera.y * camera.zoom));
+  ctx.setTransform(
+    z,
+    0,
+    0,
+    z,
+    ratio * (width / 2 - camera.x * camera.zoom),
+    ratio * (height / 2 - camera.y * camera.zoom),
+  );
   ctx.textBaseline = "top";
   ctx.textAlign = "left";
 }

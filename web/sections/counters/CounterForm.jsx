@@ -279,7 +279,13 @@ function WhenFields({ counter, set, setDay, today, until }) {
         </label>
         <label className="field fill">
           <span>Время · по желанию</span>
-          <DateField name="time" type="time" label="Время · по желанию" value={counter.time} onChange={(e) => set({ time: e.target.value })} />
+          <DateField
+            name="time"
+            type="time"
+            label="Время · по желанию"
+            value={counter.time}
+            onChange={(e) => set({ time: e.target.value })}
+          />
         </label>
       </div>
       <div className="row pair">

@@ -81,7 +81,8 @@ test("pinning, the filters and the search; no match shows Показать вс�
 
 test("a count since in the future is refused; the form opened by the main window edits its counter", async () => {
   const { state } = await mountPage(CountersPage, withCounters([counter({})]), {
-    params: { counter: "c1" }, visit: 1,
+    params: { counter: "c1" },
+    visit: 1,
   });
   await settle();
   expect(form().closest("dialog").querySelector("h2").textContent).toBe("Настроить счётчик");

@@ -64,7 +64,10 @@ function Licences() {
   const [texts, setTexts] = useState(null);
   const load = (event) => {
     if (!event.currentTarget.open || texts) return;
-    import("virtual:sorvik-licences").then((module) => setTexts(module.default), () => setTexts([]));
+    import("virtual:sorvik-licences").then(
+      (module) => setTexts(module.default),
+      () => setTexts([]),
+    );
   };
   return (
     <details className="licences" onToggle={load}>
@@ -85,9 +88,19 @@ function CopyList({ backups, choose }) {
           <li key={entry.name} title={entry.name}>
             <div className="fill">
               <div>{time}</div>
-              <small>{label + " · " + sizeKb(entry.size) + " КБ ·" + " " + (entry.encrypted ? "С паролем" : "Без шифрования")}</small>
+              <small>
+                {label +
+                  " · " +
+                  sizeKb(entry.size) +
+                  " КБ ·" +
+                  " " +
+                  (entry.encrypted ? "С паролем" : "Без шифрования")}
+              </small>
             </div>
-            <button type="button" title={label + " · " + time} onClick={() => choose(entry)}><Icon name="undo" />Восстановить</button>
+            <button type="button" title={label + " · " + time} onClick={() => choose(entry)}>
+              <Icon name="undo" />
+              Восстановить
+            </button>
           </li>
         );
       })}
@@ -105,45 +118,96 @@ function CopyQuestion({ entry, back, check }) {
   };
   return (
     <form className="vaultForm" autoComplete="off" onSubmit={onSubmit}>
-      <p><strong>{kindLabel(entry.kind) + " · " + copyTime(entry.at)}</strong></p>
+      <p>
+        <strong>{kindLabel(entry.kind) + " · " + copyTime(entry.at)}</strong>
+      </p>
       <p>Введите пароль, который действовал при создании этой копии.</p>
-      <input type="password" name="password" required maxLength={256} placeholder="Пароль копии" aria-label="Пароль копии" autoFocus />
+      <input
+        type="password"
+        name="password"
+        required
+        maxLength={256}
+        placeholder="Пароль копии"
+        aria-label="Пароль копии"
+        autoFocus
+      />
       <div className="row actions">
-        <button type="button" onClick={back}>Отмена</button>
-        <button type="submit" className="primary">Проверить копию</button>
+        <button type="button" onClick={back}>
+          Отмена
+        </button>
+        <button type="submit" className="primary">
+          Проверить копию
+        </button>
       </div>
     </form>
   );
 }
 
 function RestoreConfirm({ copy, info, recovery, back, restore }) {
-  const counts = [["Доски ", copy.boards], ["Задачи ", copy.tasks], ["Заметки ", copy.notes], ["Входящие ", copy.inbox], ["Планы ", copy.plans], ["Файлы ", copy.files]];
+  const counts = [
+    ["Доски ", copy.boards],
+    ["Задачи ", copy.tasks],
+    ["Заметки ", copy.notes],
+    ["Входящие ", copy.inbox],
+    ["Планы ", copy.plans],
+    ["Файлы ", copy.files],
+  ];
   let protection = null;
   if (copy.encrypted) {
     if (recovery) protection = <p>Восстановленная база будет защищена паролем этой копии.</p>;
     else if (info.encrypted) protection = <p>Текущий пароль базы сохранится.</p>;
-    else protection = <p className="warning">Шифрование базы выключено. Восстановленные данные и новые копии будут доступны без пароля.</p>;
+    else
+      protection = (
+        <p className="warning">
+          Шифрование базы выключено. Восстановленные данные и новые копии будут доступны без пароля.
+        </p>
+      );
   }
   return (
     <div className="restoreConfirm">
       <div className="storageBox">
-        <p><strong>{kindLabel(copy.kind) + " · " + copyTime(copy.at)}</strong></p>
-        <p className="counts">{counts.map(([name, n]) => <span key={name}>{name}<b>{n}</b></span>)}</p>
+        <p>
+          <strong>{kindLabel(copy.kind) + " · " + copyTime(copy.at)}</strong>
+        </p>
+        <p className="counts">
+          {counts.map(([name, n]) => (
+            <span key={name}>
+              {name}
+              <b>{n}</b>
+            </span>
+          ))}
+        </p>
         <p className="hint">Включая архив и корзину</p>
-        <p>{copy.finance ? "Финансовых операций · " + copy.transactions : "В этой копии нет финансов. После восстановления финансовый раздел будет пуст."}</p>
-        <p>{"Привычек в копии · " + copy.habits + " · Счётчиков · " + copy.counters + " · Холстов · " + copy.canvases}</p>
-        <p>{copy.diary
-          ? "В копии есть дневники. Для защищённых дневников потребуются их коды на дату копии."
-          : "В этой копии нет дневника. После восстановления раздел будет пуст."}</p>
+        <p>
+          {copy.finance
+            ? "Финансовых операций · " + copy.transactions
+            : "В этой копии нет финансов. После восстановления финансовый раздел будет пуст."}
+        </p>
+        <p>
+          {"Привычек в копии · " + copy.habits + " · Счётчиков · " + copy.counters + " · Холстов · " + copy.canvases}
+        </p>
+        <p>
+          {copy.diary
+            ? "В копии есть дневники. Для защищённых дневников потребуются их коды на дату копии."
+            : "В этой копии нет дневника. После восстановления раздел будет пуст."}
+        </p>
       </div>
       {protection}
-      {copy.legacy ? <p className="warning">Эта копия создана до версии 1.1. После восстановления личные разделы будут пустыми.</p> : null}
-      <p>{recovery
-        ? "Sorvik восстановит всю базу и сохранит исходный файл отдельно, если он есть."
-        : "Копия заменит все доски, личные разделы, напоминания и настройки. Перед этим Sorvik сохранит текущие данные в отдельной копии."}</p>
+      {copy.legacy ? (
+        <p className="warning">Эта копия создана до версии 1.1. После восстановления личные разделы будут пустыми.</p>
+      ) : null}
+      <p>
+        {recovery
+          ? "Sorvik восстановит всю базу и сохранит исходный файл отдельно, если он есть."
+          : "Копия заменит все доски, личные разделы, напоминания и настройки. Перед этим Sorvik сохранит текущие данные в отдельной копии."}
+      </p>
       <div className="row actions">
-        <button type="button" onClick={back}>Отмена</button>
-        <button type="button" className="primary" onClick={restore}>Восстановить</button>
+        <button type="button" onClick={back}>
+          Отмена
+        </button>
+        <button type="button" className="primary" onClick={restore}>
+          Восстановить
+        </button>
       </div>
     </div>
   );
@@ -160,8 +224,15 @@ function MainScreen({ info, recovery, run, openSwitch, openForm, choose }) {
         </div>
         <p className="path">{info.folder}</p>
         <div className="row actions">
-          <button type="button" onClick={() => run({ type: "openFolder" })}><Icon name="folder" />Открыть папку</button>
-          {recovery ? null : <button type="button" onClick={openSwitch}>Сменить режим</button>}
+          <button type="button" onClick={() => run({ type: "openFolder" })}>
+            <Icon name="folder" />
+            Открыть папку
+          </button>
+          {recovery ? null : (
+            <button type="button" onClick={openSwitch}>
+              Сменить режим
+            </button>
+          )}
         </div>
       </div>
       <div className="storageBox">
@@ -171,15 +242,22 @@ function MainScreen({ info, recovery, run, openSwitch, openForm, choose }) {
             <p>База и новые копии защищены паролем. В трее база остаётся открытой до полного выхода из Sorvik.</p>
             {recovery ? null : (
               <div className="row actions">
-                <button type="button" onClick={() => openForm("changePassword")}>Сменить пароль</button>
-                <button type="button" className="danger" onClick={() => openForm("disableEncryption")}>Отключить шифрование</button>
+                <button type="button" onClick={() => openForm("changePassword")}>
+                  Сменить пароль
+                </button>
+                <button type="button" className="danger" onClick={() => openForm("disableEncryption")}>
+                  Отключить шифрование
+                </button>
               </div>
             )}
           </>
         ) : (
           <>
             <strong>Шифрование выключено</strong>
-            <p>Задачи, заметки, финансы и вложения доступны при чтении базы и копий. Код отдельного дневника защищает только этот дневник.</p>
+            <p>
+              Задачи, заметки, финансы и вложения доступны при чтении базы и копий. Код отдельного дневника защищает
+              только этот дневник.
+            </p>
             {recovery ? null : (
               <details className="protect">
                 <summary>Защитить паролем</summary>
@@ -190,15 +268,27 @@ function MainScreen({ info, recovery, run, openSwitch, openForm, choose }) {
         )}
       </div>
       {info.portable ? (
-        <p className="hint">Для переноса закройте Sorvik и скопируйте sorvik, Sorvik.portable и папку SorvikData. Служебные папки WebView2 и Temp внутри SorvikData можно пропустить.</p>
+        <p className="hint">
+          Для переноса закройте Sorvik и скопируйте sorvik, Sorvik.portable и папку SorvikData. Служебные папки WebView2
+          и Temp внутри SorvikData можно пропустить.
+        </p>
       ) : null}
       <div className="row copiesHead">
         <h3 className="fill">Резервные копии</h3>
-        {recovery ? null : <button type="button" className="primary" onClick={() => run({ type: "backup", kind: "manual" })}><Icon name="plus" />Создать копию</button>}
+        {recovery ? null : (
+          <button type="button" className="primary" onClick={() => run({ type: "backup", kind: "manual" })}>
+            <Icon name="plus" />
+            Создать копию
+          </button>
+        )}
       </div>
-      <p className="hint">Sorvik обновляет копию после изменений и хранит последние 14 дней с копиями. Ручные и защитные копии остаются в папке backups.</p>
-      {info.encrypted && backups.some((entry) => !entry.encrypted)
-        ? <p className="warning">Есть старые незашифрованные копии. Храните их на защищённом диске.</p> : null}
+      <p className="hint">
+        Sorvik обновляет копию после изменений и хранит последние 14 дней с копиями. Ручные и защитные копии остаются в
+        папке backups.
+      </p>
+      {info.encrypted && backups.some((entry) => !entry.encrypted) ? (
+        <p className="warning">Есть старые незашифрованные копии. Храните их на защищённом диске.</p>
+      ) : null}
       <CopyList backups={backups} choose={choose} />
       <Licences />
     </div>
@@ -210,8 +300,20 @@ function MainScreen({ info, recovery, run, openSwitch, openForm, choose }) {
 function Screen({ info, askCopy, confirm, recovery, back, run, inspectCopy, restore, openSwitch, openForm }) {
   if (askCopy) return <CopyQuestion key={askCopy.name} entry={askCopy} back={back} check={inspectCopy} />;
   if (confirm === "switch") return <StorageSwitch info={info} run={run} back={back} />;
-  if (confirm) return <RestoreConfirm copy={confirm} info={info} recovery={recovery} back={back} restore={() => restore(confirm)} />;
-  return <MainScreen info={info} recovery={recovery} run={run} choose={(entry) => inspectCopy(entry)} openSwitch={openSwitch} openForm={openForm} />;
+  if (confirm)
+    return (
+      <RestoreConfirm copy={confirm} info={info} recovery={recovery} back={back} restore={() => restore(confirm)} />
+    );
+  return (
+    <MainScreen
+      info={info}
+      recovery={recovery}
+      run={run}
+      choose={(entry) => inspectCopy(entry)}
+      openSwitch={openSwitch}
+      openForm={openForm}
+    />
+  );
 }
 
 function panelTitle({ recovery, info, form, askCopy, confirm }) {
@@ -224,16 +326,32 @@ function panelTitle({ recovery, info, form, askCopy, confirm }) {
 
 // The storage at work; while copies are re-encrypted, how many are done.
 function Working({ progress }) {
-  if (!progress) return <p className="working" role="status">Работа с хранилищем…</p>;
+  if (!progress)
+    return (
+      <p className="working" role="status">
+        Работа с хранилищем…
+      </p>
+    );
   return (
     <div className="copyRotation" role="status">
-      <p>{progress[0] === progress[1] ? "Завершаем смену пароля…" : "Проверено копий — " + progress[0] + " из " + progress[1]}</p>
+      <p>
+        {progress[0] === progress[1]
+          ? "Завершаем смену пароля…"
+          : "Проверено копий — " + progress[0] + " из " + progress[1]}
+      </p>
       <progress aria-label="Обработка копий" value={progress[0]} max={progress[1] || 1} />
     </div>
   );
 }
 
-export default function DataPanel({ call, onClose, onLoad, recovery = false, inside = insideShell, listen = shellListen }) {
+export default function DataPanel({
+  call,
+  onClose,
+  onLoad,
+  recovery = false,
+  inside = insideShell,
+  listen = shellListen,
+}) {
   const [busy, setBusy] = useState(true);
   const [error, setError] = useState("");
   const [success, setSuccess] = useState("");
@@ -257,14 +375,15 @@ export default function DataPanel({ call, onClose, onLoad, recovery = false, ins
     setInfo(value);
   };
 
-
   // The panel opens busy; the first answer frees it.
   useEffect(() => {
     let alive = true;
-    call({ type: "info" }).then(
-      (reply) => alive && keepInfo(reply),
-      (failure) => alive && setError(errorText(failure)),
-    ).finally(() => alive && setBusyBoth(false));
+    call({ type: "info" })
+      .then(
+        (reply) => alive && keepInfo(reply),
+        (failure) => alive && setError(errorText(failure)),
+      )
+      .finally(() => alive && setBusyBoth(false));
     return () => {
       alive = false;
     };
@@ -277,10 +396,13 @@ export default function DataPanel({ call, onClose, onLoad, recovery = false, ins
     let active = true;
     listen("backup-progress", ({ payload }) => {
       if (active && Array.isArray(payload)) setProgress(payload);
-    }).then((stop) => {
-      if (active) off = stop;
-      else stop?.();
-    }, () => {});
+    }).then(
+      (stop) => {
+        if (active) off = stop;
+        else stop?.();
+      },
+      () => {},
+    );
     return () => {
       active = false;
       off?.();
@@ -300,7 +422,6 @@ export default function DataPanel({ call, onClose, onLoad, recovery = false, ins
     onClose?.();
   }, [confirm, askCopy, form, onClose]);
   const dialog = useModalDialog(back, { closeOnUnmount: true });
-
 
   const run = async (request) => {
     const current = infoRef.current;
@@ -362,10 +483,21 @@ export default function DataPanel({ call, onClose, onLoad, recovery = false, ins
   };
 
   const title = panelTitle({ recovery, info, form, askCopy, confirm });
-  const screen = info && !form ? (
-    <Screen info={info} askCopy={askCopy} confirm={confirm} recovery={recovery} back={back} run={run} inspectCopy={inspectCopy}
-      restore={restore} openSwitch={() => !busyRef.current && setConfirm("switch")} openForm={(mode) => !busyRef.current && setForm(mode)} />
-  ) : null;
+  const screen =
+    info && !form ? (
+      <Screen
+        info={info}
+        askCopy={askCopy}
+        confirm={confirm}
+        recovery={recovery}
+        back={back}
+        run={run}
+        inspectCopy={inspectCopy}
+        restore={restore}
+        openSwitch={() => !busyRef.current && setConfirm("switch")}
+        openForm={(mode) => !busyRef.current && setForm(mode)}
+      />
+    ) : null;
 
   return (
     <dialog ref={dialog} className="popup data" aria-label="Данные и копии" aria-describedby={titleId}>
@@ -373,8 +505,16 @@ export default function DataPanel({ call, onClose, onLoad, recovery = false, ins
         <h2 id={titleId}>{title}</h2>
         <IconButton name="close" label="Закрыть" action={back} />
       </div>
-      {error ? <p role="alert" className="notice">{error}</p> : null}
-      {success ? <p role="status" className="success">{success}</p> : null}
+      {error ? (
+        <p role="alert" className="notice">
+          {error}
+        </p>
+      ) : null}
+      {success ? (
+        <p role="status" className="success">
+          {success}
+        </p>
+      ) : null}
       {busy ? <Working progress={progress} /> : null}
       {info && form ? (
         <div hidden={busy}>

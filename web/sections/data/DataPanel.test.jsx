@@ -9,12 +9,31 @@ afterEach(cleanup);
 const AT = new Date(2025, 2, 14, 9, 5, 7).getTime();
 const entry = (name, fields = {}) => ({ name, kind: "manual", at: AT, size: 2048, encrypted: false, ...fields });
 const info = (fields = {}) => ({
-  portable: false, encrypted: false, folder: "/home/u/.local/share/local.sorvik.desktop/data", otherFolder: "/opt/sorvik/SorvikData",
-  otherExists: false, otherEncrypted: false, backups: [entry("sorvik-manual-1.db")], ...fields,
+  portable: false,
+  encrypted: false,
+  folder: "/home/u/.local/share/local.sorvik.desktop/data",
+  otherFolder: "/opt/sorvik/SorvikData",
+  otherExists: false,
+  otherEncrypted: false,
+  backups: [entry("sorvik-manual-1.db")],
+  ...fields,
 });
 const summary = (fields = {}) => ({
-  boards: 3, tasks: 12, notes: 4, inbox: 2, plans: 1, files: 5, transactions: 7, habits: 2, counters: 1, canvases: 1,
-  finance: true, diary: true, encrypted: false, legacy: false, ...fields,
+  boards: 3,
+  tasks: 12,
+  notes: 4,
+  inbox: 2,
+  plans: 1,
+  files: 5,
+  transactions: 7,
+  habits: 2,
+  counters: 1,
+  canvases: 1,
+  finance: true,
+  diary: true,
+  encrypted: false,
+  legacy: false,
+  ...fields,
 });
 
 async function open(replies, props = {}) {
@@ -26,7 +45,9 @@ async function open(replies, props = {}) {
     listeners[event] = handler;
     return () => delete listeners[event];
   });
-  const view = await render(<DataPanel call={storage.call} onClose={onClose} onLoad={onLoad} inside listen={listen} {...props} />);
+  const view = await render(
+    <DataPanel call={storage.call} onClose={onClose} onLoad={onLoad} inside listen={listen} {...props} />,
+  );
   await settle();
   const dialog = view.container.querySelector("dialog");
   return { ...view, ...storage, onClose, onLoad, listen, listeners, dialog };
@@ -37,7 +58,13 @@ const button = (root, text) => byText(root, "button", text);
 const cancel = (dialog) => step(() => dialog.dispatchEvent(new Event("cancel", { cancelable: true })));
 
 describe("texts of a copy", () => {
-  test.each([[1, 1], [1024, 1], [1025, 2], [0, 0], [1048576, 1024]])("%i bytes is %i KB", (bytes, kb) => expect(sizeKb(bytes)).toBe(kb));
+  test.each([
+    [1, 1],
+    [1024, 1],
+    [1025, 2],
+    [0, 0],
+    [1048576, 1024],
+  ])("%i bytes is %i KB", (bytes, kb) => expect(sizeKb(bytes)).toBe(kb));
 
   test("every kind has its label; an unknown kind has none", () => {
     expect(Object.keys(backupKindLabels)).toHaveLength(26);
@@ -80,16 +107,47 @@ describe("opening", () => {
 
 describe("the main screen", () => {
   const ENCRYPTED = "База и новые копии защищены паролем. В трее база остаётся открытой до полного выхода из Sorvik.";
-  const PLAIN = "Задачи, заметки, финансы и вложения доступны при чтении базы и копий. Код отдельного дневника защищает только этот дневник.";
-  const MOVE = "Для переноса закройте Sorvik и скопируйте sorvik, Sorvik.portable и папку SorvikData. Служебные папки WebView2 и Temp внутри SorvikData можно пропустить.";
+  const PLAIN =
+    "Задачи, заметки, финансы и вложения доступны при чтении базы и копий. Код отдельного дневника защищает только этот дневник.";
+  const MOVE =
+    "Для переноса закройте Sorvik и скопируйте sorvik, Sorvik.portable и папку SorvikData. Служебные папки WebView2 и Temp внутри SorvikData можно пропустить.";
   const OLD_COPIES = "Есть старые незашифрованные копии. Храните их на защищённом диске.";
   test.each([
-    [{}, false, ["На компьютере", "SQLite", "Шифрование выключено", PLAIN, "Защитить паролем"], [ENCRYPTED, MOVE, OLD_COPIES], ["Открыть папку", "Сменить режим", "Создать копию"]],
-    [{ portable: true, encrypted: true }, false, ["Portable", "Защищено", "Шифрование включено", ENCRYPTED, MOVE, OLD_COPIES], [PLAIN],
-      ["Открыть папку", "Сменить режим", "Сменить пароль", "Отключить шифрование", "Создать копию"]],
-    [{ encrypted: true, backups: [entry("a", { encrypted: true })] }, false, ["Защищено", ENCRYPTED], [OLD_COPIES], ["Сменить пароль"]],
-    [{ encrypted: true }, true, ["Шифрование включено", ENCRYPTED, OLD_COPIES], ["Сменить пароль", "Отключить шифрование"], ["Открыть папку"]],
-    [{}, true, ["Шифрование выключено", PLAIN], ["Защитить паролем", "Сменить режим", "Создать копию"], ["Открыть папку"]],
+    [
+      {},
+      false,
+      ["На компьютере", "SQLite", "Шифрование выключено", PLAIN, "Защитить паролем"],
+      [ENCRYPTED, MOVE, OLD_COPIES],
+      ["Открыть папку", "Сменить режим", "Создать копию"],
+    ],
+    [
+      { portable: true, encrypted: true },
+      false,
+      ["Portable", "Защищено", "Шифрование включено", ENCRYPTED, MOVE, OLD_COPIES],
+      [PLAIN],
+      ["Открыть папку", "Сменить режим", "Сменить пароль", "Отключить шифрование", "Создать копию"],
+    ],
+    [
+      { encrypted: true, backups: [entry("a", { encrypted: true })] },
+      false,
+      ["Защищено", ENCRYPTED],
+      [OLD_COPIES],
+      ["Сменить пароль"],
+    ],
+    [
+      { encrypted: true },
+      true,
+      ["Шифрование включено", ENCRYPTED, OLD_COPIES],
+      ["Сменить пароль", "Отключить шифрование"],
+      ["Открыть папку"],
+    ],
+    [
+      {},
+      true,
+      ["Шифрование выключено", PLAIN],
+      ["Защитить паролем", "Сменить режим", "Создать копию"],
+      ["Открыть папку"],
+    ],
   ])("info %j recovery %s", async (fields, recovery, shown, hidden, buttons) => {
     const panel = await open({ info: info(fields) }, { recovery });
     const text = panel.dialog.textContent;
@@ -98,13 +156,20 @@ describe("the main screen", () => {
     for (const name of buttons) expect(button(panel.dialog, name)).not.toBeNull();
     expect(heading(panel.container)).toBe(recovery ? "Восстановление данных" : "Данные и копии");
     expect(text).toContain(info().folder);
-    expect(text).toContain("Sorvik обновляет копию после изменений и хранит последние 14 дней с копиями. Ручные и защитные копии остаются в папке backups.");
+    expect(text).toContain(
+      "Sorvik обновляет копию после изменений и хранит последние 14 дней с копиями. Ручные и защитные копии остаются в папке backups.",
+    );
     expect(byText(panel.dialog, "h3", "Резервные копии")).not.toBeNull();
   });
 
   test("copy rows in the order given; an empty list says so", async () => {
     const panel = await open({
-      info: info({ backups: [entry("b.db", { kind: "later", size: 1025, encrypted: true }), entry("a.db", { kind: "auto", size: 1 })] }),
+      info: info({
+        backups: [
+          entry("b.db", { kind: "later", size: 1025, encrypted: true }),
+          entry("a.db", { kind: "auto", size: 1 }),
+        ],
+      }),
     });
     const rows = [...panel.dialog.querySelectorAll(".copyList li")];
     expect(rows.map((row) => row.title)).toEqual(["b.db", "a.db"]);
@@ -168,7 +233,20 @@ describe("the main screen", () => {
     await step(() => details.dispatchEvent(new Event("toggle")));
     const pre = await until(() => panel.dialog.querySelector("details.licences pre"), "the licence texts");
     expect(pre.tabIndex).toBe(0);
-    for (const name of ["SQLCipher", "OpenSSL", "WebKitGTK", "GTK", "react", "react-dom", "scheduler", "markdown-it", "ical.js", "fflate", "saxes", "xmlchars"]) {
+    for (const name of [
+      "SQLCipher",
+      "OpenSSL",
+      "WebKitGTK",
+      "GTK",
+      "react",
+      "react-dom",
+      "scheduler",
+      "markdown-it",
+      "ical.js",
+      "fflate",
+      "saxes",
+      "xmlchars",
+    ]) {
       expect(pre.textContent).toMatch(new RegExp("(^|\\n\\n)" + name.replace(".", "\\.") + "\\n"));
     }
   });
@@ -182,24 +260,31 @@ describe("restoring a copy", () => {
     [true, true, true, false],
     [false, false, true, true],
     [false, true, false, true],
-  ])("copy encrypted %s, storage encrypted %s, recovery %s: inspected at once %s", async (copyEncrypted, encrypted, recovery, direct) => {
-    const panel = await open({ info: info({ encrypted, backups: [entry("x.db", { encrypted: copyEncrypted })] }), inspect: summary() }, { recovery });
-    await click(button(panel.dialog, "Восстановить"));
-    await settle();
-    if (direct) {
-      expect(panel.requests.at(-1)).toEqual({ type: "inspect", name: "x.db" });
-      expect(heading(panel.container)).toBe("Восстановить данные из копии?");
-    } else {
-      expect(panel.requests.some((r) => r.type === "inspect")).toBe(false);
-      expect(heading(panel.container)).toBe("Пароль резервной копии");
-    }
-  });
+  ])(
+    "copy encrypted %s, storage encrypted %s, recovery %s: inspected at once %s",
+    async (copyEncrypted, encrypted, recovery, direct) => {
+      const panel = await open(
+        { info: info({ encrypted, backups: [entry("x.db", { encrypted: copyEncrypted })] }), inspect: summary() },
+        { recovery },
+      );
+      await click(button(panel.dialog, "Восстановить"));
+      await settle();
+      if (direct) {
+        expect(panel.requests.at(-1)).toEqual({ type: "inspect", name: "x.db" });
+        expect(heading(panel.container)).toBe("Восстановить данные из копии?");
+      } else {
+        expect(panel.requests.some((r) => r.type === "inspect")).toBe(false);
+        expect(heading(panel.container)).toBe("Пароль резервной копии");
+      }
+    },
+  );
 
   test("the storage password did not open the copy: its password is asked, checked, remembered and sent with restore", async () => {
     const loaded = { boards: [] };
     const panel = await open({
       info: info({ encrypted: true, portable: true, backups: [entry("x.db", { kind: "auto", encrypted: true })] }),
-      inspect: (request) => (request.password === "copy secret" ? summary({ encrypted: true }) : new Error("Неверный пароль")),
+      inspect: (request) =>
+        request.password === "copy secret" ? summary({ encrypted: true }) : new Error("Неверный пароль"),
       restore: loaded,
     });
     await click(button(panel.dialog, "Восстановить"));
@@ -210,7 +295,12 @@ describe("restoring a copy", () => {
     expect(form.textContent).toContain("Автоматическая · " + copyTime(AT));
     expect(form.textContent).toContain("Введите пароль, который действовал при создании этой копии.");
     const field = form.querySelector("input[type=password]");
-    expect([field.placeholder, field.getAttribute("aria-label"), field.required, field.maxLength]).toEqual(["Пароль копии", "Пароль копии", true, 256]);
+    expect([field.placeholder, field.getAttribute("aria-label"), field.required, field.maxLength]).toEqual([
+      "Пароль копии",
+      "Пароль копии",
+      true,
+      256,
+    ]);
     expect(document.activeElement).toBe(field);
     typed(field, "copy secret");
     await submit(form);
@@ -226,13 +316,18 @@ describe("restoring a copy", () => {
   });
 
   test("a wrong copy password shows the failure and asks again", async () => {
-    const panel = await open({ info: info({ backups: [entry("x.db", { encrypted: true })] }), inspect: new Error("Неверный пароль") });
+    const panel = await open({
+      info: info({ backups: [entry("x.db", { encrypted: true })] }),
+      inspect: new Error("Неверный пароль"),
+    });
     await click(button(panel.dialog, "Восстановить"));
     const form = panel.dialog.querySelector("form.vaultForm");
     typed(form.querySelector("input"), "wrong");
     await submit(form);
     await settle();
-    expect(panel.dialog.querySelector("[role=alert]").textContent).toBe("Не удалось проверить копию. Данные не заменены. Неверный пароль");
+    expect(panel.dialog.querySelector("[role=alert]").textContent).toBe(
+      "Не удалось проверить копию. Данные не заменены. Неверный пароль",
+    );
     expect(heading(panel.container)).toBe("Пароль резервной копии");
   });
 
@@ -240,7 +335,9 @@ describe("restoring a copy", () => {
     const panel = await open({ inspect: new Error("Файл повреждён") });
     await click(button(panel.dialog, "Восстановить"));
     await settle();
-    expect(panel.dialog.querySelector("[role=alert]").textContent).toBe("Не удалось проверить копию. Данные не заменены. Файл повреждён");
+    expect(panel.dialog.querySelector("[role=alert]").textContent).toBe(
+      "Не удалось проверить копию. Данные не заменены. Файл повреждён",
+    );
     expect(heading(panel.container)).toBe("Данные и копии");
     expect(panel.dialog.querySelector(".copyList")).not.toBeNull();
   });
@@ -252,11 +349,24 @@ describe("restoring a copy", () => {
   const OPEN = "Шифрование базы выключено. Восстановленные данные и новые копии будут доступны без пароля.";
   const COPY_PASSWORD = "Восстановленная база будет защищена паролем этой копии.";
   const LEGACY = "Эта копия создана до версии 1.1. После восстановления личные разделы будут пустыми.";
-  const REPLACE = "Копия заменит все доски, личные разделы, напоминания и настройки. Перед этим Sorvik сохранит текущие данные в отдельной копии.";
+  const REPLACE =
+    "Копия заменит все доски, личные разделы, напоминания и настройки. Перед этим Sorvik сохранит текущие данные в отдельной копии.";
   const WHOLE = "Sorvik восстановит всю базу и сохранит исходный файл отдельно, если он есть.";
   test.each([
-    [summary(), false, false, ["Финансовых операций · 7", DIARY, REPLACE], [FINANCE_NONE, DIARY_NONE, KEEP, OPEN, COPY_PASSWORD, LEGACY, WHOLE]],
-    [summary({ finance: false, diary: false, legacy: true }), false, false, [FINANCE_NONE, DIARY_NONE, LEGACY], ["Финансовых операций", DIARY]],
+    [
+      summary(),
+      false,
+      false,
+      ["Финансовых операций · 7", DIARY, REPLACE],
+      [FINANCE_NONE, DIARY_NONE, KEEP, OPEN, COPY_PASSWORD, LEGACY, WHOLE],
+    ],
+    [
+      summary({ finance: false, diary: false, legacy: true }),
+      false,
+      false,
+      [FINANCE_NONE, DIARY_NONE, LEGACY],
+      ["Финансовых операций", DIARY],
+    ],
     [summary({ encrypted: true }), true, false, [KEEP], [OPEN, COPY_PASSWORD]],
     [summary({ encrypted: true }), false, false, [OPEN], [KEEP, COPY_PASSWORD]],
     [summary({ encrypted: true }), true, true, [COPY_PASSWORD, WHOLE], [KEEP, OPEN, REPLACE]],
@@ -266,8 +376,18 @@ describe("restoring a copy", () => {
     await settle();
     const box = panel.dialog.querySelector(".restoreConfirm");
     expect(box.querySelector(".storageBox").textContent).toContain("Вручную · " + copyTime(AT));
-    expect([...box.querySelectorAll(".counts span")].map((s) => [s.firstChild.textContent, s.querySelector("b").textContent])).toEqual([
-      ["Доски ", "3"], ["Задачи ", "12"], ["Заметки ", "4"], ["Входящие ", "2"], ["Планы ", "1"], ["Файлы ", "5"],
+    expect(
+      [...box.querySelectorAll(".counts span")].map((s) => [
+        s.firstChild.textContent,
+        s.querySelector("b").textContent,
+      ]),
+    ).toEqual([
+      ["Доски ", "3"],
+      ["Задачи ", "12"],
+      ["Заметки ", "4"],
+      ["Входящие ", "2"],
+      ["Планы ", "1"],
+      ["Файлы ", "5"],
     ]);
     expect(box.textContent).toContain("Включая архив и корзину");
     expect(box.textContent).toContain("Привычек в копии · 2 · Счётчиков · 1 · Холстов · 1");
@@ -320,14 +440,34 @@ describe("protection", () => {
     expect(panel.requests.at(-1)).toEqual({ type: "info" });
     await step(() => wait.resolve(info({ encrypted: true })));
     await settle();
-    expect(panel.dialog.querySelector(".success").textContent).toBe("База зашифрована. Проверена новая защищённая копия.");
+    expect(panel.dialog.querySelector(".success").textContent).toBe(
+      "База зашифрована. Проверена новая защищённая копия.",
+    );
     expect(panel.dialog.textContent).toContain("Шифрование включено");
   });
 
   test.each([
-    ["Сменить пароль", { current: "old", password: "0123456789", again: "0123456789" }, {}, "Пароль изменён. База и новая копия защищены новым паролем.", "Шифрование включено"],
-    ["Сменить пароль", { current: "old", password: "0123456789", again: "0123456789" }, { rotate: true }, "Пароль изменён. Перешифровано копий — 4. Создана новая ручная копия.", "Шифрование включено"],
-    ["Отключить шифрование", { current: "old" }, {}, "Шифрование отключено. Перед отключением сохранена копия с прежним паролем.", "Шифрование выключено"],
+    [
+      "Сменить пароль",
+      { current: "old", password: "0123456789", again: "0123456789" },
+      {},
+      "Пароль изменён. База и новая копия защищены новым паролем.",
+      "Шифрование включено",
+    ],
+    [
+      "Сменить пароль",
+      { current: "old", password: "0123456789", again: "0123456789" },
+      { rotate: true },
+      "Пароль изменён. Перешифровано копий — 4. Создана новая ручная копия.",
+      "Шифрование включено",
+    ],
+    [
+      "Отключить шифрование",
+      { current: "old" },
+      {},
+      "Шифрование отключено. Перед отключением сохранена копия с прежним паролем.",
+      "Шифрование выключено",
+    ],
   ])("%s with %j: the success text", async (opener, values, { rotate }, text, state) => {
     let encrypted = true;
     const panel = await open({
@@ -353,7 +493,10 @@ describe("protection", () => {
 
   test("password change progress: listened to while the form is open, shown while busy, dropped after", async () => {
     const wait = gate();
-    const panel = await open({ info: info({ encrypted: true, backups: [entry("a"), entry("b"), entry("c")] }), changePassword: () => wait.promise });
+    const panel = await open({
+      info: info({ encrypted: true, backups: [entry("a"), entry("b"), entry("c")] }),
+      changePassword: () => wait.promise,
+    });
     expect(panel.listen).not.toHaveBeenCalled();
     await click(button(panel.dialog, "Сменить пароль"));
     await settle();
@@ -377,11 +520,16 @@ describe("protection", () => {
     await settle();
     expect(panel.dialog.querySelector(".copyRotation[role=status]")).toBeNull();
     expect(panel.listeners["backup-progress"]).toBeUndefined();
-    expect(panel.dialog.querySelector(".success").textContent).toBe("Пароль изменён. Перешифровано копий — 3. Создана новая ручная копия.");
+    expect(panel.dialog.querySelector(".success").textContent).toBe(
+      "Пароль изменён. Перешифровано копий — 3. Создана новая ручная копия.",
+    );
   });
 
   test("a refused change keeps the form with the panel's error and empty fields; back closes it", async () => {
-    const panel = await open({ info: info({ encrypted: true }), changePassword: new Error("Неверный пароль хранилища") });
+    const panel = await open({
+      info: info({ encrypted: true }),
+      changePassword: new Error("Неверный пароль хранилища"),
+    });
     await click(button(panel.dialog, "Сменить пароль"));
     const form = panel.dialog.querySelector("form.vaultForm");
     typed(form.querySelector("[name=current]"), "bad");
@@ -416,11 +564,15 @@ describe("the mode switch", () => {
   });
 
   test("a refused switch goes back to the main screen with the error", async () => {
-    const panel = await open({ switch: new Error("Не удалось переключить режим. Проверьте права на папку программы.") });
+    const panel = await open({
+      switch: new Error("Не удалось переключить режим. Проверьте права на папку программы."),
+    });
     await click(button(panel.dialog, "Сменить режим"));
     await click(button(panel.dialog, "Скопировать и перейти"));
     await settle();
-    expect(panel.dialog.querySelector("[role=alert]").textContent).toBe("Не удалось переключить режим. Проверьте права на папку программы.");
+    expect(panel.dialog.querySelector("[role=alert]").textContent).toBe(
+      "Не удалось переключить режим. Проверьте права на папку программы.",
+    );
     expect(heading(panel.container)).toBe("Данные и копии");
     expect(panel.onLoad).not.toHaveBeenCalled();
   });

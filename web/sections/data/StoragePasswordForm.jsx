@@ -41,11 +41,22 @@ export function copyPasswords(typed, current) {
 
 const EXPLAIN = {
   disableEncryption: [
-    ["warning", "База и будущие копии будут доступны без пароля всем, кто может прочитать эти файлы. Отдельные коды дневников продолжат действовать."],
-    ["", "Перед отключением Sorvik создаст защищённую копию. Сохраните прежний пароль для неё и других зашифрованных копий."],
+    [
+      "warning",
+      "База и будущие копии будут доступны без пароля всем, кто может прочитать эти файлы. Отдельные коды дневников продолжат действовать.",
+    ],
+    [
+      "",
+      "Перед отключением Sorvik создаст защищённую копию. Сохраните прежний пароль для неё и других зашифрованных копий.",
+    ],
   ],
   changePassword: [["", "Новый пароль защитит базу и новые копии. Восстановить забытый пароль нельзя."]],
-  protect: [["", "Пароль понадобится при каждом запуске, в том числе в Portable. Восстановить забытый пароль нельзя. Старые копии останутся без изменений. Открывайте обновлённую базу в Sorvik 1.2.0 или новее."]],
+  protect: [
+    [
+      "",
+      "Пароль понадобится при каждом запуске, в том числе в Portable. Восстановить забытый пароль нельзя. Старые копии останутся без изменений. Открывайте обновлённую базу в Sorvik 1.2.0 или новее.",
+    ],
+  ],
 };
 
 export default function StoragePasswordForm({ mode, backups = [], submit, cancel }) {
@@ -93,7 +104,11 @@ export default function StoragePasswordForm({ mode, backups = [], submit, cancel
   return (
     // The form's own rules speak, in Russian: the engine's bubbles would say "Use at least 10 characters".
     <form ref={formRef} className="vaultForm" autoComplete="off" noValidate onSubmit={onSubmit}>
-      {EXPLAIN[mode].map(([kind, text]) => <p key={text} className={kind || undefined}>{text}</p>)}
+      {EXPLAIN[mode].map(([kind, text]) => (
+        <p key={text} className={kind || undefined}>
+          {text}
+        </p>
+      ))}
       {mode !== "protect" ? (
         <label>
           <span>Текущий пароль</span>
@@ -104,8 +119,15 @@ export default function StoragePasswordForm({ mode, backups = [], submit, cancel
         <>
           <label>
             <span>{mode === "protect" ? "Пароль хранилища" : "Новый пароль"}</span>
-            <input type="password" name="password" placeholder="Не менее 10 символов" required minLength={10} maxLength={256}
-              autoComplete="new-password" />
+            <input
+              type="password"
+              name="password"
+              placeholder="Не менее 10 символов"
+              required
+              minLength={10}
+              maxLength={256}
+              autoComplete="new-password"
+            />
           </label>
           <label>
             <span>Повторите пароль</span>
@@ -116,13 +138,24 @@ export default function StoragePasswordForm({ mode, backups = [], submit, cancel
       {mode === "changePassword" && copies > 0 ? (
         <div className="copyRotation">
           <label className="check">
-            <input type="checkbox" name="rotate" checked={rotate} onChange={(event) => setRotate(event.target.checked)} />
+            <input
+              type="checkbox"
+              name="rotate"
+              checked={rotate}
+              onChange={(event) => setRotate(event.target.checked)}
+            />
             <span>{"Перешифровать все резервные копии (" + copies + ")"}</span>
           </label>
           {rotate ? (
             <>
-              <p>Sorvik защитит новым паролем все копии этого профиля, включая копии без пароля. На диске понадобится место для всех копий и двух файлов базы.</p>
-              <p>Если у копий были другие пароли, добавьте каждый один раз. Если хотя бы одну копию не удастся открыть, пароль базы и копий не изменится.</p>
+              <p>
+                Sorvik защитит новым паролем все копии этого профиля, включая копии без пароля. На диске понадобится
+                место для всех копий и двух файлов базы.
+              </p>
+              <p>
+                Если у копий были другие пароли, добавьте каждый один раз. Если хотя бы одну копию не удастся открыть,
+                пароль базы и копий не изменится.
+              </p>
               {Array.from({ length: extra }, (_, i) => (
                 <label key={i}>
                   <span>{"Прежний пароль копий " + (i + 1)}</span>
@@ -130,19 +163,36 @@ export default function StoragePasswordForm({ mode, backups = [], submit, cancel
                 </label>
               ))}
               {extra < copies ? (
-                <button type="button" onClick={() => {
-                  added.current = true;
-                  setExtra((n) => Math.min(n + 1, copies));
-                }}>Добавить прежний пароль</button>
+                <button
+                  type="button"
+                  onClick={() => {
+                    added.current = true;
+                    setExtra((n) => Math.min(n + 1, copies));
+                  }}
+                >
+                  Добавить прежний пароль
+                </button>
               ) : null}
             </>
-          ) : <p>Старые копии останутся как есть. Сохраните пароли для их открытия.</p>}
+          ) : (
+            <p>Старые копии останутся как есть. Сохраните пароли для их открытия.</p>
+          )}
         </div>
       ) : null}
-      {error ? <p role="alert" className="danger">{error}</p> : null}
+      {error ? (
+        <p role="alert" className="danger">
+          {error}
+        </p>
+      ) : null}
       <div className="row actions">
-        {cancel ? <button type="button" onClick={cancel}>Отмена</button> : null}
-        <button type="submit" className={mode === "disableEncryption" ? "danger" : "primary"}>{SUBMIT_LABELS[mode]}</button>
+        {cancel ? (
+          <button type="button" onClick={cancel}>
+            Отмена
+          </button>
+        ) : null}
+        <button type="submit" className={mode === "disableEncryption" ? "danger" : "primary"}>
+          {SUBMIT_LABELS[mode]}
+        </button>
       </div>
     </form>
   );

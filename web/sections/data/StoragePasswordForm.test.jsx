@@ -1,12 +1,20 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, test, vi } from "vitest";
-import StoragePasswordForm, { CURRENT, MISMATCH, SAME, SHORT, copyPasswords, passwordProblem } from "./StoragePasswordForm.jsx";
+import StoragePasswordForm, {
+  CURRENT,
+  MISMATCH,
+  SAME,
+  SHORT,
+  copyPasswords,
+  passwordProblem,
+} from "./StoragePasswordForm.jsx";
 import { byText, cleanup, click, render } from "../../components/testkit.jsx";
 import { submit, typed } from "./testkit.jsx";
 
 afterEach(cleanup);
 
-const copies = (n) => Array.from({ length: n }, (_, i) => ({ name: "c" + i, kind: "auto", at: 0, size: 1, encrypted: true }));
+const copies = (n) =>
+  Array.from({ length: n }, (_, i) => ({ name: "c" + i, kind: "auto", at: 0, size: 1, encrypted: true }));
 const field = (root, name) => root.querySelector(`input[name="${name}"]`);
 const fields = (root, name) => [...root.querySelectorAll(`input[name="${name}"]`)];
 
@@ -44,18 +52,39 @@ describe("the rules", () => {
     [["a", "b", "a", "", "cur", "c"], "cur", ["a", "b", "c"]],
     [["cur", "cur"], "cur", []],
     [[], "cur", []],
-  ])("previous %j without %j: %j", (typedList, current, wanted) => expect(copyPasswords(typedList, current)).toEqual(wanted));
+  ])("previous %j without %j: %j", (typedList, current, wanted) =>
+    expect(copyPasswords(typedList, current)).toEqual(wanted),
+  );
 });
 
 describe("the form", () => {
   test.each([
-    ["protect", ["Пароль понадобится при каждом запуске, в том числе в Portable. Восстановить забытый пароль нельзя. Старые копии останутся без изменений. Открывайте обновлённую базу в Sorvik 1.2.0 или новее."],
-      ["Пароль хранилища", "Повторите пароль"], "Зашифровать базу и создать копию", "primary"],
-    ["changePassword", ["Новый пароль защитит базу и новые копии. Восстановить забытый пароль нельзя."],
-      ["Текущий пароль", "Новый пароль", "Повторите пароль"], "Сменить пароль", "primary"],
-    ["disableEncryption", ["База и будущие копии будут доступны без пароля всем, кто может прочитать эти файлы. Отдельные коды дневников продолжат действовать.",
-      "Перед отключением Sorvik создаст защищённую копию. Сохраните прежний пароль для неё и других зашифрованных копий."],
-    ["Текущий пароль"], "Отключить шифрование", "danger"],
+    [
+      "protect",
+      [
+        "Пароль понадобится при каждом запуске, в том числе в Portable. Восстановить забытый пароль нельзя. Старые копии останутся без изменений. Открывайте обновлённую базу в Sorvik 1.2.0 или новее.",
+      ],
+      ["Пароль хранилища", "Повторите пароль"],
+      "Зашифровать базу и создать копию",
+      "primary",
+    ],
+    [
+      "changePassword",
+      ["Новый пароль защитит базу и новые копии. Восстановить забытый пароль нельзя."],
+      ["Текущий пароль", "Новый пароль", "Повторите пароль"],
+      "Сменить пароль",
+      "primary",
+    ],
+    [
+      "disableEncryption",
+      [
+        "База и будущие копии будут доступны без пароля всем, кто может прочитать эти файлы. Отдельные коды дневников продолжат действовать.",
+        "Перед отключением Sorvik создаст защищённую копию. Сохраните прежний пароль для неё и других зашифрованных копий.",
+      ],
+      ["Текущий пароль"],
+      "Отключить шифрование",
+      "danger",
+    ],
   ])("%s: texts, fields and the submit button", async (mode, texts, labels, submitLabel, style) => {
     const { container, form } = await mount(mode, [], () => {});
     expect(form.className).toBe("vaultForm");
@@ -69,11 +98,17 @@ describe("the form", () => {
     const password = field(container, "password");
     if (password) {
       expect(password.placeholder).toBe("Не менее 10 символов");
-      expect([password.required, password.minLength, password.maxLength, password.autocomplete]).toEqual([true, 10, 256, "new-password"]);
+      expect([password.required, password.minLength, password.maxLength, password.autocomplete]).toEqual([
+        true,
+        10,
+        256,
+        "new-password",
+      ]);
       expect([field(container, "again").required, field(container, "again").maxLength]).toEqual([true, 256]);
     }
     const current = field(container, "current");
-    if (current) expect([current.required, current.maxLength, current.autocomplete]).toEqual([true, 256, "current-password"]);
+    if (current)
+      expect([current.required, current.maxLength, current.autocomplete]).toEqual([true, 256, "current-password"]);
   });
 
   test("without cancel there is no Отмена", async () => {
@@ -96,7 +131,11 @@ describe("the form", () => {
   test.each([
     ["protect", { password: " 0123456789 ", again: " 0123456789 " }, { type: "protect", password: " 0123456789 " }],
     ["disableEncryption", { current: "old secret" }, { type: "disableEncryption", current: "old secret" }],
-    ["changePassword", { current: "old", password: "0123456789", again: "0123456789" }, { type: "changePassword", current: "old", password: "0123456789" }],
+    [
+      "changePassword",
+      { current: "old", password: "0123456789", again: "0123456789" },
+      { type: "changePassword", current: "old", password: "0123456789" },
+    ],
   ])("%s sends the request as typed and empties every password field first", async (mode, values, request) => {
     const { container, form, sent } = await mount(mode, copies(2));
     fill(container, values);
@@ -116,21 +155,34 @@ describe("the form", () => {
     expect(box.querySelector("label span").textContent).toBe("Перешифровать все резервные копии (3)");
     expect(box.textContent).toContain("Старые копии останутся как есть. Сохраните пароли для их открытия.");
     await click(box.querySelector("input[type=checkbox]"));
-    expect(box.textContent).toContain("Sorvik защитит новым паролем все копии этого профиля, включая копии без пароля. На диске понадобится место для всех копий и двух файлов базы.");
-    expect(box.textContent).toContain("Если у копий были другие пароли, добавьте каждый один раз. Если хотя бы одну копию не удастся открыть, пароль базы и копий не изменится.");
+    expect(box.textContent).toContain(
+      "Sorvik защитит новым паролем все копии этого профиля, включая копии без пароля. На диске понадобится место для всех копий и двух файлов базы.",
+    );
+    expect(box.textContent).toContain(
+      "Если у копий были другие пароли, добавьте каждый один раз. Если хотя бы одну копию не удастся открыть, пароль базы и копий не изменится.",
+    );
     for (let i = 0; i < 3; i += 1) await click(byText(box, "button", "Добавить прежний пароль"));
     expect(byText(box, "button", "Добавить прежний пароль")).toBeNull();
     const previous = fields(container, "previous");
     expect(previous).toHaveLength(3);
     expect(document.activeElement).toBe(previous[2]);
-    expect([...box.querySelectorAll("label span")].slice(1).map((s) => s.textContent)).toEqual(["Прежний пароль копий 1", "Прежний пароль копий 2", "Прежний пароль копий 3"]);
+    expect([...box.querySelectorAll("label span")].slice(1).map((s) => s.textContent)).toEqual([
+      "Прежний пароль копий 1",
+      "Прежний пароль копий 2",
+      "Прежний пароль копий 3",
+    ]);
     expect(previous[0].autocomplete).toBe("off");
     fill(container, { current: "current-one", password: "0123456789", again: "0123456789" });
     typed(previous[0], "older");
     typed(previous[1], "current-one");
     typed(previous[2], "older");
     await submit(form);
-    expect(sent).toHaveBeenCalledWith({ type: "changePassword", current: "current-one", password: "0123456789", copies: ["older"] });
+    expect(sent).toHaveBeenCalledWith({
+      type: "changePassword",
+      current: "current-one",
+      password: "0123456789",
+      copies: ["older"],
+    });
     expect(fields(container, "previous").every((input) => input.value === "")).toBe(true);
     // A refused request keeps the check box and the fields, emptied.
     expect(box.querySelector("input[type=checkbox]").checked).toBe(true);

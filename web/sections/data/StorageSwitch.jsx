@@ -33,7 +33,10 @@ export default function StorageSwitch({ info, run, back }) {
       ) : encrypted && !otherExists ? (
         <p>Новая база будет защищена тем же паролем.</p>
       ) : (
-        <p className="warning">В этой папке данные и копии не зашифрованы. Любой, кто получит доступ к файлам, сможет прочитать задачи, финансы и заметки.</p>
+        <p className="warning">
+          В этой папке данные и копии не зашифрованы. Любой, кто получит доступ к файлам, сможет прочитать задачи,
+          финансы и заметки.
+        </p>
       )}
       {replaceBlocked ? <p>Перед заменой откройте целевую базу и включите в ней шифрование.</p> : null}
       <p>
@@ -41,13 +44,28 @@ export default function StorageSwitch({ info, run, back }) {
           ? "В этой папке уже есть база. Откройте её или замените всеми текущими данными, включая личные разделы. Перед заменой Sorvik сохранит копии обеих баз."
           : "Sorvik скопирует все данные, включая личные разделы, в новую папку. Исходная база останется на месте."}
       </p>
-      <p>Режим изменится сразу. Дальнейшие изменения и новые копии сохранятся только в выбранной папке. История копий останется в исходной папке. Перезапустите Sorvik, чтобы встроенный веб-просмотр тоже перешёл в выбранный режим.</p>
+      <p>
+        Режим изменится сразу. Дальнейшие изменения и новые копии сохранятся только в выбранной папке. История копий
+        останется в исходной папке. Перезапустите Sorvik, чтобы встроенный веб-просмотр тоже перешёл в выбранный режим.
+      </p>
       <div className="row actions">
-        <button type="button" onClick={back}>Отмена</button>
-        {otherExists ? <button type="button" className="primary" onClick={() => send(true, false)}>Открыть имеющиеся</button> : null}
-        {otherExists
-          ? <button type="button" className="danger" disabled={replaceBlocked} onClick={() => send(true, true)}>Заменить текущими</button>
-          : <button type="button" className="primary" onClick={() => send(false, true)}>Скопировать и перейти</button>}
+        <button type="button" onClick={back}>
+          Отмена
+        </button>
+        {otherExists ? (
+          <button type="button" className="primary" onClick={() => send(true, false)}>
+            Открыть имеющиеся
+          </button>
+        ) : null}
+        {otherExists ? (
+          <button type="button" className="danger" disabled={replaceBlocked} onClick={() => send(true, true)}>
+            Заменить текущими
+          </button>
+        ) : (
+          <button type="button" className="primary" onClick={() => send(false, true)}>
+            Скопировать и перейти
+          </button>
+        )}
       </div>
     </form>
   );

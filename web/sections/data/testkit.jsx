@@ -19,9 +19,10 @@ export const typed = (field, value) => {
   field.value = value;
 };
 
-export const submit = (form) => act(async () => {
-  form.dispatchEvent(new Event("submit", { bubbles: true, cancelable: true }));
-});
+export const submit = (form) =>
+  act(async () => {
+    form.dispatchEvent(new Event("submit", { bubbles: true, cancelable: true }));
+  });
 
 // A promise with its resolve and reject at hand.
 export function gate() {

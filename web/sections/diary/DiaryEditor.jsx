@@ -9,7 +9,17 @@ import { DateField } from "../../components/pickers.jsx";
 import { checkBatch, downloadAttachment, formatSize, isImageType, previewSource } from "../../api/attachments.js";
 import { pastedFiles } from "../../api/clipboard.js";
 import { decryptDiaryFile, encryptDiaryFile, toBase64 } from "../../model/diaryVault.js";
-import { formatSelection, insertTemplate, parseTags, ratingText, ratingWord, savePage, stepRating, toggleTaskLine, wordCount } from "../../model/diary.js";
+import {
+  formatSelection,
+  insertTemplate,
+  parseTags,
+  ratingText,
+  ratingWord,
+  savePage,
+  stepRating,
+  toggleTaskLine,
+  wordCount,
+} from "../../model/diary.js";
 import { DiaryDialog } from "./DiaryDialogs.jsx";
 import { errorText } from "../../model/errors.js";
 
@@ -54,7 +64,8 @@ function RatingControl({ kind, value, change }) {
         {kind === "mood" ? (
           <svg viewBox="0 0 24 24" width="22" height="22">
             <circle cx="12" cy="12" r="10" />
-            <circle cx="8.5" cy={9.5 - face} r="1.2" /><circle cx="15.5" cy={9.5 - face} r="1.2" />
+            <circle cx="8.5" cy={9.5 - face} r="1.2" />
+            <circle cx="15.5" cy={9.5 - face} r="1.2" />
             <path d={`M7 ${15 - face} Q12 ${15 + face * 4} 17 ${15 - face}`} fill="none" />
           </svg>
         ) : (
@@ -64,15 +75,27 @@ function RatingControl({ kind, value, change }) {
           </svg>
         )}
       </span>
-      <span className="ratingCaption" title={ratingText(kind, value)}>{caption} · {word}</span>
+      <span className="ratingCaption" title={ratingText(kind, value)}>
+        {caption} · {word}
+      </span>
       {value > 0 ? <IconButton name="close" label={"Снять оценку · " + caption} action={() => change(0)} /> : null}
-      <input type="range" min="1" max="5" step="0.01" value={shown} aria-label={caption} aria-valuetext={ratingText(kind, value)}
-        onChange={(event) => change(Number(event.target.value))} onKeyDown={onKey}
+      <input
+        type="range"
+        min="1"
+        max="5"
+        step="0.01"
+        value={shown}
+        aria-label={caption}
+        aria-valuetext={ratingText(kind, value)}
+        onChange={(event) => change(Number(event.target.value))}
+        onKeyDown={onKey}
         onPointerDown={(event) => {
           if (value > 0) return;
           const box = event.currentTarget.getBoundingClientRect();
-          if (box.width > 0) change(Math.round((1 + 4 * Math.min(1, Math.max(0, (event.clientX - box.left) / box.width))) * 100) / 100);
-        }} />
+          if (box.width > 0)
+            change(Math.round((1 + 4 * Math.min(1, Math.max(0, (event.clientX - box.left) / box.width))) * 100) / 100);
+        }}
+      />
     </div>
   );
 }
@@ -90,7 +113,8 @@ function useAttachments({ page, setPage, sessionKey, fetchBlob, setError }) {
     };
   }, []);
 
-  const decrypted = async (attachment) => toBase64(await decryptDiaryFile(sessionKey(), attachment, await fetchBlob(attachment, blobs)));
+  const decrypted = async (attachment) =>
+    toBase64(await decryptDiaryFile(sessionKey(), attachment, await fetchBlob(attachment, blobs)));
 
   const attach = async (files) => {
     if (!files.length) return;
@@ -141,23 +165,59 @@ function EditorMeta({ contents, names, selected, page, set, target, setTarget, t
     <>
       {!zen ? (
         <div className="row wrap editorMeta">
-          <label className="field"><span>Дневник записи</span>
+          <label className="field">
+            <span>Дневник записи</span>
             <select value={target} onChange={(e) => setTarget(e.target.value)}>
-              {names.map((n) => <option key={n.id} value={n.id}>{n.name}</option>)}
-            </select></label>
-          <label className="field"><span>Дата записи</span>
-            <DateField type="date" label="Дата записи" min="1900-01-01" max="9998-12-31" required value={page.day} onChange={(e) => e.target.value && set({ day: e.target.value })} /></label>
-          <label className="field"><span>Вставить шаблон</span>
+              {names.map((n) => (
+                <option key={n.id} value={n.id}>
+                  {n.name}
+                </option>
+              ))}
+            </select>
+          </label>
+          <label className="field">
+            <span>Дата записи</span>
+            <DateField
+              type="date"
+              label="Дата записи"
+              min="1900-01-01"
+              max="9998-12-31"
+              required
+              value={page.day}
+              onChange={(e) => e.target.value && set({ day: e.target.value })}
+            />
+          </label>
+          <label className="field">
+            <span>Вставить шаблон</span>
             <select value="" onChange={(e) => pickTemplate(e.target.value)}>
               <option value="">—</option>
-              {contents.templates.map((t) => <option key={t.id} value={t.id}>{t.name}</option>)}
-            </select></label>
-          <IconButton name="star" label={page.star ? "Убрать из избранного" : "В избранное"} className={page.star ? "on" : ""} action={() => set({ star: !page.star })} />
+              {contents.templates.map((t) => (
+                <option key={t.id} value={t.id}>
+                  {t.name}
+                </option>
+              ))}
+            </select>
+          </label>
+          <IconButton
+            name="star"
+            label={page.star ? "Убрать из избранного" : "В избранное"}
+            className={page.star ? "on" : ""}
+            action={() => set({ star: !page.star })}
+          />
         </div>
       ) : null}
       {target !== selected && targetInfo?.locked ? (
-        <label className="field"><span>{"PIN-код для переноса в «" + targetInfo.name.replace(/ · с защитой$/, "") + "»"}</span>
-          <input type="password" maxLength={256} required value={targetCode} autoComplete="off" onChange={(e) => setTargetCode(e.target.value)} /></label>
+        <label className="field">
+          <span>{"PIN-код для переноса в «" + targetInfo.name.replace(/ · с защитой$/, "") + "»"}</span>
+          <input
+            type="password"
+            maxLength={256}
+            required
+            value={targetCode}
+            autoComplete="off"
+            onChange={(e) => setTargetCode(e.target.value)}
+          />
+        </label>
       ) : null}
     </>
   );
@@ -169,7 +229,9 @@ function EditorText({ journal, page, set, preview, text, inside, attach, setErro
   const look = { fontFamily: fontStack(journal.font), fontSize: journal.size + "px", color: journal.color };
   if (preview) {
     return (
-      <div className={`diaryText diaryPreview${lined}`} style={look}
+      <div
+        className={`diaryText diaryPreview${lined}`}
+        style={look}
         // The markdown renderer escapes every text; raw HTML is off.
         dangerouslySetInnerHTML={{ __html: html }}
         onClick={(event) => {
@@ -178,11 +240,17 @@ function EditorText({ journal, page, set, preview, text, inside, attach, setErro
             event.preventDefault();
             set({ text: toggleTaskLine(page.text, Number(box.dataset.line)) });
           } else if (event.target.closest?.("a")) event.preventDefault();
-        }} />
+        }}
+      />
     );
   }
   return (
-    <textarea ref={text} className={`diaryText${lined}`} aria-label="Текст записи" placeholder="Что хочется запомнить?" value={page.text}
+    <textarea
+      ref={text}
+      className={`diaryText${lined}`}
+      aria-label="Текст записи"
+      placeholder="Что хочется запомнить?"
+      value={page.text}
       style={look}
       onChange={(e) => set({ text: e.target.value })}
       onPaste={async (event) => {
@@ -192,7 +260,8 @@ function EditorText({ journal, page, set, preview, text, inside, attach, setErro
           return [];
         });
         attach(files);
-      }} />
+      }}
+    />
   );
 }
 
@@ -203,9 +272,15 @@ function EditorDetails({ page, set, files, setError, tagsText, setTagsText }) {
         <ul className="diaryFiles">
           {page.files.map((f) => (
             <li key={f.id} className="row">
-              <button type="button" className="fill fileName" onClick={() => files.openFile(f)}>{f.name}</button>
+              <button type="button" className="fill fileName" onClick={() => files.openFile(f)}>
+                {f.name}
+              </button>
               <span className="dim">{formatSize(f.size)}</span>
-              <IconButton name="download" label="Скачать файл" action={() => files.download(f).catch((e) => setError(e.message))} />
+              <IconButton
+                name="download"
+                label="Скачать файл"
+                action={() => files.download(f).catch((e) => setError(e.message))}
+              />
               <IconButton name="close" label={"Убрать " + f.name} action={() => files.removeFile(f)} />
             </li>
           ))}
@@ -215,17 +290,38 @@ function EditorDetails({ page, set, files, setError, tagsText, setTagsText }) {
         <RatingControl kind="mood" value={page.mood} change={(mood) => set({ mood })} />
         <RatingControl kind="energy" value={page.energy} change={(energy) => set({ energy })} />
       </div>
-      <input className="tagsField" aria-label="Теги" placeholder="Теги через запятую" value={tagsText}
+      <input
+        className="tagsField"
+        aria-label="Теги"
+        placeholder="Теги через запятую"
+        value={tagsText}
         onChange={(e) => {
           setTagsText(e.target.value);
           set({ tags: parseTags(e.target.value) });
-        }} />
+        }}
+      />
     </>
   );
 }
 
-export default function DiaryEditor({ contents, journal, page: opened, resumed, names, selected, protectedDiary, inside, close, persist, transfer,
-  registerDraft, sessionKey, fetchBlob, lock, done }) {
+export default function DiaryEditor({
+  contents,
+  journal,
+  page: opened,
+  resumed,
+  names,
+  selected,
+  protectedDiary,
+  inside,
+  close,
+  persist,
+  transfer,
+  registerDraft,
+  sessionKey,
+  fetchBlob,
+  lock,
+  done,
+}) {
   const [initial] = useState(opened);
   const [page, setPage] = useState(opened);
   const [tagsText, setTagsText] = useState((opened.tags ?? []).join(", "));
@@ -280,7 +376,12 @@ export default function DiaryEditor({ contents, journal, page: opened, resumed, 
       return;
     }
     const targetName = names.find((n) => n.id === target);
-    if (protectedDiary && !targetName?.locked && !(await confirmAction("Перенести запись и вложения в дневник без PIN-кода?", "Перенести"))) return;
+    if (
+      protectedDiary &&
+      !targetName?.locked &&
+      !(await confirmAction("Перенести запись и вложения в дневник без PIN-кода?", "Перенести"))
+    )
+      return;
     const entry = saved.pages.find((p) => p.id === page.id);
     await transfer(entry, blobs, target, targetName?.locked ? targetCode : "");
   };
@@ -295,41 +396,127 @@ export default function DiaryEditor({ contents, journal, page: opened, resumed, 
   const title = resumed ? "Черновик после блокировки" : existing ? "Запись" : "Новая запись";
   const extras = (
     <>
-      {existing && !zen ? <button type="button" className="danger" onClick={() => deleteEntry().catch((e) => setError(e.message))}>Удалить запись</button> : null}
-      {protectedDiary ? <button type="button" onClick={lock}>Сохранить черновик и заблокировать</button> : null}
+      {existing && !zen ? (
+        <button type="button" className="danger" onClick={() => deleteEntry().catch((e) => setError(e.message))}>
+          Удалить запись
+        </button>
+      ) : null}
+      {protectedDiary ? (
+        <button type="button" onClick={lock}>
+          Сохранить черновик и заблокировать
+        </button>
+      ) : null}
       {/* The ideographic space has no glyph in the usual Linux fonts: it keeps its width, unseen. */}
-      <span className="dim counts">{"Слов · " + wordCount(page.text)}<span className="gap">{"\u3000"}</span>{"Знаков · " + page.text.length}</span>
+      <span className="dim counts">
+        {"Слов · " + wordCount(page.text)}
+        <span className="gap">{"\u3000"}</span>
+        {"Знаков · " + page.text.length}
+      </span>
     </>
   );
   return (
-    <DiaryDialog title={title} action="Сохранить" submit={submit} close={discard} changed={changed} guard className={`diaryEditor${zen ? " zen" : ""}`} extras={extras}>
-      <EditorMeta contents={contents} names={names} selected={selected} page={page} set={set} target={target} setTarget={setTarget}
-        targetCode={targetCode} setTargetCode={setTargetCode} zen={zen} />
+    <DiaryDialog
+      title={title}
+      action="Сохранить"
+      submit={submit}
+      close={discard}
+      changed={changed}
+      guard
+      className={`diaryEditor${zen ? " zen" : ""}`}
+      extras={extras}
+    >
+      <EditorMeta
+        contents={contents}
+        names={names}
+        selected={selected}
+        page={page}
+        set={set}
+        target={target}
+        setTarget={setTarget}
+        targetCode={targetCode}
+        setTargetCode={setTargetCode}
+        zen={zen}
+      />
       <div className="row editorHead">
-        <input className="fill titleField" aria-label="Заголовок" placeholder="Заголовок" maxLength={150} value={page.title} onChange={(e) => set({ title: e.target.value })} />
-        <button type="button" onClick={() => setPreview(!preview)}>{preview ? "Редактировать" : "Предпросмотр"}</button>
-        <button type="button" onClick={() => setZen(!zen)}>{zen ? "Обычный режим" : "Без отвлечений"}</button>
+        <input
+          className="fill titleField"
+          aria-label="Заголовок"
+          placeholder="Заголовок"
+          maxLength={150}
+          value={page.title}
+          onChange={(e) => set({ title: e.target.value })}
+        />
+        <button type="button" onClick={() => setPreview(!preview)}>
+          {preview ? "Редактировать" : "Предпросмотр"}
+        </button>
+        <button type="button" onClick={() => setZen(!zen)}>
+          {zen ? "Обычный режим" : "Без отвлечений"}
+        </button>
       </div>
       {!preview && !zen ? (
         <div className="row wrap formatRow">
-          <button type="button" onClick={() => format("bold")}>Жирный</button>
-          <button type="button" onClick={() => format("italic")}>Курсив</button>
-          <button type="button" onClick={() => format("heading")}>Подзаголовок</button>
-          <button type="button" onClick={() => format("list")}>Список</button>
-          <button type="button" onClick={() => chooser.current?.click()}>Прикрепить</button>
-          <input ref={chooser} type="file" multiple hidden onChange={(e) => {
-            const chosen = [...(e.target.files ?? [])];
-            e.target.value = "";
-            files.attach(chosen);
-          }} />
+          <button type="button" onClick={() => format("bold")}>
+            Жирный
+          </button>
+          <button type="button" onClick={() => format("italic")}>
+            Курсив
+          </button>
+          <button type="button" onClick={() => format("heading")}>
+            Подзаголовок
+          </button>
+          <button type="button" onClick={() => format("list")}>
+            Список
+          </button>
+          <button type="button" onClick={() => chooser.current?.click()}>
+            Прикрепить
+          </button>
+          <input
+            ref={chooser}
+            type="file"
+            multiple
+            hidden
+            onChange={(e) => {
+              const chosen = [...(e.target.files ?? [])];
+              e.target.value = "";
+              files.attach(chosen);
+            }}
+          />
         </div>
       ) : null}
-      <EditorText journal={journal} page={page} set={set} preview={preview} text={text} inside={inside} attach={files.attach} setError={setError} />
-      {error ? <p className="message" role="alert">{error}</p> : null}
-      {!zen ? <EditorDetails page={page} set={set} files={files} setError={setError} tagsText={tagsText} setTagsText={setTagsText} /> : null}
+      <EditorText
+        journal={journal}
+        page={page}
+        set={set}
+        preview={preview}
+        text={text}
+        inside={inside}
+        attach={files.attach}
+        setError={setError}
+      />
+      {error ? (
+        <p className="message" role="alert">
+          {error}
+        </p>
+      ) : null}
+      {!zen ? (
+        <EditorDetails
+          page={page}
+          set={set}
+          files={files}
+          setError={setError}
+          tagsText={tagsText}
+          setTagsText={setTagsText}
+        />
+      ) : null}
       {files.viewing ? (
-        <ImageViewer attachment={files.viewing} local={null} close={() => files.setViewing(null)} formatSize={formatSize}
-          preview={(a) => previewSource(a, null, files.decrypted)} download={files.download} />
+        <ImageViewer
+          attachment={files.viewing}
+          local={null}
+          close={() => files.setViewing(null)}
+          formatSize={formatSize}
+          preview={(a) => previewSource(a, null, files.decrypted)}
+          download={files.download}
+        />
       ) : null}
     </DiaryDialog>
   );
@@ -337,7 +524,9 @@ export default function DiaryEditor({ contents, journal, page: opened, resumed, 
 
 // The journal's font with fallbacks present on Linux, so that the three choices look different.
 export function fontStack(font) {
-  if (font === "Georgia") return '"Georgia", "DejaVu Serif", "Noto Serif", "Liberation Serif", serif, "Noto Color Emoji"';
-  if (font === "Consolas") return '"Consolas", "DejaVu Sans Mono", "Noto Sans Mono", "Liberation Mono", monospace, "Noto Color Emoji"';
+  if (font === "Georgia")
+    return '"Georgia", "DejaVu Serif", "Noto Serif", "Liberation Serif", serif, "Noto Color Emoji"';
+  if (font === "Consolas")
+    return '"Consolas", "DejaVu Sans Mono", "Noto Sans Mono", "Liberation Mono", monospace, "Noto Color Emoji"';
   return '"Segoe UI", "Noto Sans", "DejaVu Sans", "Liberation Sans", sans-serif, "Noto Color Emoji"';
 }

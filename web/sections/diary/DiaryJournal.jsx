@@ -6,7 +6,17 @@ import { shiftDay, timeOf } from "../../model/dates.js";
 import { MONTH_SHORT_NAMES, WEEKDAY_SHORT, monthTitle } from "../../model/dateTexts.js";
 import { longDate, newPage, pageHeading } from "../../model/diaryVault.js";
 import {
-  MOOD_WORDS, PAGE_STEP, allTags, diaryMonthGrid, diaryStats, filterPages, halfYear, memoriesOf, monthPages, moodRows, toggleStar,
+  MOOD_WORDS,
+  PAGE_STEP,
+  allTags,
+  diaryMonthGrid,
+  diaryStats,
+  filterPages,
+  halfYear,
+  memoriesOf,
+  monthPages,
+  moodRows,
+  toggleStar,
 } from "../../model/diary.js";
 import DiaryEditor, { fontStack } from "./DiaryEditor.jsx";
 import { BookDialog, CodeDialog, JournalIcon, SettingsDialog, TemplatesDialog } from "./DiaryDialogs.jsx";
@@ -29,8 +39,26 @@ function Face({ value }) {
   );
 }
 
-export default function DiaryJournal({ contents, journal, shelf, names, selected, today, protectedDiary, workspace, inside, writing,
-  persist, lock, visit, access, transfer, registerDraft, sessionKey, fetchBlob }) {
+export default function DiaryJournal({
+  contents,
+  journal,
+  shelf,
+  names,
+  selected,
+  today,
+  protectedDiary,
+  workspace,
+  inside,
+  writing,
+  persist,
+  lock,
+  visit,
+  access,
+  transfer,
+  registerDraft,
+  sessionKey,
+  fetchBlob,
+}) {
   const [tab, setTab] = useState(TABS[0]);
   const [month, setMonth] = useState(today.slice(0, 7) + "-01");
   const [day, setDay] = useState("");
@@ -63,23 +91,29 @@ export default function DiaryJournal({ contents, journal, shelf, names, selected
     if (d) setMonth(d.slice(0, 7) + "-01");
     setExpanded(false);
   }, []);
-  const write = (d = day || today) => setDialog({ kind: "page", page: newPage(journal, d, contents.templates, Date.now()) });
+  const write = (d = day || today) =>
+    setDialog({ kind: "page", page: newPage(journal, d, contents.templates, Date.now()) });
 
   const days = useMemo(() => new Set(pages.map((p) => p.day)), [pages]);
   const stats = useMemo(() => diaryStats(pages, today), [pages, today]);
   const tags = useMemo(() => allTags(pages), [pages]);
   const source = tab === "Воспоминания" ? memoriesOf(pages, today) : pages;
-  const list = useMemo(() => (tab === "Статистика" ? [] : filterPages(source, query, tag, tab === "Избранное", day)),
-    [source, query, tag, tab, day]);
+  const list = useMemo(
+    () => (tab === "Статистика" ? [] : filterPages(source, query, tag, tab === "Избранное", day)),
+    [source, query, tag, tab, day],
+  );
 
-  const star = useCallback(async (page) => {
-    setMessage("");
-    try {
-      await persist(toggleStar(contents, page.id));
-    } catch (e) {
-      setMessage(errorText(e));
-    }
-  }, [contents, persist]);
+  const star = useCallback(
+    async (page) => {
+      setMessage("");
+      try {
+        await persist(toggleStar(contents, page.id));
+      } catch (e) {
+        setMessage(errorText(e));
+      }
+    },
+    [contents, persist],
+  );
   const openPage = useCallback((page) => setDialog({ kind: "page", page }), []);
   const chooseTag = useCallback((t) => {
     setTag(t);
@@ -95,84 +129,196 @@ export default function DiaryJournal({ contents, journal, shelf, names, selected
         <JournalIcon journal={journal} locked={protectedDiary} />
         <select aria-label="Дневник" value={selected} disabled={writing} onChange={(e) => visit(e.target.value)}>
           {legacy ? <option value="legacy">Дневники с общим кодом</option> : null}
-          {names.map((n) => <option key={n.id} value={n.id}>{n.id === selected ? journal.name : n.name}</option>)}
+          {names.map((n) => (
+            <option key={n.id} value={n.id}>
+              {n.id === selected ? journal.name : n.name}
+            </option>
+          ))}
         </select>
         <IconButton name="paint" label="Оформление и название" action={() => setDialog({ kind: "book" })} />
         <IconButton name="plus" label="Добавить дневник" action={() => visit("new")} />
         <span className="fill" />
-        <button type="button" onClick={() => setDialog({ kind: "templates" })}><Icon name="template" />Шаблоны</button>
+        <button type="button" onClick={() => setDialog({ kind: "templates" })}>
+          <Icon name="template" />
+          Шаблоны
+        </button>
         <IconButton name="gear" label="Настройки дневника" action={() => setDialog({ kind: "settings" })} />
-        {protectedDiary
-          ? <button type="button" onClick={lock}><Icon name="lock" />Заблокировать</button>
-          : <button type="button" onClick={() => setDialog({ kind: "password" })}><Icon name="lock" />Установить PIN-код</button>}
-        <button type="button" className="primary" onClick={() => write()}>Новая запись</button>
+        {protectedDiary ? (
+          <button type="button" onClick={lock}>
+            <Icon name="lock" />
+            Заблокировать
+          </button>
+        ) : (
+          <button type="button" onClick={() => setDialog({ kind: "password" })}>
+            <Icon name="lock" />
+            Установить PIN-код
+          </button>
+        )}
+        <button type="button" className="primary" onClick={() => write()}>
+          Новая запись
+        </button>
       </div>
       <div className="diaryBody">
-        <CalendarSide month={month} setMonth={setMonth} days={days} day={day} setDay={setDay} today={today} chooseDay={chooseDay}
-          expanded={expanded} setExpanded={setExpanded} stats={stats} protectedDiary={protectedDiary} idle={contents.idle ?? 5} />
+        <CalendarSide
+          month={month}
+          setMonth={setMonth}
+          days={days}
+          day={day}
+          setDay={setDay}
+          today={today}
+          chooseDay={chooseDay}
+          expanded={expanded}
+          setExpanded={setExpanded}
+          stats={stats}
+          protectedDiary={protectedDiary}
+          idle={contents.idle ?? 5}
+        />
         <div className="diaryFeed">
           <div className="row tabs" role="tablist">
-            {TABS.map((t) => <button key={t} type="button" role="tab" aria-selected={tab === t} onClick={() => chooseTab(t)}>{t}</button>)}
+            {TABS.map((t) => (
+              <button key={t} type="button" role="tab" aria-selected={tab === t} onClick={() => chooseTab(t)}>
+                {t}
+              </button>
+            ))}
           </div>
-          {tab === "Статистика" ? <Statistics pages={pages} month={month} /> : (
+          {tab === "Статистика" ? (
+            <Statistics pages={pages} month={month} />
+          ) : (
             <>
               <div className="row find">
-                <input className="diaryFind fill" placeholder="Поиск в этом дневнике" aria-label="Поиск в этом дневнике" value={query}
-                  onChange={(e) => setQuery(e.target.value)} />
+                <input
+                  className="diaryFind fill"
+                  placeholder="Поиск в этом дневнике"
+                  aria-label="Поиск в этом дневнике"
+                  value={query}
+                  onChange={(e) => setQuery(e.target.value)}
+                />
                 <select aria-label="Тег" value={tag} onChange={(e) => setTag(e.target.value)}>
                   <option value="">Все теги</option>
-                  {tags.map((t) => <option key={t} value={t}>{t}</option>)}
+                  {tags.map((t) => (
+                    <option key={t} value={t}>
+                      {t}
+                    </option>
+                  ))}
                 </select>
               </div>
-              {day ? <button type="button" className="chip" onClick={() => setDay("")}>{longDate(day)}<Icon name="close" /></button> : null}
-              {tab === "Воспоминания" ? <p className="note">Записи за этот день в прошлые годы, неделю и 30 дней назад.</p> : null}
-              {message ? <p className="message" role="alert">{message}</p> : null}
+              {day ? (
+                <button type="button" className="chip" onClick={() => setDay("")}>
+                  {longDate(day)}
+                  <Icon name="close" />
+                </button>
+              ) : null}
+              {tab === "Воспоминания" ? (
+                <p className="note">Записи за этот день в прошлые годы, неделю и 30 дней назад.</p>
+              ) : null}
+              {message ? (
+                <p className="message" role="alert">
+                  {message}
+                </p>
+              ) : null}
               {shown.length ? (
                 <div className="pageList">
                   {shown.map((p, i) => (
                     <div key={p.id}>
-                      {i === 0 || shown[i - 1].day !== p.day ? <h3 className="dayHead">{(p.day === today ? "Сегодня · " : "") + longDate(p.day)}</h3> : null}
+                      {i === 0 || shown[i - 1].day !== p.day ? (
+                        <h3 className="dayHead">{(p.day === today ? "Сегодня · " : "") + longDate(p.day)}</h3>
+                      ) : null}
                       <PageCard page={p} journal={journal} star={star} open={openPage} chooseTag={chooseTag} />
                     </div>
                   ))}
-                  {list.length > count ? <button type="button" onClick={() => setCount(count + PAGE_STEP)}>Показать ещё</button> : null}
+                  {list.length > count ? (
+                    <button type="button" onClick={() => setCount(count + PAGE_STEP)}>
+                      Показать ещё
+                    </button>
+                  ) : null}
                 </div>
               ) : (
-                <Empty none={pages.length === 0} day={day} memories={tab === "Воспоминания"}
-                  action={pages.length === 0 || day ? () => write() : resetFilters} write={pages.length === 0 || !!day} />
+                <Empty
+                  none={pages.length === 0}
+                  day={day}
+                  memories={tab === "Воспоминания"}
+                  action={pages.length === 0 || day ? () => write() : resetFilters}
+                  write={pages.length === 0 || !!day}
+                />
               )}
             </>
           )}
         </div>
       </div>
       {dialog?.kind === "page" ? (
-        <DiaryEditor key={dialog.page.id} contents={contents} journal={journal} page={dialog.page} resumed={!!dialog.resumed} names={names}
-          selected={selected} protectedDiary={protectedDiary} inside={inside} close={() => setDialog(null)} persist={persist} transfer={transfer}
-          registerDraft={registerDraft} sessionKey={sessionKey} fetchBlob={fetchBlob} lock={lock}
+        <DiaryEditor
+          key={dialog.page.id}
+          contents={contents}
+          journal={journal}
+          page={dialog.page}
+          resumed={!!dialog.resumed}
+          names={names}
+          selected={selected}
+          protectedDiary={protectedDiary}
+          inside={inside}
+          close={() => setDialog(null)}
+          persist={persist}
+          transfer={transfer}
+          registerDraft={registerDraft}
+          sessionKey={sessionKey}
+          fetchBlob={fetchBlob}
+          lock={lock}
           done={(d) => {
             resetFilters();
             setMonth(d.slice(0, 7) + "-01");
-          }} />
+          }}
+        />
       ) : null}
       {dialog?.kind === "book" ? (
-        <BookDialog contents={contents} journal={journal} shelfCount={(shelf.books ?? []).length + (legacy ? 1 : 0)} close={() => setDialog(null)}
-          persist={persist} done={resetFilters} />
+        <BookDialog
+          contents={contents}
+          journal={journal}
+          shelfCount={(shelf.books ?? []).length + (legacy ? 1 : 0)}
+          close={() => setDialog(null)}
+          persist={persist}
+          done={resetFilters}
+        />
       ) : null}
-      {dialog?.kind === "templates" ? <TemplatesDialog contents={contents} close={() => setDialog(null)} persist={persist} /> : null}
+      {dialog?.kind === "templates" ? (
+        <TemplatesDialog contents={contents} close={() => setDialog(null)} persist={persist} />
+      ) : null}
       {dialog?.kind === "settings" ? (
-        <SettingsDialog contents={contents} protectedDiary={protectedDiary} workspace={workspace} close={() => setDialog(null)} persist={persist}
-          openCode={() => setDialog({ kind: "password" })} />
+        <SettingsDialog
+          contents={contents}
+          protectedDiary={protectedDiary}
+          workspace={workspace}
+          close={() => setDialog(null)}
+          persist={persist}
+          openCode={() => setDialog({ kind: "password" })}
+        />
       ) : null}
       {dialog?.kind === "password" ? (
-        <CodeDialog protectedDiary={protectedDiary} namedBefore={(shelf.books ?? []).find((b) => b.id === selected)?.name !== undefined}
-          close={() => setDialog(null)} access={access} />
+        <CodeDialog
+          protectedDiary={protectedDiary}
+          namedBefore={(shelf.books ?? []).find((b) => b.id === selected)?.name !== undefined}
+          close={() => setDialog(null)}
+          access={access}
+        />
       ) : null}
     </div>
   );
 }
 
 // The calendar and the rhythm: drawn again only when their own inputs change, not while typing.
-const CalendarSide = memo(function CalendarSide({ month, setMonth, days, day, setDay, today, chooseDay, expanded, setExpanded, stats, protectedDiary, idle }) {
+const CalendarSide = memo(function CalendarSide({
+  month,
+  setMonth,
+  days,
+  day,
+  setDay,
+  today,
+  chooseDay,
+  expanded,
+  setExpanded,
+  stats,
+  protectedDiary,
+  idle,
+}) {
   const grid = diaryMonthGrid(month);
   return (
     <aside className={`diaryCalendar${expanded ? " expanded" : ""}`}>
@@ -186,24 +332,51 @@ const CalendarSide = memo(function CalendarSide({ month, setMonth, days, day, se
           <IconButton name="right" label="Следующий месяц" action={() => setMonth(shiftMonth(month, 1))} />
         </div>
         <div className="monthGrid">
-          {WEEKDAY_SHORT.map((w) => <span key={w} className="weekday">{w}</span>)}
+          {WEEKDAY_SHORT.map((w) => (
+            <span key={w} className="weekday">
+              {w}
+            </span>
+          ))}
           {grid.map((d) => (
-            <button key={d} type="button" onClick={() => chooseDay(d)} aria-current={d === today ? "date" : undefined}
+            <button
+              key={d}
+              type="button"
+              onClick={() => chooseDay(d)}
+              aria-current={d === today ? "date" : undefined}
               aria-pressed={d === day}
-              className={[days.has(d) ? "hasPage" : "", d.slice(0, 7) !== month.slice(0, 7) ? "muted" : "", d === day ? "on" : ""].filter(Boolean).join(" ")}>
+              className={[
+                days.has(d) ? "hasPage" : "",
+                d.slice(0, 7) !== month.slice(0, 7) ? "muted" : "",
+                d === day ? "on" : "",
+              ]
+                .filter(Boolean)
+                .join(" ")}
+            >
               {Number(d.slice(8))}
             </button>
           ))}
         </div>
         <div className="row">
-          <button type="button" onClick={() => chooseDay(today)}>Сегодня</button>
-          <button type="button" onClick={() => setDay("")}>Все даты</button>
+          <button type="button" onClick={() => chooseDay(today)}>
+            Сегодня
+          </button>
+          <button type="button" onClick={() => setDay("")}>
+            Все даты
+          </button>
         </div>
       </div>
       <section className="rhythm" aria-label="Ритм записей">
         <h3>Ритм записей</h3>
         <div className="row figures">
-          <span><b>{stats.count}</b>Записей</span><span><b>{stats.days}</b>Дней</span><span><b>{stats.streak}</b>Дней подряд</span>
+          <span>
+            <b>{stats.count}</b>Записей
+          </span>
+          <span>
+            <b>{stats.days}</b>Дней
+          </span>
+          <span>
+            <b>{stats.streak}</b>Дней подряд
+          </span>
         </div>
         <p className="dim">{protectedDiary ? "Блокировка через " + idle + " мин бездействия" : "Без PIN-кода"}</p>
       </section>
@@ -219,19 +392,51 @@ const PageCard = memo(function PageCard({ page, journal, star, open, chooseTag }
     <article className="pageCard">
       <div className="row cardMeta">
         <span className="dim">{timeOf(page.created)}</span>
-        {page.mood > 0 ? <span className="mood" title={MOOD_WORDS[Math.min(5, Math.max(1, Math.round(page.mood)))]}><Face value={page.mood} /></span> : null}
-        {page.energy > 0 ? <span className="energy"><Icon name="bolt" />{page.energy.toFixed(2).replace(/\.?0+$/, "").replace(".", ",")}/5</span> : null}
-        {page.files.length ? <span><Icon name="clip" />{page.files.length}</span> : null}
+        {page.mood > 0 ? (
+          <span className="mood" title={MOOD_WORDS[Math.min(5, Math.max(1, Math.round(page.mood)))]}>
+            <Face value={page.mood} />
+          </span>
+        ) : null}
+        {page.energy > 0 ? (
+          <span className="energy">
+            <Icon name="bolt" />
+            {page.energy
+              .toFixed(2)
+              .replace(/\.?0+$/, "")
+              .replace(".", ",")}
+            /5
+          </span>
+        ) : null}
+        {page.files.length ? (
+          <span>
+            <Icon name="clip" />
+            {page.files.length}
+          </span>
+        ) : null}
         <span className="fill" />
-        <IconButton name="star" label={page.star ? "Убрать из избранного" : "В избранное"} className={page.star ? "on" : ""} action={() => star(page)} />
+        <IconButton
+          name="star"
+          label={page.star ? "Убрать из избранного" : "В избранное"}
+          className={page.star ? "on" : ""}
+          action={() => star(page)}
+        />
       </div>
-      <button type="button" className="cardBody" onClick={() => open(page)} style={{ fontFamily: fontStack(journal.font) }}>
+      <button
+        type="button"
+        className="cardBody"
+        onClick={() => open(page)}
+        style={{ fontFamily: fontStack(journal.font) }}
+      >
         <strong>{heading}</strong>
         {preview ? <span className="preview">{preview}</span> : null}
       </button>
       {page.tags.length ? (
         <div className="row wrap cardTags">
-          {page.tags.map((t) => <button key={t} type="button" className="tag" onClick={() => chooseTag(t)}>#{t}</button>)}
+          {page.tags.map((t) => (
+            <button key={t} type="button" className="tag" onClick={() => chooseTag(t)}>
+              #{t}
+            </button>
+          ))}
         </div>
       ) : null}
     </article>
@@ -240,13 +445,18 @@ const PageCard = memo(function PageCard({ page, journal, star, open, chooseTag }
 
 function Empty({ none, day, memories, action, write }) {
   const heading = none ? "С чего хочется начать?" : day ? "В этот день нет записей" : "Здесь пока нет записей";
-  const text = none ? "Запишите, что произошло сегодня, или начните с шаблона."
-    : memories ? "Здесь появятся записи, к которым можно вернуться со временем." : "Попробуйте другую дату или измените фильтры.";
+  const text = none
+    ? "Запишите, что произошло сегодня, или начните с шаблона."
+    : memories
+      ? "Здесь появятся записи, к которым можно вернуться со временем."
+      : "Попробуйте другую дату или измените фильтры.";
   return (
     <div className="empty">
       <h2>{heading}</h2>
       <p>{text}</p>
-      <button type="button" className="primary" onClick={action}>{write ? "Написать" : "Все записи"}</button>
+      <button type="button" className="primary" onClick={action}>
+        {write ? "Написать" : "Все записи"}
+      </button>
     </div>
   );
 }
@@ -259,15 +469,29 @@ function Statistics({ pages, month }) {
   return (
     <div className="diaryStats">
       <div className="row figures">
-        <span><b>{stats.count}</b>Записей</span><span><b>{stats.words}</b>Слов</span>
-        <span><b>{figure(stats.mood)}</b>Настроение</span><span><b>{figure(stats.energy)}</b>Энергия</span>
+        <span>
+          <b>{stats.count}</b>Записей
+        </span>
+        <span>
+          <b>{stats.words}</b>Слов
+        </span>
+        <span>
+          <b>{figure(stats.mood)}</b>Настроение
+        </span>
+        <span>
+          <b>{figure(stats.energy)}</b>Энергия
+        </span>
       </div>
       {inMonth.length ? (
         <div className="moodRows">
           {rows.map((r) => (
             <div key={r.index} className="row">
-              <Face value={r.index} /><span className="moodWord">{MOOD_WORDS[r.index]}</span>
-              <span className="bar fill"><span style={{ width: (100 * r.count) / inMonth.length + "%" }} /></span><span>{r.count}</span>
+              <Face value={r.index} />
+              <span className="moodWord">{MOOD_WORDS[r.index]}</span>
+              <span className="bar fill">
+                <span style={{ width: (100 * r.count) / inMonth.length + "%" }} />
+              </span>
+              <span>{r.count}</span>
             </div>
           ))}
         </div>

@@ -11,7 +11,16 @@ import { diaryNames, initialDiary, slotHasCode, withDraft } from "../../model/di
 import DiaryGate from "./DiaryGate.jsx";
 import DiaryJournal from "./DiaryJournal.jsx";
 import {
-  changeAccess, closeSession, isWriting, keepDraft, markEditing, openSession, persistWith, shelfNow, transferPage, unlockDiary,
+  changeAccess,
+  closeSession,
+  isWriting,
+  keepDraft,
+  markEditing,
+  openSession,
+  persistWith,
+  shelfNow,
+  transferPage,
+  unlockDiary,
 } from "./diarySession.js";
 import "./diary.css";
 import { errorText } from "../../model/errors.js";
@@ -40,10 +49,13 @@ function useLockTriggers(guarded, idle, desktop, listen, lock) {
     let stop = null;
     let active = true;
     if (desktop) {
-      Promise.resolve(listen("diary-lock", () => lock())).then((off) => {
-        if (active) stop = off;
-        else off?.();
-      }, () => {});
+      Promise.resolve(listen("diary-lock", () => lock())).then(
+        (off) => {
+          if (active) stop = off;
+          else off?.();
+        },
+        () => {},
+      );
     }
     return () => {
       active = false;
@@ -79,8 +91,20 @@ export default function DiaryPage(own) {
   const lockCount = useRef(0);
   const writing = useRef(false);
   const c = {
-    live, session, selected: selectedRef, draft, generation, lockCount, writing, recovery, desktop, fetchBlob,
-    setContents, setSelected, setMessage, setWritingShown,
+    live,
+    session,
+    selected: selectedRef,
+    draft,
+    generation,
+    lockCount,
+    writing,
+    recovery,
+    desktop,
+    fetchBlob,
+    setContents,
+    setSelected,
+    setMessage,
+    setWritingShown,
   };
 
   // A diary without a code opens by itself; the gate waits meanwhile.
@@ -88,7 +112,8 @@ export default function DiaryPage(own) {
   const autoOpen = !!selectedSlot && !slotHasCode(selectedSlot) && !contents && !busy && !message;
   const busyRef = useLatest(busy || autoOpen);
 
-  const persist = (next, uploads = {}, alarm = null) => persistWith(c, session.current, selectedRef.current, next, uploads, alarm, false);
+  const persist = (next, uploads = {}, alarm = null) =>
+    persistWith(c, session.current, selectedRef.current, next, uploads, alarm, false);
 
   const lock = useCallback(async () => {
     lockCount.current += 1;
@@ -146,10 +171,13 @@ export default function DiaryPage(own) {
 
   // The editor's unsaved entry: saved as the draft when the diary locks, and it holds the user
   // in the section until it is saved or dropped.
-  const registerDraft = useCallback((entry) => {
-    draft.current = entry;
-    markEditing(recovery, !!entry);
-  }, [recovery]);
+  const registerDraft = useCallback(
+    (entry) => {
+      draft.current = entry;
+      markEditing(recovery, !!entry);
+    },
+    [recovery],
+  );
 
   useEffect(() => {
     if (!autoOpen) return;
@@ -169,15 +197,21 @@ export default function DiaryPage(own) {
   useLockTriggers(guarded, contents?.idle ?? 5, desktop, listen, lock);
 
   // Leaving the section ends the session.
-  useEffect(() => () => {
-    generation.current += 1;
-    session.current = null;
-    draft.current = null;
-    markEditing(recovery, false);
-  }, [recovery]);
+  useEffect(
+    () => () => {
+      generation.current += 1;
+      session.current = null;
+      draft.current = null;
+      markEditing(recovery, false);
+    },
+    [recovery],
+  );
 
   const dropDraft = async () => {
-    if (!(await confirmAction("Удалить несохранённый черновик и его вложения? Отменить это действие нельзя.", "Удалить"))) return;
+    if (
+      !(await confirmAction("Удалить несохранённый черновик и его вложения? Отменить это действие нельзя.", "Удалить"))
+    )
+      return;
     keepDraft(recovery, undefined);
     setMessage("");
   };
@@ -191,15 +225,39 @@ export default function DiaryPage(own) {
       {contents && openJournal ? (
         <DiaryJournal
           key={selected}
-          contents={contents} journal={openJournal} shelf={shelf} names={names} selected={selected} today={today}
-          protectedDiary={slotHasCode(selectedSlot)} workspace={props.workspace} inside={desktop} writing={writingShown}
-          persist={persist} lock={lock} visit={visit} access={(...args) => changeAccess(c, ...args)}
-          transfer={(...args) => transferPage(c, ...args)} registerDraft={registerDraft}
-          sessionKey={() => session.current?.key} fetchBlob={fetchBlob}
+          contents={contents}
+          journal={openJournal}
+          shelf={shelf}
+          names={names}
+          selected={selected}
+          today={today}
+          protectedDiary={slotHasCode(selectedSlot)}
+          workspace={props.workspace}
+          inside={desktop}
+          writing={writingShown}
+          persist={persist}
+          lock={lock}
+          visit={visit}
+          access={(...args) => changeAccess(c, ...args)}
+          transfer={(...args) => transferPage(c, ...args)}
+          registerDraft={registerDraft}
+          sessionKey={() => session.current?.key}
+          fetchBlob={fetchBlob}
         />
       ) : (
-        <DiaryGate shelf={shelf} selected={selected} names={names} busy={busy || autoOpen} message={message} pending={!!recovery.get().draft}
-          protect={protect} setProtect={setProtect} visit={visit} submit={unlock} dropDraft={dropDraft} />
+        <DiaryGate
+          shelf={shelf}
+          selected={selected}
+          names={names}
+          busy={busy || autoOpen}
+          message={message}
+          pending={!!recovery.get().draft}
+          protect={protect}
+          setProtect={setProtect}
+          visit={visit}
+          submit={unlock}
+          dropDraft={dropDraft}
+        />
       )}
     </section>
   );

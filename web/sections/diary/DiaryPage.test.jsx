@@ -19,12 +19,18 @@ afterEach(async () => {
 const CODE = "код-1234";
 
 function typeInto(element, value) {
-  const proto = element.tagName === "TEXTAREA" ? HTMLTextAreaElement.prototype : element.tagName === "SELECT" ? HTMLSelectElement.prototype : HTMLInputElement.prototype;
+  const proto =
+    element.tagName === "TEXTAREA"
+      ? HTMLTextAreaElement.prototype
+      : element.tagName === "SELECT"
+        ? HTMLSelectElement.prototype
+        : HTMLInputElement.prototype;
   Object.getOwnPropertyDescriptor(proto, "value").set.call(element, value);
   element.dispatchEvent(new Event(element.tagName === "SELECT" ? "change" : "input", { bubbles: true }));
 }
 
-const submitForm = (form) => act(async () => form.dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })));
+const submitForm = (form) =>
+  act(async () => form.dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })));
 
 async function protectedShelf(name) {
   const made = await createDiary(CODE, name);
@@ -52,15 +58,31 @@ function mount(diary, { failSave, notify = vi.fn() } = {}) {
       if (failSave?.()) throw new Error("Диск недоступен");
       setWs(next);
     };
-    const page = inPage(<DiaryPage desktop listen={listen} fetchAttachment={async () => ""} />, { workspace: ws, save, holds, now: "2025-03-30T10:00" });
-    return <>{shown ? page : null}<ConfirmHost /></>;
+    const page = inPage(<DiaryPage desktop listen={listen} fetchAttachment={async () => ""} />, {
+      workspace: ws,
+      save,
+      holds,
+      now: "2025-03-30T10:00",
+    });
+    return (
+      <>
+        {shown ? page : null}
+        <ConfirmHost />
+      </>
+    );
   }
   // What the diary keeps in the window.
   const kept = () => holds.of("diary").get();
-  return { view: render(<Window />), saves, listeners, kept, remount: async () => {
-    await act(async () => setShown(false));
-    await act(async () => setShown(true));
-  } };
+  return {
+    view: render(<Window />),
+    saves,
+    listeners,
+    kept,
+    remount: async () => {
+      await act(async () => setShown(false));
+      await act(async () => setShown(true));
+    },
+  };
 }
 
 const text = () => document.getElementById("mk").textContent;
@@ -188,7 +210,12 @@ describe("the diary section", () => {
   });
 
   test.each([
-    ["changing the code leaves the diary locked, to be opened with the new code", false, "новый-код-9", "Дневник закрыт"],
+    [
+      "changing the code leaves the diary locked, to be opened with the new code",
+      false,
+      "новый-код-9",
+      "Дневник закрыт",
+    ],
     ["removing the code leaves it open", true, "", "Установить PIN-код"],
   ])("%s", async (_, removing, next, after) => {
     const m = mount(await protectedShelf("Тайный"));
@@ -196,7 +223,10 @@ describe("the diary section", () => {
     await unlock(CODE);
     await click(await until(() => document.querySelector('button[aria-label="Настройки дневника"]'), "the settings"));
     await click(await until(() => button("Изменить или снять PIN-код"), "the code button"));
-    const dialog = await until(() => [...document.querySelectorAll("dialog.diaryDialog")].find((d) => d.textContent.includes("Текущий PIN-код")), "the code dialog");
+    const dialog = await until(
+      () => [...document.querySelectorAll("dialog.diaryDialog")].find((d) => d.textContent.includes("Текущий PIN-код")),
+      "the code dialog",
+    );
     typeInto(dialog.querySelector("input[name=current]"), CODE);
     if (removing) await click(byText(dialog, "label.check", "Снять защиту этого дневника").querySelector("input"));
     else {
@@ -258,15 +288,24 @@ describe("the diary section", () => {
   test("an entry moves to a protected diary with that diary's code, and the target opens", async () => {
     const open = await createDiary(undefined, "Открытый");
     const locked = await protectedShelf("Тайный");
-    const shelf = { version: 2, books: [{ id: open.contents.journals[0].id, name: "Открытый", vault: open.vault }, locked.books[0]] };
+    const shelf = {
+      version: 2,
+      books: [{ id: open.contents.journals[0].id, name: "Открытый", vault: open.vault }, locked.books[0]],
+    };
     const m = mount(shelf);
     await m.view;
     await until(() => button("Новая запись"), "the open diary");
     await writeEntry("переезд");
     const editor = document.querySelector("dialog.diaryEditor");
-    const target = [...editor.querySelectorAll("label.field")].find((l) => l.textContent.startsWith("Дневник записи")).querySelector("select");
+    const target = [...editor.querySelectorAll("label.field")]
+      .find((l) => l.textContent.startsWith("Дневник записи"))
+      .querySelector("select");
     await act(async () => typeInto(target, locked.books[0].id));
-    const code = await until(() => [...editor.querySelectorAll("label.field")].find((l) => l.textContent.startsWith("PIN-код для переноса в «")), "the target's code");
+    const code = await until(
+      () =>
+        [...editor.querySelectorAll("label.field")].find((l) => l.textContent.startsWith("PIN-код для переноса в «")),
+      "the target's code",
+    );
     expect(code.querySelector("span").textContent).toBe("PIN-код для переноса в «Дневник 2»");
     await act(async () => typeInto(code.querySelector("input"), CODE));
     await submitForm(editor.querySelector("form"));
@@ -279,10 +318,15 @@ describe("the diary section", () => {
   });
 
   test("the preview renders markdown without raw HTML or pictures, its check boxes knowing their lines", () => {
-    const html = previewHtml("# Итог\n\n- [ ] купить хлеб\n- [x] позвонить\n\n<b>жирно</b> ![x](https://example.org/a.png)");
+    const html = previewHtml(
+      "# Итог\n\n- [ ] купить хлеб\n- [x] позвонить\n\n<b>жирно</b> ![x](https://example.org/a.png)",
+    );
     const box = document.createElement("div");
     box.innerHTML = html;
-    expect([...box.querySelectorAll("input[data-line]")].map((i) => [i.dataset.line, i.checked])).toEqual([["2", false], ["3", true]]);
+    expect([...box.querySelectorAll("input[data-line]")].map((i) => [i.dataset.line, i.checked])).toEqual([
+      ["2", false],
+      ["3", true],
+    ]);
     expect(box.querySelector("li").textContent.trim()).toBe("купить хлеб");
     expect(box.querySelector("b, img")).toBeNull();
     expect(box.textContent).toContain("<b>жирно</b>");

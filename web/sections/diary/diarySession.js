@@ -6,9 +6,24 @@
 // `generation` tells late results apart: a visit, a lock or leaving the section changes it.
 import { dropUploads, registerUploads } from "../../api/storage.js";
 import {
-  changeDiaryCode, createDiary, diaryFileIds, migrateLegacyDiary, normalizeShelf, openSlot, reencryptPages, sealVault,
+  changeDiaryCode,
+  createDiary,
+  diaryFileIds,
+  migrateLegacyDiary,
+  normalizeShelf,
+  openSlot,
+  reencryptPages,
+  sealVault,
 } from "../../model/diaryVault.js";
-import { defaultDiary, movePage, putSlot, resealedSlot, setDiaryReminder, setDiaryShelf, slotHasCode } from "../../model/diary.js";
+import {
+  defaultDiary,
+  movePage,
+  putSlot,
+  resealedSlot,
+  setDiaryReminder,
+  setDiaryShelf,
+  slotHasCode,
+} from "../../model/diary.js";
 
 const WAIT = "Дождитесь сохранения.";
 const KEPT = "Черновик остался в памяти. При входе повторим запись.";
@@ -89,7 +104,9 @@ export async function persistWith(c, s, id, next, uploads, alarm, atLock) {
   const gen = c.generation.current;
   await writing(c, async () => {
     const keeps = next.journals.length > 0;
-    const shelfNext = keeps ? putSlot(current, id, resealedSlot(slot, await sealVault(slot.vault, s.key, next), next)) : putSlot(current, id, null);
+    const shelfNext = keeps
+      ? putSlot(current, id, resealedSlot(slot, await sealVault(slot.vault, s.key, next), next))
+      : putSlot(current, id, null);
     try {
       await writeShelf(c, shelfNext, before, uploads, alarm);
     } catch (e) {
@@ -138,7 +155,14 @@ export async function unlockDiary(c, id, { secret, name, show }, protect) {
     await writing(c, () => writeShelf(c, migrated.shelf, before, migrated.uploads, null));
     return { target: migrated.id, opened: migrated.session, wrote: true };
   }
-  return { target: id, opened: await openSlot((current.books ?? []).find((b) => b.id === id), secret), wrote: false };
+  return {
+    target: id,
+    opened: await openSlot(
+      (current.books ?? []).find((b) => b.id === id),
+      secret,
+    ),
+    wrote: false,
+  };
 }
 
 // Sets, changes or removes the open diary's code; the diary opens again when it has none.
@@ -151,7 +175,8 @@ export async function changeAccess(c, currentCode, nextCode, show) {
   const gen = c.generation.current;
   await writing(c, async () => {
     const changed = await changeDiaryCode(slot, currentCode, nextCode || "", show, (f) => c.fetchBlob(f));
-    if (gen === c.generation.current) await writeShelf(c, putSlot(currentShelf, id, changed.slot), before, changed.uploads, null);
+    if (gen === c.generation.current)
+      await writeShelf(c, putSlot(currentShelf, id, changed.slot), before, changed.uploads, null);
     c.generation.current += 1;
     closeSession(c);
     if (!nextCode) openSession(c, id, changed.session);
@@ -178,7 +203,9 @@ export async function transferPage(c, page, blobs, targetId, targetCode) {
   if (gen !== c.generation.current) return;
   const shelfNext = putSlot(
     putSlot(current, id, resealedSlot(slot, await sealVault(slot.vault, s.key, both.source), both.source)),
-    targetId, resealedSlot(targetSlot, await sealVault(targetSlot.vault, target.key, both.target), both.target));
+    targetId,
+    resealedSlot(targetSlot, await sealVault(targetSlot.vault, target.key, both.target), both.target),
+  );
   if (gen !== c.generation.current) return;
   await writing(c, () => writeShelf(c, shelfNext, before, uploads, null));
   if (gen !== c.generation.current) return;

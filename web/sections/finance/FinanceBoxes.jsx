@@ -9,12 +9,15 @@ export function AvailableCard({ p }) {
   const { finance, currency, available, money } = p;
   const list = accountsIn(finance, currency);
   let below;
-  if (available.reserved) below = "На счетах · " + money(available.balances) + " · В целях " + money(available.reserved);
+  if (available.reserved)
+    below = "На счетах · " + money(available.balances) + " · В целях " + money(available.reserved);
   else if (list.length === 1) below = list[0].name + " · " + currency;
   else below = "Счетов в " + currency + " · " + list.length;
   return (
     <button type="button" className="finCard finAvailable" onClick={() => p.goTab("Счета")}>
-      <span className="finCardHead"><Icon name="wallet" /> Доступно сейчас</span>
+      <span className="finCardHead">
+        <Icon name="wallet" /> Доступно сейчас
+      </span>
       <strong className="finBig">{money(available.available)}</strong>
       <small>{below}</small>
     </button>
@@ -56,8 +59,14 @@ export function AccountsBox({ p, overview }) {
     p.setAnyDates(true);
   };
   return (
-    <Box title={overview ? "Мои счета" : "Счета · " + finance.accounts.length}
-      action={<button type="button" className="finAction" onClick={() => setEditor({ type: "account" })}>Счёт</button>}>
+    <Box
+      title={overview ? "Мои счета" : "Счета · " + finance.accounts.length}
+      action={
+        <button type="button" className="finAction" onClick={() => setEditor({ type: "account" })}>
+          Счёт
+        </button>
+      }
+    >
       {list.map((a) => {
         const t = totals.get(a.id) ?? { balance: a.opening, reserved: 0 };
         return (
@@ -71,11 +80,19 @@ export function AccountsBox({ p, overview }) {
               {money(t.balance, a.currency)}
               {t.reserved ? <small>{"В целях · " + money(t.reserved, a.currency)}</small> : null}
             </span>
-            <IconButton name="edit" label={"Изменить счёт · " + a.name} action={() => setEditor({ type: "account", item: a })} />
+            <IconButton
+              name="edit"
+              label={"Изменить счёт · " + a.name}
+              action={() => setEditor({ type: "account", item: a })}
+            />
           </div>
         );
       })}
-      {!overview ? <p className="finHint">Нажмите название счёта для просмотра его истории. Для переводов между валютами укажите обе суммы.</p> : null}
+      {!overview ? (
+        <p className="finHint">
+          Нажмите название счёта для просмотра его истории. Для переводов между валютами укажите обе суммы.
+        </p>
+      ) : null}
     </Box>
   );
 }
@@ -85,29 +102,56 @@ export function BudgetsBox({ p, compact }) {
   const limits = sortedLimits(summary.limits);
   const shown = compact ? limits.slice(0, 3) : limits;
   return (
-    <Box title="Бюджеты" action={<button type="button" className="finAction" onClick={() => setEditor({ type: "budget" })}>Лимит</button>}>
-      {!limits.length ? <p className="finHint">Установите лимит на месяц для всех расходов или отдельных категорий.</p> : null}
+    <Box
+      title="Бюджеты"
+      action={
+        <button type="button" className="finAction" onClick={() => setEditor({ type: "budget" })}>
+          Лимит
+        </button>
+      }
+    >
+      {!limits.length ? (
+        <p className="finHint">Установите лимит на месяц для всех расходов или отдельных категорий.</p>
+      ) : null}
       {shown.map((l) => {
         const over = l.used > l.amount;
         return (
-          <button key={l.id} type="button" className="finLimit" onClick={() => setEditor({ type: "budget", item: finance.budgets.find((b) => b.id === l.id) ?? l })}>
+          <button
+            key={l.id}
+            type="button"
+            className="finLimit"
+            onClick={() => setEditor({ type: "budget", item: finance.budgets.find((b) => b.id === l.id) ?? l })}
+          >
             <span className="finLimitHead">
               <strong>{l.category ? categoryPath(finance, l.category) : "Все расходы"}</strong>
               <span>{money(l.used) + " / " + money(l.amount)}</span>
             </span>
             <Meter value={l.used} max={l.amount} hidden={p.hidden} />
             <small className={over ? "finNeg" : ""}>
-              {(over ? "Превышение" : "Осталось") + " · " + money(Math.abs(l.amount - l.used)) + " · " + (l.period ? "На месяц" : "Постоянный")}
+              {(over ? "Превышение" : "Осталось") +
+                " · " +
+                money(Math.abs(l.amount - l.used)) +
+                " · " +
+                (l.period ? "На месяц" : "Постоянный")}
             </small>
           </button>
         );
       })}
-      {!compact ? replacedLimits(finance, p.currency, summary.from.slice(0, 7)).map((b) => (
-        <button key={b.id} type="button" className="finLink" onClick={() => setEditor({ type: "budget", item: b })}>
-          {"Постоянный лимит · " + (b.category ? categoryPath(finance, b.category) : "Все расходы") + " · " + money(b.amount)}
+      {!compact
+        ? replacedLimits(finance, p.currency, summary.from.slice(0, 7)).map((b) => (
+            <button key={b.id} type="button" className="finLink" onClick={() => setEditor({ type: "budget", item: b })}>
+              {"Постоянный лимит · " +
+                (b.category ? categoryPath(finance, b.category) : "Все расходы") +
+                " · " +
+                money(b.amount)}
+            </button>
+          ))
+        : null}
+      {compact && limits.length > 3 ? (
+        <button type="button" className="finLink" onClick={() => p.goTab("Бюджеты")}>
+          Все лимиты
         </button>
-      )) : null}
-      {compact && limits.length > 3 ? <button type="button" className="finLink" onClick={() => p.goTab("Бюджеты")}>Все лимиты</button> : null}
+      ) : null}
     </Box>
   );
 }
@@ -116,16 +160,32 @@ export function CategoriesBox({ p, overview }) {
   const { finance, summary, categories, money } = p;
   const { groups, total, negative } = categoryGroups(finance, summary.entries);
   const positive = groups.filter((g) => g.sum > 0);
-  const colour = (id) => (id ? categories.get(id)?.color ?? "var(--dim)" : "var(--dim)");
-  const ring = ringSegments(groups, total).map((s) => `${colour(s.id)} ${s.from}% ${s.to}%`).join(", ");
+  const colour = (id) => (id ? (categories.get(id)?.color ?? "var(--dim)") : "var(--dim)");
+  const ring = ringSegments(groups, total)
+    .map((s) => `${colour(s.id)} ${s.from}% ${s.to}%`)
+    .join(", ");
   return (
-    <Box title="Расходы по категориям" className="finCategories"
-      action={overview ? <button type="button" className="finLink" onClick={() => p.goTab("Отчёты")}>Отчёты</button> : null}>
-      {!groups.length ? <p className="finHint">После первого расхода здесь появится распределение по категориям.</p> : (
+    <Box
+      title="Расходы по категориям"
+      className="finCategories"
+      action={
+        overview ? (
+          <button type="button" className="finLink" onClick={() => p.goTab("Отчёты")}>
+            Отчёты
+          </button>
+        ) : null
+      }
+    >
+      {!groups.length ? (
+        <p className="finHint">После первого расхода здесь появится распределение по категориям.</p>
+      ) : (
         <div className="finSplit">
           {!p.hidden && total > 0 ? (
             <div className="finRing" style={{ background: `conic-gradient(${ring})` }}>
-              <span><small>Категории</small><strong>{positive.length}</strong></span>
+              <span>
+                <small>Категории</small>
+                <strong>{positive.length}</strong>
+              </span>
             </div>
           ) : null}
           <div className="finLegend">
@@ -139,7 +199,9 @@ export function CategoriesBox({ p, overview }) {
           </div>
         </div>
       )}
-      {negative ? <p className="finHint">В круге показаны группы с положительными расходами. В итогах учтены все возвраты.</p> : null}
+      {negative ? (
+        <p className="finHint">В круге показаны группы с положительными расходами. В итогах учтены все возвраты.</p>
+      ) : null}
     </Box>
   );
 }

@@ -8,7 +8,15 @@ import { escapeCloses, useModalDialog } from "../../components/useModalDialog.js
 import { newId } from "../../model/ids.js";
 import { ACCOUNT_TYPES, ENTRY_KINDS, PALETTE, PLAN_KINDS, amountText } from "../../model/finance.js";
 import { categoriesByPath, defaultAccount } from "../../model/financeView.js";
-import { removeRecord, saveAccount, saveBudget, saveCategory, saveEntry, savePlan, saveSettings } from "../../model/financeEdits.js";
+import {
+  removeRecord,
+  saveAccount,
+  saveBudget,
+  saveCategory,
+  saveEntry,
+  savePlan,
+  saveSettings,
+} from "../../model/financeEdits.js";
 import { EditorFields } from "./FinanceFields.jsx";
 import { errorText } from "../../model/errors.js";
 
@@ -29,26 +37,53 @@ function startValues(f, editor, currency, today) {
       const account = e.account || main;
       const other = f.accounts.find((a) => a.id !== account)?.id ?? "";
       return {
-        kind: e.kind || "expense", account, target: e.to || other, amount: e.amount ? amountText(e.amount) : "", day: e.day || today,
-        received: e.received ? amountText(e.received) : "", category: e.category ?? "", note: e.note ?? "",
+        kind: e.kind || "expense",
+        account,
+        target: e.to || other,
+        amount: e.amount ? amountText(e.amount) : "",
+        day: e.day || today,
+        received: e.received ? amountText(e.received) : "",
+        category: e.category ?? "",
+        note: e.note ?? "",
       };
     }
     case "account":
       return {
-        name: item?.name ?? "", type: item?.type ?? ACCOUNT_TYPES[0], currency: item?.currency ?? currency,
-        opening: amountText(item?.opening ?? 0), color: item?.color || PALETTE[f.accounts.length % PALETTE.length], main: item ? item.id === f.main : false,
+        name: item?.name ?? "",
+        type: item?.type ?? ACCOUNT_TYPES[0],
+        currency: item?.currency ?? currency,
+        opening: amountText(item?.opening ?? 0),
+        color: item?.color || PALETTE[f.accounts.length % PALETTE.length],
+        main: item ? item.id === f.main : false,
       };
     case "category":
-      return { name: item?.name ?? "", parent: item?.parent ?? "", color: item?.color || PALETTE[f.categories.length % PALETTE.length], icon: item?.icon ?? "tag" };
+      return {
+        name: item?.name ?? "",
+        parent: item?.parent ?? "",
+        color: item?.color || PALETTE[f.categories.length % PALETTE.length],
+        icon: item?.icon ?? "tag",
+      };
     case "budget":
-      return { category: item?.category ?? "", amount: item?.amount ? amountText(item.amount) : "", currency: item?.currency ?? currency, period: item?.period ?? "" };
+      return {
+        category: item?.category ?? "",
+        amount: item?.amount ? amountText(item.amount) : "",
+        currency: item?.currency ?? currency,
+        period: item?.period ?? "",
+      };
     case "plan": {
       const bill = editor.kind === "bill";
       const subscriptions = f.categories.find((c) => c.name === "Подписки")?.id ?? "";
       return {
-        name: item?.name ?? "", account: item?.account ?? main, amount: item?.amount ? amountText(item.amount) : "",
-        due: item ? item.due : bill ? today : "", category: item ? item.category : subscriptions, frequency: item?.frequency ?? "month",
-        auto: !!item?.auto, remind: String(item?.remind ?? -1), paused: !!item?.paused, issue: false,
+        name: item?.name ?? "",
+        account: item?.account ?? main,
+        amount: item?.amount ? amountText(item.amount) : "",
+        due: item ? item.due : bill ? today : "",
+        category: item ? item.category : subscriptions,
+        frequency: item?.frequency ?? "month",
+        auto: !!item?.auto,
+        remind: String(item?.remind ?? -1),
+        paused: !!item?.paused,
+        issue: false,
       };
     }
     default:
@@ -86,7 +121,8 @@ export default function FinanceEditor({ f, editor, currency, month, today, save,
     setDirty(true);
     setV((old) => ({ ...old, [key]: value }));
   };
-  const input = (key) => (event) => set(key, event.target.type === "checkbox" ? event.target.checked : event.target.value);
+  const input = (key) => (event) =>
+    set(key, event.target.type === "checkbox" ? event.target.checked : event.target.value);
 
   const requestClose = async () => {
     if (savingRef.current) return;
@@ -117,8 +153,10 @@ export default function FinanceEditor({ f, editor, currency, month, today, save,
   const plan = editor.type === "entry" && editor.entry.plan ? f.plans.find((p) => p.id === editor.entry.plan) : null;
   const planHasEntries = editor.type === "plan" && !!item && f.entries.some((e) => e.plan === item.id);
 
-  const currencyLocked = editor.type === "account" && !!item
-    && (f.entries.some((e) => e.account === item.id || e.to === item.id) || f.plans.some((p) => p.account === item.id));
+  const currencyLocked =
+    editor.type === "account" &&
+    !!item &&
+    (f.entries.some((e) => e.account === item.id || e.to === item.id) || f.plans.some((p) => p.account === item.id));
 
   const build = () => {
     switch (editor.type) {
@@ -131,7 +169,14 @@ export default function FinanceEditor({ f, editor, currency, month, today, save,
       case "budget":
         return saveBudget(f, id, v);
       case "plan":
-        return savePlan(f, id, editor.kind, item, { ...v, auto: editor.kind === "bill" && v.auto, issue: !item && v.issue }, today);
+        return savePlan(
+          f,
+          id,
+          editor.kind,
+          item,
+          { ...v, auto: editor.kind === "bill" && v.auto, issue: !item && v.issue },
+          today,
+        );
       default:
         return saveSettings(f, v);
     }
@@ -147,7 +192,11 @@ export default function FinanceEditor({ f, editor, currency, month, today, save,
       setError(e?.message ?? String(e));
       return;
     }
-    const question = "Удалить " + word + "?" + (editor.type === "plan" && editor.kind === "bill" ? " Прошлые расходы останутся в истории." : "");
+    const question =
+      "Удалить " +
+      word +
+      "?" +
+      (editor.type === "plan" && editor.kind === "bill" ? " Прошлые расходы останутся в истории." : "");
     if (!(await confirmAction(question))) return;
     await run(() => removeRecord(f, editor.type, id));
   };
@@ -163,7 +212,21 @@ export default function FinanceEditor({ f, editor, currency, month, today, save,
   };
 
   const form = {
-    f, v, input, set, editor, item, id, plan, planHasEntries, currencyLocked, today, currency, month, byPath, accountById,
+    f,
+    v,
+    input,
+    set,
+    editor,
+    item,
+    id,
+    plan,
+    planHasEntries,
+    currencyLocked,
+    today,
+    currency,
+    month,
+    byPath,
+    accountById,
     change: (update) => {
       setDirty(true);
       setV(update);
@@ -171,19 +234,39 @@ export default function FinanceEditor({ f, editor, currency, month, today, save,
   };
 
   return (
-    <dialog ref={ref} className="popup moneyDialog" aria-labelledby={titleId} data-unsaved="" onKeyDown={(event) => escapeCloses(event, requestClose)}>
+    <dialog
+      ref={ref}
+      className="popup moneyDialog"
+      aria-labelledby={titleId}
+      data-unsaved=""
+      onKeyDown={(event) => escapeCloses(event, requestClose)}
+    >
       <form onSubmit={submit}>
         <div className="row dialogHead">
           <h2 id={titleId}>{titleOf(editor, exists, f)}</h2>
           <IconButton name="close" label="Закрыть" action={requestClose} disabled={saving} />
         </div>
-        <fieldset className="finForm" disabled={saving}><EditorFields form={form} /></fieldset>
-        {error ? <p className="finError" role="alert">{error}</p> : null}
+        <fieldset className="finForm" disabled={saving}>
+          <EditorFields form={form} />
+        </fieldset>
+        {error ? (
+          <p className="finError" role="alert">
+            {error}
+          </p>
+        ) : null}
         <div className="row actions">
-          {exists && editor.type !== "settings" ? <button type="button" className="danger" disabled={saving} onClick={remove}>Удалить</button> : null}
+          {exists && editor.type !== "settings" ? (
+            <button type="button" className="danger" disabled={saving} onClick={remove}>
+              Удалить
+            </button>
+          ) : null}
           <span className="fill" />
-          <button type="button" disabled={saving} onClick={requestClose}>Отмена</button>
-          <button type="submit" className="primary" disabled={saving}>{saving ? "Сохранение…" : "Сохранить"}</button>
+          <button type="button" disabled={saving} onClick={requestClose}>
+            Отмена
+          </button>
+          <button type="submit" className="primary" disabled={saving}>
+            {saving ? "Сохранение…" : "Сохранить"}
+          </button>
         </div>
       </form>
     </dialog>

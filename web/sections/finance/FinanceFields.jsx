@@ -5,8 +5,26 @@ import { DateField } from "../../components/pickers.jsx";
 import { ACCOUNT_TYPES, CURRENCIES, ENTRY_KINDS, FREQUENCIES, moneyText, planProgress } from "../../model/finance.js";
 import { showsCategory } from "../../model/financeEdits.js";
 
-const CATEGORY_ICONS = ["cart", "coffee", "wallet", "plane", "home", "heart", "game", "repeat", "tag", "gift", "laptop", "music",
-  "users", "book", "star", "globe", "target", "leaf"];
+const CATEGORY_ICONS = [
+  "cart",
+  "coffee",
+  "wallet",
+  "plane",
+  "home",
+  "heart",
+  "game",
+  "repeat",
+  "tag",
+  "gift",
+  "laptop",
+  "music",
+  "users",
+  "book",
+  "star",
+  "globe",
+  "target",
+  "leaf",
+];
 const ENTRY_TOGGLE = ["expense", "income", "transfer", "refund"];
 
 function Field({ label, children, className = "" }) {
@@ -20,11 +38,18 @@ function Field({ label, children, className = "" }) {
 
 // Picking the account the transfer goes to as its source swaps the two.
 function AccountSelect({ form, disabled = false }) {
-  const pick = (next) => form.change((old) => (next === old.target ? { ...old, account: next, target: old.account } : { ...old, account: next }));
+  const pick = (next) =>
+    form.change((old) =>
+      next === old.target ? { ...old, account: next, target: old.account } : { ...old, account: next },
+    );
   return (
     <Field label="Счёт">
       <select name="account" value={form.v.account} disabled={disabled} onChange={(event) => pick(event.target.value)}>
-        {form.f.accounts.map((a) => <option key={a.id} value={a.id}>{a.name + " · " + a.currency}</option>)}
+        {form.f.accounts.map((a) => (
+          <option key={a.id} value={a.id}>
+            {a.name + " · " + a.currency}
+          </option>
+        ))}
       </select>
     </Field>
   );
@@ -35,7 +60,11 @@ function CategorySelect({ form, label = "Категория", empty = "Без к
     <Field label={label}>
       <select name="category" value={form.v.category} onChange={form.input("category")}>
         <option value="">{empty}</option>
-        {form.byPath.map(({ category, path }) => <option key={category.id} value={category.id}>{path}</option>)}
+        {form.byPath.map(({ category, path }) => (
+          <option key={category.id} value={category.id}>
+            {path}
+          </option>
+        ))}
       </select>
     </Field>
   );
@@ -44,7 +73,16 @@ function CategorySelect({ form, label = "Категория", empty = "Без к
 function AmountField({ form, label, name = "amount", focus = true }) {
   return (
     <Field label={label}>
-      <input name={name} inputMode="decimal" required maxLength={20} placeholder="0,00" autoFocus={focus} value={form.v[name]} onChange={form.input(name)} />
+      <input
+        name={name}
+        inputMode="decimal"
+        required
+        maxLength={20}
+        placeholder="0,00"
+        autoFocus={focus}
+        value={form.v[name]}
+        onChange={form.input(name)}
+      />
     </Field>
   );
 }
@@ -53,7 +91,11 @@ function CurrencySelect({ form, disabled = false }) {
   return (
     <Field label="Валюта">
       <select name="currency" value={form.v.currency} disabled={disabled} onChange={form.input("currency")}>
-        {CURRENCIES.map((c) => <option key={c} value={c}>{c}</option>)}
+        {CURRENCIES.map((c) => (
+          <option key={c} value={c}>
+            {c}
+          </option>
+        ))}
       </select>
     </Field>
   );
@@ -62,7 +104,14 @@ function CurrencySelect({ form, disabled = false }) {
 function NameField({ form }) {
   return (
     <Field label="Название">
-      <input name="name" required maxLength={90} placeholder="Название" value={form.v.name} onChange={form.input("name")} />
+      <input
+        name="name"
+        required
+        maxLength={90}
+        placeholder="Название"
+        value={form.v.name}
+        onChange={form.input("name")}
+      />
     </Field>
   );
 }
@@ -86,11 +135,18 @@ function EntryFields({ form }) {
     <>
       {plan ? (
         <p className="finHint">
-          {(ENTRY_KINDS[v.kind]?.name ?? "") + " · " + plan.name + (plan.kind === "bill" ? " · Удаление платежа не меняет следующую дату списания." : "")}
+          {(ENTRY_KINDS[v.kind]?.name ?? "") +
+            " · " +
+            plan.name +
+            (plan.kind === "bill" ? " · Удаление платежа не меняет следующую дату списания." : "")}
         </p>
       ) : (
         <div className="finToggle" role="group" aria-label="Тип операции">
-          {ENTRY_TOGGLE.map((k) => <button key={k} type="button" aria-pressed={v.kind === k} onClick={() => form.set("kind", k)}>{ENTRY_KINDS[k].name}</button>)}
+          {ENTRY_TOGGLE.map((k) => (
+            <button key={k} type="button" aria-pressed={v.kind === k} onClick={() => form.set("kind", k)}>
+              {ENTRY_KINDS[k].name}
+            </button>
+          ))}
         </div>
       )}
       <div className="pair">
@@ -104,19 +160,37 @@ function EntryFields({ form }) {
         <Field label="Куда">
           <select name="target" required value={v.target} onChange={input("target")}>
             {!v.target ? <option value="">Добавьте ещё один счёт</option> : null}
-            {others.map((a) => <option key={a.id} value={a.id}>{a.name + " · " + a.currency}</option>)}
+            {others.map((a) => (
+              <option key={a.id} value={a.id}>
+                {a.name + " · " + a.currency}
+              </option>
+            ))}
           </select>
         </Field>
       ) : null}
-      {transfer && target && account && target.currency !== account.currency
-        ? <AmountField form={form} label={"Зачислено · " + target.currency} name="received" focus={false} /> : null}
+      {transfer && target && account && target.currency !== account.currency ? (
+        <AmountField form={form} label={"Зачислено · " + target.currency} name="received" focus={false} />
+      ) : null}
       {showsCategory(v.kind) ? <CategorySelect form={form} /> : null}
-      {v.kind === "refund" ? <p className="finHint">Возврат уменьшит расходы выбранной категории на дату возврата.</p> : null}
+      {v.kind === "refund" ? (
+        <p className="finHint">Возврат уменьшит расходы выбранной категории на дату возврата.</p>
+      ) : null}
       {plan && plan.kind !== "bill" ? (
-        <p className="finHint">{"Уже учтено · " + moneyText(progress, account?.currency ?? currency) + " из " + moneyText(plan.amount, account?.currency ?? currency)}</p>
+        <p className="finHint">
+          {"Уже учтено · " +
+            moneyText(progress, account?.currency ?? currency) +
+            " из " +
+            moneyText(plan.amount, account?.currency ?? currency)}
+        </p>
       ) : null}
       <Field label="Комментарий">
-        <input name="note" maxLength={500} placeholder="Например, обед с коллегами" value={v.note} onChange={input("note")} />
+        <input
+          name="note"
+          maxLength={500}
+          placeholder="Например, обед с коллегами"
+          value={v.note}
+          onChange={input("note")}
+        />
       </Field>
     </>
   );
@@ -130,7 +204,11 @@ function AccountFields({ form }) {
       <div className="pair">
         <Field label="Тип">
           <select name="type" value={v.type} onChange={input("type")}>
-            {ACCOUNT_TYPES.map((t) => <option key={t} value={t}>{t}</option>)}
+            {ACCOUNT_TYPES.map((t) => (
+              <option key={t} value={t}>
+                {t}
+              </option>
+            ))}
           </select>
         </Field>
         <CurrencySelect form={form} disabled={currencyLocked} />
@@ -138,12 +216,26 @@ function AccountFields({ form }) {
       {currencyLocked ? <p className="finHint">Валюта закреплена за счётом с операциями или планами.</p> : null}
       <div className="pair">
         <Field label="Начальный баланс">
-          <input name="opening" inputMode="decimal" required maxLength={20} placeholder="0,00" value={v.opening} onChange={input("opening")} />
+          <input
+            name="opening"
+            inputMode="decimal"
+            required
+            maxLength={20}
+            placeholder="0,00"
+            value={v.opening}
+            onChange={input("opening")}
+          />
         </Field>
         <ColorField form={form} />
       </div>
       <label className="finCheck">
-        <input type="checkbox" name="main" checked={v.main || (!!item && item.id === f.main)} disabled={!!item && item.id === f.main} onChange={input("main")} />
+        <input
+          type="checkbox"
+          name="main"
+          checked={v.main || (!!item && item.id === f.main)}
+          disabled={!!item && item.id === f.main}
+          onChange={input("main")}
+        />
         Основной счёт
       </label>
     </>
@@ -160,14 +252,26 @@ function CategoryFields({ form }) {
         <Field label="Группа">
           <select name="parent" value={v.parent} onChange={form.input("parent")}>
             <option value="">Верхний уровень</option>
-            {parents.map(({ category }) => <option key={category.id} value={category.id}>{category.name}</option>)}
+            {parents.map(({ category }) => (
+              <option key={category.id} value={category.id}>
+                {category.name}
+              </option>
+            ))}
           </select>
         </Field>
         <ColorField form={form} />
       </div>
       <div className="finIcons" role="group" aria-label="Значок">
         {CATEGORY_ICONS.map((name) => (
-          <button key={name} type="button" className="ic" aria-label={name} title={name} aria-pressed={v.icon === name} onClick={() => form.set("icon", name)}>
+          <button
+            key={name}
+            type="button"
+            className="ic"
+            aria-label={name}
+            title={name}
+            aria-pressed={v.icon === name}
+            onClick={() => form.set("icon", name)}
+          >
             <Icon name={name} />
           </button>
         ))}
@@ -188,7 +292,9 @@ function BudgetFields({ form }) {
       <Field label="Срок">
         <select name="period" value={v.period} onChange={form.input("period")}>
           <option value="">Каждый месяц</option>
-          <option value={v.period && v.period !== month ? v.period : month}>{"Только выбранный период · " + (v.period || month)}</option>
+          <option value={v.period && v.period !== month ? v.period : month}>
+            {"Только выбранный период · " + (v.period || month)}
+          </option>
         </select>
       </Field>
       <p className="finHint">Лимит на конкретный месяц заменяет постоянный. Лимит группы учитывает подкатегории.</p>
@@ -199,13 +305,18 @@ function BudgetFields({ form }) {
 // Automatic bills have no reminder on the day itself: the entry is written then.
 function BillFields({ form }) {
   const { v, input } = form;
-  const auto = (on) => form.change((old) => ({ ...old, auto: on, remind: on && old.remind === "0" ? "-1" : old.remind }));
+  const auto = (on) =>
+    form.change((old) => ({ ...old, auto: on, remind: on && old.remind === "0" ? "-1" : old.remind }));
   return (
     <>
       <CategorySelect form={form} />
       <Field label="Повтор">
         <select name="frequency" value={v.frequency} onChange={input("frequency")}>
-          {Object.entries(FREQUENCIES).map(([k, name]) => <option key={k} value={k}>{name}</option>)}
+          {Object.entries(FREQUENCIES).map(([k, name]) => (
+            <option key={k} value={k}>
+              {name}
+            </option>
+          ))}
         </select>
       </Field>
       <label className="finCheck">
@@ -213,7 +324,8 @@ function BillFields({ form }) {
         Автоматически записывать расход
       </label>
       <p className="finHint">
-        {v.auto ? "Sorvik добавит записи по расписанию, включая пропущенные дни при запуске. Реальные платежи не выполняются."
+        {v.auto
+          ? "Sorvik добавит записи по расписанию, включая пропущенные дни при запуске. Реальные платежи не выполняются."
           : "Расход попадёт в историю после подтверждения оплаты."}
       </p>
     </>
@@ -238,9 +350,17 @@ function PlanFields({ form }) {
           <DateField label={dueLabel} name="due" required={bill} value={v.due} onChange={input("due")} />
         </Field>
       </div>
-      {debtMoves ? <p className="finHint">Сумма долга и движение при его открытии учитываются раздельно. Историю можно изменить в операциях.</p> : null}
+      {debtMoves ? (
+        <p className="finHint">
+          Сумма долга и движение при его открытии учитываются раздельно. Историю можно изменить в операциях.
+        </p>
+      ) : null}
       {bill ? <BillFields form={form} /> : null}
-      {kind === "goal" ? <p className="finHint">Отложенная сумма останется на счёте и уменьшит доступный остаток. Её можно вернуть из накоплений.</p> : null}
+      {kind === "goal" ? (
+        <p className="finHint">
+          Отложенная сумма останется на счёте и уменьшит доступный остаток. Её можно вернуть из накоплений.
+        </p>
+      ) : null}
       {!item && (kind === "owe" || kind === "lent") ? (
         <label className="finCheck">
           <input type="checkbox" name="issue" checked={v.issue} onChange={input("issue")} />
@@ -252,7 +372,11 @@ function PlanFields({ form }) {
           <select name="remind" value={v.remind} onChange={input("remind")}>
             <option value="-1">Не напоминать</option>
             {!(bill && v.auto) ? <option value="0">В день срока</option> : null}
-            {[1, 3, 7].map((n) => <option key={n} value={String(n)}>{"За " + n + " дн."}</option>)}
+            {[1, 3, 7].map((n) => (
+              <option key={n} value={String(n)}>
+                {"За " + n + " дн."}
+              </option>
+            ))}
           </select>
         </Field>
       ) : null}
@@ -272,23 +396,37 @@ function SettingsFields({ form }) {
     <>
       <Field label="Основной счёт">
         <select name="main" value={v.main} onChange={input("main")}>
-          {form.f.accounts.map((a) => <option key={a.id} value={a.id}>{a.name + " · " + a.currency}</option>)}
+          {form.f.accounts.map((a) => (
+            <option key={a.id} value={a.id}>
+              {a.name + " · " + a.currency}
+            </option>
+          ))}
         </select>
       </Field>
       <Field label="Первое число финансового месяца">
         <input type="number" name="day" min={1} max={28} required value={v.day} onChange={input("day")} />
       </Field>
-      <p className="finHint">От 1 до 28. Начало периода применяется ко всем отчётам и бюджетам. Для разных валют итоги ведутся отдельно.</p>
+      <p className="finHint">
+        От 1 до 28. Начало периода применяется ко всем отчётам и бюджетам. Для разных валют итоги ведутся отдельно.
+      </p>
       <label className="finCheck">
         <input type="checkbox" name="hidden" checked={v.hidden} onChange={input("hidden")} />
         Скрывать суммы в обзорах и списках
       </label>
-      <p className="finHint">При редактировании, подтверждении и выгрузке суммы видны. Данные и резервные копии хранятся локально.</p>
+      <p className="finHint">
+        При редактировании, подтверждении и выгрузке суммы видны. Данные и резервные копии хранятся локально.
+      </p>
     </>
   );
 }
 
-const FIELDS = { entry: EntryFields, account: AccountFields, category: CategoryFields, budget: BudgetFields, plan: PlanFields };
+const FIELDS = {
+  entry: EntryFields,
+  account: AccountFields,
+  category: CategoryFields,
+  budget: BudgetFields,
+  plan: PlanFields,
+};
 
 export function EditorFields({ form }) {
   const Fields = FIELDS[form.editor.type] ?? SettingsFields;

@@ -8,11 +8,19 @@ const MINUS = "\u2212";
 export function Meter({ value, max, hidden }) {
   if (hidden) return null;
   const { percent, tone } = meter(value, max);
-  return <div className={"finMeter " + tone} role="presentation"><span style={{ width: percent + "%" }} /></div>;
+  return (
+    <div className={"finMeter " + tone} role="presentation">
+      <span style={{ width: percent + "%" }} />
+    </div>
+  );
 }
 
 export function Mark({ icon, color }) {
-  return <span className="finMark" style={{ "--tint": color || "var(--key)" }}><Icon name={icon} /></span>;
+  return (
+    <span className="finMark" style={{ "--tint": color || "var(--key)" }}>
+      <Icon name={icon} />
+    </span>
+  );
 }
 
 export function Box({ title, action, children, className = "" }) {
@@ -49,7 +57,9 @@ export function EntryLine({ f, entry, accounts, categories, withYear, open }) {
       </span>
       <span className={"finAmount " + tone}>
         {sign + moneyText(entry.amount, account?.currency ?? "RUB", f.hidden)}
-        {transfer ? <small>{(f.hidden ? "" : "+") + moneyText(entry.received, target?.currency ?? "RUB", f.hidden)}</small> : null}
+        {transfer ? (
+          <small>{(f.hidden ? "" : "+") + moneyText(entry.received, target?.currency ?? "RUB", f.hidden)}</small>
+        ) : null}
       </span>
     </button>
   );

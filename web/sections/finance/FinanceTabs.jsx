@@ -13,18 +13,24 @@ function Welcome({ p }) {
       <section className="finBox finWelcome">
         <AvailableCard p={p} />
         <div className="row">
-          <button type="button" className="primary" onClick={p.newExpense}>Добавить операцию</button>
-          <button type="button" onClick={() => p.setTransferOpen(true)}>Импорт и экспорт</button>
+          <button type="button" className="primary" onClick={p.newExpense}>
+            Добавить операцию
+          </button>
+          <button type="button" onClick={() => p.setTransferOpen(true)}>
+            Импорт и экспорт
+          </button>
         </div>
       </section>
       <div className="finColumn">
         <AccountsBox p={p} overview />
         <Box title="Категории и бюджет">
           <button type="button" className="finRow finChoice" onClick={() => p.goTab("Категории")}>
-            <strong>Настроить категории</strong><small>Выберите, как группировать расходы в отчётах.</small>
+            <strong>Настроить категории</strong>
+            <small>Выберите, как группировать расходы в отчётах.</small>
           </button>
           <button type="button" className="finRow finChoice" onClick={() => p.setEditor({ type: "budget" })}>
-            <strong>Задать лимит</strong><small>На все расходы за месяц или на одну категорию.</small>
+            <strong>Задать лимит</strong>
+            <small>На все расходы за месяц или на одну категорию.</small>
           </button>
         </Box>
       </div>
@@ -36,17 +42,39 @@ export function Overview({ p }) {
   const { finance, summary, accounts, currency, today, setEditor } = p;
   if (p.emptyStart) return <Welcome p={p} />;
   const bills = activeBills(finance);
-  const recent = newestFirst(finance.entries.filter((e) => e.day >= summary.from && e.day <= summary.to
-    && (accounts.get(e.account)?.currency === currency || accounts.get(e.to)?.currency === currency))).slice(0, 6);
+  const recent = newestFirst(
+    finance.entries.filter(
+      (e) =>
+        e.day >= summary.from &&
+        e.day <= summary.to &&
+        (accounts.get(e.account)?.currency === currency || accounts.get(e.to)?.currency === currency),
+    ),
+  ).slice(0, 6);
   return (
     <div className="finTwo">
       <div className="finColumn">
         <AccountsBox p={p} overview />
         <BudgetsBox p={p} compact />
-        <Box title="Ближайшие платежи" action={<button type="button" className="finLink" onClick={() => p.goTab("Подписки")}>Подписки</button>}>
-          {!bills.length ? <button type="button" className="finLink" onClick={() => setEditor({ type: "plan", kind: "bill" })}>Добавить подписку</button> : null}
+        <Box
+          title="Ближайшие платежи"
+          action={
+            <button type="button" className="finLink" onClick={() => p.goTab("Подписки")}>
+              Подписки
+            </button>
+          }
+        >
+          {!bills.length ? (
+            <button type="button" className="finLink" onClick={() => setEditor({ type: "plan", kind: "bill" })}>
+              Добавить подписку
+            </button>
+          ) : null}
           {bills.slice(0, 4).map((b) => (
-            <button key={b.id} type="button" className="finRow finChoice" onClick={() => setEditor({ type: "plan", kind: b.kind, item: b })}>
+            <button
+              key={b.id}
+              type="button"
+              className="finRow finChoice"
+              onClick={() => setEditor({ type: "plan", kind: b.kind, item: b })}
+            >
               <strong>{b.name}</strong>
               <small className={b.due < today ? "finNeg" : ""}>{financeDayText(b.due)}</small>
               <span className="finAmount">{p.money(b.amount, accounts.get(b.account)?.currency ?? currency)}</span>
@@ -56,10 +84,28 @@ export function Overview({ p }) {
       </div>
       <div className="finColumn">
         <CategoriesBox p={p} overview />
-        <Box title="Последние операции" action={<button type="button" className="finLink" onClick={() => p.goTab("Операции")}>Все</button>}>
-          {!recent.length ? <p className="finHint">За выбранный период операций нет.</p> : recent.map((e) => (
-            <EntryLine key={e.id} f={finance} entry={e} accounts={accounts} categories={p.categories} open={setEditor} />
-          ))}
+        <Box
+          title="Последние операции"
+          action={
+            <button type="button" className="finLink" onClick={() => p.goTab("Операции")}>
+              Все
+            </button>
+          }
+        >
+          {!recent.length ? (
+            <p className="finHint">За выбранный период операций нет.</p>
+          ) : (
+            recent.map((e) => (
+              <EntryLine
+                key={e.id}
+                f={finance}
+                entry={e}
+                accounts={accounts}
+                categories={p.categories}
+                open={setEditor}
+              />
+            ))
+          )}
         </Box>
       </div>
     </div>
@@ -75,22 +121,50 @@ function EntryFilters({ p }) {
   };
   return (
     <div className="finFilters">
-      {!hasQuery ? <input type="search" aria-label="Поиск операций" placeholder="Поиск операций" value={p.searchText} onChange={(e) => p.setSearchText(e.target.value)} /> : null}
+      {!hasQuery ? (
+        <input
+          type="search"
+          aria-label="Поиск операций"
+          placeholder="Поиск операций"
+          value={p.searchText}
+          onChange={(e) => p.setSearchText(e.target.value)}
+        />
+      ) : null}
       <select aria-label="Фильтр по счёту" value={p.accountFilter} onChange={(e) => pickAccount(e.target.value)}>
         <option value="">Все счета</option>
-        {p.finance.accounts.map((a) => <option key={a.id} value={a.id}>{a.name + " · " + a.currency}</option>)}
+        {p.finance.accounts.map((a) => (
+          <option key={a.id} value={a.id}>
+            {a.name + " · " + a.currency}
+          </option>
+        ))}
       </select>
       <select aria-label="Тип операции" value={p.kindFilter} onChange={(e) => p.setKindFilter(e.target.value)}>
         <option value="">Все типы</option>
-        {Object.entries(ENTRY_KINDS).map(([k, v]) => <option key={k} value={k}>{v.name}</option>)}
+        {Object.entries(ENTRY_KINDS).map(([k, v]) => (
+          <option key={k} value={k}>
+            {v.name}
+          </option>
+        ))}
       </select>
-      <select aria-label="Фильтр по категории" value={p.categoryFilter} onChange={(e) => p.setCategoryFilter(e.target.value)}>
+      <select
+        aria-label="Фильтр по категории"
+        value={p.categoryFilter}
+        onChange={(e) => p.setCategoryFilter(e.target.value)}
+      >
         <option value="">Все категории</option>
         <option value="~none">Без категории</option>
-        {p.byPath.map(({ category, path }) => <option key={category.id} value={category.id}>{path}</option>)}
+        {p.byPath.map(({ category, path }) => (
+          <option key={category.id} value={category.id}>
+            {path}
+          </option>
+        ))}
       </select>
       {!hasQuery ? (
-        <select aria-label="Период операций" value={anyDates ? "any" : "month"} onChange={(e) => p.setAnyDates(e.target.value === "any")}>
+        <select
+          aria-label="Период операций"
+          value={anyDates ? "any" : "month"}
+          onChange={(e) => p.setAnyDates(e.target.value === "any")}
+        >
           <option value="month">За месяц</option>
           <option value="any">Любые даты</option>
         </select>
@@ -108,20 +182,47 @@ function EntryFilters({ p }) {
 export function EntriesTab({ p }) {
   const { finance, hasQuery, limit } = p;
   const list = listEntries(finance, {
-    query: p.query, anyDates: p.anyDates, fromDay: p.fromDay, toDay: p.toDay, period: p.summary, currency: p.currency,
-    account: p.accountFilter, kind: p.kindFilter, category: p.categoryFilter, text: p.searchText,
+    query: p.query,
+    anyDates: p.anyDates,
+    fromDay: p.fromDay,
+    toDay: p.toDay,
+    period: p.summary,
+    currency: p.currency,
+    account: p.accountFilter,
+    kind: p.kindFilter,
+    category: p.categoryFilter,
+    text: p.searchText,
   });
   return (
-    <Box title={"Операции · " + list.length} action={<button type="button" className="finAction" onClick={() => p.setTransferOpen(true)}>Импорт и экспорт</button>}>
+    <Box
+      title={"Операции · " + list.length}
+      action={
+        <button type="button" className="finAction" onClick={() => p.setTransferOpen(true)}>
+          Импорт и экспорт
+        </button>
+      }
+    >
       <EntryFilters p={p} />
       {hasQuery ? <p className="finHint">Поиск по всем датам и валютам.</p> : null}
       {!list.length ? <p className="finHint">По этим условиям операций нет.</p> : null}
       <div className="finLines">
         {list.slice(0, limit).map((e) => (
-          <EntryLine key={e.id} f={finance} entry={e} accounts={p.accounts} categories={p.categories} withYear={p.anyDates || hasQuery} open={p.setEditor} />
+          <EntryLine
+            key={e.id}
+            f={finance}
+            entry={e}
+            accounts={p.accounts}
+            categories={p.categories}
+            withYear={p.anyDates || hasQuery}
+            open={p.setEditor}
+          />
         ))}
       </div>
-      {list.length > limit ? <button type="button" className="finMore" onClick={() => p.setLimit(limit + SLICE)}>Показать ещё</button> : null}
+      {list.length > limit ? (
+        <button type="button" className="finMore" onClick={() => p.setLimit(limit + SLICE)}>
+          Показать ещё
+        </button>
+      ) : null}
     </Box>
   );
 }
@@ -135,7 +236,11 @@ export function ReportsTab({ p }) {
   const change = (value, before, riseGood) => {
     const diff = value - before;
     const good = riseGood ? diff > 0 : diff < 0;
-    return <span className={diff === 0 ? "" : good ? "finPos" : "finNeg"}>{(diff > 0 && !hidden ? "+" : "") + money(diff)}</span>;
+    return (
+      <span className={diff === 0 ? "" : good ? "finPos" : "finNeg"}>
+        {(diff > 0 && !hidden ? "+" : "") + money(diff)}
+      </span>
+    );
   };
   return (
     <>
@@ -146,7 +251,10 @@ export function ReportsTab({ p }) {
               {!hidden ? (
                 <span className="finColumns">
                   <span className="finBar finPosBar" style={{ height: (100 * s.income) / scale + "%" }} />
-                  <span className={"finBar " + (s.expense < 0 ? "finCyanBar" : "finOutBar")} style={{ height: (100 * Math.abs(s.expense)) / scale + "%" }} />
+                  <span
+                    className={"finBar " + (s.expense < 0 ? "finCyanBar" : "finOutBar")}
+                    style={{ height: (100 * Math.abs(s.expense)) / scale + "%" }}
+                  />
                 </span>
               ) : null}
               <small>{financeDayText(s.from, true)}</small>
@@ -155,16 +263,27 @@ export function ReportsTab({ p }) {
             </button>
           ))}
         </div>
-        <p className="finLegendLine"><span className="finPos">Доходы</span> <span className="finOut">Расходы с учётом возвратов</span></p>
-        <p className="finHint">Периоды указаны по дате начала. Переводы, движение по долгам и резервирование средств не меняют доходы и расходы.</p>
+        <p className="finLegendLine">
+          <span className="finPos">Доходы</span> <span className="finOut">Расходы с учётом возвратов</span>
+        </p>
+        <p className="finHint">
+          Периоды указаны по дате начала. Переводы, движение по долгам и резервирование средств не меняют доходы и
+          расходы.
+        </p>
       </Box>
       <div className="finTwo">
         <CategoriesBox p={p} />
         <Box title="К предыдущему месяцу">
           <div className="finCompare">
-            <span>Доходы</span><span>{money(summary.income)}</span>{change(summary.income, previous.income, true)}
-            <span>Расходы</span><span>{money(summary.expense)}</span>{change(summary.expense, previous.expense, false)}
-            <span>Разница</span><span>{money(summary.net)}</span>{change(summary.net, previous.net, true)}
+            <span>Доходы</span>
+            <span>{money(summary.income)}</span>
+            {change(summary.income, previous.income, true)}
+            <span>Расходы</span>
+            <span>{money(summary.expense)}</span>
+            {change(summary.expense, previous.expense, false)}
+            <span>Разница</span>
+            <span>{money(summary.net)}</span>
+            {change(summary.net, previous.net, true)}
           </div>
         </Box>
       </div>
@@ -174,10 +293,22 @@ export function ReportsTab({ p }) {
 
 export function CategoriesTab({ p }) {
   return (
-    <Box title="Категории и подкатегории" action={<button type="button" className="finAction" onClick={() => p.setEditor({ type: "category" })}>Категория</button>}>
+    <Box
+      title="Категории и подкатегории"
+      action={
+        <button type="button" className="finAction" onClick={() => p.setEditor({ type: "category" })}>
+          Категория
+        </button>
+      }
+    >
       <div className="finCardsGrid">
         {p.byPath.map(({ category, path }) => (
-          <button key={category.id} type="button" className="finCategoryCard" onClick={() => p.setEditor({ type: "category", item: category })}>
+          <button
+            key={category.id}
+            type="button"
+            className="finCategoryCard"
+            onClick={() => p.setEditor({ type: "category", item: category })}
+          >
             <Mark icon={category.icon} color={category.color} />
             <span>{path}</span>
             <Icon name="edit" />

@@ -86,15 +86,18 @@ export function readStatement(request, track, spawn = startWorker) {
     };
     worker.onmessageerror = () => finish(null, "");
     const slices = yielder();
-    financeText(request.f, slices.pause).then((f) => {
-      slices.close();
-      if (done) return;
-      try {
-        worker.postMessage({ ...request, f });
-      } catch {
-        finish(null, "");
-      }
-    }, () => finish(null, ""));
+    financeText(request.f, slices.pause).then(
+      (f) => {
+        slices.close();
+        if (done) return;
+        try {
+          worker.postMessage({ ...request, f });
+        } catch {
+          finish(null, "");
+        }
+      },
+      () => finish(null, ""),
+    );
   });
 }
 
@@ -142,20 +145,21 @@ export default function FinanceTransfer({ f, save, close, spawn }) {
     }
   };
 
-  const exportAs = (kind) => busyRun(async () => {
-    const slices = yielder();
-    try {
-      const rows = await exportRowsInSlices(fRef.current, slices.pause);
-      if (kind === "csv") {
-        offerFile([await exportCsvInSlices(rows, slices.pause)], CSV_TYPE, "csv");
-        return;
+  const exportAs = (kind) =>
+    busyRun(async () => {
+      const slices = yielder();
+      try {
+        const rows = await exportRowsInSlices(fRef.current, slices.pause);
+        if (kind === "csv") {
+          offerFile([await exportCsvInSlices(rows, slices.pause)], CSV_TYPE, "csv");
+          return;
+        }
+        const { workbookInSlices } = await import("../../model/xlsx.js");
+        offerFile([await workbookInSlices(rows, slices.pause)], XLSX_TYPE, "xlsx");
+      } finally {
+        slices.close();
       }
-      const { workbookInSlices } = await import("../../model/xlsx.js");
-      offerFile([await workbookInSlices(rows, slices.pause)], XLSX_TYPE, "xlsx");
-    } finally {
-      slices.close();
-    }
-  });
+    });
 
   const choose = (event) => {
     const file = event.target.files?.[0];
@@ -169,39 +173,62 @@ export default function FinanceTransfer({ f, save, close, spawn }) {
     });
   };
 
-  const confirm = () => busyRun(async () => {
-    if (!preview) return;
-    if (fRef.current !== preview.source) throw new Error("Данные изменились. Выберите файл ещё раз.");
-    await save(preview.data.finance);
-    close();
-  });
+  const confirm = () =>
+    busyRun(async () => {
+      if (!preview) return;
+      if (fRef.current !== preview.source) throw new Error("Данные изменились. Выберите файл ещё раз.");
+      await save(preview.data.finance);
+      close();
+    });
 
   const accountsOf = (finance) => new Map(finance.accounts.map((a) => [a.id, a]));
   const grown = (key) => (preview ? preview.data.finance[key].length - preview.source[key].length : 0);
   const previewAccounts = preview ? accountsOf(preview.data.finance) : null;
 
   return (
-    <dialog ref={ref} className="popup moneyDialog finTransfer" aria-labelledby={titleId} onKeyDown={(event) => escapeCloses(event, closeIfIdle)}>
+    <dialog
+      ref={ref}
+      className="popup moneyDialog finTransfer"
+      aria-labelledby={titleId}
+      onKeyDown={(event) => escapeCloses(event, closeIfIdle)}
+    >
       <div className="row dialogHead">
         <h2 id={titleId}>Импорт и экспорт</h2>
         <IconButton name="close" label="Закрыть" action={closeIfIdle} />
       </div>
       <fieldset className="finForm" disabled={busy}>
         <h3>{"Все операции · " + f.entries.length}</h3>
-        <p className="finHint">Выгрузка содержит суммы и комментарии. Для копии всех настроек, лимитов и планов используйте резервную копию Sorvik.</p>
+        <p className="finHint">
+          Выгрузка содержит суммы и комментарии. Для копии всех настроек, лимитов и планов используйте резервную копию
+          Sorvik.
+        </p>
         <div className="row">
-          <button type="button" onClick={() => exportAs("csv")}><Icon name="download" /> CSV</button>
-          <button type="button" onClick={() => exportAs("xlsx")}><Icon name="download" /> Excel · XLSX</button>
+          <button type="button" onClick={() => exportAs("csv")}>
+            <Icon name="download" /> CSV
+          </button>
+          <button type="button" onClick={() => exportAs("xlsx")}>
+            <Icon name="download" /> Excel · XLSX
+          </button>
         </div>
         <h3>Загрузить операции</h3>
-        <p className="finHint">Нужны столбцы «Дата» и «Сумма». Без столбца «Тип» минус означает расход, плюс — доход. Дополнительно можно указать счёт, валюту, категорию и комментарий. Образец можно получить через экспорт.</p>
+        <p className="finHint">
+          Нужны столбцы «Дата» и «Сумма». Без столбца «Тип» минус означает расход, плюс — доход. Дополнительно можно
+          указать счёт, валюту, категорию и комментарий. Образец можно получить через экспорт.
+        </p>
         <label className="finField">
           <span>Если счёт не указан</span>
-          <select value={fallbackAccount} onChange={(event) => {
-            setFallbackAccount(event.target.value);
-            setPreview(null);
-          }}>
-            {f.accounts.map((a) => <option key={a.id} value={a.id}>{a.name + " · " + a.currency}</option>)}
+          <select
+            value={fallbackAccount}
+            onChange={(event) => {
+              setFallbackAccount(event.target.value);
+              setPreview(null);
+            }}
+          >
+            {f.accounts.map((a) => (
+              <option key={a.id} value={a.id}>
+                {a.name + " · " + a.currency}
+              </option>
+            ))}
           </select>
         </label>
         <label className="finFile">
@@ -212,24 +239,42 @@ export default function FinanceTransfer({ f, save, close, spawn }) {
           <div className="finPreview">
             <p>{"Новых операций · " + preview.data.added.length + " · Повторов пропущено · " + preview.data.skipped}</p>
             <p className="finHint">
-              {"Новых счетов · " + grown("accounts") + " · Категорий · " + grown("categories") + " · Планов · " + grown("plans") + ". Новые планы добавляются на паузе."}
+              {"Новых счетов · " +
+                grown("accounts") +
+                " · Категорий · " +
+                grown("categories") +
+                " · Планов · " +
+                grown("plans") +
+                ". Новые планы добавляются на паузе."}
             </p>
             <ul className="finPreviewList">
               {preview.data.added.slice(0, 10).map((e) => (
                 <li key={e.id}>
                   <span>{financeDayText(e.day)}</span>
                   <span>{e.note || ENTRY_KINDS[e.kind]?.name}</span>
-                  <span className="finAmount">{moneyText(e.amount, previewAccounts.get(e.account)?.currency ?? "RUB", false)}</span>
+                  <span className="finAmount">
+                    {moneyText(e.amount, previewAccounts.get(e.account)?.currency ?? "RUB", false)}
+                  </span>
                 </li>
               ))}
             </ul>
-            <button type="button" className="primary" disabled={!preview.data.added.length} onClick={confirm}>Подтвердить импорт</button>
+            <button type="button" className="primary" disabled={!preview.data.added.length} onClick={confirm}>
+              Подтвердить импорт
+            </button>
           </div>
         ) : null}
       </fieldset>
       {busy ? <p role="status">Обработка…</p> : null}
-      {error ? <p className="finError" role="alert">{error}</p> : null}
-      {importing ? <button type="button" onClick={() => cancelRef.current?.()}>Отменить импорт</button> : null}
+      {error ? (
+        <p className="finError" role="alert">
+          {error}
+        </p>
+      ) : null}
+      {importing ? (
+        <button type="button" onClick={() => cancelRef.current?.()}>
+          Отменить импорт
+        </button>
+      ) : null}
     </dialog>
   );
 }

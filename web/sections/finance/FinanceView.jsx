@@ -21,7 +21,9 @@ export default function FinancePage() {
   const { now } = useClock();
   const { page, setPage } = usePage();
   const clear = useCallback(() => setPage((p) => ({ ...p, filter: { ...p.filter, query: "" } })), [setPage]);
-  return <FinanceView w={workspace} today={now.slice(0, 10)} query={page?.filter?.query ?? ""} clear={clear} save={save} />;
+  return (
+    <FinanceView w={workspace} today={now.slice(0, 10)} query={page?.filter?.query ?? ""} clear={clear} save={save} />
+  );
 }
 
 function Toolbar({ p }) {
@@ -43,14 +45,26 @@ function Toolbar({ p }) {
       ) : null}
       {showPeriod || (p.activeTab === "Операции" && !p.hasQuery) ? (
         <select aria-label="Валюта отчёта" value={currency} onChange={(e) => pickCurrency(e.target.value)}>
-          {(p.currencies.length ? p.currencies : [currency]).map((c) => <option key={c} value={c}>{c}</option>)}
+          {(p.currencies.length ? p.currencies : [currency]).map((c) => (
+            <option key={c} value={c}>
+              {c}
+            </option>
+          ))}
         </select>
       ) : null}
       <span className="fill" />
-      <IconButton name={hidden ? "eye" : "eyeOff"} label={hidden ? "Показать суммы" : "Скрыть суммы"} action={() => p.quickFinance(withHidden(p.finance, !hidden))} />
+      <IconButton
+        name={hidden ? "eye" : "eyeOff"}
+        label={hidden ? "Показать суммы" : "Скрыть суммы"}
+        action={() => p.quickFinance(withHidden(p.finance, !hidden))}
+      />
       {!emptyStart ? <IconButton name="table" label="Импорт и экспорт" action={() => p.setTransferOpen(true)} /> : null}
       <IconButton name="gear" label="Настройки финансов" action={() => p.setEditor({ type: "settings" })} />
-      {!emptyStart ? <button type="button" className="primary" onClick={p.newExpense}>Операция</button> : null}
+      {!emptyStart ? (
+        <button type="button" className="primary" onClick={p.newExpense}>
+          Операция
+        </button>
+      ) : null}
     </div>
   );
 }
@@ -81,16 +95,33 @@ export function FinanceView({ w, today, query, clear, save }) {
     <section className="page financeView" data-page="finance" aria-label="Финансы">
       <Toolbar p={p} />
       <div className="finTabs" role="group" aria-label="Финансовые разделы">
-        {TABS.map((t) => <button key={t} type="button" aria-pressed={t === activeTab} onClick={() => p.goTab(t)}>{t}</button>)}
+        {TABS.map((t) => (
+          <button key={t} type="button" aria-pressed={t === activeTab} onClick={() => p.goTab(t)}>
+            {t}
+          </button>
+        ))}
       </div>
-      {p.error ? <p className="finError" role="alert">{p.error}</p> : null}
+      {p.error ? (
+        <p className="finError" role="alert">
+          {p.error}
+        </p>
+      ) : null}
       {!p.emptyStart && (activeTab === "Обзор" || activeTab === "Отчёты") ? <TotalsRow p={p} /> : null}
       <TabBody p={p} />
       {editor ? (
-        <FinanceEditor f={finance} editor={editor} today={today} month={p.summary.from.slice(0, 7)} currency={p.currency}
-          save={p.commitFinance} close={() => p.setEditor(null)} />
+        <FinanceEditor
+          f={finance}
+          editor={editor}
+          today={today}
+          month={p.summary.from.slice(0, 7)}
+          currency={p.currency}
+          save={p.commitFinance}
+          close={() => p.setEditor(null)}
+        />
       ) : null}
-      {p.transferOpen ? <FinanceTransfer f={finance} save={p.commitFinance} close={() => p.setTransferOpen(false)} /> : null}
+      {p.transferOpen ? (
+        <FinanceTransfer f={finance} save={p.commitFinance} close={() => p.setTransferOpen(false)} />
+      ) : null}
     </section>
   );
 }

@@ -11,23 +11,49 @@ import { packResult } from "../../model/importReply.js";
 afterEach(cleanup);
 const TODAY = "2025-03-10";
 
-const change = (element, value) => act(async () => {
-  const proto = element.tagName === "SELECT" ? HTMLSelectElement.prototype : HTMLInputElement.prototype;
-  Object.getOwnPropertyDescriptor(proto, "value").set.call(element, String(value));
-  element.dispatchEvent(new Event(element.tagName === "SELECT" ? "change" : "input", { bubbles: true }));
+const change = (element, value) =>
+  act(async () => {
+    const proto = element.tagName === "SELECT" ? HTMLSelectElement.prototype : HTMLInputElement.prototype;
+    Object.getOwnPropertyDescriptor(proto, "value").set.call(element, String(value));
+    element.dispatchEvent(new Event(element.tagName === "SELECT" ? "change" : "input", { bubbles: true }));
+  });
+const field = (root, label) =>
+  [...root.querySelectorAll("label.finField")]
+    .find((l) => l.querySelector("span").textContent === label)
+    .querySelector("input, select");
+const entry = (id, kind, amount, more = {}) => ({
+  id,
+  kind,
+  day: "2025-03-05",
+  account: "cash",
+  amount,
+  note: "",
+  category: "",
+  to: "",
+  received: 0,
+  plan: "",
+  cycle: "",
+  ...more,
 });
-const field = (root, label) => [...root.querySelectorAll("label.finField")].find((l) => l.querySelector("span").textContent === label)
-  .querySelector("input, select");
-const entry = (id, kind, amount, more = {}) => ({ id, kind, day: "2025-03-05", account: "cash", amount, note: "", category: "", to: "", received: 0, plan: "", cycle: "", ...more });
 const workspaceWith = (finance) => ({ personal: finance ? { finance } : {}, reminders: [] });
 
 async function show(finance, props = {}) {
   let w = workspaceWith(finance);
   const save = vi.fn(async (next) => {
     w = next;
-    await view.rerender(<><FinanceView w={w} today={TODAY} query="" clear={() => {}} save={save} {...props} /><ConfirmHost /></>);
+    await view.rerender(
+      <>
+        <FinanceView w={w} today={TODAY} query="" clear={() => {}} save={save} {...props} />
+        <ConfirmHost />
+      </>,
+    );
   });
-  const view = await render(<><FinanceView w={w} today={TODAY} query="" clear={() => {}} save={save} {...props} /><ConfirmHost /></>);
+  const view = await render(
+    <>
+      <FinanceView w={w} today={TODAY} query="" clear={() => {}} save={save} {...props} />
+      <ConfirmHost />
+    </>,
+  );
   return { c: view.container, save, view, current: () => w };
 }
 
@@ -43,7 +69,11 @@ describe("the finance page", () => {
   test("a search from the main window shows entries of all dates and currencies; a tab clears it", async () => {
     const f = defaultFinance();
     f.accounts.push({ id: "usd", name: "Доллары", type: "Карта", currency: "USD", opening: 0, color: "#000000" });
-    f.entries = [entry("a", "expense", 500, { note: "кофе дома", day: "2020-01-02" }), entry("b", "expense", 700, { note: "кофе", account: "usd" }), entry("c", "income", 100)];
+    f.entries = [
+      entry("a", "expense", 500, { note: "кофе дома", day: "2020-01-02" }),
+      entry("b", "expense", 700, { note: "кофе", account: "usd" }),
+      entry("c", "income", 100),
+    ];
     const clear = vi.fn();
     const { c } = await show(f, { query: "Кофе", clear });
     expect(c.querySelector('[aria-pressed="true"]').textContent).toBe("Операции");
@@ -56,14 +86,22 @@ describe("the finance page", () => {
 
   test("a refund above its category's spending stays out of the ring with the note; hidden amounts hide signs, meters and ring", async () => {
     const f = defaultFinance();
-    f.entries = [entry("a", "expense", 500, { category: "cat0" }), entry("b", "refund", 900, { category: "cat1" }), entry("c", "expense", 300, { category: "cat2" })];
+    f.entries = [
+      entry("a", "expense", 500, { category: "cat0" }),
+      entry("b", "refund", 900, { category: "cat1" }),
+      entry("c", "expense", 300, { category: "cat2" }),
+    ];
     f.budgets = [{ id: "b1", currency: "RUB", category: "", period: "", amount: 10000 }];
     const { c, view, save } = await show(f);
-    expect(c.textContent).toContain("В круге показаны группы с положительными расходами. В итогах учтены все возвраты.");
+    expect(c.textContent).toContain(
+      "В круге показаны группы с положительными расходами. В итогах учтены все возвраты.",
+    );
     expect(c.querySelector(".finRing").getAttribute("style")).not.toContain("#35b698");
     expect(c.querySelector(".finRing strong").textContent).toBe("2");
     expect(c.querySelector(".finMeter")).not.toBeNull();
-    await view.rerender(<FinanceView w={workspaceWith({ ...f, hidden: true })} today={TODAY} query="" clear={() => {}} save={save} />);
+    await view.rerender(
+      <FinanceView w={workspaceWith({ ...f, hidden: true })} today={TODAY} query="" clear={() => {}} save={save} />,
+    );
     expect(c.querySelector(".finRing")).toBeNull();
     expect(c.querySelector(".finMeter")).toBeNull();
     expect(c.querySelector(".finLine .finAmount").textContent).toBe("••••");
@@ -78,7 +116,9 @@ describe("the finance page", () => {
     expect(dialog.hasAttribute("data-unsaved")).toBe(true);
     await change(field(dialog, "Название"), "Евро");
     await change(field(dialog, "Валюта"), "EUR");
-    await act(async () => dialog.querySelector("form").dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })));
+    await act(async () =>
+      dialog.querySelector("form").dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })),
+    );
     await settle();
     expect(save).toHaveBeenCalledTimes(1);
     expect(current().personal.finance.accounts[0]).toMatchObject({ name: "Евро", currency: "EUR", opening: 0 });
@@ -93,7 +133,9 @@ describe("the finance page", () => {
     await click(byText(c, "button", "Счёт"));
     const dialog = c.querySelector("dialog.moneyDialog");
     await change(field(dialog, "Название"), "наличные");
-    await act(async () => dialog.querySelector("form").dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })));
+    await act(async () =>
+      dialog.querySelector("form").dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })),
+    );
     await settle();
     expect(save).not.toHaveBeenCalled();
     expect(dialog.querySelector('[role="alert"]').textContent).toBe("Такое название уже есть.");
@@ -104,7 +146,9 @@ describe("the finance page", () => {
 function fakeWorker(reply) {
   const worker = {
     terminated: false,
-    terminate: () => { worker.terminated = true; },
+    terminate: () => {
+      worker.terminated = true;
+    },
     postMessage: (request) => {
       worker.request = request;
       if (reply) setTimeout(() => worker.onmessage({ data: reply(request) }), 0);
@@ -159,9 +203,13 @@ describe("the import and export dialog", () => {
 
   test("a worker's error text is shown unchanged", async () => {
     const worker = fakeWorker(() => ({ error: "Строка 5 · Операции с будущей датой недоступны." }));
-    const view = await render(<FinanceTransfer f={defaultFinance()} save={vi.fn()} close={() => {}} spawn={() => worker} />);
+    const view = await render(
+      <FinanceTransfer f={defaultFinance()} save={vi.fn()} close={() => {}} spawn={() => worker} />,
+    );
     await choose(view.container);
     await settle();
-    expect(view.container.querySelector('[role="alert"]').textContent).toBe("Строка 5 · Операции с будущей датой недоступны.");
+    expect(view.container.querySelector('[role="alert"]').textContent).toBe(
+      "Строка 5 · Операции с будущей датой недоступны.",
+    );
   });
 });

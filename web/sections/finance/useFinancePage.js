@@ -5,7 +5,14 @@ import { confirmAction } from "../../components/confirm.jsx";
 import { accountOf, defaultFinance, financeDayText, moneyText, newEntry, periodSummary } from "../../model/finance.js";
 import { payPlan } from "../../model/financeRules.js";
 import { withFinance } from "../../model/financeEdits.js";
-import { accountTotals, availableMoney, categoriesByPath, defaultAccount, pageCurrencies, reportCurrency } from "../../model/financeView.js";
+import {
+  accountTotals,
+  availableMoney,
+  categoriesByPath,
+  defaultAccount,
+  pageCurrencies,
+  reportCurrency,
+} from "../../model/financeView.js";
 import { useLatest } from "../../components/useLatest.js";
 import { errorText } from "../../model/errors.js";
 
@@ -34,8 +41,23 @@ function useEntryFilters() {
     setToDay("");
   };
   return {
-    accountFilter, setAccountFilter, kindFilter, setKindFilter, categoryFilter, setCategoryFilter, anyDates, setAnyDates,
-    fromDay, setFromDay, toDay, setToDay, searchText, setSearchText, limit, setLimit, resetFilters,
+    accountFilter,
+    setAccountFilter,
+    kindFilter,
+    setKindFilter,
+    categoryFilter,
+    setCategoryFilter,
+    anyDates,
+    setAnyDates,
+    fromDay,
+    setFromDay,
+    toDay,
+    setToDay,
+    searchText,
+    setSearchText,
+    limit,
+    setLimit,
+    resetFilters,
   };
 }
 
@@ -67,21 +89,25 @@ export function useFinancePage({ w, today, query, clear, save }) {
   const accounts = useMemo(() => new Map(finance.accounts.map((a) => [a.id, a])), [finance]);
   const categories = useMemo(() => new Map(finance.categories.map((c) => [c.id, c])), [finance]);
   const byPath = useMemo(() => categoriesByPath(finance), [finance]);
-  const emptyStart = activeTab === "Обзор" && !finance.entries.length && !finance.budgets.length && !finance.plans.length;
+  const emptyStart =
+    activeTab === "Обзор" && !finance.entries.length && !finance.budgets.length && !finance.plans.length;
   const showPeriod = PERIOD_TABS.has(activeTab) || (activeTab === "Операции" && !filters.anyDates && !hasQuery);
 
-  const commitFinance = useCallback(async (next) => {
-    const current = wRef.current;
-    const old = current.personal?.finance ?? FALLBACK;
-    const stored = withFinance(current, next, today);
-    await save(stored);
-    const saved = stored.personal.finance;
-    if (saved.main !== old.main) setCurrencyChoice(accountOf(saved).currency);
-    else if (saved.accounts.length > old.accounts.length) setCurrencyChoice(saved.accounts[0].currency);
-    setAccountFilter((id) => (id && !saved.accounts.some((a) => a.id === id) ? "" : id));
-    setCategoryFilter((id) => (id && id !== "~none" && !saved.categories.some((c) => c.id === id) ? "" : id));
-    setError("");
-  }, [save, today, setAccountFilter, setCategoryFilter, wRef]);
+  const commitFinance = useCallback(
+    async (next) => {
+      const current = wRef.current;
+      const old = current.personal?.finance ?? FALLBACK;
+      const stored = withFinance(current, next, today);
+      await save(stored);
+      const saved = stored.personal.finance;
+      if (saved.main !== old.main) setCurrencyChoice(accountOf(saved).currency);
+      else if (saved.accounts.length > old.accounts.length) setCurrencyChoice(saved.accounts[0].currency);
+      setAccountFilter((id) => (id && !saved.accounts.some((a) => a.id === id) ? "" : id));
+      setCategoryFilter((id) => (id && id !== "~none" && !saved.categories.some((c) => c.id === id) ? "" : id));
+      setError("");
+    },
+    [save, today, setAccountFilter, setCategoryFilter, wRef],
+  );
 
   const quickFinance = async (next) => {
     if (savingRef.current) return;
@@ -110,24 +136,65 @@ export function useFinancePage({ w, today, query, clear, save }) {
     setCategoryFilter(category);
   };
 
-  const newExpense = () => setEditor({ type: "entry", entry: newEntry(filters.accountFilter || defaultAccount(finance, currency), today, "expense") });
+  const newExpense = () =>
+    setEditor({
+      type: "entry",
+      entry: newEntry(filters.accountFilter || defaultAccount(finance, currency), today, "expense"),
+    });
 
   const payBill = async (plan) => {
     const amount = moneyText(plan.amount, accounts.get(plan.account)?.currency ?? currency, false);
-    if (!(await confirmAction("Записать расход " + amount + " сегодня и перейти к следующему платежу?", "Записать"))) return;
+    if (!(await confirmAction("Записать расход " + amount + " сегодня и перейти к следующему платежу?", "Записать")))
+      return;
     await quickFinance(payPlan(finance, plan, today));
   };
   const skipBill = async (plan) => {
     if (!(await confirmAction("Пропустить платёж за " + financeDayText(plan.due, true) + "?", "Пропустить"))) return;
     await quickFinance(payPlan(finance, plan, today, true));
   };
-  const planEntry = (plan, kind, amount) => setEditor({
-    type: "entry", entry: { ...newEntry(plan.account, today, kind), plan: plan.id, note: plan.name, amount },
-  });
+  const planEntry = (plan, kind, amount) =>
+    setEditor({
+      type: "entry",
+      entry: { ...newEntry(plan.account, today, kind), plan: plan.id, note: plan.name, amount },
+    });
 
   return {
-    ...filters, finance, today, query, hasQuery, activeTab, currencies, currency, hidden, money, summary, totals, available, accounts,
-    categories, byPath, emptyStart, showPeriod, offset, setOffset, editor, setEditor, transferOpen, setTransferOpen, error, showArchived,
-    setShowArchived, saving, setCurrencyChoice, commitFinance, quickFinance, goTab, openEntries, newExpense, payBill, skipBill, planEntry,
+    ...filters,
+    finance,
+    today,
+    query,
+    hasQuery,
+    activeTab,
+    currencies,
+    currency,
+    hidden,
+    money,
+    summary,
+    totals,
+    available,
+    accounts,
+    categories,
+    byPath,
+    emptyStart,
+    showPeriod,
+    offset,
+    setOffset,
+    editor,
+    setEditor,
+    transferOpen,
+    setTransferOpen,
+    error,
+    showArchived,
+    setShowArchived,
+    saving,
+    setCurrencyChoice,
+    commitFinance,
+    quickFinance,
+    goTab,
+    openEntries,
+    newExpense,
+    payBill,
+    skipBill,
+    planEntry,
   };
 }

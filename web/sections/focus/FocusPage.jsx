@@ -21,16 +21,36 @@ function TaskRow({ workspace, row, chosen, timer, open, focus, choose, context }
   const toTimer = chosen && timer && !timer.ready;
   return (
     <div className="row focusTask">
-      <button type="button" className="fill taskOpen" onClick={() => open({ kind: "task", item: row.task, col: row.task.col, boardIndex: row.board })}>
+      <button
+        type="button"
+        className="fill taskOpen"
+        onClick={() => open({ kind: "task", item: row.task, col: row.task.col, boardIndex: row.board })}
+      >
         <span className="clip">{(row.finished ? "✓ " : "") + name}</span>
-        <small className="clip">{board.name + " · " + lane.name + (row.task.due ? " · " + dayLabel(row.task.due, context) : "")}</small>
+        <small className="clip">
+          {board.name + " · " + lane.name + (row.task.due ? " · " + dayLabel(row.task.due, context) : "")}
+        </small>
       </button>
-      {toTimer
-        ? <button type="button" title="Перейти к таймеру" onClick={() => focus.open()}>К таймеру</button>
-        : <button type="button" title={"Запустить фокус · " + name} onClick={() => focus.start(ref, true)}>Начать</button>}
-      {!timer ? (chosen
-        ? <button type="button" title="Снять выбор" onClick={() => choose(null)}>Убрать</button>
-        : <button type="button" title="Выбрать без запуска таймера" onClick={() => choose(ref)}>Выбрать задачу</button>) : null}
+      {toTimer ? (
+        <button type="button" title="Перейти к таймеру" onClick={() => focus.open()}>
+          К таймеру
+        </button>
+      ) : (
+        <button type="button" title={"Запустить фокус · " + name} onClick={() => focus.start(ref, true)}>
+          Начать
+        </button>
+      )}
+      {!timer ? (
+        chosen ? (
+          <button type="button" title="Снять выбор" onClick={() => choose(null)}>
+            Убрать
+          </button>
+        ) : (
+          <button type="button" title="Выбрать без запуска таймера" onClick={() => choose(ref)}>
+            Выбрать задачу
+          </button>
+        )
+      ) : null}
     </div>
   );
 }
@@ -72,21 +92,33 @@ export default function FocusPage() {
       {personal.focus && !chosen && !query ? (
         <div className="row focusGone">
           <span className="fill">Задача скрыта или удалена</span>
-          <button type="button" disabled={!!timer} onClick={() => choose(null)}>Убрать</button>
+          <button type="button" disabled={!!timer} onClick={() => choose(null)}>
+            Убрать
+          </button>
         </div>
       ) : null}
       <div className="row focusListHead">
         <h3 className="fill">{(query ? "Результаты поиска" : "Доступные задачи") + " · " + rows.length}</h3>
-        <button type="button" onClick={() => go("calendar")}>Календарь</button>
+        <button type="button" onClick={() => go("calendar")}>
+          Календарь
+        </button>
       </div>
       {rows.length ? (
         <div className="focusTasks">
-          {rows.slice(0, shown).map((row) => <TaskRow key={row.task.id + row.board} {...common} row={row} chosen={false} />)}
+          {rows.slice(0, shown).map((row) => (
+            <TaskRow key={row.task.id + row.board} {...common} row={row} chosen={false} />
+          ))}
           {rows.length > shown ? (
-            <button type="button" className="more" onClick={() => setShown(shown + SLICE)}>{"Показать ещё · " + (rows.length - shown)}</button>
+            <button type="button" className="more" onClick={() => setShown(shown + SLICE)}>
+              {"Показать ещё · " + (rows.length - shown)}
+            </button>
           ) : null}
         </div>
-      ) : <p className="empty">{query ? "По вашему запросу задач нет." : "Нет незавершённых задач. Добавьте задачу на доске."}</p>}
+      ) : (
+        <p className="empty">
+          {query ? "По вашему запросу задач нет." : "Нет незавершённых задач. Добавьте задачу на доске."}
+        </p>
+      )}
     </section>
   );
 }

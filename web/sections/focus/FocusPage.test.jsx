@@ -17,9 +17,19 @@ const items = [
   task({ id: "done", name: "Готово", col: 2 }),
   task({ id: "chosen", name: "Выбранная" }),
 ];
-const ws = (personal = {}) => workspace([board({ id: "b1", name: "Работа", items })], {
-  personal: { start: "focus", days: {}, notes: [], inbox: [], focus: { board: "b1", task: "chosen" }, sessions: [], kest: null, ...personal },
-});
+const ws = (personal = {}) =>
+  workspace([board({ id: "b1", name: "Работа", items })], {
+    personal: {
+      start: "focus",
+      days: {},
+      notes: [],
+      inbox: [],
+      focus: { board: "b1", task: "chosen" },
+      sessions: [],
+      kest: null,
+      ...personal,
+    },
+  });
 
 async function page(w, query = "") {
   const focus = { act: vi.fn(), start: vi.fn(), mini: vi.fn(), open: vi.fn(), inside: false };

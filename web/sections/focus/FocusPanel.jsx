@@ -5,8 +5,20 @@ import { DayDialog } from "../../components/confirm.jsx";
 import { KestFigure } from "../../components/Kest.jsx";
 import { addDays } from "../../model/dates.js";
 import {
-  DEFAULT_INTERVALS, INTERVAL_LIMITS, elapsedNow, focusReport, focusSnapshot, formatClock, intervalsOf, intervalsValid, isBreak,
-  isRunning, saveIntervals, setTimerMode, timerClockText, timerStateText,
+  DEFAULT_INTERVALS,
+  INTERVAL_LIMITS,
+  elapsedNow,
+  focusReport,
+  focusSnapshot,
+  formatClock,
+  intervalsOf,
+  intervalsValid,
+  isBreak,
+  isRunning,
+  saveIntervals,
+  setTimerMode,
+  timerClockText,
+  timerStateText,
 } from "../../model/focus.js";
 import { alertsOf } from "../../model/look.js";
 import { FocusReport } from "../../components/FocusReport.jsx";
@@ -20,7 +32,14 @@ function Ring({ share, label, clock }) {
     <div className="focusRing">
       <svg viewBox="0 0 120 120" aria-hidden="true">
         <circle cx="60" cy="60" r="54" className="track" />
-        <circle cx="60" cy="60" r="54" className="arc" strokeDasharray={`${RING * Math.max(0, Math.min(1, share))} ${RING}`} transform="rotate(-90 60 60)" />
+        <circle
+          cx="60"
+          cy="60"
+          r="54"
+          className="arc"
+          strokeDasharray={`${RING * Math.max(0, Math.min(1, share))} ${RING}`}
+          transform="rotate(-90 60 60)"
+        />
       </svg>
       <div className="ringText">
         <span>{label}</span>
@@ -32,7 +51,9 @@ function Ring({ share, label, clock }) {
 
 function IntervalsDialog({ personal, close, save }) {
   const current = intervalsOf(personal);
-  const [fields, setFields] = useState(() => Object.fromEntries(INTERVAL_LIMITS.map(([key]) => [key, String(current[key])])));
+  const [fields, setFields] = useState(() =>
+    Object.fromEntries(INTERVAL_LIMITS.map(([key]) => [key, String(current[key])])),
+  );
   const valid = intervalsValid(fields);
   return (
     <DayDialog title="Настроить интервалы" close={close} className="focusIntervals">
@@ -40,15 +61,35 @@ function IntervalsDialog({ personal, close, save }) {
         {INTERVAL_LIMITS.map(([key, label, max]) => (
           <label key={key} className="field">
             <span>{label}</span>
-            <input type="number" min={1} max={max} step={1} name={key} value={fields[key]} onChange={(e) => setFields({ ...fields, [key]: e.target.value })} />
+            <input
+              type="number"
+              min={1}
+              max={max}
+              step={1}
+              name={key}
+              value={fields[key]}
+              onChange={(e) => setFields({ ...fields, [key]: e.target.value })}
+            />
           </label>
         ))}
       </div>
-      <p className="hint">{valid ? "Новые интервалы применятся при следующем запуске работы или отдыха."
-        : "Допустимо от 1 до 240 минут работы, до 120 минут отдыха и до 12 сессий в цикле."}</p>
+      <p className="hint">
+        {valid
+          ? "Новые интервалы применятся при следующем запуске работы или отдыха."
+          : "Допустимо от 1 до 240 минут работы, до 120 минут отдыха и до 12 сессий в цикле."}
+      </p>
       <div className="row actions">
-        <button type="button" onClick={() => setFields(Object.fromEntries(INTERVAL_LIMITS.map(([key]) => [key, String(DEFAULT_INTERVALS[key])])))}>По умолчанию</button>
-        <button type="button" className="primary" disabled={!valid} onClick={() => save(fields)}>Сохранить</button>
+        <button
+          type="button"
+          onClick={() =>
+            setFields(Object.fromEntries(INTERVAL_LIMITS.map(([key]) => [key, String(DEFAULT_INTERVALS[key])])))
+          }
+        >
+          По умолчанию
+        </button>
+        <button type="button" className="primary" disabled={!valid} onClick={() => save(fields)}>
+          Сохранить
+        </button>
       </div>
     </DayDialog>
   );
@@ -58,11 +99,19 @@ function panelTexts(snapshot, personal, intervals, elapsed, session, watch) {
   const timer = snapshot.timer;
   const rest = isBreak(timer);
   const ready = !!timer?.ready;
-  const small = rest ? "Отдых не входит в статистику" : ready ? "Пора отдохнуть" : "Сессия " + session + " из " + intervals.every;
+  const small = rest
+    ? "Отдых не входит в статистику"
+    : ready
+      ? "Пора отдохнуть"
+      : "Сессия " + session + " из " + intervals.every;
   const heading = ready && rest ? "Начнём следующую сессию?" : rest ? "Время для себя" : snapshot.title;
   let text;
   if (ready && rest) text = "Таймер запустится по вашей команде.";
-  else if (ready) text = "Отработано " + formatClock(elapsed) + (personal.focus ? ". Статус задачи не изменён." : ". Можно сделать перерыв.");
+  else if (ready)
+    text =
+      "Отработано " +
+      formatClock(elapsed) +
+      (personal.focus ? ". Статус задачи не изменён." : ". Можно сделать перерыв.");
   else if (rest) text = "Сделайте паузу и разомнитесь.";
   else if (watch) text = "Время считается до остановки секундомера.";
   else {
@@ -86,8 +135,12 @@ function TodayFigures({ personal, timer, clock }) {
   const today = focusReport(personal, addDays(0, now), now);
   return (
     <>
-      <span>Сегодня <strong>{today.minutes + " мин"}</strong></span>
-      <span>Сессий <strong>{today.count}</strong></span>
+      <span>
+        Сегодня <strong>{today.minutes + " мин"}</strong>
+      </span>
+      <span>
+        Сессий <strong>{today.count}</strong>
+      </span>
     </>
   );
 }
@@ -119,16 +172,44 @@ export default function FocusPanel({ workspace, update, clock }) {
     <div className="focusPanel">
       <div className="row focusModes">
         <div className="row segmented" role="group" aria-label="Режим">
-          <button type="button" aria-pressed={!watch} disabled={!!timer} onClick={() => update(setTimerMode(personal, "work"))}>Таймер</button>
-          <button type="button" aria-pressed={watch} disabled={!!timer} onClick={() => update(setTimerMode(personal, "watch"))}>Секундомер</button>
+          <button
+            type="button"
+            aria-pressed={!watch}
+            disabled={!!timer}
+            onClick={() => update(setTimerMode(personal, "work"))}
+          >
+            Таймер
+          </button>
+          <button
+            type="button"
+            aria-pressed={watch}
+            disabled={!!timer}
+            onClick={() => update(setTimerMode(personal, "watch"))}
+          >
+            Секундомер
+          </button>
         </div>
         <span className="fill" />
-        {focus.inside ? <button type="button" title="Поверх других окон" onClick={() => focus.mini()}>Мини-таймер</button> : null}
-        <button type="button" onClick={() => setEditing(true)}>Настроить интервалы</button>
+        {focus.inside ? (
+          <button type="button" title="Поверх других окон" onClick={() => focus.mini()}>
+            Мини-таймер
+          </button>
+        ) : null}
+        <button type="button" onClick={() => setEditing(true)}>
+          Настроить интервалы
+        </button>
       </div>
       <div className="row focusMain">
         <div className="focusDial">
-          <LiveDial personal={personal} timer={timer} watch={watch} limit={limit} label={label} snapshot={snapshot} clock={clock} />
+          <LiveDial
+            personal={personal}
+            timer={timer}
+            watch={watch}
+            limit={limit}
+            label={label}
+            snapshot={snapshot}
+            clock={clock}
+          />
           <div className="row cycleDots" title={"Цикл · " + intervals.every}>
             {Array.from({ length: intervals.every }, (_, i) => {
               const doneDot = i < cycle || (rest && cycle === 0);
@@ -147,14 +228,20 @@ export default function FocusPanel({ workspace, update, clock }) {
       </div>
       <div className="row focusToday">
         <TodayFigures personal={personal} timer={timer} clock={clock} />
-        <button type="button" aria-expanded={report} onClick={() => setReport(!report)}>Статистика</button>
+        <button type="button" aria-expanded={report} onClick={() => setReport(!report)}>
+          Статистика
+        </button>
       </div>
       {report ? <FocusReport workspace={workspace} clock={clock} /> : null}
       {editing ? (
-        <IntervalsDialog personal={personal} close={() => setEditing(false)} save={(fields) => {
-          update(saveIntervals(personal, fields));
-          setEditing(false);
-        }} />
+        <IntervalsDialog
+          personal={personal}
+          close={() => setEditing(false)}
+          save={(fields) => {
+            update(saveIntervals(personal, fields));
+            setEditing(false);
+          }}
+        />
       ) : null}
     </div>
   );

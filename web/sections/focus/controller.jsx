@@ -7,8 +7,25 @@ import { DayDialog } from "../../components/confirm.jsx";
 import { IconButton } from "../../components/Icon.jsx";
 import { usePageShown } from "../../components/pageShown.js";
 import {
-  applyReview, focusBannerInfo, focusPhase, focusSnapshot, formatClock, isBreak, isRunning, isUnderReview, markReady, markReview,
-  reviewMaximum, secondTickDelay, startTimer, stopTimer, timerAction, timerClockText, timerDeadline, timerLine, timerStateText,
+  applyReview,
+  focusBannerInfo,
+  focusPhase,
+  focusSnapshot,
+  formatClock,
+  isBreak,
+  isRunning,
+  isUnderReview,
+  markReady,
+  markReview,
+  reviewMaximum,
+  secondTickDelay,
+  startTimer,
+  stopTimer,
+  timerAction,
+  timerClockText,
+  timerDeadline,
+  timerLine,
+  timerStateText,
 } from "../../model/focus.js";
 import { notificationGate, soundsOf } from "../../model/alerts.js";
 import { alertsOf } from "../../model/look.js";
@@ -85,12 +102,19 @@ export function LiveFocusBadge({ workspace, clock }) {
 export function FocusButtons({ snapshot, compact = false, send }) {
   const timer = snapshot.timer;
   const b = (label, action, primary = false) => (
-    <button key={action} type="button" className={primary ? "primary" : undefined} onClick={() => send(action)}>{label}</button>
+    <button key={action} type="button" className={primary ? "primary" : undefined} onClick={() => send(action)}>
+      {label}
+    </button>
   );
   let buttons;
   if (isUnderReview(timer)) buttons = [b("Проверить", "open", true)];
   else if (timer?.ready && isBreak(timer)) buttons = [b("Начать", "next", true), b("Позже", "later")];
-  else if (timer?.ready) buttons = [b("Перерыв · " + snapshot.minutes + " мин", "rest", true), b("Ещё 5 минут", "extend"), b("Позже", "later")];
+  else if (timer?.ready)
+    buttons = [
+      b("Перерыв · " + snapshot.minutes + " мин", "rest", true),
+      b("Ещё 5 минут", "extend"),
+      b("Позже", "later"),
+    ];
   else if (timer) {
     const first = isRunning(timer) ? b("Пауза", "pause", true) : b("Продолжить", "resume", true);
     buttons = compact
@@ -108,7 +132,11 @@ export function DayClock({ workspace, clock }) {
   return (
     <div className="dayClock">
       <span className="clock">{timerClockText(snapshot, now)}</span>
-      <FocusButtons snapshot={snapshot} compact send={(action) => (action === "open" ? focus.open() : focus.act(action))} />
+      <FocusButtons
+        snapshot={snapshot}
+        compact
+        send={(action) => (action === "open" ? focus.open() : focus.act(action))}
+      />
       <p className="clip">{timerLine(snapshot.timer, snapshot.title)}</p>
     </div>
   );
@@ -122,13 +150,19 @@ function useFocusEvents(host, inside, { mini, wake, openFocus, act, check, live 
     if (!inside) return undefined;
     let active = true;
     const offs = [];
-    const keep = (promise) => promise.then((off) => (active ? offs.push(off) : off()), () => {});
-    keep(host.listen("focus-command", ({ payload }) => {
-      if (payload === "mini") mini();
-      else if (payload === "wake") wake();
-      else if (payload === "open") openFocus();
-      else if (typeof payload === "string" && !live.current.prompt) act(payload);
-    }));
+    const keep = (promise) =>
+      promise.then(
+        (off) => (active ? offs.push(off) : off()),
+        () => {},
+      );
+    keep(
+      host.listen("focus-command", ({ payload }) => {
+        if (payload === "mini") mini();
+        else if (payload === "wake") wake();
+        else if (payload === "open") openFocus();
+        else if (typeof payload === "string" && !live.current.prompt) act(payload);
+      }),
+    );
     keep(host.listen("focus-due", () => check()));
     return () => {
       active = false;
@@ -142,9 +176,19 @@ function useFocusEvents(host, inside, { mini, wake, openFocus, act, check, live 
 export function useFocusController({ workspace, store, openPage, notify, busy, flush, host }) {
   const inside = host.inside;
   // Every native call answers through a promise, also where a command is missing.
-  const commands = useMemo(() => new Proxy({}, {
-    get: (_, name) => (...args) => Promise.resolve().then(() => host.commands[name](...args)),
-  }), [host]);
+  const commands = useMemo(
+    () =>
+      new Proxy(
+        {},
+        {
+          get:
+            (_, name) =>
+            (...args) =>
+              Promise.resolve().then(() => host.commands[name](...args)),
+        },
+      ),
+    [host],
+  );
   const [prompt, setPrompt] = useState(null);
   const [closing, setClosing] = useState(false);
   const [deferred, setDeferred] = useState(null);
@@ -161,39 +205,46 @@ export function useFocusController({ workspace, store, openPage, notify, busy, f
     if (personal !== live.current.workspace.personal) live.current.store(personal);
   }, []);
 
-  const act = useCallback((action) => {
-    const { busy: b, closing: c, workspace: ws } = live.current;
-    if (b || c || isUnderReview(ws.personal.timer)) return;
-    if (action === "cancel") {
-      if (ws.personal.timer && !ws.personal.timer.ready) setPrompt("cancel");
-      return;
-    }
-    let personal = ws.personal;
-    if ((action === "start" || action === "next") && personal.focus && !resolves(ws, personal.focus)) personal = { ...personal, focus: null };
-    save(timerAction(personal, action, host.now()));
-  }, [host, save]);
+  const act = useCallback(
+    (action) => {
+      const { busy: b, closing: c, workspace: ws } = live.current;
+      if (b || c || isUnderReview(ws.personal.timer)) return;
+      if (action === "cancel") {
+        if (ws.personal.timer && !ws.personal.timer.ready) setPrompt("cancel");
+        return;
+      }
+      let personal = ws.personal;
+      if ((action === "start" || action === "next") && personal.focus && !resolves(ws, personal.focus))
+        personal = { ...personal, focus: null };
+      save(timerAction(personal, action, host.now()));
+    },
+    [host, save],
+  );
 
   const openFocus = useCallback(() => {
     setDeferred(null);
     live.current.openPage();
   }, []);
 
-  const start = useCallback((task, open = false) => {
-    const { busy: b, closing: c, workspace: ws } = live.current;
-    if (b || c) return;
-    const personal = ws.personal;
-    const timer = personal.timer;
-    if (isUnderReview(timer)) return live.current.openPage();
-    if (timer && !timer.ready) {
-      if (sameTask(task, personal.focus) && !isBreak(timer)) live.current.openPage();
-      else setPrompt({ start: task });
-      return;
-    }
-    const now = host.now();
-    const base = timer ? stopTimer(personal, false, now) : personal;
-    save(startTimer(base, task, now));
-    if (open) live.current.openPage();
-  }, [host, save]);
+  const start = useCallback(
+    (task, open = false) => {
+      const { busy: b, closing: c, workspace: ws } = live.current;
+      if (b || c) return;
+      const personal = ws.personal;
+      const timer = personal.timer;
+      if (isUnderReview(timer)) return live.current.openPage();
+      if (timer && !timer.ready) {
+        if (sameTask(task, personal.focus) && !isBreak(timer)) live.current.openPage();
+        else setPrompt({ start: task });
+        return;
+      }
+      const now = host.now();
+      const base = timer ? stopTimer(personal, false, now) : personal;
+      save(startTimer(base, task, now));
+      if (open) live.current.openPage();
+    },
+    [host, save],
+  );
 
   const mini = useCallback(() => {
     commands.focusControl("show").catch((error) => live.current.notify(errorText(error)));
@@ -230,7 +281,13 @@ export function useFocusController({ workspace, store, openPage, notify, busy, f
     const gate = notificationGate(next, now);
     if (gate && inside) {
       const info = focusBannerInfo(next);
-      commands.focusFinished({ sound: gate.sound, banner: gate.banner, sounds: soundsOf(alertsOf(ws.design)), body: info.title + ". " + info.subtitle })
+      commands
+        .focusFinished({
+          sound: gate.sound,
+          banner: gate.banner,
+          sounds: soundsOf(alertsOf(ws.design)),
+          body: info.title + ". " + info.subtitle,
+        })
         .catch(() => live.current.notify(FINISH_FAILED));
     }
   }, [inside, commands, host, save]);
@@ -290,13 +347,24 @@ export function useFocusController({ workspace, store, openPage, notify, busy, f
   };
 
   const dialogs = (
-    <FocusDialogs timer={timer} prompt={prompt} deferred={deferred} closing={closing} exitError={exitError} snapshot={snapshot} host={host}
-      dismiss={dismiss} leave={leave} defer={setDeferred} openFocus={openFocus}
+    <FocusDialogs
+      timer={timer}
+      prompt={prompt}
+      deferred={deferred}
+      closing={closing}
+      exitError={exitError}
+      snapshot={snapshot}
+      host={host}
+      dismiss={dismiss}
+      leave={leave}
+      defer={setDeferred}
+      openFocus={openFocus}
       change={(make) => {
         setPrompt(null);
         save(make(personalNow(), host.now()));
       }}
-      credit={(seconds) => save(applyReview(personalNow(), seconds, host.now()))} />
+      credit={(seconds) => save(applyReview(personalNow(), seconds, host.now()))}
+    />
   );
 
   const value = useMemo(() => ({ act, start, mini, open: openFocus, inside }), [act, start, mini, openFocus, inside]);
@@ -305,19 +373,51 @@ export function useFocusController({ workspace, store, openPage, notify, busy, f
 
 // The dialog currently due: the review of a timer stopped by a sleep, the exit question, the
 // cancel question or the start of another task while one runs.
-function FocusDialogs({ timer, prompt, deferred, closing, exitError, snapshot, host, dismiss, leave, defer, openFocus, change, credit }) {
+function FocusDialogs({
+  timer,
+  prompt,
+  deferred,
+  closing,
+  exitError,
+  snapshot,
+  host,
+  dismiss,
+  leave,
+  defer,
+  openFocus,
+  change,
+  credit,
+}) {
   if (isUnderReview(timer) && deferred !== timer.review) {
-    return <ReviewDialog key={timer.review} timer={timer} now={host.now()} close={() => defer(timer.review)} credit={credit} />;
+    return (
+      <ReviewDialog
+        key={timer.review}
+        timer={timer}
+        now={host.now()}
+        close={() => defer(timer.review)}
+        credit={credit}
+      />
+    );
   }
   if (prompt === "exit") {
     return (
       <DayDialog title="Выйти из Sorvik?" close={dismiss} className="focusPrompt">
         <p>Таймер ещё работает. Можно сохранить фактическое время или продолжить после следующего запуска.</p>
-        {exitError ? <p role="alert" className="danger">{exitError}</p> : null}
+        {exitError ? (
+          <p role="alert" className="danger">
+            {exitError}
+          </p>
+        ) : null}
         <div className="row actions">
-          <button type="button" disabled={closing} onClick={dismiss}>Назад</button>
-          <button type="button" disabled={closing} onClick={() => leave(false)}>Завершить и выйти</button>
-          <button type="button" className="primary" disabled={closing} onClick={() => leave(true)}>Оставить на паузе</button>
+          <button type="button" disabled={closing} onClick={dismiss}>
+            Назад
+          </button>
+          <button type="button" disabled={closing} onClick={() => leave(false)}>
+            Завершить и выйти
+          </button>
+          <button type="button" className="primary" disabled={closing} onClick={() => leave(true)}>
+            Оставить на паузе
+          </button>
         </div>
       </DayDialog>
     );
@@ -326,10 +426,18 @@ function FocusDialogs({ timer, prompt, deferred, closing, exitError, snapshot, h
     const rest = isBreak(timer);
     return (
       <DayDialog title={rest ? "Отменить перерыв?" : "Отменить сессию?"} close={dismiss} className="focusPrompt">
-        <p>{rest ? "Можно вернуться к работе позже." : "Время этой сессии, включая отрезки до пауз, будет исключено из отчёта. Задача останется без изменений."}</p>
+        <p>
+          {rest
+            ? "Можно вернуться к работе позже."
+            : "Время этой сессии, включая отрезки до пауз, будет исключено из отчёта. Задача останется без изменений."}
+        </p>
         <div className="row actions">
-          <button type="button" onClick={dismiss}>Назад</button>
-          <button type="button" className="primary" onClick={() => change((p, now) => timerAction(p, "cancel", now))}>Отменить сессию</button>
+          <button type="button" onClick={dismiss}>
+            Назад
+          </button>
+          <button type="button" className="primary" onClick={() => change((p, now) => timerAction(p, "cancel", now))}>
+            Отменить сессию
+          </button>
         </div>
       </DayDialog>
     );
@@ -338,16 +446,32 @@ function FocusDialogs({ timer, prompt, deferred, closing, exitError, snapshot, h
     const pending = prompt.start;
     return (
       <DayDialog title="Уже идёт сессия" close={dismiss} className="focusPrompt">
-        <p>{snapshot.title + " · " + timerStateText(timer) + ". Если начать новую сессию, отработанное время сохранится."}</p>
+        <p>
+          {snapshot.title +
+            " · " +
+            timerStateText(timer) +
+            ". Если начать новую сессию, отработанное время сохранится."}
+        </p>
         <div className="row actions">
-          <button type="button" onClick={() => {
-            dismiss();
-            openFocus();
-          }}>К текущей</button>
-          <button type="button" className="primary" onClick={() => {
-            change((p, now) => startTimer(stopTimer(p, false, now), pending, now));
-            openFocus();
-          }}>Завершить и начать новую</button>
+          <button
+            type="button"
+            onClick={() => {
+              dismiss();
+              openFocus();
+            }}
+          >
+            К текущей
+          </button>
+          <button
+            type="button"
+            className="primary"
+            onClick={() => {
+              change((p, now) => startTimer(stopTimer(p, false, now), pending, now));
+              openFocus();
+            }}
+          >
+            Завершить и начать новую
+          </button>
         </div>
       </DayDialog>
     );
@@ -365,18 +489,41 @@ function ReviewDialog({ timer, now, close, credit }) {
   const valid = total >= 0 && total <= maximum;
   return (
     <DayDialog title="Проверить время" close={close} className="focusPrompt focusReview">
-      <p>{"После сна или неожиданного выхода таймер остановлен. Укажите, сколько времени прошло "
-        + (isBreak(timer) ? "на отдыхе" : "за работой") + " с последнего запуска. Паузы не учитываются."}</p>
-      <p className="hint">{"Уже учтено в этой сессии · " + formatClock(timer.elapsed) + ". Последний отрезок · до " + formatClock(maximum) + "."}</p>
+      <p>
+        {"После сна или неожиданного выхода таймер остановлен. Укажите, сколько времени прошло " +
+          (isBreak(timer) ? "на отдыхе" : "за работой") +
+          " с последнего запуска. Паузы не учитываются."}
+      </p>
+      <p className="hint">
+        {"Уже учтено в этой сессии · " +
+          formatClock(timer.elapsed) +
+          ". Последний отрезок · до " +
+          formatClock(maximum) +
+          "."}
+      </p>
       <div className="row">
-        <label className="field"><span>Минуты</span>
-          <input type="number" min={0} max={Math.floor(maximum / 60)} value={minutes} onChange={(e) => setMinutes(e.target.value)} /></label>
-        <label className="field"><span>Секунды</span>
-          <input type="number" min={0} max={59} value={seconds} onChange={(e) => setSeconds(e.target.value)} /></label>
+        <label className="field">
+          <span>Минуты</span>
+          <input
+            type="number"
+            min={0}
+            max={Math.floor(maximum / 60)}
+            value={minutes}
+            onChange={(e) => setMinutes(e.target.value)}
+          />
+        </label>
+        <label className="field">
+          <span>Секунды</span>
+          <input type="number" min={0} max={59} value={seconds} onChange={(e) => setSeconds(e.target.value)} />
+        </label>
       </div>
       <div className="row actions">
-        <button type="button" onClick={() => credit(0)}>Пропустить отрезок</button>
-        <button type="button" className="primary" disabled={!valid} onClick={() => credit(total)}>Подтвердить</button>
+        <button type="button" onClick={() => credit(0)}>
+          Пропустить отрезок
+        </button>
+        <button type="button" className="primary" disabled={!valid} onClick={() => credit(total)}>
+          Подтвердить
+        </button>
       </div>
     </DayDialog>
   );

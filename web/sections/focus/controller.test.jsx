@@ -14,28 +14,50 @@ afterEach(async () => {
 const T0 = new Date(2025, 2, 14, 10).getTime();
 const ref = { board: "b1", task: "t1" };
 const running = { run: "r1", mode: "work", limit: 1500, since: T0, elapsed: 0 };
-const start = (personal = {}, design = {}) => workspace([board({ id: "b1", items: [task({ id: "t1", name: "Отчёт" }), task({ id: "t2", name: "Письма" })] })], {
-  personal: { start: "focus", days: {}, notes: [], inbox: [], focus: ref, sessions: [], kest: null, ...personal },
-  design: { intro: "done", alerts: { mode: "kest", sound: true, quiet: false, from: "22:00", to: "08:00" }, ...design },
-});
+const start = (personal = {}, design = {}) =>
+  workspace([board({ id: "b1", items: [task({ id: "t1", name: "Отчёт" }), task({ id: "t2", name: "Письма" })] })], {
+    personal: { start: "focus", days: {}, notes: [], inbox: [], focus: ref, sessions: [], kest: null, ...personal },
+    design: {
+      intro: "done",
+      alerts: { mode: "kest", sound: true, quiet: false, from: "22:00", to: "08:00" },
+      ...design,
+    },
+  });
 
 function harness({ initial, now, commands = {}, busy = false }) {
   const clock = { now };
   const calls = [];
   const listeners = {};
   const host = {
-    inside: true, now: () => clock.now, destroy: vi.fn(async () => {}),
+    inside: true,
+    now: () => clock.now,
+    destroy: vi.fn(async () => {}),
     listen: vi.fn(async (name, fn) => {
       listeners[name] = fn;
       return () => {};
     }),
-    commands: new Proxy({}, { get: (_, name) => commands[name] ?? (async (...args) => { calls.push([name, ...args]); return null; }) }),
+    commands: new Proxy(
+      {},
+      {
+        get: (_, name) =>
+          commands[name] ??
+          (async (...args) => {
+            calls.push([name, ...args]);
+            return null;
+          }),
+      },
+    ),
   };
   const out = { host, clock, calls, listeners, notices: [], stored: [], api: null };
   function Frame() {
     const [ws, setWs] = useState(initial);
     const focus = useFocusController({
-      workspace: ws, host, busy, notify: (t) => out.notices.push(t), flush: async () => {}, openPage: () => out.notices.push("page"),
+      workspace: ws,
+      host,
+      busy,
+      notify: (t) => out.notices.push(t),
+      flush: async () => {},
+      openPage: () => out.notices.push("page"),
       store: (personal) => {
         out.stored.push(personal);
         setWs((w) => ({ ...w, personal }));
@@ -43,7 +65,12 @@ function harness({ initial, now, commands = {}, busy = false }) {
     });
     out.api = focus;
     out.ws = ws;
-    return <FocusContext.Provider value={focus.value}>{focus.dialogs}<FocusPanel workspace={ws} update={(p) => setWs((w) => ({ ...w, personal: p }))} clock={host.now} /></FocusContext.Provider>;
+    return (
+      <FocusContext.Provider value={focus.value}>
+        {focus.dialogs}
+        <FocusPanel workspace={ws} update={(p) => setWs((w) => ({ ...w, personal: p }))} clock={host.now} />
+      </FocusContext.Provider>
+    );
   }
   return { ...out, Frame, get: () => out };
 }
@@ -59,17 +86,36 @@ describe("the focus controller", () => {
     expect(o.ws.personal.timer).toMatchObject({ ready: true, elapsed: 1500, since: 0 });
     const finished = o.calls.filter(([name]) => name === "focusFinished");
     expect(finished).toHaveLength(1);
-    expect(finished[0][1]).toMatchObject({ sound: true, body: "Фокус завершён · 25:00. Отчёт", banner: { focusEnd: true, focusInfo: { title: "Фокус завершён · 25:00" } } });
-    expect(o.calls.filter(([name]) => name === "focusSync").at(-1)).toEqual(["focusSync", 3, expect.objectContaining({ title: "Отчёт", minutes: 5 })]);
+    expect(finished[0][1]).toMatchObject({
+      sound: true,
+      body: "Фокус завершён · 25:00. Отчёт",
+      banner: { focusEnd: true, focusInfo: { title: "Фокус завершён · 25:00" } },
+    });
+    expect(o.calls.filter(([name]) => name === "focusSync").at(-1)).toEqual([
+      "focusSync",
+      3,
+      expect.objectContaining({ title: "Отчёт", minutes: 5 }),
+    ]);
   });
 
   test("a failed notice says so; quiet hours make none", async () => {
-    const fails = harness({ initial: start({ timer: running }), now: T0 + 1500 * 1000, commands: { focusFinished: async () => { throw "нет"; } } });
+    const fails = harness({
+      initial: start({ timer: running }),
+      now: T0 + 1500 * 1000,
+      commands: {
+        focusFinished: async () => {
+          throw "нет";
+        },
+      },
+    });
     await render(<fails.Frame />);
     await settle();
     expect(fails.get().notices).toContain(FINISH_FAILED);
     await cleanup();
-    const quiet = harness({ initial: start({ timer: running }, { alerts: { mode: "kest", quiet: true, from: "09:00", to: "17:00" } }), now: T0 + 1500 * 1000 });
+    const quiet = harness({
+      initial: start({ timer: running }, { alerts: { mode: "kest", quiet: true, from: "09:00", to: "17:00" } }),
+      now: T0 + 1500 * 1000,
+    });
     await render(<quiet.Frame />);
     await settle();
     expect(quiet.get().ws.personal.timer.ready).toBe(true);
@@ -77,7 +123,11 @@ describe("the focus controller", () => {
   });
 
   test("after a sleep past the deadline the timer goes to review and the dialog offers the rest of the countdown", async () => {
-    const h = harness({ initial: start({ timer: running }), now: T0 + 3600 * 1000, commands: { focusSleep: async () => T0 + 600 * 1000 } });
+    const h = harness({
+      initial: start({ timer: running }),
+      now: T0 + 3600 * 1000,
+      commands: { focusSleep: async () => T0 + 600 * 1000 },
+    });
     const { container } = await render(<h.Frame />);
     await settle();
     expect(h.get().ws.personal.timer.review).toBe(T0 + 600 * 1000);
@@ -155,13 +205,20 @@ describe("the timer widgets", () => {
     ["running", running, false, ["Пауза", "Завершить", "Отменить"]],
     ["running, compact", running, true, ["Пауза", "Завершить фокус"]],
     ["paused", { ...running, since: 0, elapsed: 5 }, false, ["Продолжить", "Завершить", "Отменить"]],
-    ["ready work", { ...running, since: 0, elapsed: 1500, ready: true }, false, ["Перерыв · 15 мин", "Ещё 5 минут", "Позже"]],
+    [
+      "ready work",
+      { ...running, since: 0, elapsed: 1500, ready: true },
+      false,
+      ["Перерыв · 15 мин", "Ещё 5 минут", "Позже"],
+    ],
     ["ready break", { ...running, mode: "break", since: 0, elapsed: 300, ready: true }, false, ["Начать", "Позже"]],
     ["under review", { ...running, review: T0 }, false, ["Проверить"]],
   ])("buttons: %s", async (_, timer, compact, labels) => {
     const send = vi.fn();
     const { container } = await render(<FocusButtons snapshot={snap(timer)} compact={compact} send={send} />);
-    expect([...container.querySelectorAll("button")].map((b) => b.getAttribute("aria-label") ?? b.textContent)).toEqual(labels);
+    expect([...container.querySelectorAll("button")].map((b) => b.getAttribute("aria-label") ?? b.textContent)).toEqual(
+      labels,
+    );
   });
 
   test("the panel: modes locked while a timer exists; intervals saved reset the cycle only for a new length", async () => {
@@ -173,10 +230,11 @@ describe("the timer widgets", () => {
     expect(container.querySelector(".focusInfo p").textContent).toBe("25 мин работы · 5 мин отдыха");
     await click(byText(container, "button", "Настроить интервалы"));
     const field = (name) => container.querySelector(`dialog input[name=${name}]`);
-    const type = (name, value) => act(async () => {
-      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(field(name), value);
-      field(name).dispatchEvent(new Event("input", { bubbles: true }));
-    });
+    const type = (name, value) =>
+      act(async () => {
+        Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(field(name), value);
+        field(name).dispatchEvent(new Event("input", { bubbles: true }));
+      });
     await type("work", "241");
     expect(byText(container, "dialog button", "Сохранить").disabled).toBe(true);
     expect(container.querySelector("dialog .hint").textContent).toContain("Допустимо от 1 до 240");
@@ -197,7 +255,12 @@ describe("the page's clocks", () => {
     const clock = () => now;
     const { LiveFocusBadge } = await import("./controller.jsx");
     const ws = start({ timer: running });
-    const { container } = await render(<><LiveFocusBadge workspace={ws} clock={clock} /><LiveFocusBadge workspace={ws} clock={clock} /></>);
+    const { container } = await render(
+      <>
+        <LiveFocusBadge workspace={ws} clock={clock} />
+        <LiveFocusBadge workspace={ws} clock={clock} />
+      </>,
+    );
     expect(vi.getTimerCount()).toBe(1);
     const before = [...container.querySelectorAll(".focusBadge")].map((e) => e.textContent);
     now = T0 + 3500;
@@ -216,9 +279,16 @@ describe("the page's clocks", () => {
     const clock = () => now;
     const focus = { act: vi.fn(), start: vi.fn(), mini: vi.fn(), open: vi.fn(), inside: false };
     const ws = start({ timer: running });
-    const { container } = await render(<FocusContext.Provider value={focus}><FocusPanel workspace={ws} update={vi.fn()} clock={clock} /></FocusContext.Provider>);
-    const read = () => [container.querySelector(".ringText strong").textContent, container.querySelector(".arc").getAttribute("stroke-dasharray"),
-      container.querySelector(".focusToday strong").textContent];
+    const { container } = await render(
+      <FocusContext.Provider value={focus}>
+        <FocusPanel workspace={ws} update={vi.fn()} clock={clock} />
+      </FocusContext.Provider>,
+    );
+    const read = () => [
+      container.querySelector(".ringText strong").textContent,
+      container.querySelector(".arc").getAttribute("stroke-dasharray"),
+      container.querySelector(".focusToday strong").textContent,
+    ];
     const before = read();
     expect(before[2]).toBe("0 мин");
     expect(vi.getTimerCount()).toBe(1);

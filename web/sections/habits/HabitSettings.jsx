@@ -137,7 +137,13 @@ export function HabitSettings({ workspace, habit, example, today, commit, close 
         {form.remind ? (
           <label className="field">
             <span>Время напоминания</span>
-            <DateField name="time" type="time" label="Время напоминания" value={form.time} onChange={(e) => set({ time: e.target.value })} />
+            <DateField
+              name="time"
+              type="time"
+              label="Время напоминания"
+              value={form.time}
+              onChange={(e) => set({ time: e.target.value })}
+            />
           </label>
         ) : null}
         <p className="alert" role="alert">

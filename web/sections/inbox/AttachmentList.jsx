@@ -24,21 +24,44 @@ export function AttachmentList({ files, download = downloadAttachment, preview =
         const label = (picture ? "Открыть " : "Скачать ") + file.name;
         return (
           <div key={file.id} className="row attachmentRow">
-            <button type="button" className="row fill" aria-label={label} title={label} onClick={() => (picture ? setViewing(file) : save(file))}>
+            <button
+              type="button"
+              className="row fill"
+              aria-label={label}
+              title={label}
+              onClick={() => (picture ? setViewing(file) : save(file))}
+            >
               {picture ? <img src={file.thumb} alt="" className="attachmentThumb" /> : <Icon name="clip" />}
               <span className="clip fill">{file.name}</span>
               <span className="dim">{formatSize(file.size ?? 0)}</span>
               {picture ? null : <Icon name="download" />}
             </button>
             {picture ? (
-              <button type="button" aria-label={"Скачать " + file.name} title={"Скачать " + file.name} onClick={() => save(file)}><Icon name="download" /></button>
+              <button
+                type="button"
+                aria-label={"Скачать " + file.name}
+                title={"Скачать " + file.name}
+                onClick={() => save(file)}
+              >
+                <Icon name="download" />
+              </button>
             ) : null}
           </div>
         );
       })}
-      {failure ? <p role="alert" className="alertLine">{failure}</p> : null}
+      {failure ? (
+        <p role="alert" className="alertLine">
+          {failure}
+        </p>
+      ) : null}
       {viewing ? (
-        <ImageViewer attachment={viewing} close={() => setViewing(null)} preview={preview} download={download} formatSize={formatSize} />
+        <ImageViewer
+          attachment={viewing}
+          close={() => setViewing(null)}
+          preview={preview}
+          download={download}
+          formatSize={formatSize}
+        />
       ) : null}
     </div>
   );

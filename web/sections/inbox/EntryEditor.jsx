@@ -34,7 +34,8 @@ export function EntryEditor({ bucket, entry, close, save, inside = false }) {
     if (!text.trim() || reading) return;
     save(text, files, uploads);
   };
-  const edit = (block, value) => setText(text.slice(0, block.start) + value + text.slice(block.start + block.text.length));
+  const edit = (block, value) =>
+    setText(text.slice(0, block.start) + value + text.slice(block.start + block.text.length));
 
   const onPaste = async (event, block) => {
     if (event.clipboardData?.getData?.("text")) return;
@@ -47,7 +48,10 @@ export function EntryEditor({ bucket, entry, close, save, inside = false }) {
       setReading(true);
       const read = [];
       for (const file of pasted) read.push(await readAttachment(file));
-      const refs = read.filter((r) => r.attachment.thumb).map((r) => pictureReference(r.attachment)).join("\n");
+      const refs = read
+        .filter((r) => r.attachment.thumb)
+        .map((r) => pictureReference(r.attachment))
+        .join("\n");
       setFiles((old) => [...old, ...read.map((r) => r.attachment)]);
       setUploads((old) => ({ ...old, ...Object.fromEntries(read.map((r) => [r.attachment.id, r.raw])) }));
       if (refs) setText((old) => old.slice(0, at) + (at ? "\n" : "") + refs + "\n" + old.slice(at));
@@ -63,26 +67,45 @@ export function EntryEditor({ bucket, entry, close, save, inside = false }) {
       <div className="entryBlocks" data-reading-image={reading ? "" : undefined}>
         {blocks.map((block, i) => (
           <div key={i} className="entryBlock">
-            <textarea ref={i === 0 ? first : undefined} aria-label={i === 0 ? "Текст записи" : "Продолжение записи " + (i + 1)}
-              rows={several ? 3 : note ? 12 : 5} value={block.text}
-              placeholder={i === 0 ? (note ? "Первая строка станет заголовком" : "Запишите мысль, ссылку или вопрос…") : "Продолжение записи"}
-              onChange={(event) => edit(block, event.target.value)} onPaste={(event) => onPaste(event, block)}
+            <textarea
+              ref={i === 0 ? first : undefined}
+              aria-label={i === 0 ? "Текст записи" : "Продолжение записи " + (i + 1)}
+              rows={several ? 3 : note ? 12 : 5}
+              value={block.text}
+              placeholder={
+                i === 0
+                  ? note
+                    ? "Первая строка станет заголовком"
+                    : "Запишите мысль, ссылку или вопрос…"
+                  : "Продолжение записи"
+              }
+              onChange={(event) => edit(block, event.target.value)}
+              onPaste={(event) => onPaste(event, block)}
               onKeyDown={(event) => {
                 if (event.key === "Enter" && (event.ctrlKey || event.metaKey)) {
                   event.preventDefault();
                   submit();
                 }
-              }} />
+              }}
+            />
             {block.picture ? <AttachmentList files={[block.picture]} /> : null}
           </div>
         ))}
       </div>
       <AttachmentList files={rest} />
-      {failure ? <p role="alert" className="alertLine">{failure}</p> : null}
+      {failure ? (
+        <p role="alert" className="alertLine">
+          {failure}
+        </p>
+      ) : null}
       <div className="row dialogFoot">
         <span className="fill dim">Ctrl + Enter</span>
-        <button type="button" onClick={attempt}>Отмена</button>
-        <button type="button" className="primary" disabled={!text.trim() || reading} onClick={submit}>Сохранить</button>
+        <button type="button" onClick={attempt}>
+          Отмена
+        </button>
+        <button type="button" className="primary" disabled={!text.trim() || reading} onClick={submit}>
+          Сохранить
+        </button>
       </div>
     </DayDialog>
   );

@@ -33,10 +33,24 @@ function Page({ initial, out, ...props }) {
     setWs(next);
   };
   // The window's editor, as the main window hosts it.
-  const editor = useEntryEditor({ latest: () => current.current, commit, showNote: out.showNote, inside: props.inside, now: () => NOW });
+  const editor = useEntryEditor({
+    latest: () => current.current,
+    commit,
+    showNote: out.showNote,
+    inside: props.inside,
+    now: () => NOW,
+  });
   return (
     <>
-      {inPage(<InboxPage clock={() => NOW} />, { workspace: ws, commit, save, page: { filter: { query: out.query ?? "" } }, open: out.open, edit: editor.edit, ...props })}
+      {inPage(<InboxPage clock={() => NOW} />, {
+        workspace: ws,
+        commit,
+        save,
+        page: { filter: { query: out.query ?? "" } },
+        open: out.open,
+        edit: editor.edit,
+        ...props,
+      })}
       {editor.element}
       <ConfirmHost />
     </>
@@ -52,10 +66,11 @@ async function show(initial, props = {}, query = "") {
   return { c: view.container, out };
 }
 
-const setValue = (el, value) => act(async () => {
-  Object.getOwnPropertyDescriptor(Object.getPrototypeOf(el), "value").set.call(el, value);
-  el.dispatchEvent(new Event("input", { bubbles: true }));
-});
+const setValue = (el, value) =>
+  act(async () => {
+    Object.getOwnPropertyDescriptor(Object.getPrototypeOf(el), "value").set.call(el, value);
+    el.dispatchEvent(new Event("input", { bubbles: true }));
+  });
 
 test.each([
   ["first use", {}, "", "Запишите первую мысль"],
@@ -81,7 +96,15 @@ test("inside the shell the button opens the quick window and shows its shortcut;
 });
 
 test("the newest entry comes first; tabs count both lists", async () => {
-  const { c } = await show(sample({ inbox: [{ id: "old", text: "старое", created: 1 }, { id: "new", text: "новое ![a](attachment:p)", created: 5 }], archive: [{ id: "a", text: "x" }] }));
+  const { c } = await show(
+    sample({
+      inbox: [
+        { id: "old", text: "старое", created: 1 },
+        { id: "new", text: "новое ![a](attachment:p)", created: 5 },
+      ],
+      archive: [{ id: "a", text: "x" }],
+    }),
+  );
   expect([...c.querySelectorAll("[role=tab]")].map((t) => t.textContent)).toEqual(["Новые · 2", "Архив · 1"]);
   expect([...c.querySelectorAll(".inboxCard .entryText")].map((e) => e.textContent)).toEqual(["новое", "старое"]);
 });
@@ -91,11 +114,17 @@ test("an entry with two pictures edits as three blocks and keeps the references 
   const { c, out } = await show(sample({ inbox: [{ id: "e", text, files: [pic("p1"), pic("p2")], created: 1 }] }));
   await click(c.querySelector("button[title='Открыть запись']"));
   const areas = [...c.querySelectorAll(".entryEditor textarea")];
-  expect(areas.map((a) => a.getAttribute("aria-label"))).toEqual(["Текст записи", "Продолжение записи 2", "Продолжение записи 3"]);
+  expect(areas.map((a) => a.getAttribute("aria-label"))).toEqual([
+    "Текст записи",
+    "Продолжение записи 2",
+    "Продолжение записи 3",
+  ]);
   expect(areas[0].getAttribute("rows")).toBe("3");
   await setValue(areas[1], "\nдругая середина\n");
   await click(byText(c, ".entryEditor button", "Сохранить"));
-  expect(out.workspace.personal.inbox[0].text).toBe("начало\n![a](attachment:p1)\nдругая середина\n![b](attachment:p2)\nконец");
+  expect(out.workspace.personal.inbox[0].text).toBe(
+    "начало\n![a](attachment:p1)\nдругая середина\n![b](attachment:p2)\nконец",
+  );
   expect(out.workspace.personal.inbox[0].created).toBe(1);
 });
 
@@ -116,7 +145,12 @@ test("into a task through the processing dialog", async () => {
 
 test.each([
   ["one future reminder", [{ id: "e", at: "2025-03-20T10:00", name: "x" }], ["radio", "radio"], "Снять напоминание"],
-  ["a repeating one", [{ id: "e", at: "2025-03-20T10:00", name: "x", repeat: { kind: "daily", step: 1, until: null } }], ["checkbox"], "Снять все напоминания и повторы записи"],
+  [
+    "a repeating one",
+    [{ id: "e", at: "2025-03-20T10:00", name: "x", repeat: { kind: "daily", step: 1, until: null } }],
+    ["checkbox"],
+    "Снять все напоминания и повторы записи",
+  ],
   ["a past one", [{ id: "e", at: "2025-03-10T10:00", name: "x" }], ["checkbox"], "Снять напоминание"],
 ])("reminder decision with %s", async (_name, reminders, inputs, removal) => {
   const { c } = await show(sample({ inbox: [{ id: "e", text: "x", files: [], created: 1 }] }, reminders));
@@ -128,14 +162,26 @@ test.each([
 });
 
 test("the archive tells a result that is gone", async () => {
-  const { c } = await show(sample({ archive: [{ id: "a", text: "x", result_task: { board: "b1", task: "gone" } }, { id: "b", text: "y" }] }));
+  const { c } = await show(
+    sample({
+      archive: [
+        { id: "a", text: "x", result_task: { board: "b1", task: "gone" } },
+        { id: "b", text: "y" },
+      ],
+    }),
+  );
   await click(byText(c, "[role=tab]", "Архив · 2"));
   expect(c.querySelectorAll(".inboxCard")[0].textContent).toContain("Результат скрыт или удалён");
   expect(byText(c.querySelectorAll(".inboxCard")[1], "button", "Вернуть во входящие")).not.toBeNull();
 });
 
 test("the archive's note result opens that note on the notes page, not in the inbox editor", async () => {
-  const { c, out } = await show(sample({ archive: [{ id: "a", text: "x", result_note: "n1" }], notes: [{ id: "n1", title: "Итог", text: "Итог" }] }));
+  const { c, out } = await show(
+    sample({
+      archive: [{ id: "a", text: "x", result_note: "n1" }],
+      notes: [{ id: "n1", title: "Итог", text: "Итог" }],
+    }),
+  );
   await click(byText(c, "[role=tab]", "Архив · 1"));
   await click(byText(c, ".inboxCard button", "Итог"));
   expect(out.showNote).toHaveBeenCalledWith("n1");

@@ -14,7 +14,7 @@ import { errorText } from "../../model/errors.js";
 export function nextTime(reminder, now) {
   const minute = nowMinute(now);
   const at = currentOccurrence(reminder, minute);
-  return at <= minute && reminder.repeat ? nextOccurrence(at, reminder.repeat) ?? at : at;
+  return at <= minute && reminder.repeat ? (nextOccurrence(at, reminder.repeat) ?? at) : at;
 }
 
 export function ProcessEntryDialog({ workspace, entry, kind, archive = false, save, close, now }) {
@@ -27,7 +27,9 @@ export function ProcessEntryDialog({ workspace, entry, kind, archive = false, sa
   const reminders = archive ? [] : entryReminders(workspace.reminders, entry.id);
   const single = reminders.length === 1 && !reminders[0].repeat;
   const offerTransfer = kind === "task" && single && isFutureMinute(reminders[0].at, now);
-  const removal = "Снять " + (reminders.length > 1 || reminders.some((r) => r.repeat) ? "все напоминания и повторы записи" : "напоминание");
+  const removal =
+    "Снять " +
+    (reminders.length > 1 || reminders.some((r) => r.repeat) ? "все напоминания и повторы записи" : "напоминание");
   const notes = (workspace.personal.notes ?? []).filter((n) => !n.deleted);
   const hasResult = !!(entry.result_task || entry.result_note);
   const blocked = saving || (reminders.length > 0 && !choice) || (kind === "task" && !archive && !target.board);
@@ -65,34 +67,78 @@ export function ProcessEntryDialog({ workspace, entry, kind, archive = false, sa
         {kind === "note" ? (
           <label className="field">
             <span>Куда добавить</span>
-            <select aria-label="Заметка" value={note} disabled={saving} onChange={(event) => setNote(event.target.value)}>
+            <select
+              aria-label="Заметка"
+              value={note}
+              disabled={saving}
+              onChange={(event) => setNote(event.target.value)}
+            >
               <option value="">Создать новую заметку</option>
-              {notes.map((n) => <option key={n.id} value={n.id}>{"Дополнить · " + entryTitle(n)}</option>)}
+              {notes.map((n) => (
+                <option key={n.id} value={n.id}>
+                  {"Дополнить · " + entryTitle(n)}
+                </option>
+              ))}
             </select>
           </label>
         ) : null}
         {kind === "delete" ? (
-          <p>{hasResult ? "Удалится только запись из архива. Созданный объект сохранится." : "Запись и её вложения будут удалены безвозвратно."}</p>
+          <p>
+            {hasResult
+              ? "Удалится только запись из архива. Созданный объект сохранится."
+              : "Запись и её вложения будут удалены безвозвратно."}
+          </p>
         ) : null}
         {reminders.length ? (
           <fieldset className="reminderChoice">
             <legend>{"Напоминание · " + formatMoment(nextTime(reminders[0], now))}</legend>
             {offerTransfer ? (
               <>
-                <label><input type="radio" name="reminderChoice" checked={choice === "transfer"} onChange={() => setChoice("transfer")} />Перенести и назначить срок задачи</label>
-                <label><input type="radio" name="reminderChoice" checked={choice === "remove"} onChange={() => setChoice("remove")} />{removal}</label>
+                <label>
+                  <input
+                    type="radio"
+                    name="reminderChoice"
+                    checked={choice === "transfer"}
+                    onChange={() => setChoice("transfer")}
+                  />
+                  Перенести и назначить срок задачи
+                </label>
+                <label>
+                  <input
+                    type="radio"
+                    name="reminderChoice"
+                    checked={choice === "remove"}
+                    onChange={() => setChoice("remove")}
+                  />
+                  {removal}
+                </label>
               </>
             ) : (
-              <label><input type="checkbox" checked={choice === "remove"} onChange={(event) => setChoice(event.target.checked ? "remove" : "")} />{removal}</label>
+              <label>
+                <input
+                  type="checkbox"
+                  checked={choice === "remove"}
+                  onChange={(event) => setChoice(event.target.checked ? "remove" : "")}
+                />
+                {removal}
+              </label>
             )}
           </fieldset>
         ) : null}
       </section>
-      {failure ? <p role="alert" className="alertLine">{failure}</p> : null}
+      {failure ? (
+        <p role="alert" className="alertLine">
+          {failure}
+        </p>
+      ) : null}
       <div className="row dialogFoot">
         <span className="fill" />
-        <button type="button" disabled={saving} onClick={guardedClose}>Отмена</button>
-        <button type="button" className={kind === "delete" ? "danger" : "primary"} disabled={blocked} onClick={submit}>{PROCESS_KINDS[kind]}</button>
+        <button type="button" disabled={saving} onClick={guardedClose}>
+          Отмена
+        </button>
+        <button type="button" className={kind === "delete" ? "danger" : "primary"} disabled={blocked} onClick={submit}>
+          {PROCESS_KINDS[kind]}
+        </button>
       </div>
     </DayDialog>
   );

@@ -28,8 +28,15 @@ export function useEntryEditor({ latest, commit, showNote, inside, now, uploads 
     commit(withPersonal(workspace, saveEntry(workspace.personal, "inbox", text, base, moment)));
     setEditing(null);
   };
-  const element = editing
-    ? <EntryEditor key={editing.entry?.id ?? ""} bucket="inbox" entry={editing.entry} inside={inside} close={() => setEditing(null)} save={save} />
-    : null;
+  const element = editing ? (
+    <EntryEditor
+      key={editing.entry?.id ?? ""}
+      bucket="inbox"
+      entry={editing.entry}
+      inside={inside}
+      close={() => setEditing(null)}
+      save={save}
+    />
+  ) : null;
   return { edit, open: !!editing, element };
 }

@@ -17,7 +17,12 @@ export function MoveDialog({ personal, note, close, choose }) {
       <div className="choiceList">
         {rows.map(({ folder, level }) => (
           <label key={folder.id || "none"} className="row">
-            <input type="radio" name="noteFolder" checked={(note.folder ?? "") === folder.id} onChange={() => choose(folder.id)} />
+            <input
+              type="radio"
+              name="noteFolder"
+              checked={(note.folder ?? "") === folder.id}
+              onChange={() => choose(folder.id)}
+            />
             {"— ".repeat(folder.id ? level : 0) + folder.name}
           </label>
         ))}
@@ -33,28 +38,48 @@ export function LinkDialog({ workspace, note, close, toggle, clock = Date.now })
   const links = note.links ?? [];
   return (
     <DayDialog title="Связать с задачами" close={close} className="noteLinks">
-      <input aria-label="Найти задачу" placeholder="Название задачи, доска или метка…" value={query} autoFocus
+      <input
+        aria-label="Найти задачу"
+        placeholder="Название задачи, доска или метка…"
+        value={query}
+        autoFocus
         onChange={(event) => {
           setQuery(event.target.value);
           setShown(SLICE);
-        }} />
+        }}
+      />
       <div className="choiceList">
-        {rows.length ? rows.slice(0, shown).map(({ task, board }) => {
-          const b = workspace.boards[board];
-          const ref = { board: b.id, task: task.id };
-          const linked = links.some((l) => sameTask(l, ref));
-          return (
-            <div key={b.id + "/" + task.id} className="row linkRow">
-              <span className="fill">{task.name}<span className="dim">{" · " + b.name + " · " + b.cols[task.col].name}</span></span>
-              <button type="button" aria-pressed={linked} onClick={() => toggle(toggleNoteLink(note, ref))}>{linked ? "Связано" : "Связать"}</button>
-            </div>
-          );
-        }) : <p className="dim">Задач не найдено</p>}
-        {rows.length > shown ? <button type="button" className="more" onClick={() => setShown(shown + SLICE)}>Показать ещё</button> : null}
+        {rows.length ? (
+          rows.slice(0, shown).map(({ task, board }) => {
+            const b = workspace.boards[board];
+            const ref = { board: b.id, task: task.id };
+            const linked = links.some((l) => sameTask(l, ref));
+            return (
+              <div key={b.id + "/" + task.id} className="row linkRow">
+                <span className="fill">
+                  {task.name}
+                  <span className="dim">{" · " + b.name + " · " + b.cols[task.col].name}</span>
+                </span>
+                <button type="button" aria-pressed={linked} onClick={() => toggle(toggleNoteLink(note, ref))}>
+                  {linked ? "Связано" : "Связать"}
+                </button>
+              </div>
+            );
+          })
+        ) : (
+          <p className="dim">Задач не найдено</p>
+        )}
+        {rows.length > shown ? (
+          <button type="button" className="more" onClick={() => setShown(shown + SLICE)}>
+            Показать ещё
+          </button>
+        ) : null}
       </div>
       <div className="row dialogFoot">
         <span className="fill dim">{"Связано · " + links.length}</span>
-        <button type="button" className="primary" onClick={close}>Готово</button>
+        <button type="button" className="primary" onClick={close}>
+          Готово
+        </button>
       </div>
     </DayDialog>
   );
@@ -80,14 +105,24 @@ export function FragmentDialog({ workspace, note, fragment, save, close, clock =
   };
   return (
     <DayDialog title="Задача из выделения" close={() => !saving && close()} className="noteFragment">
-      <p><strong>{head}</strong></p>
+      <p>
+        <strong>{head}</strong>
+      </p>
       {rest.length ? <p className="dim fragmentRest">{rest.join("\n")}</p> : null}
       <TargetPicker choices={choices} target={target} setTarget={setTarget} disabled={saving} />
-      {failure ? <p role="alert" className="alertLine">{failure}</p> : null}
+      {failure ? (
+        <p role="alert" className="alertLine">
+          {failure}
+        </p>
+      ) : null}
       <div className="row dialogFoot">
         <span className="fill" />
-        <button type="button" disabled={saving} onClick={close}>Отмена</button>
-        <button type="button" className="primary" disabled={saving || !target.board} onClick={create}>Создать задачу</button>
+        <button type="button" disabled={saving} onClick={close}>
+          Отмена
+        </button>
+        <button type="button" className="primary" disabled={saving || !target.board} onClick={create}>
+          Создать задачу
+        </button>
       </div>
     </DayDialog>
   );

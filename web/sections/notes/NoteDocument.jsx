@@ -9,8 +9,16 @@ import { pastedFiles } from "../../api/clipboard.js";
 import { openNoteLink } from "../../api/commands.js";
 import client from "../../api/storage.js";
 import {
-  entryTitle, findAll, insertNoteFiles, moveEntry, noteTextChange, removeNoteFile, shownPictures, splitAtPictures,
-  updateNote, wrapSelection,
+  entryTitle,
+  findAll,
+  insertNoteFiles,
+  moveEntry,
+  noteTextChange,
+  removeNoteFile,
+  shownPictures,
+  splitAtPictures,
+  updateNote,
+  wrapSelection,
 } from "../../model/entries.js";
 import { toggleCheckLine } from "../../model/markdown.js";
 import { uiOf } from "../../model/look.js";
@@ -90,8 +98,17 @@ function useNoteFiles({ personal, note, trash, inside, update, clock, at, setDia
       checkBatch(list);
       const read = [];
       for (const file of list) read.push(await readAttachment(file));
-      client.registerUploads(read.map((r) => r.attachment), Object.fromEntries(read.map((r) => [r.attachment.id, r.raw])));
-      const done = insertNoteFiles(personal, note.id, read.map((r) => r.attachment), start, clock());
+      client.registerUploads(
+        read.map((r) => r.attachment),
+        Object.fromEntries(read.map((r) => [r.attachment.id, r.raw])),
+      );
+      const done = insertNoteFiles(
+        personal,
+        note.id,
+        read.map((r) => r.attachment),
+        start,
+        clock(),
+      );
       update(done.personal);
     } catch (error) {
       warn(errorText(error));
@@ -109,7 +126,8 @@ function useNoteFiles({ personal, note, trash, inside, update, clock, at, setDia
     }
   };
   const removeFile = async (file) => {
-    if (await confirmAction("Убрать файл из заметки?", "Убрать")) update(removeNoteFile(personal, note.id, file.id, clock()));
+    if (await confirmAction("Убрать файл из заметки?", "Убрать"))
+      update(removeNoteFile(personal, note.id, file.id, clock()));
   };
   return { addFiles, onPaste, removeFile };
 }
@@ -130,7 +148,22 @@ function crossBlocks(event, prev, next) {
   }
 }
 
-export function NoteDocument({ workspace, note, update, save, status, retry, open, inside, justCreated, back, toRecent, registerFind, registerCloseGuard, clock = Date.now }) {
+export function NoteDocument({
+  workspace,
+  note,
+  update,
+  save,
+  status,
+  retry,
+  open,
+  inside,
+  justCreated,
+  back,
+  toRecent,
+  registerFind,
+  registerCloseGuard,
+  clock = Date.now,
+}) {
   const personal = workspace.personal;
   const trash = !!note.deleted;
   const [rendered, setRendered] = useState(() => !justCreated && uiOf(workspace.design).notePreview);
@@ -167,7 +200,8 @@ export function NoteDocument({ workspace, note, update, save, status, retry, ope
 
   const change = (fieldsChanged) => update(updateNote(personal, note.id, fieldsChanged, clock()));
   const setText = (next) => change(noteTextChange(note, next));
-  const editBlock = (block, value) => setText(text.slice(0, block.start) + value + text.slice(block.start + block.text.length));
+  const editBlock = (block, value) =>
+    setText(text.slice(0, block.start) + value + text.slice(block.start + block.text.length));
 
   // Whole-text offsets of the focused field's selection, or the end of the text.
   const selection = () => {
@@ -183,15 +217,40 @@ export function NoteDocument({ workspace, note, update, save, status, retry, ope
     const block = blocks[index];
     const field = fields.current.get(index);
     if (!block || !field || trash) return;
-    const done = wrapSelection(block.text, field.selectionStart, field.selectionEnd, before, after, placeholder, lineMode);
+    const done = wrapSelection(
+      block.text,
+      field.selectionStart,
+      field.selectionEnd,
+      before,
+      after,
+      placeholder,
+      lineMode,
+    );
     pending.current = { block: index, start: done.start, end: done.end };
     editBlock(block, done.text);
   };
 
   const { addFiles, onPaste, removeFile } = useNoteFiles({
-    personal, note, trash, inside, update, clock, at: () => selection().start, setDialog, warn: setWarning,
+    personal,
+    note,
+    trash,
+    inside,
+    update,
+    clock,
+    at: () => selection().start,
+    setDialog,
+    warn: setWarning,
   });
-  const search = useNoteFind({ text, blocks, illustrated, fields, focused, findField, registerFind, showText: () => setRendered(false) });
+  const search = useNoteFind({
+    text,
+    blocks,
+    illustrated,
+    fields,
+    focused,
+    findField,
+    registerFind,
+    showText: () => setRendered(false),
+  });
   // Pictures still being read hold the window open.
   const reading = dialog === "reading";
   useEffect(() => (reading ? registerCloseGuard?.(() => true) : undefined), [reading, registerCloseGuard]);
@@ -221,15 +280,33 @@ export function NoteDocument({ workspace, note, update, save, status, retry, ope
   const bind = (index, el) => (el ? fields.current.set(index, el) : fields.current.delete(index));
   const onArrow = (event, index) => crossBlocks(event, fields.current.get(index - 1), fields.current.get(index + 1));
   const pictures = { view: setViewing, remove: removeFile };
-  const actions = trash ? { change, update, toRecent } : { change, toRecent, clock, dialog, openFind: search.openFind, toInbox };
+  const actions = trash
+    ? { change, update, toRecent }
+    : { change, toRecent, clock, dialog, openFind: search.openFind, toInbox };
 
   return (
     <article className="noteDocument" aria-label={entryTitle(note)} onKeyDown={keys}>
-      <NoteTop note={note} personal={personal} status={status} retry={retry} back={back} setDialog={setDialog} actions={actions} />
+      <NoteTop
+        note={note}
+        personal={personal}
+        status={status}
+        retry={retry}
+        back={back}
+        setDialog={setDialog}
+        actions={actions}
+      />
       {warning ? (
-        <p role="alert" className="row alertLine"><span className="fill">{warning}</span><IconButton name="close" label="Скрыть сообщение" action={() => setWarning("")} /></p>
+        <p role="alert" className="row alertLine">
+          <span className="fill">{warning}</span>
+          <IconButton name="close" label="Скрыть сообщение" action={() => setWarning("")} />
+        </p>
       ) : null}
-      <input ref={titleField} className="noteTitle" aria-label="Название заметки" value={note.title ?? ""} readOnly={trash}
+      <input
+        ref={titleField}
+        className="noteTitle"
+        aria-label="Название заметки"
+        value={note.title ?? ""}
+        readOnly={trash}
         placeholder={note.title === undefined ? entryTitle(note) : "Без названия"}
         onChange={(event) => change({ title: event.target.value })}
         onKeyDown={(event) => {
@@ -237,28 +314,97 @@ export function NoteDocument({ workspace, note, update, save, status, retry, ope
             event.preventDefault();
             fields.current.get(0)?.focus();
           }
-        }} />
-      <NoteModes rendered={rendered} source={source} trash={trash} picturesBetween={inline.size > 0} setRendered={setRendered} setSource={setSource}
-        format={format} addFiles={addFiles} />
+        }}
+      />
+      <NoteModes
+        rendered={rendered}
+        source={source}
+        trash={trash}
+        picturesBetween={inline.size > 0}
+        setRendered={setRendered}
+        setSource={setSource}
+        format={format}
+        addFiles={addFiles}
+      />
       {search.find !== undefined ? <NoteFind search={search} field={findField} /> : null}
       {rendered ? (
-        <NoteRendered text={text} files={files} loose={loose} trash={trash} inside={inside} pictures={pictures}
-          check={(line) => setText(toggleCheckLine(text, line))} openLink={(url) => openNoteLink(url).catch((e) => setWarning(errorText(e)))} />
+        <NoteRendered
+          text={text}
+          files={files}
+          loose={loose}
+          trash={trash}
+          inside={inside}
+          pictures={pictures}
+          check={(line) => setText(toggleCheckLine(text, line))}
+          openLink={(url) => openNoteLink(url).catch((e) => setWarning(errorText(e)))}
+        />
       ) : (
-        <NoteEditor blocks={blocks} loose={loose} source={source} illustrated={illustrated} trash={trash} bind={bind} pictures={pictures}
-          focus={(index) => (focused.current = { index })} edit={editBlock} onPaste={onPaste} onArrow={onArrow} />
+        <NoteEditor
+          blocks={blocks}
+          loose={loose}
+          source={source}
+          illustrated={illustrated}
+          trash={trash}
+          bind={bind}
+          pictures={pictures}
+          focus={(index) => (focused.current = { index })}
+          edit={editBlock}
+          onPaste={onPaste}
+          onArrow={onArrow}
+        />
       )}
       <NoteFiles files={source ? files : files.filter((f) => !f.thumb)} trash={trash} warn={setWarning} {...pictures} />
-      <NoteFoot workspace={workspace} note={note} trash={trash} rendered={rendered} open={open} change={change} setDialog={setDialog} taskFromSelection={taskFromSelection} />
-      {dialog === "move" ? <MoveDialog personal={personal} note={note} close={() => setDialog("")} choose={(folder) => {
-        change({ folder: folder || undefined });
-        setDialog("");
-        toRecent();
-      }} /> : null}
-      {dialog === "link" ? <LinkDialog workspace={workspace} note={note} close={() => setDialog("")} toggle={(links) => change({ links })} clock={clock} /> : null}
-      {dialog === "create" ? <FragmentDialog workspace={workspace} note={note} fragment={fragment} save={save} close={() => setDialog("")} clock={clock} /> : null}
+      <NoteFoot
+        workspace={workspace}
+        note={note}
+        trash={trash}
+        rendered={rendered}
+        open={open}
+        change={change}
+        setDialog={setDialog}
+        taskFromSelection={taskFromSelection}
+      />
+      {dialog === "move" ? (
+        <MoveDialog
+          personal={personal}
+          note={note}
+          close={() => setDialog("")}
+          choose={(folder) => {
+            change({ folder: folder || undefined });
+            setDialog("");
+            toRecent();
+          }}
+        />
+      ) : null}
+      {dialog === "link" ? (
+        <LinkDialog
+          workspace={workspace}
+          note={note}
+          close={() => setDialog("")}
+          toggle={(links) => change({ links })}
+          clock={clock}
+        />
+      ) : null}
+      {dialog === "create" ? (
+        <FragmentDialog
+          workspace={workspace}
+          note={note}
+          fragment={fragment}
+          save={save}
+          close={() => setDialog("")}
+          clock={clock}
+        />
+      ) : null}
       {dialog === "reading" ? <ReadingDialog /> : null}
-      {viewing ? <ImageViewer attachment={viewing} close={() => setViewing(null)} preview={previewSource} download={downloadAttachment} formatSize={formatSize} /> : null}
+      {viewing ? (
+        <ImageViewer
+          attachment={viewing}
+          close={() => setViewing(null)}
+          preview={previewSource}
+          download={downloadAttachment}
+          formatSize={formatSize}
+        />
+      ) : null}
     </article>
   );
 }

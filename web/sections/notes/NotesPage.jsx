@@ -1,10 +1,27 @@
 // The notes page: groups and nested folders, the list of the chosen group, and the open note.
 import { memo, useCallback, useMemo, useState } from "react";
-import { useDialogs, usePage, usePageHooks, usePageParams, useShell, useWorkspace } from "../../components/pageContext.jsx";
+import {
+  useDialogs,
+  usePage,
+  usePageHooks,
+  usePageParams,
+  useShell,
+  useWorkspace,
+} from "../../components/pageContext.jsx";
 import { DayDialog } from "../../components/confirm.jsx";
 import { Icon, IconButton } from "../../components/Icon.jsx";
 import {
-  addNote, deleteFolder, entryTitle, folderAndBelow, folderTree, newNote, noteCounts, notePreview, notesOf, saveFolder, withPersonal,
+  addNote,
+  deleteFolder,
+  entryTitle,
+  folderAndBelow,
+  folderTree,
+  newNote,
+  noteCounts,
+  notePreview,
+  notesOf,
+  saveFolder,
+  withPersonal,
 } from "../../model/entries.js";
 import { NoteDocument } from "./NoteDocument.jsx";
 import "./notes.css";
@@ -13,7 +30,11 @@ import { shortDay } from "../../model/dateTexts.js";
 import { useLatest } from "../../components/useLatest.js";
 
 const SLICE = 60;
-const GROUPS = [["recent", "Недавние", "clock"], ["pinned", "Закреплённые", "star"], ["loose", "Без папки", "notes"]];
+const GROUPS = [
+  ["recent", "Недавние", "clock"],
+  ["pinned", "Закреплённые", "star"],
+  ["loose", "Без папки", "notes"],
+];
 const noteDate = (note) => shortDay(dayOf(note.deleted ?? note.updated ?? 0));
 
 function FolderDialog({ personal, folder, close, saved }) {
@@ -31,74 +52,142 @@ function FolderDialog({ personal, folder, close, saved }) {
         <p>{"Удалить папку «" + folder.name + "»? Заметки и вложенные папки переместятся на уровень выше."}</p>
         <div className="row dialogFoot">
           <span className="fill" />
-          <button type="button" onClick={() => setAsking(false)}>Назад</button>
-          <button type="button" className="danger" onClick={() => saved(deleteFolder(personal, folder))}>Удалить папку</button>
+          <button type="button" onClick={() => setAsking(false)}>
+            Назад
+          </button>
+          <button type="button" className="danger" onClick={() => saved(deleteFolder(personal, folder))}>
+            Удалить папку
+          </button>
         </div>
       </DayDialog>
     );
   }
   return (
     <DayDialog title={folder ? "Изменить папку" : "Новая папка"} close={close} className="folderDialog">
-      <label className="field"><span>Название папки</span>
-        <input aria-label="Название папки" value={name} autoFocus onChange={(event) => setName(event.target.value)}
+      <label className="field">
+        <span>Название папки</span>
+        <input
+          aria-label="Название папки"
+          value={name}
+          autoFocus
+          onChange={(event) => setName(event.target.value)}
           onKeyDown={(event) => {
             if (event.key === "Enter") {
               event.preventDefault();
               submit();
             }
-          }} />
+          }}
+        />
       </label>
-      <label className="field"><span>Родительская папка</span>
+      <label className="field">
+        <span>Родительская папка</span>
         <select aria-label="Родительская папка" value={parent} onChange={(event) => setParent(event.target.value)}>
           <option value="">Верхний уровень</option>
-          {rows.map(({ folder: f, level }) => <option key={f.id} value={f.id}>{"— ".repeat(level) + f.name}</option>)}
+          {rows.map(({ folder: f, level }) => (
+            <option key={f.id} value={f.id}>
+              {"— ".repeat(level) + f.name}
+            </option>
+          ))}
         </select>
       </label>
       <div className="row dialogFoot">
-        {folder ? <button type="button" className="danger" onClick={() => setAsking(true)}>Удалить папку</button> : null}
+        {folder ? (
+          <button type="button" className="danger" onClick={() => setAsking(true)}>
+            Удалить папку
+          </button>
+        ) : null}
         <span className="fill" />
-        <button type="button" onClick={close}>Отмена</button>
-        <button type="button" className="primary" disabled={!name.trim()} onClick={submit}>{folder ? "Сохранить" : "Создать папку"}</button>
+        <button type="button" onClick={close}>
+          Отмена
+        </button>
+        <button type="button" className="primary" disabled={!name.trim()} onClick={submit}>
+          {folder ? "Сохранить" : "Создать папку"}
+        </button>
       </div>
     </DayDialog>
   );
 }
 
 // The groups and folders; kept apart so that a search re-renders only the list.
-const NotesNav = memo(function NotesNav({ counts, tree, hidden, hasChildren, collapsed, group, hasFolders, create, chooseGroup, setFolderDialog, setCollapsed }) {
+const NotesNav = memo(function NotesNav({
+  counts,
+  tree,
+  hidden,
+  hasChildren,
+  collapsed,
+  group,
+  hasFolders,
+  create,
+  chooseGroup,
+  setFolderDialog,
+  setCollapsed,
+}) {
   const groupButton = (id, name, icon, count) => (
-    <button key={id} type="button" className={"row noteGroup" + (group === id ? " on" : "")} aria-pressed={group === id} onClick={() => chooseGroup(id)}>
-      <Icon name={icon} /><span className="fill">{name}</span><span className="dim">{count}</span>
+    <button
+      key={id}
+      type="button"
+      className={"row noteGroup" + (group === id ? " on" : "")}
+      aria-pressed={group === id}
+      onClick={() => chooseGroup(id)}
+    >
+      <Icon name={icon} />
+      <span className="fill">{name}</span>
+      <span className="dim">{count}</span>
     </button>
   );
   return (
-      <nav className="notesNav" aria-label="Папки заметок">
-        <button type="button" className="primary" onClick={create}><Icon name="plus" />Новая заметка</button>
-        {GROUPS.map(([id, name, icon]) => groupButton(id, name, icon, counts[id]))}
-        <div className="row notesFolders">
-          <span className="fill dim">Папки</span>
-          {hasFolders ? <IconButton name="plus" label="Новая папка" action={() => setFolderDialog({})} /> : null}
-        </div>
-        {tree.filter(({ folder: f }) => !hidden.has(f.id)).map(({ folder: f, level }) => (
-          <div key={f.id} className={"row noteFolder" + (group === f.id ? " on" : "")} style={{ paddingLeft: Math.min(level * 13, 55) + "px" }}>
+    <nav className="notesNav" aria-label="Папки заметок">
+      <button type="button" className="primary" onClick={create}>
+        <Icon name="plus" />
+        Новая заметка
+      </button>
+      {GROUPS.map(([id, name, icon]) => groupButton(id, name, icon, counts[id]))}
+      <div className="row notesFolders">
+        <span className="fill dim">Папки</span>
+        {hasFolders ? <IconButton name="plus" label="Новая папка" action={() => setFolderDialog({})} /> : null}
+      </div>
+      {tree
+        .filter(({ folder: f }) => !hidden.has(f.id))
+        .map(({ folder: f, level }) => (
+          <div
+            key={f.id}
+            className={"row noteFolder" + (group === f.id ? " on" : "")}
+            style={{ paddingLeft: Math.min(level * 13, 55) + "px" }}
+          >
             {hasChildren.has(f.id) ? (
-              <IconButton name={collapsed.has(f.id) ? "right" : "down"} label={(collapsed.has(f.id) ? "Развернуть " : "Свернуть ") + f.name}
-                action={() => setCollapsed((old) => {
-                  const next = new Set(old);
-                  if (next.has(f.id)) next.delete(f.id);
-                  else next.add(f.id);
-                  return next;
-                })} />
+              <IconButton
+                name={collapsed.has(f.id) ? "right" : "down"}
+                label={(collapsed.has(f.id) ? "Развернуть " : "Свернуть ") + f.name}
+                action={() =>
+                  setCollapsed((old) => {
+                    const next = new Set(old);
+                    if (next.has(f.id)) next.delete(f.id);
+                    else next.add(f.id);
+                    return next;
+                  })
+                }
+              />
             ) : null}
             <button type="button" className="row fill" aria-pressed={group === f.id} onClick={() => chooseGroup(f.id)}>
-              <Icon name="folder" /><span className="fill clip">{f.name}</span><span className="dim">{counts.folders.get(f.id) ?? 0}</span>
+              <Icon name="folder" />
+              <span className="fill clip">{f.name}</span>
+              <span className="dim">{counts.folders.get(f.id) ?? 0}</span>
             </button>
-            <IconButton name="edit" label={"Изменить папку · " + f.name} action={() => setFolderDialog({ folder: f })} />
+            <IconButton
+              name="edit"
+              label={"Изменить папку · " + f.name}
+              action={() => setFolderDialog({ folder: f })}
+            />
           </div>
         ))}
-        {hasFolders ? null : <button type="button" onClick={() => setFolderDialog({})}><Icon name="folder" />Создать папку</button>}
-        {groupButton("trash", "Корзина", "trash", counts.trash)}
-      </nav>
+      {hasFolders ? null : (
+        <button type="button" onClick={() => setFolderDialog({})}>
+          <Icon name="folder" />
+          Создать папку
+        </button>
+      )}
+      {groupButton("trash", "Корзина", "trash", counts.trash)}
+    </nav>
   );
 });
 
@@ -131,12 +220,15 @@ export default function NotesPage({ clock = Date.now }) {
   const setPersonal = (next) => update(withPersonal(workspace, next));
   const select = (id) => setParams({ note: id });
   const clearSearch = () => setPage((p) => (p.filter?.query ? { ...p, filter: { ...p.filter, query: "" } } : p));
-  const chooseGroup = useCallback((next) => {
-    setGroup(next);
-    setShown(SLICE);
-    setParams({ note: "" });
-    setPage((p) => ({ ...p, filter: { ...p.filter, query: "" } }));
-  }, [setPage, setParams]);
+  const chooseGroup = useCallback(
+    (next) => {
+      setGroup(next);
+      setShown(SLICE);
+      setParams({ note: "" });
+      setPage((p) => ({ ...p, filter: { ...p.filter, query: "" } }));
+    },
+    [setPage, setParams],
+  );
   const counts = useMemo(() => noteCounts(notes), [notes]);
   const tree = useMemo(() => folderTree(folders), [folders]);
   const hidden = useMemo(() => {
@@ -159,7 +251,17 @@ export default function NotesPage({ clock = Date.now }) {
   };
   const latestCreate = useLatest(create);
   const createNote = useCallback(() => latestCreate.current(), [latestCreate]);
-  const heading = query ? "Результаты" : folder ? folder.name : group === "trash" ? "Корзина" : group === "pinned" ? "Закреплённые" : group === "loose" ? "Без папки" : "Все заметки";
+  const heading = query
+    ? "Результаты"
+    : folder
+      ? folder.name
+      : group === "trash"
+        ? "Корзина"
+        : group === "pinned"
+          ? "Закреплённые"
+          : group === "loose"
+            ? "Без папки"
+            : "Все заметки";
   const emptyItem = query ? "Ничего не найдено" : group === "trash" ? "Корзина пуста" : "Здесь пока нет заметок";
 
   let notice = null;
@@ -173,58 +275,132 @@ export default function NotesPage({ clock = Date.now }) {
     );
   } else if (!selected) {
     const none = !notes.length;
-    const title = query ? "Нет совпадений" : group === "trash" ? "Корзина пуста" : none ? "Место для ваших идей" : "Здесь пока нет заметок";
-    const text = query ? "Измените запрос или выберите другую папку." : group === "trash" ? "Здесь можно восстановить удалённые заметки."
-      : none ? "Запишите мысль, вставьте скриншот или превратите выделенный текст в задачу."
-      : group === "pinned" ? "Закрепите важные заметки звёздочкой." : "Создайте заметку или переместите сюда существующую.";
+    const title = query
+      ? "Нет совпадений"
+      : group === "trash"
+        ? "Корзина пуста"
+        : none
+          ? "Место для ваших идей"
+          : "Здесь пока нет заметок";
+    const text = query
+      ? "Измените запрос или выберите другую папку."
+      : group === "trash"
+        ? "Здесь можно восстановить удалённые заметки."
+        : none
+          ? "Запишите мысль, вставьте скриншот или превратите выделенный текст в задачу."
+          : group === "pinned"
+            ? "Закрепите важные заметки звёздочкой."
+            : "Создайте заметку или переместите сюда существующую.";
     notice = (
       <div className="empty noteNotice">
         <h2>{title}</h2>
         <p>{text}</p>
-        {none ? <button type="button" className="primary" onClick={create}>Создать заметку</button> : null}
+        {none ? (
+          <button type="button" className="primary" onClick={create}>
+            Создать заметку
+          </button>
+        ) : null}
       </div>
     );
   }
 
-
   return (
     <section className="page notesView" data-page="notes" aria-label="Заметки">
-      <NotesNav counts={counts} tree={tree} hidden={hidden} hasChildren={hasChildren} collapsed={collapsed} group={group}
-        hasFolders={folders.length > 0} create={createNote} chooseGroup={chooseGroup} setFolderDialog={setFolderDialog} setCollapsed={setCollapsed} />
+      <NotesNav
+        counts={counts}
+        tree={tree}
+        hidden={hidden}
+        hasChildren={hasChildren}
+        collapsed={collapsed}
+        group={group}
+        hasFolders={folders.length > 0}
+        create={createNote}
+        chooseGroup={chooseGroup}
+        setFolderDialog={setFolderDialog}
+        setCollapsed={setCollapsed}
+      />
       <div className="notesList">
-        <h2 className="row"><span className="fill">{heading}</span><span className="dim">{list.length}</span></h2>
-        {list.length ? list.slice(0, shown).map((note) => (
-          <button key={note.id} type="button" className={"noteItem" + (note.id === selectedId ? " on" : "")} onClick={() => select(note.id)}>
-            <span className="row"><strong className="fill clip">{entryTitle(note)}</strong>{note.pinned ? <Icon name="star" /> : null}</span>
-            <span className="notePreview dim">{notePreview(note)}</span>
-            <span className="row dim noteMeta">
-              <span className="fill">{noteDate(note)}</span>
-              {note.files?.length ? <span><Icon name="clip" />{note.files.length}</span> : null}
-              {note.links?.length ? <span><Icon name="link" />{note.links.length}</span> : null}
-            </span>
+        <h2 className="row">
+          <span className="fill">{heading}</span>
+          <span className="dim">{list.length}</span>
+        </h2>
+        {list.length ? (
+          list.slice(0, shown).map((note) => (
+            <button
+              key={note.id}
+              type="button"
+              className={"noteItem" + (note.id === selectedId ? " on" : "")}
+              onClick={() => select(note.id)}
+            >
+              <span className="row">
+                <strong className="fill clip">{entryTitle(note)}</strong>
+                {note.pinned ? <Icon name="star" /> : null}
+              </span>
+              <span className="notePreview dim">{notePreview(note)}</span>
+              <span className="row dim noteMeta">
+                <span className="fill">{noteDate(note)}</span>
+                {note.files?.length ? (
+                  <span>
+                    <Icon name="clip" />
+                    {note.files.length}
+                  </span>
+                ) : null}
+                {note.links?.length ? (
+                  <span>
+                    <Icon name="link" />
+                    {note.links.length}
+                  </span>
+                ) : null}
+              </span>
+            </button>
+          ))
+        ) : (
+          <p className="dim">{emptyItem}</p>
+        )}
+        {list.length > shown ? (
+          <button type="button" className="more" onClick={() => setShown(shown + SLICE)}>
+            {"Показать ещё · " + (list.length - shown)}
           </button>
-        )) : <p className="dim">{emptyItem}</p>}
-        {list.length > shown ? <button type="button" className="more" onClick={() => setShown(shown + SLICE)}>{"Показать ещё · " + (list.length - shown)}</button> : null}
+        ) : null}
       </div>
       <div className="noteArea">
         {selected ? (
-          <NoteDocument key={selected.id} workspace={workspace} note={selected} status={status} retry={retry} open={open} inside={inside}
-            save={save} justCreated={created === selected.id} clock={clock} registerFind={registerFind} registerCloseGuard={registerCloseGuard}
+          <NoteDocument
+            key={selected.id}
+            workspace={workspace}
+            note={selected}
+            status={status}
+            retry={retry}
+            open={open}
+            inside={inside}
+            save={save}
+            justCreated={created === selected.id}
+            clock={clock}
+            registerFind={registerFind}
+            registerCloseGuard={registerCloseGuard}
             update={(next) => {
               setPersonal(next);
               clearSearch();
             }}
             back={() => select("")}
-            toRecent={(only) => (!only || group === only) && setGroup("recent")} />
-        ) : notice}
+            toRecent={(only) => (!only || group === only) && setGroup("recent")}
+          />
+        ) : (
+          notice
+        )}
       </div>
       {folderDialog ? (
-        <FolderDialog personal={personal} folder={folderDialog.folder} close={() => setFolderDialog(null)} saved={(next) => {
-          setPersonal(next);
-          setFolderDialog(null);
-          setGroup("recent");
-          setCollapsed(new Set());
-        }} />
+        <FolderDialog
+          personal={personal}
+          folder={folderDialog.folder}
+          close={() => setFolderDialog(null)}
+          saved={(next) => {
+            setPersonal(next);
+            setFolderDialog(null);
+            setGroup("recent");
+            setCollapsed(new Set());
+          }}
+        />
       ) : null}
     </section>
   );

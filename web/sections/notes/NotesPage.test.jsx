@@ -28,8 +28,16 @@ function Page({ initial, out, note = "" }) {
   return (
     <>
       {inPage(<NotesPage clock={() => NOW} />, {
-        workspace: ws, page, setPage, params, setParams: (fields) => setParams((p) => ({ ...p, ...fields })),
-        update: setWs, save: async (next) => setWs(next), status: "saved", retry: () => {}, open: out.open,
+        workspace: ws,
+        page,
+        setPage,
+        params,
+        setParams: (fields) => setParams((p) => ({ ...p, ...fields })),
+        update: setWs,
+        save: async (next) => setWs(next),
+        status: "saved",
+        retry: () => {},
+        open: out.open,
       })}
       <ConfirmHost />
     </>
@@ -43,11 +51,13 @@ async function show(initial, note) {
   return { c: view.container, out };
 }
 
-const setValue = (el, value) => act(async () => {
-  Object.getOwnPropertyDescriptor(Object.getPrototypeOf(el), "value").set.call(el, value);
-  el.dispatchEvent(new Event("input", { bubbles: true }));
-});
-const key = (el, init) => act(async () => el.dispatchEvent(new KeyboardEvent("keydown", { bubbles: true, cancelable: true, ...init })));
+const setValue = (el, value) =>
+  act(async () => {
+    Object.getOwnPropertyDescriptor(Object.getPrototypeOf(el), "value").set.call(el, value);
+    el.dispatchEvent(new Event("input", { bubbles: true }));
+  });
+const key = (el, init) =>
+  act(async () => el.dispatchEvent(new KeyboardEvent("keydown", { bubbles: true, cancelable: true, ...init })));
 
 test("no notes at all: the invitation; a new note is selected with its title focused", async () => {
   const { c, out } = await show(sample());
@@ -59,7 +69,10 @@ test("no notes at all: the invitation; a new note is selected with its title foc
 });
 
 test("the pane's notice follows the group on screen", async () => {
-  const notes = [{ id: "n", text: "Покупки", files: [], links: [], updated: 1 }, { id: "d", text: "Старое", files: [], links: [], updated: 1, deleted: 2 }];
+  const notes = [
+    { id: "n", text: "Покупки", files: [], links: [], updated: 1 },
+    { id: "d", text: "Старое", files: [], links: [], updated: 1, deleted: 2 },
+  ];
   const { c } = await show(sample({ notes }));
   const notice = () => c.querySelector(".noteNotice h2").textContent;
   const group = (name) => [...c.querySelectorAll(".noteGroup")].find((b) => b.textContent.startsWith(name));
@@ -74,7 +87,10 @@ test("the pane's notice follows the group on screen", async () => {
 });
 
 test("clearing the text of a note with a derived title fixes the title as empty", async () => {
-  const { c, out } = await show(sample({ notes: [{ id: "n", text: "Мысль дня\nтело", files: [], links: [], updated: 1 }] }), "n");
+  const { c, out } = await show(
+    sample({ notes: [{ id: "n", text: "Мысль дня\nтело", files: [], links: [], updated: 1 }] }),
+    "n",
+  );
   const title = c.querySelector("input[aria-label='Название заметки']");
   expect(title.placeholder).toBe("Мысль дня");
   await setValue(c.querySelector("textarea[aria-label='Текст заметки']"), "");
@@ -83,19 +99,26 @@ test("clearing the text of a note with a derived title fixes the title as empty"
 });
 
 test("folders: created, counted, the note moved into one, and the folder deleted moves it back up", async () => {
-  const { c, out } = await show(sample({ notes: [{ id: "n", title: "Заметка", text: "", files: [], links: [], updated: 1 }] }), "n");
+  const { c, out } = await show(
+    sample({ notes: [{ id: "n", title: "Заметка", text: "", files: [], links: [], updated: 1 }] }),
+    "n",
+  );
   await click(byText(c, ".notesNav button", "Создать папку"));
   await setValue(c.querySelector("input[aria-label='Название папки']"), "  Работа ");
   await click(byText(c, ".folderDialog button", "Создать папку"));
   const folder = out.workspace.personal.folders[0];
   expect(folder.name).toBe("Работа");
   await click(byText(c, ".noteTop button", "Без папки"));
-  await click([...c.querySelectorAll(".noteMove label")].find((l) => l.textContent === "Работа").querySelector("input"));
+  await click(
+    [...c.querySelectorAll(".noteMove label")].find((l) => l.textContent === "Работа").querySelector("input"),
+  );
   expect(out.workspace.personal.notes[0].folder).toBe(folder.id);
   expect(c.querySelector(".noteFolder").textContent).toContain("1");
   await click(c.querySelector("[aria-label='Изменить папку · Работа']"));
   await click(byText(c, ".folderDialog button", "Удалить папку"));
-  expect(c.querySelector(".folderDialog p").textContent).toBe("Удалить папку «Работа»? Заметки и вложенные папки переместятся на уровень выше.");
+  expect(c.querySelector(".folderDialog p").textContent).toBe(
+    "Удалить папку «Работа»? Заметки и вложенные папки переместятся на уровень выше.",
+  );
   await click(byText(c, ".folderDialog .danger", "Удалить папку"));
   expect(out.workspace.personal.folders).toEqual([]);
   expect("folder" in out.workspace.personal.notes[0]).toBe(false);
@@ -103,7 +126,10 @@ test("folders: created, counted, the note moved into one, and the folder deleted
 
 test("two pictures make three blocks; removing one joins the blocks around it", async () => {
   const text = "а\n![p1](attachment:p1)\nб\n![p2](attachment:p2)\nв";
-  const { c, out } = await show(sample({ notes: [{ id: "n", title: "Т", text, files: [pic("p1"), pic("p2")], links: [], updated: 1 }] }), "n");
+  const { c, out } = await show(
+    sample({ notes: [{ id: "n", title: "Т", text, files: [pic("p1"), pic("p2")], links: [], updated: 1 }] }),
+    "n",
+  );
   expect(c.querySelectorAll(".noteEditor textarea")).toHaveLength(3);
   expect(c.querySelector(".noteEditor").classList.contains("illustrated")).toBe(true);
   await click(c.querySelector("[aria-label='Убрать · p1']"));
@@ -129,7 +155,10 @@ test("the rendered view ticks a check box by its line; in the trash it does not,
 });
 
 test("formatting wraps the selection of the focused block", async () => {
-  const { c, out } = await show(sample({ notes: [{ id: "n", title: "Т", text: "один два", files: [], links: [], updated: 1 }] }), "n");
+  const { c, out } = await show(
+    sample({ notes: [{ id: "n", title: "Т", text: "один два", files: [], links: [], updated: 1 }] }),
+    "n",
+  );
   const field = c.querySelector(".noteEditor textarea");
   await act(async () => {
     field.focus();
@@ -149,10 +178,14 @@ test.each([
   ["Удалить навсегда", { deleted: 5 }, null, false],
   ["Во входящие", {}, null, false],
 ])("the top bar's %s", async (label, before, after, stays) => {
-  const { c, out } = await show(sample({ notes: [{ id: "n", title: "Т", text: "текст", files: [], links: [], updated: 1, ...before }] }), "n");
+  const { c, out } = await show(
+    sample({ notes: [{ id: "n", title: "Т", text: "текст", files: [], links: [], updated: 1, ...before }] }),
+    "n",
+  );
   if (label === "Во входящие") await click(c.querySelector("[aria-label='Действия с заметкой']"));
   await click(c.querySelector(`.noteTop [aria-label='${label}']`) ?? byText(c, ".noteTop button", label));
-  if (label === "Удалить навсегда") await click(byText(document.body, "dialog.confirmation button", "Удалить навсегда"));
+  if (label === "Удалить навсегда")
+    await click(byText(document.body, "dialog.confirmation button", "Удалить навсегда"));
   await settle();
   const note = out.workspace.personal.notes.find((n) => n.id === "n") ?? null;
   if (after === null) expect(note).toBeNull();
@@ -163,7 +196,10 @@ test.each([
 
 test("arrow keys at a block's edge go on into the next one; Ctrl+B bolds the selection", async () => {
   const text = "а\n![p1](attachment:p1)\nб";
-  const { c, out } = await show(sample({ notes: [{ id: "n", title: "Т", text, files: [pic("p1")], links: [], updated: 1 }] }), "n");
+  const { c, out } = await show(
+    sample({ notes: [{ id: "n", title: "Т", text, files: [pic("p1")], links: [], updated: 1 }] }),
+    "n",
+  );
   const [first, second] = c.querySelectorAll(".noteEditor textarea");
   await act(async () => {
     first.focus();
@@ -184,7 +220,10 @@ test("arrow keys at a block's edge go on into the next one; Ctrl+B bolds the sel
 });
 
 test("the find bar counts and wraps around", async () => {
-  const { c } = await show(sample({ notes: [{ id: "n", title: "Т", text: "кот и Кот и КОТ", files: [], links: [], updated: 1 }] }), "n");
+  const { c } = await show(
+    sample({ notes: [{ id: "n", title: "Т", text: "кот и Кот и КОТ", files: [], links: [], updated: 1 }] }),
+    "n",
+  );
   await click(c.querySelector("[aria-label='Найти в заметке']"));
   const find = c.querySelector("input[aria-label='Найти в тексте…']");
   await setValue(find, "кот");
@@ -199,16 +238,29 @@ test("the find bar counts and wraps around", async () => {
   expect(c.querySelector(".noteFind")).toBeNull();
 });
 
-test.each([[0, -1, "0"], [3, -1, "Найдено · 3"], [3, 0, "1 / 3"], [3, 2, "3 / 3"]])("find counter of %i at %i", (count, index, text) => {
+test.each([
+  [0, -1, "0"],
+  [3, -1, "Найдено · 3"],
+  [3, 0, "1 / 3"],
+  [3, 2, "3 / 3"],
+])("find counter of %i at %i", (count, index, text) => {
   expect(findCounter(count, index)).toBe(text);
 });
 
 test("links: a task linked from the dialog shows in the footer and a gone one is told", async () => {
-  const { c, out } = await show(sample({ notes: [{ id: "n", title: "Т", text: "", files: [], links: [{ board: "b1", task: "gone" }], updated: 1 }] }), "n");
+  const { c, out } = await show(
+    sample({
+      notes: [{ id: "n", title: "Т", text: "", files: [], links: [{ board: "b1", task: "gone" }], updated: 1 }],
+    }),
+    "n",
+  );
   expect(c.querySelector(".noteFoot").textContent).toContain("Задача скрыта или удалена");
   await click(byText(c, ".noteFoot button", "Связать с задачей"));
   await click(byText(c, ".noteLinks button", "Связать"));
-  expect(out.workspace.personal.notes[0].links).toEqual([{ board: "b1", task: "gone" }, { board: "b1", task: "t1" }]);
+  expect(out.workspace.personal.notes[0].links).toEqual([
+    { board: "b1", task: "gone" },
+    { board: "b1", task: "t1" },
+  ]);
   expect(c.querySelector(".noteLinks .dialogFoot").textContent).toContain("Связано · 2");
   await click(byText(c, ".noteLinks button", "Готово"));
   await click(byText(c, ".noteFoot button", "Отчёт · Работа · К выполнению"));
@@ -216,7 +268,10 @@ test("links: a task linked from the dialog shows in the footer and a gone one is
 });
 
 test("a task from the selection: nothing selected tells how; a selection makes a linked task", async () => {
-  const { c, out } = await show(sample({ notes: [{ id: "n", title: "Т", text: "Купить краску\nбелую", files: [], links: [], updated: 1 }] }), "n");
+  const { c, out } = await show(
+    sample({ notes: [{ id: "n", title: "Т", text: "Купить краску\nбелую", files: [], links: [], updated: 1 }] }),
+    "n",
+  );
   await click(byText(c, ".noteFoot button", "Задача из выделения"));
   expect(c.querySelector(".noteDocument [role=alert]").textContent).toContain("Выделите текст в редакторе.");
   const field = c.querySelector(".noteEditor textarea");

@@ -10,14 +10,28 @@ const NOW = new Date(2030, 2, 1, 12).getTime();
 function sample(n = 1) {
   const items = Array.from({ length: n }, (_, i) => task({ name: "Задача " + i, col: i % 2 }));
   return workspace([
-    board({ name: "Дом", items: [task({ name: "Счета", details: details({ comments: [{ text: "оплатить интернет до пятницы", at: "" }] }) }), ...items] }),
+    board({
+      name: "Дом",
+      items: [
+        task({ name: "Счета", details: details({ comments: [{ text: "оплатить интернет до пятницы", at: "" }] }) }),
+        ...items,
+      ],
+    }),
     board({ name: "Работа", items: [task({ name: "Интернет-магазин", col: 1, due: "2030-02-27" })] }),
   ]);
 }
 
 async function show(ws, filter, allBoards = true) {
   const calls = { open: vi.fn(), openBoard: vi.fn(), reset: vi.fn() };
-  const view = await render(<SearchResults workspace={ws} filter={{ query: "", tag: "", level: "", ...filter }} allBoards={allBoards} now={NOW} {...calls} />);
+  const view = await render(
+    <SearchResults
+      workspace={ws}
+      filter={{ query: "", tag: "", level: "", ...filter }}
+      allBoards={allBoards}
+      now={NOW}
+      {...calls}
+    />,
+  );
   return { c: view.container, ...calls };
 }
 
@@ -54,11 +68,24 @@ test("hits come 80 at a time with the next slice's size", async () => {
 
 test("a plain query over all boards also lists inbox and notes hits; a status condition hides them", async () => {
   const ws = sample();
-  const withEntries = { ...ws, personal: { ...ws.personal, inbox: [{ id: "i", text: "интернет для дачи ![x](attachment:a1)", files: [] }], notes: [{ id: "n", title: "Провайдеры", text: "интернет", files: [] }] } };
+  const withEntries = {
+    ...ws,
+    personal: {
+      ...ws.personal,
+      inbox: [{ id: "i", text: "интернет для дачи ![x](attachment:a1)", files: [] }],
+      notes: [{ id: "n", title: "Провайдеры", text: "интернет", files: [] }],
+    },
+  };
   const first = await show(withEntries, { query: "интернет" });
   expect(first.c.querySelector(".searchStatus").textContent).toContain("Записей · 2");
-  expect([...first.c.querySelectorAll(".entryBucket h3")].map((h) => h.textContent)).toEqual(["Входящие · 1", "Заметки · 1"]);
-  expect([...first.c.querySelectorAll(".entryHit")].map((b) => b.textContent)).toEqual(["интернет для дачи", "Провайдеры"]);
+  expect([...first.c.querySelectorAll(".entryBucket h3")].map((h) => h.textContent)).toEqual([
+    "Входящие · 1",
+    "Заметки · 1",
+  ]);
+  expect([...first.c.querySelectorAll(".entryHit")].map((b) => b.textContent)).toEqual([
+    "интернет для дачи",
+    "Провайдеры",
+  ]);
   await cleanup();
   const second = await show(withEntries, { query: "интернет", stage: "active" });
   expect(second.c.querySelector(".entryBucket")).toBeNull();

@@ -10,7 +10,6 @@ import { FocusMinutesToday } from "./DayRows.jsx";
 
 const PAGE = 30;
 
-
 export function FinishDialog({ lanes, finish, close }) {
   return (
     <DayDialog title="Завершить задачу" close={close}>

@@ -1,7 +1,15 @@
 // My day: the plan of one chosen day from the tasks of all boards, its main tasks, suggestions,
 // schedule and the optional blocks, in the two columns the user arranges.
 import { memo, useMemo, useState } from "react";
-import { useClock, useDialogs, useNavigate, usePage, usePageParams, useShell, useWorkspace } from "../../components/pageContext.jsx";
+import {
+  useClock,
+  useDialogs,
+  useNavigate,
+  usePage,
+  usePageParams,
+  useShell,
+  useWorkspace,
+} from "../../components/pageContext.jsx";
 import { Icon, IconButton } from "../../components/Icon.jsx";
 import { PinnedCounters } from "../../components/counterParts.jsx";
 import { HabitWidget, MarkDialog } from "../../components/habitMarks.jsx";
