@@ -1,7 +1,7 @@
 // Idle cost: the share of one core that all of Sorvik's processes (the program and its WebKit
 // processes) use over a quiet minute, first shown on the focus page with a running timer and the
 // mascot, then hidden in the tray. Targets: under 1 % shown, under 0.2 % hidden.
-import { execFileSync, spawnSync } from "node:child_process";
+import { execFileSync, spawn, spawnSync } from "node:child_process";
 import { readFileSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
@@ -65,13 +65,25 @@ function ticks(pids) {
   return out;
 }
 
+// With SORVIK_IDLE_PERF=<dir>, perf samples the same processes over the same span, so that
+// where the idle time goes can be read afterwards (perf report -i <dir>/<phase>.data --sort pid,sym).
+function sample(pids, label) {
+  const dir = process.env.SORVIK_IDLE_PERF;
+  if (!dir) return null;
+  const out = join(dir, `${label.split(",")[0].replace(/\W+/g, "-")}.data`);
+  const args = ["record", "-F", "999", "-g", "-o", out, "-p", pids.join(","), "--", "sleep", String(seconds)];
+  return new Promise((done) => spawn("perf", args, { stdio: "ignore" }).on("close", done));
+}
+
 async function measure(root, label) {
   const pids = tree(root);
   const before = ticks(pids);
   const start = process.hrtime.bigint();
+  const sampled = sample(pids, label);
   await sleep(seconds * 1000);
   const wall = Number(process.hrtime.bigint() - start) / 1e9;
   const after = ticks(pids);
+  await sampled;
   let total = 0;
   const parts = [];
   for (const [pid, { name, t }] of after) {

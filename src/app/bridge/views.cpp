@@ -57,6 +57,8 @@ bool helper_window(std::string_view label) {
 constexpr guint kHelperDelayMs = 600;
 // When the main page never finishes loading, the helpers start anyway.
 constexpr guint kHelperFallbackMs = 5000;
+// How often a page process checks its own memory against the limits.
+constexpr double kMemoryPollSeconds = 300;
 
 // Mesa falls back to llvmpipe without a render node (a virtual display, a machine without a
 // GPU); compositing each repaint through software GL then costs far more than painting directly.
@@ -100,7 +102,14 @@ void Bridge::create_context(const std::optional<fs::path>& data_folder) {
   if (!gpu_available()) setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new("base-data-directory", data.c_str(),
                                                                       "base-cache-directory", cache.c_str(), nullptr);
-  web_context_ = webkit_web_context_new_with_website_data_manager(manager);
+  // Each page process measures its own memory by reading /proc/self/smaps, which with the script
+  // engine's large reservations is most of what an idle page costs; every 30 s by default. A few
+  // minutes still catch a runaway page long before its limit.
+  WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_poll_interval(pressure, kMemoryPollSeconds);
+  web_context_ = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager,
+                                                 "memory-pressure-settings", pressure, nullptr));
+  webkit_memory_pressure_settings_free(pressure);
   g_object_unref(manager);
   webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   const gchar* languages[] = {"ru-RU", "ru", nullptr};
