@@ -167,41 +167,22 @@ function kindOf(wanted) {
   return Object.keys(ENTRY_KINDS).find((k) => normalizeName(ENTRY_KINDS[k].name) === wanted || k === wanted);
 }
 
-// New entries from a table whose first row holds the headers. Rows carrying `line` are reported
-// by it (the file line or the sheet row); others by their position, the header being row 1.
-export function importRows(finance, rows, account, now = Date.now()) {
-  if (rows.length < 2 || rows.length > MAX_ROWS) throw new Error("Нужны заголовки и от 1 до 30 000 операций.");
-  const headers = rows[0].map((h) => normalizeName(h));
+// The column of each field in the header row, -1 where the table has none.
+function columnsOf(header) {
+  const headers = header.map((h) => normalizeName(h));
   const column = {};
   for (const [field, names] of Object.entries(FIELDS)) {
     const wanted = names.map(normalizeName);
     column[field] = headers.findIndex((h) => wanted.includes(h));
   }
   if (column.day < 0 || column.amount < 0) throw new Error("Нужны столбцы «Дата» и «Сумма».");
-  const today = addDays(0, now);
-  const accounts = [...finance.accounts];
-  const categories = [...finance.categories];
-  const plans = [...finance.plans];
-  const work = { ...finance, accounts, categories, plans };
-  const accountByName = new Map(accounts.map((a) => [matchName(a.name), a]));
-  const planByName = new Map(plans.map((p) => [matchName(p.name), p]));
-  // Existing entries by id; their keys are made only when a row needs them.
-  const byId = new Map(finance.entries.map((e) => [e.id, e]));
-  const addedKeys = new Map();
-  let unused = null;
-  const unusedKeys = () => {
-    if (!unused) {
-      unused = new Map();
-      for (const e of finance.entries) {
-        const key = matchKey(e);
-        unused.set(key, (unused.get(key) ?? 0) + 1);
-      }
-    }
-    return unused;
-  };
-  const keyOf = (id) => addedKeys.get(id) ?? (byId.has(id) ? matchKey(byId.get(id)) : undefined);
+  return column;
+}
+
+// Names are normalised once each; the cache is bounded so that a huge table cannot grow it.
+function nameCache() {
   const names = new Map();
-  const normal = (text) => {
+  return (text) => {
     let n = names.get(text);
     if (n === undefined) {
       n = matchName(text);
@@ -209,6 +190,52 @@ export function importRows(finance, rows, account, now = Date.now()) {
     }
     return n;
   };
+}
+
+function rowDay(written, today) {
+  const dotted = /^(\d{2})\.(\d{2})\.(\d{4})$/.exec(written);
+  const day = dotted ? `${dotted[3]}-${dotted[2]}-${dotted[1]}` : written;
+  if (!isFinanceDay(day)) {
+    // A day written in the right form that the calendar does not have (31.02.2026) is told so.
+    if (/^\d{4}-\d{2}-\d{2}$/.test(day) && !isDay(day))
+      throw new Error(`Даты ${written} не существует. Проверьте число и месяц.`);
+    throw new Error("Нужна дата ГГГГ-ММ-ДД или ДД.ММ.ГГГГ.");
+  }
+  if (day > today) throw new Error("Операции с будущей датой недоступны.");
+  return day;
+}
+
+function rowAmount(text) {
+  let amountText = text;
+  if (amountText.startsWith("+")) amountText = amountText.slice(1);
+  if (amountText.startsWith("\u2212")) amountText = "-" + amountText.slice(1);
+  return parseAmount(amountText, true);
+}
+
+function planData(text) {
+  const data = JSON.parse(text);
+  if (
+    !data ||
+    typeof data !== "object" ||
+    !PLAN_DATA_KINDS.includes(data.kind) ||
+    !PLAN_FREQUENCIES.includes(data.frequency) ||
+    !Number.isInteger(data.anchor) ||
+    data.anchor < 1 ||
+    data.anchor > 31
+  )
+    throw new Error("Неверные данные плана.");
+  return data;
+}
+
+// The accounts, categories and plans the import works on: those of the workspace, and the new
+// ones the rows name, made once each.
+function importTargets(finance, account, normal) {
+  const accounts = [...finance.accounts];
+  const categories = [...finance.categories];
+  const plans = [...finance.plans];
+  const work = { ...finance, accounts, categories, plans };
+  const accountByName = new Map(accounts.map((a) => [matchName(a.name), a]));
+  const planByName = new Map(plans.map((p) => [matchName(p.name), p]));
 
   const importAccount = (name, currency, opening) => {
     let found = name ? accountByName.get(normal(name)) : accountOf(work, account);
@@ -246,98 +273,121 @@ export function importRows(finance, rows, account, now = Date.now()) {
     return parent;
   };
 
+  // A plan named and not yet known is made from the row's plan data, paused.
+  const importPlan = (name, dataText, accountId) => {
+    let plan = planByName.get(normal(name));
+    if (plan) return plan;
+    const data = planData(dataText);
+    plan = {
+      id: newId(),
+      kind: data.kind,
+      name,
+      account: accountId,
+      category: importCategory(typeof data.category === "string" ? data.category : ""),
+      amount: data.amount,
+      due: typeof data.due === "string" ? data.due : "",
+      frequency: data.frequency,
+      anchor: data.anchor,
+      remind: -1,
+      paused: true,
+      auto: false,
+    };
+    plans.push(plan);
+    planByName.set(normal(name), plan);
+    return plan;
+  };
+
+  return { work, importAccount, importCategory, importPlan };
+}
+
+// Tells a row already in the workspace or earlier in the table: by its ID when it has one, else
+// by its contents, each existing entry matching one row at most.
+function duplicateCheck(entries) {
+  // Existing entries by id; their keys are made only when a row needs them.
+  const byId = new Map(entries.map((e) => [e.id, e]));
+  const addedKeys = new Map();
+  let unused = null;
+  const unusedKeys = () => {
+    if (!unused) {
+      unused = new Map();
+      for (const e of entries) {
+        const key = matchKey(e);
+        unused.set(key, (unused.get(key) ?? 0) + 1);
+      }
+    }
+    return unused;
+  };
+  const keyOf = (id) => addedKeys.get(id) ?? (byId.has(id) ? matchKey(byId.get(id)) : undefined);
+  return (entry, id) => {
+    const key = matchKey(entry);
+    const known = id ? keyOf(id) : undefined;
+    if (known !== undefined) {
+      if (known !== key) throw new Error("Есть другая операция с тем же ID. Проверьте выписку.");
+      return true;
+    }
+    if (!id && unusedKeys().get(key) > 0) {
+      unused.set(key, unused.get(key) - 1);
+      return true;
+    }
+    if (id) addedKeys.set(id, key);
+    return false;
+  };
+}
+
+// One row's entry, with the accounts, categories and plan it names.
+function rowEntry(cell, today, targets, normal) {
+  const { importAccount, importCategory, importPlan } = targets;
+  const day = rowDay(cell("day").split(/[\sT]/)[0], today);
+  const amount = rowAmount(cell("amount"));
+  const kindText = cell("kind");
+  const kind = kindText ? kindOf(normal(kindText)) : amount < 0 ? "expense" : "income";
+  if (!kind || amount === 0) throw new Error("Проверьте тип и сумму операции.");
+  const source = importAccount(cell("account"), cell("currency").toUpperCase(), cell("opening"));
+  const entry = {
+    ...newEntry(source.id, day, kind),
+    note: cell("note"),
+    amount: Math.abs(amount),
+    category: importCategory(cell("category")),
+  };
+  if (kind === "transfer") {
+    const toName = cell("to");
+    if (!toName) throw new Error("Не указан счёт получателя.");
+    const target = importAccount(toName, cell("toCurrency").toUpperCase(), cell("toOpening"));
+    entry.to = target.id;
+    entry.received = target.currency === source.currency ? entry.amount : parseAmount(cell("received"));
+  }
+  const planName = cell("plan");
+  if (planName) {
+    entry.plan = importPlan(planName, cell("planData"), source.id).id;
+    entry.cycle = cell("cycle");
+  }
+  const id = cell("id");
+  if (id) entry.id = id;
+  return entry;
+}
+
+// New entries from a table whose first row holds the headers. Rows carrying `line` are reported
+// by it (the file line or the sheet row); others by their position, the header being row 1.
+export function importRows(finance, rows, account, now = Date.now()) {
+  if (rows.length < 2 || rows.length > MAX_ROWS) throw new Error("Нужны заголовки и от 1 до 30 000 операций.");
+  const column = columnsOf(rows[0]);
+  const today = addDays(0, now);
+  const normal = nameCache();
+  const targets = importTargets(finance, account, normal);
+  const isDuplicate = duplicateCheck(finance.entries);
   const added = [];
   let skipped = 0;
   for (let r = 1; r < rows.length; r += 1) {
     const row = rows[r];
     const cell = (field) => (column[field] < 0 ? "" : String(row[column[field]] ?? "").trim());
     try {
-      const written = cell("day").split(/[\sT]/)[0];
-      const dotted = /^(\d{2})\.(\d{2})\.(\d{4})$/.exec(written);
-      const day = dotted ? `${dotted[3]}-${dotted[2]}-${dotted[1]}` : written;
-      if (!isFinanceDay(day)) {
-        // A day written in the right form that the calendar does not have (31.02.2026) is told so.
-        if (/^\d{4}-\d{2}-\d{2}$/.test(day) && !isDay(day))
-          throw new Error(`Даты ${written} не существует. Проверьте число и месяц.`);
-        throw new Error("Нужна дата ГГГГ-ММ-ДД или ДД.ММ.ГГГГ.");
-      }
-      if (day > today) throw new Error("Операции с будущей датой недоступны.");
-      let amountText = cell("amount");
-      if (amountText.startsWith("+")) amountText = amountText.slice(1);
-      if (amountText.startsWith("\u2212")) amountText = "-" + amountText.slice(1);
-      const amount = parseAmount(amountText, true);
-      const kindText = cell("kind");
-      const kind = kindText ? kindOf(normal(kindText)) : amount < 0 ? "expense" : "income";
-      if (!kind || amount === 0) throw new Error("Проверьте тип и сумму операции.");
-      const source = importAccount(cell("account"), cell("currency").toUpperCase(), cell("opening"));
-      const entry = {
-        ...newEntry(source.id, day, kind),
-        note: cell("note"),
-        amount: Math.abs(amount),
-        category: importCategory(cell("category")),
-      };
-      if (kind === "transfer") {
-        const toName = cell("to");
-        if (!toName) throw new Error("Не указан счёт получателя.");
-        const target = importAccount(toName, cell("toCurrency").toUpperCase(), cell("toOpening"));
-        entry.to = target.id;
-        entry.received = target.currency === source.currency ? entry.amount : parseAmount(cell("received"));
-      }
-      const planName = cell("plan");
-      if (planName) {
-        let plan = planByName.get(normal(planName));
-        if (!plan) {
-          const data = JSON.parse(cell("planData"));
-          if (
-            !data ||
-            typeof data !== "object" ||
-            !PLAN_DATA_KINDS.includes(data.kind) ||
-            !PLAN_FREQUENCIES.includes(data.frequency) ||
-            !Number.isInteger(data.anchor) ||
-            data.anchor < 1 ||
-            data.anchor > 31
-          )
-            throw new Error("Неверные данные плана.");
-          plan = {
-            id: newId(),
-            kind: data.kind,
-            name: planName,
-            account: source.id,
-            category: importCategory(typeof data.category === "string" ? data.category : ""),
-            amount: data.amount,
-            due: typeof data.due === "string" ? data.due : "",
-            frequency: data.frequency,
-            anchor: data.anchor,
-            remind: -1,
-            paused: true,
-            auto: false,
-          };
-          plans.push(plan);
-          planByName.set(normal(planName), plan);
-        }
-        entry.plan = plan.id;
-        entry.cycle = cell("cycle");
-      }
-      const id = cell("id");
-      if (id) entry.id = id;
-      const key = matchKey(entry);
-      const known = id ? keyOf(id) : undefined;
-      if (known !== undefined) {
-        if (known !== key) throw new Error("Есть другая операция с тем же ID. Проверьте выписку.");
-        skipped += 1;
-        continue;
-      }
-      if (!id && unusedKeys().get(key) > 0) {
-        unused.set(key, unused.get(key) - 1);
-        skipped += 1;
-        continue;
-      }
-      if (id) addedKeys.set(id, key);
-      added.push(entry);
+      const entry = rowEntry(cell, today, targets, normal);
+      if (isDuplicate(entry, cell("id"))) skipped += 1;
+      else added.push(entry);
     } catch (error) {
       throw new Error("Строка " + (row.line ?? r + 1) + " · " + errorText(error));
     }
   }
-  const result = validateFinance({ ...work, entries: [...added, ...finance.entries] });
+  const result = validateFinance({ ...targets.work, entries: [...added, ...finance.entries] });
   return { finance: result, added, skipped };
 }

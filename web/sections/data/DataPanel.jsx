@@ -344,28 +344,13 @@ function Working({ progress }) {
   );
 }
 
-export default function DataPanel({
-  call,
-  onClose,
-  onLoad,
-  recovery = false,
-  inside = insideShell,
-  listen = shellListen,
-}) {
+// The storage's info and whether a request is under way, each kept in a ref too for the steps that
+// run after a render. The panel opens busy; the first answer frees it.
+function useStorageInfo(call, setError) {
   const [busy, setBusy] = useState(true);
-  const [error, setError] = useState("");
-  const [success, setSuccess] = useState("");
   const [info, setInfo] = useState(null);
-  const [form, setForm] = useState(null);
-  const [askCopy, setAskCopy] = useState(null);
-  const [confirm, setConfirm] = useState(null);
-  const [progress, setProgress] = useState(null);
   const busyRef = useRef(true);
   const infoRef = useRef(null);
-  // The copy password that opened the inspected copy; never rendered.
-  const copyPassword = useRef(undefined);
-  const titleId = useId();
-
   const setBusyBoth = (value) => {
     busyRef.current = value;
     setBusy(value);
@@ -374,8 +359,6 @@ export default function DataPanel({
     infoRef.current = value;
     setInfo(value);
   };
-
-  // The panel opens busy; the first answer frees it.
   useEffect(() => {
     let alive = true;
     call({ type: "info" })
@@ -387,9 +370,13 @@ export default function DataPanel({
     return () => {
       alive = false;
     };
-  }, [call]);
+  }, [call, setError]);
+  return { busy, busyRef, setBusyBoth, info, infoRef, keepInfo };
+}
 
-  // The progress of re-encrypting copies, while the password change form is open.
+// The progress of re-encrypting copies, while the password change form is open.
+function useBackupProgress(form, inside, listen) {
+  const [progress, setProgress] = useState(null);
   useEffect(() => {
     if (form !== "changePassword" || !inside) return undefined;
     let off = null;
@@ -408,6 +395,27 @@ export default function DataPanel({
       off?.();
     };
   }, [form, inside, listen]);
+  return [progress, setProgress];
+}
+
+export default function DataPanel({
+  call,
+  onClose,
+  onLoad,
+  recovery = false,
+  inside = insideShell,
+  listen = shellListen,
+}) {
+  const [error, setError] = useState("");
+  const [success, setSuccess] = useState("");
+  const [form, setForm] = useState(null);
+  const [askCopy, setAskCopy] = useState(null);
+  const [confirm, setConfirm] = useState(null);
+  const { busy, busyRef, setBusyBoth, info, infoRef, keepInfo } = useStorageInfo(call, setError);
+  const [progress, setProgress] = useBackupProgress(form, inside, listen);
+  // The copy password that opened the inspected copy; never rendered.
+  const copyPassword = useRef(undefined);
+  const titleId = useId();
 
   const back = useCallback(() => {
     if (busyRef.current) return;
@@ -420,7 +428,7 @@ export default function DataPanel({
       return;
     }
     onClose?.();
-  }, [confirm, askCopy, form, onClose]);
+  }, [busyRef, confirm, askCopy, form, onClose]);
   const dialog = useModalDialog(back, { closeOnUnmount: true });
 
   const run = async (request) => {

@@ -304,56 +304,11 @@ function EditorDetails({ page, set, files, setError, tagsText, setTagsText }) {
   );
 }
 
-export default function DiaryEditor({
-  contents,
-  journal,
-  page: opened,
-  resumed,
-  names,
-  selected,
-  protectedDiary,
-  inside,
-  close,
-  persist,
-  transfer,
-  registerDraft,
-  sessionKey,
-  fetchBlob,
-  lock,
-  done,
-}) {
-  const [initial] = useState(opened);
-  const [page, setPage] = useState(opened);
-  const [tagsText, setTagsText] = useState((opened.tags ?? []).join(", "));
-  const [target, setTarget] = useState(selected);
-  const [targetCode, setTargetCode] = useState("");
-  const [preview, setPreview] = useState(false);
-  const [zen, setZen] = useState(false);
-  const [error, setError] = useState("");
-  const text = useRef(null);
-  const chooser = useRef(null);
-  const files = useAttachments({ page, setPage, sessionKey, fetchBlob, setError });
-  const { blobs } = files;
-  const existing = contents.pages.some((p) => p.id === opened.id);
-  const changed = resumed || page !== initial;
-  const set = (fields) => setPage((p) => ({ ...p, ...fields }));
-
-  useEffect(() => {
-    registerDraft(changed ? { page, uploads: blobs } : null);
-  }, [changed, page, blobs, registerDraft]);
-  useEffect(() => () => registerDraft(null), [registerDraft]);
-
-  const format = (kind) => {
-    const area = text.current;
-    if (!area) return;
-    const result = formatSelection(page.text, area.selectionStart, area.selectionEnd, kind);
-    set({ text: result.text });
-    requestAnimationFrame(() => {
-      area.focus();
-      area.setSelectionRange(result.start, result.end);
-    });
-  };
-
+// The editor's steps that leave it: dropping the edit, saving it here or moving it to another
+// diary, and deleting the entry.
+function editorSteps(editor) {
+  const { contents, page, blobs, resumed, names, selected, target, targetCode, protectedDiary } = editor;
+  const { persist, transfer, close, done, setError } = editor;
   const discard = async () => {
     if (resumed) {
       const { draft: _draft, ...rest } = contents;
@@ -392,9 +347,77 @@ export default function DiaryEditor({
     await persist({ ...rest, pages: rest.pages.filter((p) => p.id !== page.id) });
     close();
   };
+  return { discard, submit, deleteEntry };
+}
 
-  const title = resumed ? "Черновик после блокировки" : existing ? "Запись" : "Новая запись";
-  const extras = (
+function EditorHead({ page, set, preview, setPreview, zen, setZen }) {
+  return (
+    <div className="row editorHead">
+      <input
+        className="fill titleField"
+        aria-label="Заголовок"
+        placeholder="Заголовок"
+        maxLength={150}
+        value={page.title}
+        onChange={(e) => set({ title: e.target.value })}
+      />
+      <button type="button" onClick={() => setPreview(!preview)}>
+        {preview ? "Редактировать" : "Предпросмотр"}
+      </button>
+      <button type="button" onClick={() => setZen(!zen)}>
+        {zen ? "Обычный режим" : "Без отвлечений"}
+      </button>
+    </div>
+  );
+}
+
+// Markdown marks around the selection of the text area, and the file chooser.
+function FormatRow({ text, page, set, attach }) {
+  const chooser = useRef(null);
+  const format = (kind) => {
+    const area = text.current;
+    if (!area) return;
+    const result = formatSelection(page.text, area.selectionStart, area.selectionEnd, kind);
+    set({ text: result.text });
+    requestAnimationFrame(() => {
+      area.focus();
+      area.setSelectionRange(result.start, result.end);
+    });
+  };
+  return (
+    <div className="row wrap formatRow">
+      <button type="button" onClick={() => format("bold")}>
+        Жирный
+      </button>
+      <button type="button" onClick={() => format("italic")}>
+        Курсив
+      </button>
+      <button type="button" onClick={() => format("heading")}>
+        Подзаголовок
+      </button>
+      <button type="button" onClick={() => format("list")}>
+        Список
+      </button>
+      <button type="button" onClick={() => chooser.current?.click()}>
+        Прикрепить
+      </button>
+      <input
+        ref={chooser}
+        type="file"
+        multiple
+        hidden
+        onChange={(e) => {
+          const chosen = [...(e.target.files ?? [])];
+          e.target.value = "";
+          attach(chosen);
+        }}
+      />
+    </div>
+  );
+}
+
+function EditorExtras({ existing, zen, protectedDiary, page, deleteEntry, lock, setError }) {
+  return (
     <>
       {existing && !zen ? (
         <button type="button" className="danger" onClick={() => deleteEntry().catch((e) => setError(e.message))}>
@@ -413,6 +436,75 @@ export default function DiaryEditor({
         {"Знаков · " + page.text.length}
       </span>
     </>
+  );
+}
+
+export default function DiaryEditor({
+  contents,
+  journal,
+  page: opened,
+  resumed,
+  names,
+  selected,
+  protectedDiary,
+  inside,
+  close,
+  persist,
+  transfer,
+  registerDraft,
+  sessionKey,
+  fetchBlob,
+  lock,
+  done,
+}) {
+  const [initial] = useState(opened);
+  const [page, setPage] = useState(opened);
+  const [tagsText, setTagsText] = useState((opened.tags ?? []).join(", "));
+  const [target, setTarget] = useState(selected);
+  const [targetCode, setTargetCode] = useState("");
+  const [preview, setPreview] = useState(false);
+  const [zen, setZen] = useState(false);
+  const [error, setError] = useState("");
+  const text = useRef(null);
+  const files = useAttachments({ page, setPage, sessionKey, fetchBlob, setError });
+  const { blobs } = files;
+  const existing = contents.pages.some((p) => p.id === opened.id);
+  const changed = resumed || page !== initial;
+  const set = (fields) => setPage((p) => ({ ...p, ...fields }));
+
+  useEffect(() => {
+    registerDraft(changed ? { page, uploads: blobs } : null);
+  }, [changed, page, blobs, registerDraft]);
+  useEffect(() => () => registerDraft(null), [registerDraft]);
+
+  const { discard, submit, deleteEntry } = editorSteps({
+    contents,
+    page,
+    blobs,
+    resumed,
+    names,
+    selected,
+    target,
+    targetCode,
+    setError,
+    protectedDiary,
+    persist,
+    transfer,
+    close,
+    done,
+  });
+
+  const title = resumed ? "Черновик после блокировки" : existing ? "Запись" : "Новая запись";
+  const extras = (
+    <EditorExtras
+      existing={existing}
+      zen={zen}
+      protectedDiary={protectedDiary}
+      page={page}
+      deleteEntry={deleteEntry}
+      lock={lock}
+      setError={setError}
+    />
   );
   return (
     <DiaryDialog
@@ -437,52 +529,8 @@ export default function DiaryEditor({
         setTargetCode={setTargetCode}
         zen={zen}
       />
-      <div className="row editorHead">
-        <input
-          className="fill titleField"
-          aria-label="Заголовок"
-          placeholder="Заголовок"
-          maxLength={150}
-          value={page.title}
-          onChange={(e) => set({ title: e.target.value })}
-        />
-        <button type="button" onClick={() => setPreview(!preview)}>
-          {preview ? "Редактировать" : "Предпросмотр"}
-        </button>
-        <button type="button" onClick={() => setZen(!zen)}>
-          {zen ? "Обычный режим" : "Без отвлечений"}
-        </button>
-      </div>
-      {!preview && !zen ? (
-        <div className="row wrap formatRow">
-          <button type="button" onClick={() => format("bold")}>
-            Жирный
-          </button>
-          <button type="button" onClick={() => format("italic")}>
-            Курсив
-          </button>
-          <button type="button" onClick={() => format("heading")}>
-            Подзаголовок
-          </button>
-          <button type="button" onClick={() => format("list")}>
-            Список
-          </button>
-          <button type="button" onClick={() => chooser.current?.click()}>
-            Прикрепить
-          </button>
-          <input
-            ref={chooser}
-            type="file"
-            multiple
-            hidden
-            onChange={(e) => {
-              const chosen = [...(e.target.files ?? [])];
-              e.target.value = "";
-              files.attach(chosen);
-            }}
-          />
-        </div>
-      ) : null}
+      <EditorHead page={page} set={set} preview={preview} setPreview={setPreview} zen={zen} setZen={setZen} />
+      {!preview && !zen ? <FormatRow text={text} page={page} set={set} attach={files.attach} /> : null}
       <EditorText
         journal={journal}
         page={page}

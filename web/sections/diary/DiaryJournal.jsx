@@ -39,26 +39,9 @@ function Face({ value }) {
   );
 }
 
-export default function DiaryJournal({
-  contents,
-  journal,
-  shelf,
-  names,
-  selected,
-  today,
-  protectedDiary,
-  workspace,
-  inside,
-  writing,
-  persist,
-  lock,
-  visit,
-  access,
-  transfer,
-  registerDraft,
-  sessionKey,
-  fetchBlob,
-}) {
+// What the feed shows: the tab, the month of the calendar, the chosen day, the search and tag,
+// how many entries are listed, the last message and whether the calendar is open on a narrow window.
+function useFeedState(today) {
   const [tab, setTab] = useState(TABS[0]);
   const [month, setMonth] = useState(today.slice(0, 7) + "-01");
   const [day, setDay] = useState("");
@@ -67,9 +50,6 @@ export default function DiaryJournal({
   const [count, setCount] = useState(PAGE_STEP);
   const [message, setMessage] = useState("");
   const [expanded, setExpanded] = useState(false);
-  // A draft saved at locking opens the editor as soon as the diary is open again.
-  const [dialog, setDialog] = useState(contents.draft ? { kind: "page", page: contents.draft, resumed: true } : null);
-  const pages = contents.pages;
 
   const resetFilters = () => {
     setDay("");
@@ -91,6 +71,59 @@ export default function DiaryJournal({
     if (d) setMonth(d.slice(0, 7) + "-01");
     setExpanded(false);
   }, []);
+  const chooseTag = useCallback((t) => {
+    setTag(t);
+    setCount(PAGE_STEP);
+  }, []);
+  return {
+    tab,
+    month,
+    setMonth,
+    day,
+    setDay,
+    query,
+    setQuery,
+    tag,
+    setTag,
+    count,
+    setCount,
+    message,
+    setMessage,
+    expanded,
+    setExpanded,
+    resetFilters,
+    chooseTab,
+    chooseDay,
+    chooseTag,
+  };
+}
+
+export default function DiaryJournal({
+  contents,
+  journal,
+  shelf,
+  names,
+  selected,
+  today,
+  protectedDiary,
+  workspace,
+  inside,
+  writing,
+  persist,
+  lock,
+  visit,
+  access,
+  transfer,
+  registerDraft,
+  sessionKey,
+  fetchBlob,
+}) {
+  const feed = useFeedState(today);
+  const { tab, day, query, tag, setMessage } = feed;
+  // A draft saved at locking opens the editor as soon as the diary is open again.
+  const [dialog, setDialog] = useState(contents.draft ? { kind: "page", page: contents.draft, resumed: true } : null);
+  const pages = contents.pages;
+
   const write = (d = day || today) =>
     setDialog({ kind: "page", page: newPage(journal, d, contents.templates, Date.now()) });
 
@@ -112,196 +145,277 @@ export default function DiaryJournal({
         setMessage(errorText(e));
       }
     },
-    [contents, persist],
+    [contents, persist, setMessage],
   );
   const openPage = useCallback((page) => setDialog({ kind: "page", page }), []);
-  const chooseTag = useCallback((t) => {
-    setTag(t);
-    setCount(PAGE_STEP);
-  }, []);
 
-  const shown = list.slice(0, count);
   const legacy = !!shelf.legacy;
 
   return (
     <div className="diaryJournal" style={{ "--ink": journal.color }}>
-      <div className="row diaryBar">
-        <JournalIcon journal={journal} locked={protectedDiary} />
-        <select aria-label="Дневник" value={selected} disabled={writing} onChange={(e) => visit(e.target.value)}>
-          {legacy ? <option value="legacy">Дневники с общим кодом</option> : null}
-          {names.map((n) => (
-            <option key={n.id} value={n.id}>
-              {n.id === selected ? journal.name : n.name}
-            </option>
-          ))}
-        </select>
-        <IconButton name="paint" label="Оформление и название" action={() => setDialog({ kind: "book" })} />
-        <IconButton name="plus" label="Добавить дневник" action={() => visit("new")} />
-        <span className="fill" />
-        <button type="button" onClick={() => setDialog({ kind: "templates" })}>
-          <Icon name="template" />
-          Шаблоны
-        </button>
-        <IconButton name="gear" label="Настройки дневника" action={() => setDialog({ kind: "settings" })} />
-        {protectedDiary ? (
-          <button type="button" onClick={lock}>
-            <Icon name="lock" />
-            Заблокировать
-          </button>
-        ) : (
-          <button type="button" onClick={() => setDialog({ kind: "password" })}>
-            <Icon name="lock" />
-            Установить PIN-код
-          </button>
-        )}
-        <button type="button" className="primary" onClick={() => write()}>
-          Новая запись
-        </button>
-      </div>
+      <JournalBar
+        journal={journal}
+        names={names}
+        selected={selected}
+        legacy={legacy}
+        protectedDiary={protectedDiary}
+        writing={writing}
+        visit={visit}
+        lock={lock}
+        write={write}
+        setDialog={setDialog}
+      />
       <div className="diaryBody">
         <CalendarSide
-          month={month}
-          setMonth={setMonth}
+          month={feed.month}
+          setMonth={feed.setMonth}
           days={days}
           day={day}
-          setDay={setDay}
+          setDay={feed.setDay}
           today={today}
-          chooseDay={chooseDay}
-          expanded={expanded}
-          setExpanded={setExpanded}
+          chooseDay={feed.chooseDay}
+          expanded={feed.expanded}
+          setExpanded={feed.setExpanded}
           stats={stats}
           protectedDiary={protectedDiary}
           idle={contents.idle ?? 5}
         />
-        <div className="diaryFeed">
-          <div className="row tabs" role="tablist">
-            {TABS.map((t) => (
-              <button key={t} type="button" role="tab" aria-selected={tab === t} onClick={() => chooseTab(t)}>
-                {t}
-              </button>
-            ))}
-          </div>
-          {tab === "Статистика" ? (
-            <Statistics pages={pages} month={month} />
-          ) : (
-            <>
-              <div className="row find">
-                <input
-                  className="diaryFind fill"
-                  placeholder="Поиск в этом дневнике"
-                  aria-label="Поиск в этом дневнике"
-                  value={query}
-                  onChange={(e) => setQuery(e.target.value)}
-                />
-                <select aria-label="Тег" value={tag} onChange={(e) => setTag(e.target.value)}>
-                  <option value="">Все теги</option>
-                  {tags.map((t) => (
-                    <option key={t} value={t}>
-                      {t}
-                    </option>
-                  ))}
-                </select>
-              </div>
-              {day ? (
-                <button type="button" className="chip" onClick={() => setDay("")}>
-                  {longDate(day)}
-                  <Icon name="close" />
-                </button>
-              ) : null}
-              {tab === "Воспоминания" ? (
-                <p className="note">Записи за этот день в прошлые годы, неделю и 30 дней назад.</p>
-              ) : null}
-              {message ? (
-                <p className="message" role="alert">
-                  {message}
-                </p>
-              ) : null}
-              {shown.length ? (
-                <div className="pageList">
-                  {shown.map((p, i) => (
-                    <div key={p.id}>
-                      {i === 0 || shown[i - 1].day !== p.day ? (
-                        <h3 className="dayHead">{(p.day === today ? "Сегодня · " : "") + longDate(p.day)}</h3>
-                      ) : null}
-                      <PageCard page={p} journal={journal} star={star} open={openPage} chooseTag={chooseTag} />
-                    </div>
-                  ))}
-                  {list.length > count ? (
-                    <button type="button" onClick={() => setCount(count + PAGE_STEP)}>
-                      Показать ещё
-                    </button>
-                  ) : null}
-                </div>
-              ) : (
-                <Empty
-                  none={pages.length === 0}
-                  day={day}
-                  memories={tab === "Воспоминания"}
-                  action={pages.length === 0 || day ? () => write() : resetFilters}
-                  write={pages.length === 0 || !!day}
-                />
-              )}
-            </>
-          )}
-        </div>
+        <JournalFeed
+          feed={feed}
+          pages={pages}
+          tags={tags}
+          list={list}
+          today={today}
+          journal={journal}
+          star={star}
+          openPage={openPage}
+          write={write}
+        />
       </div>
-      {dialog?.kind === "page" ? (
-        <DiaryEditor
-          key={dialog.page.id}
-          contents={contents}
-          journal={journal}
-          page={dialog.page}
-          resumed={!!dialog.resumed}
-          names={names}
-          selected={selected}
-          protectedDiary={protectedDiary}
-          inside={inside}
-          close={() => setDialog(null)}
-          persist={persist}
-          transfer={transfer}
-          registerDraft={registerDraft}
-          sessionKey={sessionKey}
-          fetchBlob={fetchBlob}
-          lock={lock}
-          done={(d) => {
-            resetFilters();
-            setMonth(d.slice(0, 7) + "-01");
-          }}
-        />
-      ) : null}
-      {dialog?.kind === "book" ? (
-        <BookDialog
-          contents={contents}
-          journal={journal}
-          shelfCount={(shelf.books ?? []).length + (legacy ? 1 : 0)}
-          close={() => setDialog(null)}
-          persist={persist}
-          done={resetFilters}
-        />
-      ) : null}
-      {dialog?.kind === "templates" ? (
-        <TemplatesDialog contents={contents} close={() => setDialog(null)} persist={persist} />
-      ) : null}
-      {dialog?.kind === "settings" ? (
-        <SettingsDialog
-          contents={contents}
-          protectedDiary={protectedDiary}
-          workspace={workspace}
-          close={() => setDialog(null)}
-          persist={persist}
-          openCode={() => setDialog({ kind: "password" })}
-        />
-      ) : null}
-      {dialog?.kind === "password" ? (
-        <CodeDialog
-          protectedDiary={protectedDiary}
-          namedBefore={(shelf.books ?? []).find((b) => b.id === selected)?.name !== undefined}
-          close={() => setDialog(null)}
-          access={access}
-        />
-      ) : null}
+      <JournalDialogs
+        dialog={dialog}
+        setDialog={setDialog}
+        contents={contents}
+        journal={journal}
+        shelf={shelf}
+        legacy={legacy}
+        names={names}
+        selected={selected}
+        protectedDiary={protectedDiary}
+        workspace={workspace}
+        inside={inside}
+        persist={persist}
+        lock={lock}
+        access={access}
+        transfer={transfer}
+        registerDraft={registerDraft}
+        sessionKey={sessionKey}
+        fetchBlob={fetchBlob}
+        feed={feed}
+      />
     </div>
   );
+}
+
+function JournalBar({ journal, names, selected, legacy, protectedDiary, writing, visit, lock, write, setDialog }) {
+  return (
+    <div className="row diaryBar">
+      <JournalIcon journal={journal} locked={protectedDiary} />
+      <select aria-label="Дневник" value={selected} disabled={writing} onChange={(e) => visit(e.target.value)}>
+        {legacy ? <option value="legacy">Дневники с общим кодом</option> : null}
+        {names.map((n) => (
+          <option key={n.id} value={n.id}>
+            {n.id === selected ? journal.name : n.name}
+          </option>
+        ))}
+      </select>
+      <IconButton name="paint" label="Оформление и название" action={() => setDialog({ kind: "book" })} />
+      <IconButton name="plus" label="Добавить дневник" action={() => visit("new")} />
+      <span className="fill" />
+      <button type="button" onClick={() => setDialog({ kind: "templates" })}>
+        <Icon name="template" />
+        Шаблоны
+      </button>
+      <IconButton name="gear" label="Настройки дневника" action={() => setDialog({ kind: "settings" })} />
+      {protectedDiary ? (
+        <button type="button" onClick={lock}>
+          <Icon name="lock" />
+          Заблокировать
+        </button>
+      ) : (
+        <button type="button" onClick={() => setDialog({ kind: "password" })}>
+          <Icon name="lock" />
+          Установить PIN-код
+        </button>
+      )}
+      <button type="button" className="primary" onClick={() => write()}>
+        Новая запись
+      </button>
+    </div>
+  );
+}
+
+// The tabs and what the chosen one shows: the statistics, or the search and the entries by day.
+function JournalFeed({ feed, pages, tags, list, today, journal, star, openPage, write }) {
+  const { tab, day, count, resetFilters } = feed;
+  const shown = list.slice(0, count);
+  return (
+    <div className="diaryFeed">
+      <div className="row tabs" role="tablist">
+        {TABS.map((t) => (
+          <button key={t} type="button" role="tab" aria-selected={tab === t} onClick={() => feed.chooseTab(t)}>
+            {t}
+          </button>
+        ))}
+      </div>
+      {tab === "Статистика" ? (
+        <Statistics pages={pages} month={feed.month} />
+      ) : (
+        <>
+          <div className="row find">
+            <input
+              className="diaryFind fill"
+              placeholder="Поиск в этом дневнике"
+              aria-label="Поиск в этом дневнике"
+              value={feed.query}
+              onChange={(e) => feed.setQuery(e.target.value)}
+            />
+            <select aria-label="Тег" value={feed.tag} onChange={(e) => feed.setTag(e.target.value)}>
+              <option value="">Все теги</option>
+              {tags.map((t) => (
+                <option key={t} value={t}>
+                  {t}
+                </option>
+              ))}
+            </select>
+          </div>
+          {day ? (
+            <button type="button" className="chip" onClick={() => feed.setDay("")}>
+              {longDate(day)}
+              <Icon name="close" />
+            </button>
+          ) : null}
+          {tab === "Воспоминания" ? (
+            <p className="note">Записи за этот день в прошлые годы, неделю и 30 дней назад.</p>
+          ) : null}
+          {feed.message ? (
+            <p className="message" role="alert">
+              {feed.message}
+            </p>
+          ) : null}
+          {shown.length ? (
+            <div className="pageList">
+              {shown.map((p, i) => (
+                <div key={p.id}>
+                  {i === 0 || shown[i - 1].day !== p.day ? (
+                    <h3 className="dayHead">{(p.day === today ? "Сегодня · " : "") + longDate(p.day)}</h3>
+                  ) : null}
+                  <PageCard page={p} journal={journal} star={star} open={openPage} chooseTag={feed.chooseTag} />
+                </div>
+              ))}
+              {list.length > count ? (
+                <button type="button" onClick={() => feed.setCount(count + PAGE_STEP)}>
+                  Показать ещё
+                </button>
+              ) : null}
+            </div>
+          ) : (
+            <Empty
+              none={pages.length === 0}
+              day={day}
+              memories={tab === "Воспоминания"}
+              action={pages.length === 0 || day ? () => write() : resetFilters}
+              write={pages.length === 0 || !!day}
+            />
+          )}
+        </>
+      )}
+    </div>
+  );
+}
+
+// The dialog open over the diary, if any: the entry editor, the look, the templates, the
+// settings or the code.
+function JournalDialogs({
+  dialog,
+  setDialog,
+  contents,
+  journal,
+  shelf,
+  legacy,
+  names,
+  selected,
+  protectedDiary,
+  workspace,
+  inside,
+  persist,
+  lock,
+  access,
+  transfer,
+  registerDraft,
+  sessionKey,
+  fetchBlob,
+  feed,
+}) {
+  const close = () => setDialog(null);
+  if (dialog?.kind === "page")
+    return (
+      <DiaryEditor
+        key={dialog.page.id}
+        contents={contents}
+        journal={journal}
+        page={dialog.page}
+        resumed={!!dialog.resumed}
+        names={names}
+        selected={selected}
+        protectedDiary={protectedDiary}
+        inside={inside}
+        close={close}
+        persist={persist}
+        transfer={transfer}
+        registerDraft={registerDraft}
+        sessionKey={sessionKey}
+        fetchBlob={fetchBlob}
+        lock={lock}
+        done={(d) => {
+          feed.resetFilters();
+          feed.setMonth(d.slice(0, 7) + "-01");
+        }}
+      />
+    );
+  if (dialog?.kind === "book")
+    return (
+      <BookDialog
+        contents={contents}
+        journal={journal}
+        shelfCount={(shelf.books ?? []).length + (legacy ? 1 : 0)}
+        close={close}
+        persist={persist}
+        done={feed.resetFilters}
+      />
+    );
+  if (dialog?.kind === "templates") return <TemplatesDialog contents={contents} close={close} persist={persist} />;
+  if (dialog?.kind === "settings")
+    return (
+      <SettingsDialog
+        contents={contents}
+        protectedDiary={protectedDiary}
+        workspace={workspace}
+        close={close}
+        persist={persist}
+        openCode={() => setDialog({ kind: "password" })}
+      />
+    );
+  if (dialog?.kind === "password")
+    return (
+      <CodeDialog
+        protectedDiary={protectedDiary}
+        namedBefore={(shelf.books ?? []).find((b) => b.id === selected)?.name !== undefined}
+        close={close}
+        access={access}
+      />
+    );
+  return null;
 }
 
 // The calendar and the rhythm: drawn again only when their own inputs change, not while typing.

@@ -67,6 +67,43 @@ function useLockTriggers(guarded, idle, desktop, listen, lock) {
   }, [guarded, idle, desktop, listen, lock]);
 }
 
+// A diary without a code opens by itself once it is due; a visit or a lock meanwhile drops the result.
+function useAutoOpen(c, due, slot, selected) {
+  useEffect(() => {
+    if (!due) return;
+    const gen = c.generation.current;
+    openSlot(slot, "").then(
+      (opened) => {
+        if (gen === c.generation.current) openSession(c, selected, opened);
+      },
+      (e) => {
+        if (gen === c.generation.current) c.setMessage(errorText(e));
+      },
+    );
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- opens once each time it becomes due
+  }, [due, selected]);
+}
+
+// Leaving the section ends the session.
+function useEndOnLeave(generation, session, draft, recovery) {
+  useEffect(
+    () => () => {
+      generation.current += 1;
+      session.current = null;
+      draft.current = null;
+      markEditing(recovery, false);
+    },
+    [generation, session, draft, recovery],
+  );
+}
+
+async function dropDraft(recovery, setMessage) {
+  if (!(await confirmAction("Удалить несохранённый черновик и его вложения? Отменить это действие нельзя.", "Удалить")))
+    return;
+  keepDraft(recovery, undefined);
+  setMessage("");
+}
+
 export default function DiaryPage(own) {
   const { workspace, save } = useWorkspace();
   const { now } = useClock();
@@ -179,42 +216,12 @@ export default function DiaryPage(own) {
     [recovery],
   );
 
-  useEffect(() => {
-    if (!autoOpen) return;
-    const gen = generation.current;
-    openSlot(selectedSlot, "").then(
-      (opened) => {
-        if (gen === generation.current) openSession(c, selected, opened);
-      },
-      (e) => {
-        if (gen === generation.current) setMessage(errorText(e));
-      },
-    );
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- opens once each time it becomes due
-  }, [autoOpen, selected]);
+  useAutoOpen(c, autoOpen, selectedSlot, selected);
 
   const guarded = !!contents && slotHasCode(selectedSlot);
   useLockTriggers(guarded, contents?.idle ?? 5, desktop, listen, lock);
 
-  // Leaving the section ends the session.
-  useEffect(
-    () => () => {
-      generation.current += 1;
-      session.current = null;
-      draft.current = null;
-      markEditing(recovery, false);
-    },
-    [recovery],
-  );
-
-  const dropDraft = async () => {
-    if (
-      !(await confirmAction("Удалить несохранённый черновик и его вложения? Отменить это действие нельзя.", "Удалить"))
-    )
-      return;
-    keepDraft(recovery, undefined);
-    setMessage("");
-  };
+  useEndOnLeave(generation, session, draft, recovery);
 
   const openJournal = contents?.journals?.[0];
   const names = diaryNames(shelf, selected, openJournal?.name, selected);
@@ -256,7 +263,7 @@ export default function DiaryPage(own) {
           setProtect={setProtect}
           visit={visit}
           submit={unlock}
-          dropDraft={dropDraft}
+          dropDraft={() => dropDraft(recovery, setMessage)}
         />
       )}
     </section>
