@@ -300,21 +300,8 @@ function FeedForm({ feeds, row, op, done }) {
   );
 }
 
-function RulesForm({ feeds, row, op, done }) {
-  const rules = feeds.rules;
-  const own = row ? (rules.feeds?.[row.id] ?? {}) : null;
-  const start = row ? (own.rule ?? rules.general) : rules.general;
-  const [sync, setSync] = useState(
-    row ? (own.sync === undefined ? "inherit" : String(own.sync)) : String(rules.sync ?? 15),
-  );
-  const [mode, setMode] = useState(
-    row ? (own.rule ? (own.rule.enabled ? "on" : "off") : "inherit") : rules.general.enabled ? "on" : "off",
-  );
-  const [offsets, setOffsets] = useState(start.offsets ?? []);
-  const [allDay, setAllDay] = useState(start.allDay ?? "");
-  const [typed, setTyped] = useState("");
-  const [tone, setTone] = useState(start.tone ?? "");
-  const editable = mode === "on";
+// The notice times of a rule: chosen minutes, a typed one, all-day events and the sound.
+function OffsetsFields({ offsets, setOffsets, typed, setTyped, allDay, setAllDay, tone, setTone, customSound }) {
   const typedNumber = Number(typed);
   const typedValid = /^\d+$/.test(typed) && typedNumber >= 1 && typedNumber <= 1440;
   const hint = !typed
@@ -330,6 +317,90 @@ function RulesForm({ feeds, row, op, done }) {
     setTyped("");
   };
   const toggle = (m) => setOffsets(offsets.includes(m) ? offsets.filter((x) => x !== m) : sortOffsets([...offsets, m]));
+  const chips = [...new Set([...OFFSET_CHOICES, ...offsets])].sort((a, b) => a - b);
+  const example = exampleTimes(offsets);
+  return (
+    <fieldset className="offsets">
+      <legend>За сколько минут до начала</legend>
+      {chips.map((m) => (
+        <button key={m} type="button" className="chip" aria-pressed={offsets.includes(m)} onClick={() => toggle(m)}>
+          {(offsets.includes(m) ? "✓ " : "") + m + " мин"}
+        </button>
+      ))}
+      <div className="row">
+        <input
+          type="number"
+          aria-label="Свой интервал в минутах"
+          placeholder="От 1 до 1440 мин"
+          value={typed}
+          onChange={(event) => setTyped(event.target.value)}
+          onKeyDown={(event) => {
+            if (event.key === "Enter") {
+              event.preventDefault();
+              addTyped();
+            }
+          }}
+        />
+        <button type="button" onClick={addTyped}>
+          Добавить
+        </button>
+      </div>
+      <p className="hint">
+        {hint ||
+          "Можно выбрать несколько интервалов. Для встречи в 14:00" +
+            (example.length ? " напомним в " + example.join(", ") : " оповещений не будет") +
+            "."}
+      </p>
+      <label className="check">
+        <input
+          type="checkbox"
+          checked={!!allDay}
+          onChange={(event) => setAllDay(event.target.checked ? "09:00" : "")}
+        />
+        События на весь день
+      </label>
+      {allDay ? (
+        <label>
+          В первый день события
+          <DateField
+            type="time"
+            label="В первый день события"
+            required
+            value={allDay}
+            onChange={(event) => event.target.value && setAllDay(event.target.value)}
+          />
+        </label>
+      ) : null}
+      <label>
+        Звук встречи
+        <select value={tone} onChange={(event) => setTone(event.target.value)}>
+          <option value="">Из настроек уведомлений</option>
+          {TONES.filter(([id]) => id !== "custom" || customSound).map(([id, name]) => (
+            <option key={id} value={id}>
+              {name}
+            </option>
+          ))}
+        </select>
+      </label>
+    </fieldset>
+  );
+}
+
+function RulesForm({ feeds, row, op, done }) {
+  const rules = feeds.rules;
+  const own = row ? (rules.feeds?.[row.id] ?? {}) : null;
+  const start = row ? (own.rule ?? rules.general) : rules.general;
+  const [sync, setSync] = useState(
+    row ? (own.sync === undefined ? "inherit" : String(own.sync)) : String(rules.sync ?? 15),
+  );
+  const [mode, setMode] = useState(
+    row ? (own.rule ? (own.rule.enabled ? "on" : "off") : "inherit") : rules.general.enabled ? "on" : "off",
+  );
+  const [offsets, setOffsets] = useState(start.offsets ?? []);
+  const [allDay, setAllDay] = useState(start.allDay ?? "");
+  const [typed, setTyped] = useState("");
+  const [tone, setTone] = useState(start.tone ?? "");
+  const editable = mode === "on";
   const empty = editable && !offsets.length && !allDay;
   const save = (event) => {
     event.preventDefault();
@@ -354,8 +425,6 @@ function RulesForm({ feeds, row, op, done }) {
     }
     op.run(() => feeds.configure(next)).then((ok) => ok && done());
   };
-  const chips = [...new Set([...OFFSET_CHOICES, ...offsets])].sort((a, b) => a - b);
-  const example = exampleTimes(offsets);
   return (
     <form className="feedRulesForm" onSubmit={save}>
       <label>
@@ -378,69 +447,17 @@ function RulesForm({ feeds, row, op, done }) {
         </select>
       </label>
       {editable ? (
-        <fieldset className="offsets">
-          <legend>За сколько минут до начала</legend>
-          {chips.map((m) => (
-            <button key={m} type="button" className="chip" aria-pressed={offsets.includes(m)} onClick={() => toggle(m)}>
-              {(offsets.includes(m) ? "✓ " : "") + m + " мин"}
-            </button>
-          ))}
-          <div className="row">
-            <input
-              type="number"
-              aria-label="Свой интервал в минутах"
-              placeholder="От 1 до 1440 мин"
-              value={typed}
-              onChange={(event) => setTyped(event.target.value)}
-              onKeyDown={(event) => {
-                if (event.key === "Enter") {
-                  event.preventDefault();
-                  addTyped();
-                }
-              }}
-            />
-            <button type="button" onClick={addTyped}>
-              Добавить
-            </button>
-          </div>
-          <p className="hint">
-            {hint ||
-              "Можно выбрать несколько интервалов. Для встречи в 14:00" +
-                (example.length ? " напомним в " + example.join(", ") : " оповещений не будет") +
-                "."}
-          </p>
-          <label className="check">
-            <input
-              type="checkbox"
-              checked={!!allDay}
-              onChange={(event) => setAllDay(event.target.checked ? "09:00" : "")}
-            />
-            События на весь день
-          </label>
-          {allDay ? (
-            <label>
-              В первый день события
-              <DateField
-                type="time"
-                label="В первый день события"
-                required
-                value={allDay}
-                onChange={(event) => event.target.value && setAllDay(event.target.value)}
-              />
-            </label>
-          ) : null}
-          <label>
-            Звук встречи
-            <select value={tone} onChange={(event) => setTone(event.target.value)}>
-              <option value="">Из настроек уведомлений</option>
-              {TONES.filter(([id]) => id !== "custom" || feeds.customSound).map(([id, name]) => (
-                <option key={id} value={id}>
-                  {name}
-                </option>
-              ))}
-            </select>
-          </label>
-        </fieldset>
+        <OffsetsFields
+          offsets={offsets}
+          setOffsets={setOffsets}
+          typed={typed}
+          setTyped={setTyped}
+          allDay={allDay}
+          setAllDay={setAllDay}
+          tone={tone}
+          setTone={setTone}
+          customSound={feeds.customSound}
+        />
       ) : null}
       {empty ? (
         <p className="formError" role="alert">

@@ -101,15 +101,13 @@ function RepeatPanel({ draft, set, picker, setPicker, chooseMode, rule, problem,
   );
 }
 
-export function ReminderEditor({ reminder, seed, now, inside = false, close, save, remove }) {
+// The draft and the picker open over it. Choosing a mode, a day or a quick time keeps the day,
+// the weekdays and the dates in step with each other.
+function useReminderDraft(reminder, seed, now) {
   const [start] = useState(() => startDraft(reminder, seed, now));
   const [draft, setDraft] = useState(start);
   const [picker, setPicker] = useState("");
   const [submitError, setSubmitError] = useState("");
-  const ref = useModalDialog(() => requestClose());
-  const titleId = useId();
-  const today = addDays(0, now);
-  const thisYear = today.slice(0, 4);
   const set = (fields) => {
     setSubmitError("");
     setDraft((d) => ({ ...d, ...fields }));
@@ -118,18 +116,6 @@ export function ReminderEditor({ reminder, seed, now, inside = false, close, sav
     ["name", "day", "time", "mode", "step", "until"].some((k) => draft[k] !== start[k]) ||
     draft.weekdays.join() !== start.weekdays.join() ||
     draft.dates.join() !== start.dates.join();
-  const first = firstMoment(draft);
-  const problem = draftProblem(draft, now);
-  const rule = draftRecurrence(draft, reminder?.repeat, start.day);
-  async function requestClose() {
-    if (picker) {
-      setPicker("");
-      return;
-    }
-    if (changed && !(await confirmDiscard())) return;
-    close();
-  }
-
   const chooseMode = (mode) => {
     const fields = { mode };
     if (draft.mode === "dates" && mode !== "dates" && draft.dates.length) fields.day = draft.dates[0];
@@ -163,6 +149,130 @@ export function ReminderEditor({ reminder, seed, now, inside = false, close, sav
     });
     setPicker("");
   };
+  return { start, draft, set, picker, setPicker, submitError, setSubmitError, changed, chooseMode, chooseDay, quick };
+}
+
+// The day or time picker open under the schedule, with its own shortcuts.
+function PickerArea({ draft, set, picker, setPicker, chooseDay, minDay, today }) {
+  return (
+    <div className="pickerArea">
+      {picker === "time" ? (
+        <ClockPicker value={draft.time} choose={(time) => set({ time })} />
+      ) : (
+        <DayPicker
+          days={
+            picker === "end" ? (draft.until ? [draft.until] : []) : draft.mode === "dates" ? draft.dates : [draft.day]
+          }
+          min={minDay}
+          initial={picker === "end" ? draft.until || minDay : draft.day}
+          select={chooseDay}
+          multi={draft.mode === "dates" && picker === "start"}
+          today={today}
+        />
+      )}
+      <div className="row">
+        {picker === "time" ? (
+          <span className="dim fill">Можно ввести с клавиатуры</span>
+        ) : picker === "end" ? (
+          <button
+            type="button"
+            onClick={() => {
+              set({ until: "" });
+              setPicker("");
+            }}
+          >
+            Без окончания
+          </button>
+        ) : draft.mode === "dates" ? (
+          <button type="button" onClick={() => set({ dates: [] })}>
+            Очистить
+          </button>
+        ) : (
+          <button type="button" onClick={() => chooseDay(today)}>
+            Сегодня
+          </button>
+        )}
+        <button type="button" onClick={() => setPicker("")}>
+          Готово
+        </button>
+      </div>
+    </div>
+  );
+}
+
+// The first day (or the dates chosen) and the time, each opening its picker.
+function Schedule({ draft, picker, setPicker }) {
+  const dayLabel = draft.mode === "dates" ? "Выбранные даты" : draft.mode === "once" ? "Дата" : "Начало";
+  const dayValue =
+    draft.mode === "dates"
+      ? draft.dates.length
+        ? "Выбрано · " + draft.dates.length
+        : "Выбрать даты"
+      : shortDay(draft.day, true);
+  return (
+    <div className="row schedule">
+      <div className="field fill">
+        <span>{dayLabel}</span>
+        <button
+          type="button"
+          className="trigger"
+          aria-label="Выбрать дату"
+          onClick={() => setPicker(picker === "start" ? "" : "start")}
+        >
+          {dayValue}
+        </button>
+      </div>
+      <div className="field">
+        <span>Время</span>
+        <button
+          type="button"
+          className="trigger"
+          aria-label="Выбрать время"
+          onClick={() => setPicker(picker === "time" ? "" : "time")}
+        >
+          {draft.time}
+        </button>
+      </div>
+    </div>
+  );
+}
+
+// The moments a reminder is most often set for.
+function QuickTimes({ quick, now }) {
+  return (
+    <div className="row quick">
+      <button type="button" onClick={() => quick(postponeRecord(10, now).at)}>
+        Через 10 мин
+      </button>
+      <button type="button" onClick={() => quick(postponeRecord(60, now).at)}>
+        Через час
+      </button>
+      <button type="button" onClick={() => quick(addDays(1, now) + "T09:00")}>
+        Завтра в 09:00
+      </button>
+    </div>
+  );
+}
+
+export function ReminderEditor({ reminder, seed, now, inside = false, close, save, remove }) {
+  const { start, draft, set, picker, setPicker, submitError, setSubmitError, changed, chooseMode, chooseDay, quick } =
+    useReminderDraft(reminder, seed, now);
+  const ref = useModalDialog(() => requestClose());
+  const titleId = useId();
+  const today = addDays(0, now);
+  const thisYear = today.slice(0, 4);
+  const first = firstMoment(draft);
+  const problem = draftProblem(draft, now);
+  const rule = draftRecurrence(draft, reminder?.repeat, start.day);
+  async function requestClose() {
+    if (picker) {
+      setPicker("");
+      return;
+    }
+    if (changed && !(await confirmDiscard())) return;
+    close();
+  }
+
   const submit = () => {
     if (!draft.name.trim()) {
       setSubmitError("Введите название напоминания.");
@@ -181,13 +291,6 @@ export function ReminderEditor({ reminder, seed, now, inside = false, close, sav
   };
   const hideProblem = draft.mode === "dates" && !draft.dates.length && picker === "start";
   const errorLine = submitError || (hideProblem ? "" : problem);
-  const dayLabel = draft.mode === "dates" ? "Выбранные даты" : draft.mode === "once" ? "Дата" : "Начало";
-  const dayValue =
-    draft.mode === "dates"
-      ? draft.dates.length
-        ? "Выбрано · " + draft.dates.length
-        : "Выбрать даты"
-      : shortDay(draft.day, true);
   const minDay = picker === "end" ? (first ? first.slice(0, 10) : draft.day) : today;
   const short = (d) => shortDay(d, d.slice(0, 4) !== thisYear);
 
@@ -227,93 +330,19 @@ export function ReminderEditor({ reminder, seed, now, inside = false, close, sav
             onChange={(e) => set({ name: e.target.value })}
           />
         </label>
-        <div className="row schedule">
-          <div className="field fill">
-            <span>{dayLabel}</span>
-            <button
-              type="button"
-              className="trigger"
-              aria-label="Выбрать дату"
-              onClick={() => setPicker(picker === "start" ? "" : "start")}
-            >
-              {dayValue}
-            </button>
-          </div>
-          <div className="field">
-            <span>Время</span>
-            <button
-              type="button"
-              className="trigger"
-              aria-label="Выбрать время"
-              onClick={() => setPicker(picker === "time" ? "" : "time")}
-            >
-              {draft.time}
-            </button>
-          </div>
-        </div>
+        <Schedule draft={draft} picker={picker} setPicker={setPicker} />
         {picker ? (
-          <div className="pickerArea">
-            {picker === "time" ? (
-              <ClockPicker value={draft.time} choose={(time) => set({ time })} />
-            ) : (
-              <DayPicker
-                days={
-                  picker === "end"
-                    ? draft.until
-                      ? [draft.until]
-                      : []
-                    : draft.mode === "dates"
-                      ? draft.dates
-                      : [draft.day]
-                }
-                min={minDay}
-                initial={picker === "end" ? draft.until || minDay : draft.day}
-                select={chooseDay}
-                multi={draft.mode === "dates" && picker === "start"}
-                today={today}
-              />
-            )}
-            <div className="row">
-              {picker === "time" ? (
-                <span className="dim fill">Можно ввести с клавиатуры</span>
-              ) : picker === "end" ? (
-                <button
-                  type="button"
-                  onClick={() => {
-                    set({ until: "" });
-                    setPicker("");
-                  }}
-                >
-                  Без окончания
-                </button>
-              ) : draft.mode === "dates" ? (
-                <button type="button" onClick={() => set({ dates: [] })}>
-                  Очистить
-                </button>
-              ) : (
-                <button type="button" onClick={() => chooseDay(today)}>
-                  Сегодня
-                </button>
-              )}
-              <button type="button" onClick={() => setPicker("")}>
-                Готово
-              </button>
-            </div>
-          </div>
+          <PickerArea
+            draft={draft}
+            set={set}
+            picker={picker}
+            setPicker={setPicker}
+            chooseDay={chooseDay}
+            minDay={minDay}
+            today={today}
+          />
         ) : null}
-        {draft.mode !== "dates" ? (
-          <div className="row quick">
-            <button type="button" onClick={() => quick(postponeRecord(10, now).at)}>
-              Через 10 мин
-            </button>
-            <button type="button" onClick={() => quick(postponeRecord(60, now).at)}>
-              Через час
-            </button>
-            <button type="button" onClick={() => quick(addDays(1, now) + "T09:00")}>
-              Завтра в 09:00
-            </button>
-          </div>
-        ) : null}
+        {draft.mode !== "dates" ? <QuickTimes quick={quick} now={now} /> : null}
         <RepeatPanel
           draft={draft}
           set={set}

@@ -279,6 +279,185 @@ function ShotKeys({ form, set, problem }) {
   );
 }
 
+// Start-up, the tray, the calendars and the data.
+function GeneralTab({
+  form,
+  set,
+  inside,
+  startOn,
+  setStartOn,
+  tray,
+  setTray,
+  status,
+  busy,
+  errorLine,
+  startPages,
+  Calendars,
+  openData,
+}) {
+  return (
+    <>
+      <section>
+        <h3>Запуск приложения</h3>
+        <Choice
+          label="При запуске открывать"
+          value={form.start}
+          options={startPages}
+          onChange={(start) => set({ start })}
+        />
+        {inside ? (
+          <>
+            <Check
+              label="Запускать вместе с Linux"
+              checked={startOn}
+              disabled={!status || busy}
+              onChange={(on) => setStartOn(on)}
+            />
+            <Check
+              label="При автозапуске сворачивать в трей"
+              checked={tray}
+              disabled={!startOn || busy}
+              onChange={(on) => setTray(on)}
+            />
+            <p className="hint">
+              {status === "other"
+                ? "В автозапуске указана другая копия Sorvik. Включите, чтобы заменить путь на текущий."
+                : "Для текущего пользователя Linux. После переноса программы включите заново."}
+            </p>
+            {errorLine}
+            <Check
+              label="Сворачивать в трей при нажатии на крестик"
+              checked={form.closeToTray}
+              onChange={(closeToTray) => set({ closeToTray })}
+            />
+            <p className="hint">Чтобы закрыть Sorvik полностью, выберите «Выйти» в меню значка в трее.</p>
+          </>
+        ) : null}
+      </section>
+      <section>
+        <h3>Календари и данные</h3>
+        {Calendars ? <Calendars /> : null}
+        {inside ? (
+          <button type="button" disabled={busy} onClick={() => openData?.()}>
+            <Icon name="database" />
+            Данные и резервные копии
+          </button>
+        ) : null}
+        <p className="hint">{"Sorvik " + version + " · Linux x64"}</p>
+      </section>
+    </>
+  );
+}
+
+// The theme, the accent and the kanban cards.
+function AppearanceTab({ form, set, errorLine }) {
+  return (
+    <>
+      <section>
+        <h3>Тема и акцент</h3>
+        <ThemeChoice form={form} set={set} />
+        <Check
+          label="Уменьшить движение в интерфейсе"
+          checked={form.reduceMotion}
+          onChange={(reduceMotion) => set({ reduceMotion })}
+        />
+      </section>
+      <section>
+        <h3>Карточки канбана</h3>
+        <Check label="Компактные карточки" checked={form.compact} onChange={(compact) => set({ compact })} />
+        <Check label="Обложки в обычном режиме" checked={form.covers} onChange={(covers) => set({ covers })} />
+        <label className="field">
+          <span className="row">
+            <span className="fill">Ширина карточек</span>
+            <output>{form.cardWidth + " px"}</output>
+          </span>
+          <input
+            type="range"
+            min={220}
+            max={440}
+            step={10}
+            value={form.cardWidth}
+            aria-valuetext={form.cardWidth + " пикселей"}
+            onChange={(event) => set({ cardWidth: Number(event.target.value) })}
+          />
+        </label>
+        <div className="row">
+          <span className="fill">Для всех досок</span>
+          <button type="button" onClick={() => set({ cardWidth: 300 })}>
+            {"По умолчанию · " + 300 + " px"}
+          </button>
+        </div>
+      </section>
+      {errorLine}
+    </>
+  );
+}
+
+// Notes, the canvas, the calendar and due dates.
+function WorkspaceTab({ form, set, errorLine }) {
+  return (
+    <>
+      <section>
+        <h3>Заметки</h3>
+        <Choice
+          label="Размер текста"
+          value={form.noteSize}
+          options={NOTE_SIZES}
+          onChange={(value) => set({ noteSize: Number(value) })}
+        />
+        <Check
+          label="Открывать сохранённые заметки в режиме просмотра"
+          checked={form.notePreview}
+          onChange={(notePreview) => set({ notePreview })}
+        />
+      </section>
+      <section>
+        <h3>Холст</h3>
+        <Choice label="Фон холста" value={form.grid} options={GRIDS} onChange={(grid) => set({ grid })} />
+        <Check label="Светлые стикеры даже в тёмной теме" checked={form.paper} onChange={(paper) => set({ paper })} />
+      </section>
+      <section>
+        <h3>Календарь и сроки</h3>
+        <Check
+          label="Выделять субботу и воскресенье"
+          checked={form.weekends}
+          onChange={(weekends) => set({ weekends })}
+        />
+        <Choice
+          label="Напоминание для новых сроков"
+          value={form.defaultReminder}
+          options={REMINDER_OFFSETS}
+          onChange={(value) => set({ defaultReminder: Number(value) })}
+        />
+      </section>
+      {errorLine}
+    </>
+  );
+}
+
+// The quick input and screenshot shortcuts.
+function KeysTab({ form, set, workspace, shotProblem, errorLine }) {
+  return (
+    <>
+      <section>
+        <h3>Горячие клавиши</h3>
+        <Choice
+          label="Быстрый ввод из любого приложения"
+          value={form.shortcut}
+          options={QUICK_SHORTCUTS.map((s) => [s, shortcutName(s)])}
+          onChange={(shortcut) => set({ shortcut })}
+        />
+      </section>
+      <ShotKeys
+        form={form}
+        set={set}
+        problem={form.shotShortcut === storedShortcuts(workspace.design).shot ? shotProblem : ""}
+      />
+      {errorLine}
+    </>
+  );
+}
+
 // The form, the start-up state asked of the shell, and applying both.
 function useSettingsForm({ workspace, commit, close, inside, commands, preview }) {
   const [form, setForm] = useState(() => initialForm(workspace));
@@ -396,157 +575,28 @@ export default function SettingsDialog({
   let page;
   if (tab === "general") {
     page = (
-      <>
-        <section>
-          <h3>Запуск приложения</h3>
-          <Choice
-            label="При запуске открывать"
-            value={form.start}
-            options={startPages}
-            onChange={(start) => set({ start })}
-          />
-          {inside ? (
-            <>
-              <Check
-                label="Запускать вместе с Linux"
-                checked={startOn}
-                disabled={!status || busy}
-                onChange={(on) => setStartOn(on)}
-              />
-              <Check
-                label="При автозапуске сворачивать в трей"
-                checked={tray}
-                disabled={!startOn || busy}
-                onChange={(on) => setTray(on)}
-              />
-              <p className="hint">
-                {status === "other"
-                  ? "В автозапуске указана другая копия Sorvik. Включите, чтобы заменить путь на текущий."
-                  : "Для текущего пользователя Linux. После переноса программы включите заново."}
-              </p>
-              {errorLine}
-              <Check
-                label="Сворачивать в трей при нажатии на крестик"
-                checked={form.closeToTray}
-                onChange={(closeToTray) => set({ closeToTray })}
-              />
-              <p className="hint">Чтобы закрыть Sorvik полностью, выберите «Выйти» в меню значка в трее.</p>
-            </>
-          ) : null}
-        </section>
-        <section>
-          <h3>Календари и данные</h3>
-          {Calendars ? <Calendars /> : null}
-          {inside ? (
-            <button type="button" disabled={busy} onClick={() => openData?.()}>
-              <Icon name="database" />
-              Данные и резервные копии
-            </button>
-          ) : null}
-          <p className="hint">{"Sorvik " + version + " · Linux x64"}</p>
-        </section>
-      </>
+      <GeneralTab
+        form={form}
+        set={set}
+        inside={inside}
+        startOn={startOn}
+        setStartOn={setStartOn}
+        tray={tray}
+        setTray={setTray}
+        status={status}
+        busy={busy}
+        errorLine={errorLine}
+        startPages={startPages}
+        Calendars={Calendars}
+        openData={openData}
+      />
     );
   } else if (tab === "appearance") {
-    page = (
-      <>
-        <section>
-          <h3>Тема и акцент</h3>
-          <ThemeChoice form={form} set={set} />
-          <Check
-            label="Уменьшить движение в интерфейсе"
-            checked={form.reduceMotion}
-            onChange={(reduceMotion) => set({ reduceMotion })}
-          />
-        </section>
-        <section>
-          <h3>Карточки канбана</h3>
-          <Check label="Компактные карточки" checked={form.compact} onChange={(compact) => set({ compact })} />
-          <Check label="Обложки в обычном режиме" checked={form.covers} onChange={(covers) => set({ covers })} />
-          <label className="field">
-            <span className="row">
-              <span className="fill">Ширина карточек</span>
-              <output>{form.cardWidth + " px"}</output>
-            </span>
-            <input
-              type="range"
-              min={220}
-              max={440}
-              step={10}
-              value={form.cardWidth}
-              aria-valuetext={form.cardWidth + " пикселей"}
-              onChange={(event) => set({ cardWidth: Number(event.target.value) })}
-            />
-          </label>
-          <div className="row">
-            <span className="fill">Для всех досок</span>
-            <button type="button" onClick={() => set({ cardWidth: 300 })}>
-              {"По умолчанию · " + 300 + " px"}
-            </button>
-          </div>
-        </section>
-        {errorLine}
-      </>
-    );
+    page = <AppearanceTab form={form} set={set} errorLine={errorLine} />;
   } else if (tab === "workspace") {
-    page = (
-      <>
-        <section>
-          <h3>Заметки</h3>
-          <Choice
-            label="Размер текста"
-            value={form.noteSize}
-            options={NOTE_SIZES}
-            onChange={(value) => set({ noteSize: Number(value) })}
-          />
-          <Check
-            label="Открывать сохранённые заметки в режиме просмотра"
-            checked={form.notePreview}
-            onChange={(notePreview) => set({ notePreview })}
-          />
-        </section>
-        <section>
-          <h3>Холст</h3>
-          <Choice label="Фон холста" value={form.grid} options={GRIDS} onChange={(grid) => set({ grid })} />
-          <Check label="Светлые стикеры даже в тёмной теме" checked={form.paper} onChange={(paper) => set({ paper })} />
-        </section>
-        <section>
-          <h3>Календарь и сроки</h3>
-          <Check
-            label="Выделять субботу и воскресенье"
-            checked={form.weekends}
-            onChange={(weekends) => set({ weekends })}
-          />
-          <Choice
-            label="Напоминание для новых сроков"
-            value={form.defaultReminder}
-            options={REMINDER_OFFSETS}
-            onChange={(value) => set({ defaultReminder: Number(value) })}
-          />
-        </section>
-        {errorLine}
-      </>
-    );
+    page = <WorkspaceTab form={form} set={set} errorLine={errorLine} />;
   } else if (tab === "keys") {
-    page = (
-      <>
-        <section>
-          <h3>Горячие клавиши</h3>
-          <Choice
-            label="Быстрый ввод из любого приложения"
-            value={form.shortcut}
-            options={QUICK_SHORTCUTS.map((s) => [s, shortcutName(s)])}
-            onChange={(shortcut) => set({ shortcut })}
-          />
-        </section>
-        <ShotKeys
-          form={form}
-          set={set}
-          problem={form.shotShortcut === storedShortcuts(workspace.design).shot ? shotProblem : ""}
-        />
-        {errorLine}
-      </>
-    );
+    page = <KeysTab form={form} set={set} workspace={workspace} shotProblem={shotProblem} errorLine={errorLine} />;
   } else if (tab === "kest") {
     page = (
       <>

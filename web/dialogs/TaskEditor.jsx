@@ -173,20 +173,154 @@ function TabBar({ tab, setTab, isNew, details }) {
   );
 }
 
-export function TaskEditor(props) {
-  const { task, board, planned: plannedAtStart, defaultReminder = -1, notifications = true, close, save, now } = props;
-  const isNew = !task;
+// The task's cover, name, description, linked notes and the tabs of its details.
+function EditorMain({
+  state,
+  dispatch,
+  setField,
+  nameRef,
+  view,
+  notes,
+  openNote,
+  changed,
+  tab,
+  setTab,
+  isNew,
+  files,
+  setError,
+  now,
+}) {
+  const { task: draft, details, comment } = state;
+  return (
+    <div className="editorMain">
+      {draft.art ? <CoverBlock task={draft} details={details} dispatch={dispatch} view={view} /> : null}
+      <Field label="Название">
+        <input
+          ref={nameRef}
+          value={draft.name}
+          maxLength={180}
+          placeholder="Название задачи"
+          autoFocus
+          onChange={(e) => setField({ name: e.target.value })}
+        />
+      </Field>
+      <Field label="Описание">
+        <textarea
+          value={draft.desc}
+          maxLength={12000}
+          placeholder="Добавить описание…"
+          onChange={(e) => setField({ desc: e.target.value })}
+        />
+      </Field>
+      {notes?.length ? (
+        <div className="linkedNotes">
+          <span>Связанные заметки</span>
+          {notes.map((note) => (
+            <button
+              key={note.id}
+              type="button"
+              onClick={() => (changed ? setError("Сначала сохраните изменения в задаче.") : openNote?.(note.id))}
+            >
+              {entryTitle(note)}
+            </button>
+          ))}
+        </div>
+      ) : null}
+      <TabBar tab={tab} setTab={setTab} isNew={isNew} details={details} />
+      {tab === 0 ? <ChecklistsTab lists={details.lists} dispatch={dispatch} /> : null}
+      {tab === 1 ? (
+        <FilesTab
+          files={details.files}
+          art={draft.art}
+          reading={files.reading}
+          local={files.local}
+          addFiles={files.addFiles}
+          view={view}
+          setArt={(art) => setField({ art })}
+          removeFile={files.removeFile}
+          setError={setError}
+        />
+      ) : null}
+      {tab === 2 ? <CommentsTab comments={details.comments} comment={comment} dispatch={dispatch} now={now} /> : null}
+      {tab === 3 ? <HistoryTab history={details.history} /> : null}
+    </div>
+  );
+}
+
+// Lane, priority, dates, labels, progress and the cover choice beside the main column.
+function EditorSide({ board, state, dispatch, finished, notifications, now, applyLabel, addFiles }) {
+  return (
+    <div className="editorSide">
+      <LaneAndPriority board={board} task={state.task} dispatch={dispatch} />
+      <DatesBlock state={state} dispatch={dispatch} finished={finished} notifications={notifications} now={now} />
+      <LabelsBlock
+        board={board}
+        labels={state.details.labels}
+        label={state.label}
+        dispatch={dispatch}
+        applyLabel={applyLabel}
+      />
+      <ProgressBlock details={state.details} finished={finished} dispatch={dispatch} />
+      <CoverChoice art={state.task.art} dispatch={dispatch} addFiles={addFiles} />
+    </div>
+  );
+}
+
+// The draft as the editor starts and as it is now.
+function useDraft(props) {
+  const { defaultReminder = -1, planned } = props;
   const [start] = useState(() => {
     const first = startingTask(props);
     return initialDraft({
       task: first,
       details: startingDetails(first),
       defaultReminder,
-      isNew,
-      planned: plannedAtStart,
+      isNew: !props.task,
+      planned,
     });
   });
   const [state, dispatch] = useReducer(draftReducer, start);
+  return { start, state, dispatch };
+}
+
+// The dialog's keys, pastes and drops: Ctrl+Enter saves unless typed in a new step or a comment,
+// Escape asks to close, and files pasted or dropped are attached.
+function editorInput({ submit, requestClose, addFiles, inside }) {
+  return {
+    onKeyDown: (event) => {
+      if (
+        event.key === "Enter" &&
+        (event.ctrlKey || event.metaKey) &&
+        event.target.name !== "newStep" &&
+        event.target.name !== "comment"
+      ) {
+        event.preventDefault();
+        submit();
+        return;
+      }
+      escapeCloses(event, requestClose);
+    },
+    onPaste: (event) => {
+      const text = event.clipboardData?.getData?.("text") ?? "";
+      if (text && event.target.matches?.("input, textarea")) return;
+      event.preventDefault();
+      pastedFiles(event, { inside }).then(
+        (pasted) => addFiles(pasted),
+        () => {},
+      );
+    },
+    onDragOver: (event) => event.preventDefault(),
+    onDrop: (event) => {
+      event.preventDefault();
+      addFiles([...(event.dataTransfer?.files ?? [])]);
+    },
+  };
+}
+
+export function TaskEditor(props) {
+  const { task, board, planned: plannedAtStart, notifications = true, close, save, now } = props;
+  const isNew = !task;
+  const { start, state, dispatch } = useDraft(props);
   const { task: draft, details, plan, comment, label } = state;
   const [tab, setTab] = useState(0);
   const [error, setError] = useState("");
@@ -254,28 +388,6 @@ export function TaskEditor(props) {
     setError(problem);
   };
 
-  const onKeyDown = (event) => {
-    if (
-      event.key === "Enter" &&
-      (event.ctrlKey || event.metaKey) &&
-      event.target.name !== "newStep" &&
-      event.target.name !== "comment"
-    ) {
-      event.preventDefault();
-      submit();
-      return;
-    }
-    escapeCloses(event, requestClose);
-  };
-  const onPaste = (event) => {
-    const text = event.clipboardData?.getData?.("text") ?? "";
-    if (text && event.target.matches?.("input, textarea")) return;
-    event.preventDefault();
-    pastedFiles(event, { inside: !!props.inside }).then(
-      (pasted) => files.addFiles(pasted),
-      () => {},
-    );
-  };
   const setField = (fields) => dispatch({ type: "task", fields });
 
   return (
@@ -284,15 +396,9 @@ export function TaskEditor(props) {
       className="popup editor"
       aria-labelledby={titleId}
       data-unsaved={changed ? "" : undefined}
-      onKeyDown={onKeyDown}
-      onPaste={onPaste}
+      {...editorInput({ submit, requestClose, addFiles: files.addFiles, inside: !!props.inside })}
       onClick={(event) => {
         if (clickedOutside(event, ref.current)) requestClose();
-      }}
-      onDragOver={(event) => event.preventDefault()}
-      onDrop={(event) => {
-        event.preventDefault();
-        files.addFiles([...(event.dataTransfer?.files ?? [])]);
       }}
     >
       <EditorHead
@@ -307,75 +413,32 @@ export function TaskEditor(props) {
         requestClose={requestClose}
       />
       <div className="editorBody">
-        <div className="editorMain">
-          {draft.art ? <CoverBlock task={draft} details={details} dispatch={dispatch} view={setViewing} /> : null}
-          <Field label="Название">
-            <input
-              ref={nameRef}
-              value={draft.name}
-              maxLength={180}
-              placeholder="Название задачи"
-              autoFocus
-              onChange={(e) => setField({ name: e.target.value })}
-            />
-          </Field>
-          <Field label="Описание">
-            <textarea
-              value={draft.desc}
-              maxLength={12000}
-              placeholder="Добавить описание…"
-              onChange={(e) => setField({ desc: e.target.value })}
-            />
-          </Field>
-          {props.notes?.length ? (
-            <div className="linkedNotes">
-              <span>Связанные заметки</span>
-              {props.notes.map((note) => (
-                <button
-                  key={note.id}
-                  type="button"
-                  onClick={() =>
-                    changed ? setError("Сначала сохраните изменения в задаче.") : props.openNote?.(note.id)
-                  }
-                >
-                  {entryTitle(note)}
-                </button>
-              ))}
-            </div>
-          ) : null}
-          <TabBar tab={tab} setTab={setTab} isNew={isNew} details={details} />
-          {tab === 0 ? <ChecklistsTab lists={details.lists} dispatch={dispatch} /> : null}
-          {tab === 1 ? (
-            <FilesTab
-              files={details.files}
-              art={draft.art}
-              reading={files.reading}
-              local={files.local}
-              addFiles={files.addFiles}
-              view={setViewing}
-              setArt={(art) => setField({ art })}
-              removeFile={files.removeFile}
-              setError={setError}
-            />
-          ) : null}
-          {tab === 2 ? (
-            <CommentsTab comments={details.comments} comment={comment} dispatch={dispatch} now={now} />
-          ) : null}
-          {tab === 3 ? <HistoryTab history={details.history} /> : null}
-        </div>
-        <div className="editorSide">
-          <LaneAndPriority board={board} task={draft} dispatch={dispatch} />
-          <DatesBlock state={state} dispatch={dispatch} finished={finished} notifications={notifications} now={now} />
-          <LabelsBlock
-            board={board}
-            labels={details.labels}
-            label={label}
-            dispatch={dispatch}
-            applyLabel={applyLabel}
-          />
-          <ProgressBlock details={details} finished={finished} dispatch={dispatch} />
-          <CoverChoice art={draft.art} dispatch={dispatch} addFiles={files.addFiles} />
-        </div>
+        <EditorMain
+          state={state}
+          dispatch={dispatch}
+          setField={setField}
+          nameRef={nameRef}
+          view={setViewing}
+          notes={props.notes}
+          openNote={props.openNote}
+          changed={changed}
+          tab={tab}
+          setTab={setTab}
+          isNew={isNew}
+          files={files}
+          setError={setError}
+          now={now}
+        />
+        <EditorSide
+          board={board}
+          state={state}
+          dispatch={dispatch}
+          finished={finished}
+          notifications={notifications}
+          now={now}
+          applyLabel={applyLabel}
+          addFiles={files.addFiles}
+        />
       </div>
       {viewing ? (
         <ImageViewer

@@ -115,6 +115,11 @@ const frameClasses = (design, page, look, ui) =>
     .filter(Boolean)
     .join(" ");
 
+// The filter's mode and whether a dialog's filter spans all boards, from the page shown.
+const modeOf = (section) => (section === "search" || section === "calendar" ? section : "board");
+const allBoardsOf = (page) =>
+  page.section === "search" ? page.allSearch : page.section === "calendar" ? page.allCalendar : false;
+
 // The page state; handlers made once read it through `pageRef`. A change of the boards outside
 // the page's scope clears the page's search.
 function usePageState(initial, host) {
@@ -129,30 +134,8 @@ function usePageState(initial, host) {
   return { page, setPage, pageRef, afterCommit };
 }
 
-export default function MainWindow({ initial, host }) {
-  const inside = host.inside;
-  const { page, setPage, pageRef, afterCommit } = usePageState(initial, host);
-  const ws = useWorkspace(initial, host, afterCommit);
-  const { workspace, workspaceRef, commit, saver, setNotice } = ws;
-  const [now, refreshNow] = useMinute(host);
-  const [reminderError, setReminderError] = useState("");
-  const [panel, setPanel] = useState(null);
-  const [popup, setPopup] = useState(null);
-  // The theme, accent and card width a dialog shows while they are chosen.
-  const [previewLook, setPreviewLook] = useState(null);
-  const [dataPanel, setDataPanel] = useState(false);
-  const [diaryDraft, setDiaryDraft] = useState(false);
-  const [portable, setPortable] = useState(initial.portable);
-  const openData = useCallback(() => setDataPanel(true), []);
-  const closeMenu = useCallback(() => setPage((p) => (p.menuOpen ? { ...p, menuOpen: false } : p)), [setPage]);
-  const narrow = useNarrow(closeMenu);
-  const findInput = useRef(null);
-  const pageHooks = useMemo(() => createPageHooks(diaryWatch(setDiaryDraft, setNotice)), [setNotice]);
-  const holds = pageHooks.holds;
-  const latest = useCallback(() => workspaceRef.current, [workspaceRef]);
-
-  usePaintMark();
-
+// Moving between pages.
+function useGo({ workspaceRef, commit, holds, setNotice, setPage, refreshNow }) {
   // The current board is part of the workspace: switching boards is an ordinary change.
   const makeCurrent = useCallback(
     (index) => {
@@ -183,6 +166,64 @@ export default function MainWindow({ initial, host }) {
     [go],
   );
   const setParams = useCallback((fields) => setPage((p) => withParams(p, fields)), [setPage]);
+  return { makeCurrent, go, navigate, setParams };
+}
+
+// The window's keys: Ctrl+F opens the find bar, Ctrl+K the search; both put the caret in the
+// find field, whose ref this returns.
+function useFindKeys({ blocked, pageRef, pageHooks, setPage }) {
+  const findInput = useRef(null);
+  const focusFind = useCallback(() => setTimeout(() => findInput.current?.focus(), 0), []);
+  useWindowKeys({
+    blocked,
+    pageRef,
+    pageHooks,
+    ownFind,
+    openFind: useCallback(() => {
+      if (pageRef.current.section !== "search") setPage((x) => ({ ...x, findOpen: true }));
+      focusFind();
+    }, [focusFind, pageRef, setPage]),
+    openSearch: useCallback(() => {
+      setPage((x) => ({ ...goPage(x, "search"), allSearch: true }));
+      focusFind();
+    }, [focusFind, setPage]),
+    escape: useCallback(() => setPage(escapePage), [setPage]),
+  });
+  return findInput;
+}
+
+// The window's own state and what runs beside the pages: the workspace and its saver, the page,
+// what is open over it, quick input, screenshots, the daily jobs, focus and the window's keys.
+function useWindowState(initial, host) {
+  const inside = host.inside;
+  const { page, setPage, pageRef, afterCommit } = usePageState(initial, host);
+  const ws = useWorkspace(initial, host, afterCommit);
+  const { workspace, workspaceRef, commit, saver, setNotice } = ws;
+  const [now, refreshNow] = useMinute(host);
+  const [reminderError, setReminderError] = useState("");
+  const [panel, setPanel] = useState(null);
+  const [popup, setPopup] = useState(null);
+  // The theme, accent and card width a dialog shows while they are chosen.
+  const [previewLook, setPreviewLook] = useState(null);
+  const [dataPanel, setDataPanel] = useState(false);
+  const [diaryDraft, setDiaryDraft] = useState(false);
+  const [portable, setPortable] = useState(initial.portable);
+  const openData = useCallback(() => setDataPanel(true), []);
+  const closeMenu = useCallback(() => setPage((p) => (p.menuOpen ? { ...p, menuOpen: false } : p)), [setPage]);
+  const narrow = useNarrow(closeMenu);
+  const pageHooks = useMemo(() => createPageHooks(diaryWatch(setDiaryDraft, setNotice)), [setNotice]);
+  const holds = pageHooks.holds;
+  const latest = useCallback(() => workspaceRef.current, [workspaceRef]);
+
+  usePaintMark();
+  const { makeCurrent, go, navigate, setParams } = useGo({
+    workspaceRef,
+    commit,
+    holds,
+    setNotice,
+    setPage,
+    refreshNow,
+  });
 
   const quick = useQuickInput({ workspace, save: ws.save, busy: dataPanel, host });
   const shot = useShotClient({ workspace, confirmed: quick.confirmed, host, blocked: !!panel || dataPanel });
@@ -208,22 +249,7 @@ export default function MainWindow({ initial, host }) {
     openPage: () => go("focus"),
   });
   useCloseGuard({ host, inside, saver, pageHooks, setNotice, allowExit: focus.requestExit });
-  const focusFind = useCallback(() => setTimeout(() => findInput.current?.focus(), 0), []);
-  useWindowKeys({
-    blocked: !!panel || dataPanel,
-    pageRef,
-    pageHooks,
-    ownFind,
-    openFind: useCallback(() => {
-      if (pageRef.current.section !== "search") setPage((x) => ({ ...x, findOpen: true }));
-      focusFind();
-    }, [focusFind, pageRef, setPage]),
-    openSearch: useCallback(() => {
-      setPage((x) => ({ ...goPage(x, "search"), allSearch: true }));
-      focusFind();
-    }, [focusFind, setPage]),
-    escape: useCallback(() => setPage(escapePage), [setPage]),
-  });
+  const findInput = useFindKeys({ blocked: !!panel || dataPanel, pageRef, pageHooks, setPage });
 
   const calendarParts = useCalendarParts({
     host,
@@ -236,13 +262,54 @@ export default function MainWindow({ initial, host }) {
     go,
     setPage,
   });
+  return {
+    host,
+    inside,
+    page,
+    setPage,
+    ws,
+    workspace,
+    commit,
+    setNotice,
+    now,
+    reminderError,
+    setReminderError,
+    panel,
+    setPanel,
+    popup,
+    setPopup,
+    previewLook,
+    setPreviewLook,
+    dataPanel,
+    setDataPanel,
+    diaryDraft,
+    portable,
+    setPortable,
+    openData,
+    closeMenu,
+    narrow,
+    pageHooks,
+    latest,
+    makeCurrent,
+    go,
+    navigate,
+    setParams,
+    quick,
+    shot,
+    storageRequest,
+    hostNow,
+    focus,
+    findInput,
+    calendarParts,
+  };
+}
 
+// What the views act through: the window's actions, the entry editor, the ringing reminders,
+// the notices' routes, and starting over on a loaded workspace.
+function useWindowTools(win) {
+  const { host, inside, workspace, latest, commit, page, setPage, go, makeCurrent, setPanel, setNotice } = win;
+  const { popup, setPopup, closeMenu, narrow, setReminderError, focus, calendarParts, ws, portable } = win;
   const design = workspace.design;
-  const look = previewLook ?? lookOf(design);
-  const ui = uiOf(design);
-  const boards = openBoards(workspace);
-  const board = workspace.boards[workspace.current];
-  const section = page.section;
 
   const setDesign = (fields) => commit(withDesign(workspace, fields), true);
   const toggleMenu = () => {
@@ -267,14 +334,14 @@ export default function MainWindow({ initial, host }) {
     host,
     setError: setReminderError,
   });
-  const entries = useEntryEditor({ latest, commit, showNote, inside, now: hostNow });
+  const entries = useEntryEditor({ latest, commit, showNote, inside, now: win.hostNow });
   useReminderErrors(host, setReminderError);
-  const ringing = useRinging(workspace, now, section, host);
+  const ringing = useRinging(workspace, win.now, page.section, host);
   const notices = useNoticeActions({
     host,
-    ready: !ws.confirming && !dataPanel && !panel && !popup && !focus.prompt && !entries.open,
+    ready: !ws.confirming && !win.dataPanel && !win.panel && !popup && !focus.prompt && !entries.open,
     workspace,
-    now,
+    now: win.now,
     act: (route) =>
       carryOut(route, {
         focus: focus.value,
@@ -294,7 +361,7 @@ export default function MainWindow({ initial, host }) {
     notices.clear();
     ringing.forget();
     setPage((p) => resetSearch({ ...goPage(p, "board"), params: {} }));
-    setDataPanel(false);
+    win.setDataPanel(false);
     // A settings dialog opened over the old data would apply its form to the new one.
     setPanel(null);
     setNotice(
@@ -304,48 +371,209 @@ export default function MainWindow({ initial, host }) {
           ? "Включён режим Portable."
           : "Включён обычный режим.",
     );
-    setPortable(nextPortable);
+    win.setPortable(nextPortable);
   };
-  const mode = section === "search" || section === "calendar" ? section : "board";
-  const allBoards = section === "search" ? page.allSearch : section === "calendar" ? page.allCalendar : false;
+  return { setDesign, open, showNote, openMenu, setFilter, openViewMenu, actions, entries, ringing, notices, onLoad };
+}
 
-  // What the pages read through the hooks of components/pageContext.jsx.
-  const pageContext = {
-    ...pageHooks,
-    workspace,
-    commit,
+// What the pages read through the hooks of components/pageContext.jsx.
+function pageContextOf(win, tools) {
+  const { ws, inside, page } = win;
+  return {
+    ...win.pageHooks,
+    workspace: ws.workspace,
+    commit: ws.commit,
     save: ws.save,
     update: ws.update,
     retry: ws.retry,
     status: inside ? ws.status : undefined,
-    now,
-    navigate,
-    open,
-    showNote,
-    edit: entries.edit,
-    openMenu,
+    now: win.now,
+    navigate: win.navigate,
+    open: tools.open,
+    showNote: tools.showNote,
+    edit: tools.entries.edit,
+    openMenu: tools.openMenu,
     page,
-    setPage,
-    setFilter,
+    setPage: win.setPage,
+    setFilter: tools.setFilter,
     params: paramsOf(page),
     visit: visitOf(page),
-    setParams,
+    setParams: win.setParams,
     inside,
-    portable,
-    quickShortcut: quick.shortcut,
-    quickShow: actions.quickShow,
-    feeds: calendarParts.calendar.feeds,
-    storage: inside ? openData : undefined,
-    call: storageRequest,
+    portable: win.portable,
+    quickShortcut: win.quick.shortcut,
+    quickShow: tools.actions.quickShow,
+    feeds: win.calendarParts.calendar.feeds,
+    storage: inside ? win.openData : undefined,
+    call: win.storageRequest,
   };
-  const classes = frameClasses(design, page, look, ui);
+}
+
+// The title row, the notices, the find and filter bars and the page itself.
+function WindowMain({ win, tools, focusBadge }) {
+  const { workspace, page, setPage, commit, setPanel, inside, ws, shot, focus, go, setNotice } = win;
+  const { open, setFilter, setDesign, ringing } = tools;
+  const design = workspace.design;
+  const boards = openBoards(workspace);
+  const board = workspace.boards[workspace.current];
+  const section = page.section;
   const boardOpen = !!board && !board.bin;
+  return (
+    <main inert={page.menuOpen ? true : undefined}>
+      <HeaderTools
+        workspace={workspace}
+        page={page}
+        setPage={setPage}
+        commit={commit}
+        open={open}
+        openMenu={tools.openMenu}
+        openViewMenu={tools.openViewMenu}
+        setPanel={setPanel}
+        actions={tools.actions}
+        narrow={win.narrow}
+        compact={win.narrow || design.hidden}
+        inside={inside}
+        anyBoards={boards.length > 0}
+        focusBadge={focusBadge}
+        shot={shot}
+      />
+      <Notices
+        inside={inside}
+        design={design}
+        open={open}
+        setDesign={setDesign}
+        error={win.reminderError}
+        clearError={() => win.setReminderError("")}
+        diaryDraft={win.diaryDraft}
+        go={go}
+        saveError={ws.saveError}
+        retry={ws.retry}
+        notice={ws.notice}
+        clearNotice={() => setNotice("")}
+        shot={shot}
+        ringing={ringing.shown ? <RingingBanner list={ringing.list} go={go} dismiss={ringing.dismiss} /> : null}
+        focusBar={
+          workspace.personal.timer?.ready && section !== "focus" ? (
+            <FocusReadyBar workspace={workspace} focus={focus.value} />
+          ) : null
+        }
+        care={win.calendarParts.notices.care}
+        calendar={win.calendarParts.notices.calendar}
+        conflict={win.quick.conflict}
+      />
+      {section === "search" || page.findOpen ? (
+        <FindBar
+          page={page}
+          setPage={setPage}
+          boards={boards}
+          current={workspace.current}
+          chooseBoard={win.makeCurrent}
+          inputRef={win.findInput}
+        />
+      ) : null}
+      {(section === "board" && boardOpen) ||
+      section === "search" ||
+      section === "calendar" ||
+      section === "analytics" ? (
+        <FilterBar
+          filter={page.filter}
+          mode={modeOf(section)}
+          view={(design.views ?? []).find((v) => v.id === page.viewInUse) ?? null}
+          openFilter={() => setPanel({ kind: "filter" })}
+          reset={() => setFilter(null)}
+          openSave={() => open({ kind: "view", save: true })}
+        />
+      ) : null}
+      <div className="pageArea">
+        <PageView context={pageContextOf(win, tools)} board={board} anyBoards={boards.length > 0} />
+      </div>
+    </main>
+  );
+}
+
+// What opens over the pages: the dialogs, the first meeting, the entry editor, the context menu,
+// the data panel and the cheer for a finished task.
+function WindowLayers({ win, tools }) {
+  const { host, workspace, commit, page, setPage, panel, setPanel, popup, dataPanel, setDataPanel } = win;
+  const { open, setFilter } = tools;
+  return (
+    <>
+      {panel
+        ? win.calendarParts.provide(
+            <Suspense fallback={null}>
+              <Dialogs
+                panel={panel}
+                close={() => setPanel(null)}
+                workspace={workspace}
+                commit={commit}
+                open={open}
+                shotProblem={win.shot.problem}
+                filter={page.filter}
+                setFilter={setFilter}
+                mode={modeOf(page.section)}
+                allBoards={allBoardsOf(page)}
+                viewInUse={page.viewInUse}
+                setViewInUse={(id) => setPage((p) => ({ ...p, viewInUse: id }))}
+                now={host.now()}
+                previewLook={win.setPreviewLook}
+                inside={win.inside}
+                openNote={tools.showNote}
+                commands={host.commands}
+                openData={win.openData}
+                startPages={START_PAGES}
+                editors={win.calendarParts.editors}
+              />
+            </Suspense>,
+          )
+        : null}
+      {workspace.design.intro === "new" ? (
+        <Suspense fallback={null}>
+          <WelcomeDialog save={(look) => commit(finishWelcome(workspace, look), true)} />
+        </Suspense>
+      ) : null}
+      {tools.entries.element}
+      {popup ? (
+        <ContextMenu
+          popup={popup}
+          workspace={workspace}
+          open={open}
+          commit={commit}
+          dismiss={() => win.setPopup(null)}
+        />
+      ) : null}
+      {dataPanel ? (
+        <Suspense fallback={null}>
+          <DataPanel
+            call={win.storageRequest}
+            onClose={() => setDataPanel(false)}
+            onLoad={tools.onLoad}
+            inside={win.inside}
+            listen={host.listen}
+          />
+        </Suspense>
+      ) : null}
+      {win.ws.joy ? (
+        <div className="kestJoy" role="status">
+          Задача выполнена!
+        </div>
+      ) : null}
+    </>
+  );
+}
+
+export default function MainWindow({ initial, host }) {
+  const win = useWindowState(initial, host);
+  const tools = useWindowTools(win);
+  const { workspace, page, ws, focus, previewLook } = win;
+  const design = workspace.design;
+  const look = previewLook ?? lookOf(design);
+  const ui = uiOf(design);
 
   const focusBadge = workspace.personal.timer ? <LiveFocusBadge workspace={workspace} clock={host.now} /> : null;
   return (
     <FocusContext.Provider value={focus.value}>
       <div
-        className={classes}
+        className={frameClasses(design, page, look, ui)}
         data-theme={look.theme}
         inert={ws.confirming || focus.closing ? true : undefined}
         style={{
@@ -357,134 +585,14 @@ export default function MainWindow({ initial, host }) {
         <Sidebar
           workspace={workspace}
           page={page}
-          inside={inside}
-          actions={actions}
-          ringing={ringing.list.length}
+          inside={win.inside}
+          actions={tools.actions}
+          ringing={tools.ringing.list.length}
           focusBadge={focusBadge}
         />
-        <main inert={page.menuOpen ? true : undefined}>
-          <HeaderTools
-            workspace={workspace}
-            page={page}
-            setPage={setPage}
-            commit={commit}
-            open={open}
-            openMenu={openMenu}
-            openViewMenu={openViewMenu}
-            setPanel={setPanel}
-            actions={actions}
-            narrow={narrow}
-            compact={narrow || design.hidden}
-            inside={inside}
-            anyBoards={boards.length > 0}
-            focusBadge={focusBadge}
-            shot={shot}
-          />
-          <Notices
-            inside={inside}
-            design={design}
-            open={open}
-            setDesign={setDesign}
-            error={reminderError}
-            clearError={() => setReminderError("")}
-            diaryDraft={diaryDraft}
-            go={go}
-            saveError={ws.saveError}
-            retry={ws.retry}
-            notice={ws.notice}
-            clearNotice={() => setNotice("")}
-            shot={shot}
-            ringing={ringing.shown ? <RingingBanner list={ringing.list} go={go} dismiss={ringing.dismiss} /> : null}
-            focusBar={
-              workspace.personal.timer?.ready && section !== "focus" ? (
-                <FocusReadyBar workspace={workspace} focus={focus.value} />
-              ) : null
-            }
-            care={calendarParts.notices.care}
-            calendar={calendarParts.notices.calendar}
-            conflict={quick.conflict}
-          />
-          {section === "search" || page.findOpen ? (
-            <FindBar
-              page={page}
-              setPage={setPage}
-              boards={boards}
-              current={workspace.current}
-              chooseBoard={makeCurrent}
-              inputRef={findInput}
-            />
-          ) : null}
-          {(section === "board" && boardOpen) ||
-          section === "search" ||
-          section === "calendar" ||
-          section === "analytics" ? (
-            <FilterBar
-              filter={page.filter}
-              mode={mode}
-              view={(design.views ?? []).find((v) => v.id === page.viewInUse) ?? null}
-              openFilter={() => setPanel({ kind: "filter" })}
-              reset={() => setFilter(null)}
-              openSave={() => open({ kind: "view", save: true })}
-            />
-          ) : null}
-          <div className="pageArea">
-            <PageView context={pageContext} board={board} anyBoards={boards.length > 0} />
-          </div>
-        </main>
-        <RaisedNotice text={DIARY_NOTICES.has(ws.notice) ? ws.notice : ""} clear={() => setNotice("")} />
-        {panel
-          ? calendarParts.provide(
-              <Suspense fallback={null}>
-                <Dialogs
-                  panel={panel}
-                  close={() => setPanel(null)}
-                  workspace={workspace}
-                  commit={commit}
-                  open={open}
-                  shotProblem={shot.problem}
-                  filter={page.filter}
-                  setFilter={setFilter}
-                  mode={mode}
-                  allBoards={allBoards}
-                  viewInUse={page.viewInUse}
-                  setViewInUse={(id) => setPage((p) => ({ ...p, viewInUse: id }))}
-                  now={host.now()}
-                  previewLook={setPreviewLook}
-                  inside={inside}
-                  openNote={showNote}
-                  commands={host.commands}
-                  openData={openData}
-                  startPages={START_PAGES}
-                  editors={calendarParts.editors}
-                />
-              </Suspense>,
-            )
-          : null}
-        {design.intro === "new" ? (
-          <Suspense fallback={null}>
-            <WelcomeDialog save={(look) => commit(finishWelcome(workspace, look), true)} />
-          </Suspense>
-        ) : null}
-        {entries.element}
-        {popup ? (
-          <ContextMenu popup={popup} workspace={workspace} open={open} commit={commit} dismiss={() => setPopup(null)} />
-        ) : null}
-        {dataPanel ? (
-          <Suspense fallback={null}>
-            <DataPanel
-              call={storageRequest}
-              onClose={() => setDataPanel(false)}
-              onLoad={onLoad}
-              inside={inside}
-              listen={host.listen}
-            />
-          </Suspense>
-        ) : null}
-        {ws.joy ? (
-          <div className="kestJoy" role="status">
-            Задача выполнена!
-          </div>
-        ) : null}
+        <WindowMain win={win} tools={tools} focusBadge={focusBadge} />
+        <RaisedNotice text={DIARY_NOTICES.has(ws.notice) ? ws.notice : ""} clear={() => win.setNotice("")} />
+        <WindowLayers win={win} tools={tools} />
         {focus.dialogs}
         <ConfirmHost />
       </div>

@@ -24,6 +24,67 @@ function NavItem({ icon, label, active, onClick, children, className = "" }) {
   );
 }
 
+// The saved views, foldable like the board groups.
+function ViewsGroup({ views, workspace, page, foldGroup, openContext, openView, editView }) {
+  return (
+    <div className="navGroup">
+      <button type="button" className="groupHead" aria-expanded={!page.viewsFolded} onClick={() => foldGroup("views")}>
+        <Icon name={page.viewsFolded ? "chevron" : "expand"} />
+        Представления
+      </button>
+      {page.viewsFolded
+        ? null
+        : views.map((view) => {
+            const where = view.board === -1 ? "Все доски" : (workspace.boards[view.board]?.name ?? "");
+            return (
+              <div
+                key={view.id}
+                className={`boardRow viewRow${page.viewInUse === view.id ? " viewActive" : ""}`}
+                onContextMenu={(event) => {
+                  event.preventDefault();
+                  openContext({ kind: "view", id: view.id }, event);
+                }}
+              >
+                <button type="button" className="fill" title={`${view.name} · ${where}`} onClick={() => openView(view)}>
+                  <Icon name={VIEW_ICONS[view.mode] ?? "view"} />
+                  <span className="clip">{view.name}</span>
+                </button>
+                <IconButton name="edit" label={"Изменить представление · " + view.name} action={() => editView(view)} />
+              </div>
+            );
+          })}
+    </div>
+  );
+}
+
+// The personal sections, with the inbox count and the focus timer beside theirs.
+function PersonalNav({ page, personal, focusBadge, go }) {
+  const timer = personal.timer;
+  return (
+    <nav className="personalNav" aria-label="Личные разделы">
+      {PERSONAL_PAGES.map((section) => (
+        <div key={section.id}>
+          {section.heading ? <h3 className="navHeading">{section.heading}</h3> : null}
+          <NavItem
+            icon={section.icon}
+            label={section.name}
+            active={page.section === section.id}
+            onClick={() => go(section.id)}
+          >
+            {section.id === "inbox" && personal.inbox?.length ? (
+              <span className="count">{personal.inbox.length}</span>
+            ) : null}
+            {section.id === "focus" && timer ? focusBadge : null}
+            {section.id === "focus" && !timer && personal.focus ? (
+              <span className="focusIndicator" aria-label="Задача выбрана" />
+            ) : null}
+          </NavItem>
+        </div>
+      ))}
+    </nav>
+  );
+}
+
 export default function Sidebar({ workspace, page, inside, actions, focusBadge, ringing = 0 }) {
   const { go, openPanel, toggleMenu, closeMenu, openView, editView, foldGroup, openContext, quickShow, hideToTray } =
     actions;
@@ -107,47 +168,15 @@ export default function Sidebar({ workspace, page, inside, actions, focusBadge, 
         {page.area === "kanban" ? (
           <>
             {views.length ? (
-              <div className="navGroup">
-                <button
-                  type="button"
-                  className="groupHead"
-                  aria-expanded={!page.viewsFolded}
-                  onClick={() => foldGroup("views")}
-                >
-                  <Icon name={page.viewsFolded ? "chevron" : "expand"} />
-                  Представления
-                </button>
-                {page.viewsFolded
-                  ? null
-                  : views.map((view) => {
-                      const where = view.board === -1 ? "Все доски" : (workspace.boards[view.board]?.name ?? "");
-                      return (
-                        <div
-                          key={view.id}
-                          className={`boardRow viewRow${page.viewInUse === view.id ? " viewActive" : ""}`}
-                          onContextMenu={(event) => {
-                            event.preventDefault();
-                            openContext({ kind: "view", id: view.id }, event);
-                          }}
-                        >
-                          <button
-                            type="button"
-                            className="fill"
-                            title={`${view.name} · ${where}`}
-                            onClick={() => openView(view)}
-                          >
-                            <Icon name={VIEW_ICONS[view.mode] ?? "view"} />
-                            <span className="clip">{view.name}</span>
-                          </button>
-                          <IconButton
-                            name="edit"
-                            label={"Изменить представление · " + view.name}
-                            action={() => editView(view)}
-                          />
-                        </div>
-                      );
-                    })}
-              </div>
+              <ViewsGroup
+                views={views}
+                workspace={workspace}
+                page={page}
+                foldGroup={foldGroup}
+                openContext={openContext}
+                openView={openView}
+                editView={editView}
+              />
             ) : null}
             {favourites.length ? group("Избранное", "foldFav", favourites) : null}
             {group("Мои доски", "foldBoards", others)}
@@ -166,27 +195,7 @@ export default function Sidebar({ workspace, page, inside, actions, focusBadge, 
             </div>
           </>
         ) : (
-          <nav className="personalNav" aria-label="Личные разделы">
-            {PERSONAL_PAGES.map((section) => (
-              <div key={section.id}>
-                {section.heading ? <h3 className="navHeading">{section.heading}</h3> : null}
-                <NavItem
-                  icon={section.icon}
-                  label={section.name}
-                  active={page.section === section.id}
-                  onClick={() => go(section.id)}
-                >
-                  {section.id === "inbox" && personal.inbox?.length ? (
-                    <span className="count">{personal.inbox.length}</span>
-                  ) : null}
-                  {section.id === "focus" && timer ? focusBadge : null}
-                  {section.id === "focus" && !timer && personal.focus ? (
-                    <span className="focusIndicator" aria-label="Задача выбрана" />
-                  ) : null}
-                </NavItem>
-              </div>
-            ))}
-          </nav>
+          <PersonalNav page={page} personal={personal} focusBadge={focusBadge} go={go} />
         )}
       </div>
       <nav className="sharedNav" aria-label="Планирование">
