@@ -118,7 +118,8 @@ function tower(fill, x, y, w, h) {
   fill(x + 2, y + 7, 1, 2, "#ffbb7f");
 }
 
-function drawValley(fill, r) {
+// Sky: the gradient, stars, clouds and the sun.
+function drawValleySky(fill, r) {
   fill(
     0,
     0,
@@ -156,6 +157,10 @@ function drawValley(fill, r) {
   }
   fill(98, 39, 15, 1, "#ffbf95");
   fill(122, 42, 18, 1, "#ffae8b");
+}
+
+// The far hills and the castle on its ridge.
+function drawValleyCastle(fill, r) {
   ridge(
     fill,
     r,
@@ -221,6 +226,10 @@ function drawValley(fill, r) {
     ],
     castle,
   );
+}
+
+// The lake, the woods and the near ridges with the house.
+function drawValleyGround(fill, r) {
   for (let i = 0; i < 175; i += 1) {
     const x = r(192);
     const y = 59 + r(21);
@@ -298,6 +307,13 @@ function drawValley(fill, r) {
     const w = 1 + r(2);
     fill(x, y, w, 1, "#fc8998a0");
   }
+}
+
+// The three layers draw in this order and share one generator, so its draws stay in sequence.
+function drawValley(fill, r) {
+  drawValleySky(fill, r);
+  drawValleyCastle(fill, r);
+  drawValleyGround(fill, r);
 }
 
 const BASE = ["#1b1332", "#72354a", "#ca6228", "#fa9b39", "#ffe36c", "#fff7bc", "#925a36", "#45223e"];

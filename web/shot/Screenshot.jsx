@@ -3,17 +3,12 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { destroyWindow, listen, startDragging } from "../api/window.js";
 import * as commands from "../api/commands.js";
-import { Icon } from "../components/Icon.jsx";
 import { installTooltips } from "../components/tooltips.js";
-import { SHOT_TOOLS, cropOperation, lastCrop, rectAt, undoHistory } from "../components/shotGeometry.js";
+import { cropOperation, lastCrop, rectAt, undoHistory } from "../components/shotGeometry.js";
 import {
-  KINDS,
-  PALETTE,
-  barPlace,
   cropDragRect,
   decodeFrame,
   extendOperation,
-  hintText,
   keepsOperation,
   keyAction,
   monitorAt,
@@ -28,6 +23,7 @@ import {
 } from "./editing.js";
 import { boxBlur, cropCanvas, drawOperation, drawPreview, encodePng, encodeRgba } from "./marks.js";
 import { ShotSendDialog } from "./ShotSend.jsx";
+import { Bar } from "./ShotBar.jsx";
 import "./shot.css";
 import { errorText } from "../model/errors.js";
 
@@ -446,172 +442,6 @@ function SizeLabel({ rect, box, viewport }) {
   return (
     <div className={className} data-handle="move" title="Переместить выделение">
       {rect.w} × {rect.h}
-    </div>
-  );
-}
-
-function Bar({ state, setState, selection, message, act, close, select, frame, viewport, setPreview }) {
-  const { tool, kind, history } = state;
-  const place = barPlace(state.monitor, state.edge, viewport, frame.picture);
-  const style = { left: place.left, maxWidth: place.maxWidth, top: place.top, bottom: place.bottom };
-  const chooseKind = (k) => {
-    setPreview(null);
-    setState((s) => ({ ...s, kind: k === "all" ? "area" : k, tool: "crop" }));
-    if (k === "all") select(frame.picture);
-    if (k === "screen" && frame.monitors.length === 1) select(frame.monitors[0]);
-  };
-  const chooseTool = (id) => {
-    setPreview(null);
-    setState((s) => ({ ...s, tool: id, kind: "area" }));
-  };
-  const undo = (action) => setState((s) => ({ ...s, history: undoHistory(s.history, action) }));
-  const hint = hintText(state, selection);
-  return (
-    <div className="shotBar" style={style}>
-      <div className="shotDock" role="toolbar" aria-label="Снимок экрана">
-        <img src="/sorvik.svg" width="26" height="26" alt="Sorvik" />
-        {!selection || tool === "crop"
-          ? KINDS.map(([id, name]) => (
-              <button key={id} type="button" aria-pressed={kind === id && id !== "all"} onClick={() => chooseKind(id)}>
-                {name}
-              </button>
-            ))
-          : null}
-        {selection ? (
-          <>
-            {SHOT_TOOLS.map((t) => (
-              <button
-                key={t.id}
-                type="button"
-                className="ic"
-                title={t.name}
-                aria-label={t.name}
-                aria-pressed={tool === t.id}
-                onClick={() => chooseTool(t.id)}
-              >
-                <Icon name={t.icon} />
-              </button>
-            ))}
-            <span className="shotSep" />
-            <button
-              type="button"
-              className="ic"
-              title="Отменить · Ctrl+Z"
-              aria-label="Отменить · Ctrl+Z"
-              disabled={!history.past.length}
-              onClick={() => undo("undo")}
-            >
-              <Icon name="undo" />
-            </button>
-            <button
-              type="button"
-              className="ic"
-              title="Повторить · Ctrl+Y"
-              aria-label="Повторить · Ctrl+Y"
-              disabled={!history.future.length}
-              onClick={() => undo("redo")}
-            >
-              <Icon name="redo" />
-            </button>
-          </>
-        ) : history.future.length ? (
-          <button
-            type="button"
-            className="ic"
-            title="Повторить · Ctrl+Y"
-            aria-label="Повторить · Ctrl+Y"
-            onClick={() => undo("redo")}
-          >
-            <Icon name="redo" />
-          </button>
-        ) : null}
-        <span className="shotSep" />
-        <button
-          type="button"
-          className="ic"
-          title="Перенести панель · Пробел"
-          aria-label="Перенести панель · Пробел"
-          onClick={() => setState((s) => ({ ...s, edge: s.edge === "top" ? "bottom" : "top" }))}
-        >
-          <Icon name="move" />
-        </button>
-        <button type="button" className="ic" title="Закрыть · Esc" aria-label="Закрыть · Esc" onClick={close}>
-          <Icon name="close" />
-        </button>
-      </div>
-      {selection ? (
-        <div className="shotDock">
-          {tool !== "crop" ? (
-            <>
-              {tool !== "blur" && tool !== "pixel" ? (
-                <>
-                  {PALETTE.map((c) => (
-                    <button
-                      key={c}
-                      type="button"
-                      className={"swatch" + (state.color === c ? " on" : "")}
-                      title={c}
-                      aria-label={c}
-                      aria-pressed={state.color === c}
-                      style={{ background: c }}
-                      onClick={() => setState((s) => ({ ...s, color: c }))}
-                    />
-                  ))}
-                  <input
-                    type="color"
-                    aria-label="Свой цвет"
-                    title="Свой цвет"
-                    value={/^#[0-9a-f]{6}$/i.test(state.color) ? state.color : "#ffffff"}
-                    onChange={(event) => setState((s) => ({ ...s, color: event.target.value }))}
-                  />
-                </>
-              ) : null}
-              {tool !== "cover" ? (
-                <input
-                  type="range"
-                  min="1"
-                  max="16"
-                  value={state.size}
-                  title={"Размер · " + state.size}
-                  aria-label={"Размер · " + state.size}
-                  onChange={(event) => setState((s) => ({ ...s, size: Number(event.target.value) }))}
-                />
-              ) : null}
-              <span className="shotSep" />
-            </>
-          ) : null}
-          <button
-            type="button"
-            className="ic"
-            title="Закрепить поверх окон"
-            aria-label="Закрепить поверх окон"
-            onClick={() => act("pin")}
-          >
-            <Icon name="pushpin" />
-          </button>
-          <button type="button" onClick={() => act("send")}>
-            Добавить в Sorvik
-          </button>
-          <button
-            type="button"
-            className="ic"
-            title="Сохранить PNG · Ctrl+S"
-            aria-label="Сохранить PNG · Ctrl+S"
-            onClick={() => act("save")}
-          >
-            <Icon name="download" />
-          </button>
-          <button type="button" className="primary" title="Ctrl+C или Enter" onClick={() => act("copy")}>
-            Копировать
-          </button>
-        </div>
-      ) : null}
-      {hint ? <div className="shotHint">{hint}</div> : null}
-      {message ? (
-        <div className="shotHint shotAlert" role="alert">
-          {message}
-        </div>
-      ) : null}
     </div>
   );
 }

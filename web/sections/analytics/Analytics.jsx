@@ -172,6 +172,185 @@ function ProgressCard({ stats, all, chooseBoard }) {
   );
 }
 
+// The board choice and the two downloads of the figures under the filter.
+function AnalyticsTools({ workspace, all, stats, filter, chooseBoard }) {
+  const today = stats.today;
+  const description = [filter.query ? "«" + filter.query + "»" : "", ...filterChips(filter)]
+    .filter(Boolean)
+    .join(" · ");
+  const boards = workspace.boards.map((b, index) => ({ b, index })).filter(({ b }) => !b.bin);
+  return (
+    <div className="row tools">
+      <label className="field">
+        <span>Доска для аналитики</span>
+        <select value={all ? "-1" : String(workspace.current)} onChange={(e) => chooseBoard(Number(e.target.value))}>
+          <option value="-1">Все доски</option>
+          {boards.map(({ b, index }) => (
+            <option key={b.id} value={index}>
+              {b.name}
+            </option>
+          ))}
+        </select>
+      </label>
+      <span className="fill dim">{"На " + fullDay(today)}</span>
+      <button
+        type="button"
+        title="Выгрузить таблицу задач по выбранным фильтрам"
+        onClick={() => offerDownload(statisticsCsv(stats), "text/csv;charset=utf-8", reportFileName(today, all, "csv"))}
+      >
+        Задачи CSV
+      </button>
+      <button
+        type="button"
+        className="primary"
+        title="Скачать отчёт с графиками для просмотра и печати"
+        onClick={() =>
+          offerDownload(
+            statisticsHtml(stats, description),
+            "text/html;charset=utf-8",
+            reportFileName(today, all, "html"),
+          )
+        }
+      >
+        Отчёт HTML
+      </button>
+    </div>
+  );
+}
+
+function CountTiles({ s, choose }) {
+  return (
+    <div className="row tiles">
+      {["all", "doing", "done", "late"].map((key) => (
+        <button key={key} type="button" className={"tile " + key} onClick={() => choose(key)}>
+          <span>{CATEGORY_NAMES[key]}</span>
+          <span style={{ color: COLOURS[key] }}>
+            <Icon name={key === "late" ? "clock" : key === "all" ? "list" : STAGE_ICONS[key]} />
+          </span>
+          <strong className={key === "late" && s.late ? "red" : undefined}>{key === "all" ? s.count : s[key]}</strong>
+        </button>
+      ))}
+    </div>
+  );
+}
+
+function StatusesCard({ s, choose }) {
+  const doneShare = s.count ? (s.done / s.count) * 100 : 0;
+  const doingShare = s.count ? ((s.done + s.doing) / s.count) * 100 : 0;
+  const ring = s.count
+    ? `conic-gradient(var(--green) 0 ${doneShare}%, var(--cyan) 0 ${doingShare}%, var(--lav) 0 100%)`
+    : undefined;
+  return (
+    <div className="card statuses">
+      <h3>Статусы задач</h3>
+      <div className="ring" style={ring ? { background: ring } : undefined}>
+        <span>
+          <strong>{s.count ? s.closed + "%" : "—"}</strong>
+          <small>готово</small>
+        </span>
+      </div>
+      {["todo", "doing", "done"].map((stage) => (
+        <button key={stage} type="button" onClick={() => choose(stage)}>
+          <i className="dot" style={{ background: COLOURS[stage] }} />
+          {CATEGORY_NAMES[stage]}
+          <span>{s[stage]}</span>
+        </button>
+      ))}
+      <p>
+        Пункты чек-листов <span>{s.steps ? s.checked + " из " + s.steps : "Нет пунктов"}</span>
+      </p>
+    </div>
+  );
+}
+
+function DuesCard({ stats, choose }) {
+  const s = stats.summary;
+  const today = stats.today;
+  const open_ = s.count - s.done;
+  const dueCounts = { late: 0, today: 0, week: 0, later: 0, empty: 0 };
+  for (const row of stats.rows) {
+    const c = dueCategory(row, today);
+    if (c in dueCounts) dueCounts[c] += 1;
+  }
+  return (
+    <div className="card dues">
+      <h3>Сроки открытых задач</h3>
+      <p>{"Осталось выполнить · " + open_}</p>
+      {[
+        ["late", "Просрочено", "red"],
+        ["today", "Сегодня", "gold"],
+        ["week", dayMonth(shiftDay(today, 1)) + " – " + dayMonth(shiftDay(today, 6)), "cyan"],
+        ["later", "Позже", "lav"],
+        ["empty", "Без срока", "dim"],
+      ].map(([key, name, colour]) => (
+        <button key={key} type="button" className={"row dueRow " + colour} onClick={() => choose(key)}>
+          <span className="fill">{name}</span>
+          <span className="track">
+            <i style={{ width: percentOf(dueCounts[key], open_) + "%" }} />
+          </span>
+          <span>{dueCounts[key]}</span>
+        </button>
+      ))}
+    </div>
+  );
+}
+
+function DetailRow({ row, open }) {
+  return (
+    <button
+      type="button"
+      className="row detail"
+      onClick={() => open({ kind: "task", item: row.task, col: row.task.col, boardIndex: row.board })}
+    >
+      <span style={{ color: COLOURS[row.stage] }}>
+        <Icon name={STAGE_ICONS[row.stage] ?? "todo"} />
+      </span>
+      <span className="fill">
+        <strong>{row.task.name}</strong>
+        <small>{[row.boardName, row.column, PRIORITY_NAMES[row.task.p]].join(" · ")}</small>
+      </span>
+      <span className={row.late ? "red" : "dim"}>
+        {row.due ? fullDay(row.due.slice(0, 10)) + row.due.slice(10) : "Без срока"}
+      </span>
+      <span className="track">
+        <i style={{ width: row.percent + "%", background: COLOURS[row.stage] }} />
+      </span>
+      <span>{row.percent + "%"}</span>
+    </button>
+  );
+}
+
+// The drill-down: the tasks of the chosen category, a slice at a time.
+function DetailsCard({ stats, category, choose, shown, setShown, open, listRef }) {
+  const today = stats.today;
+  const rows = stats.rows.filter((row) => inCategory(row, category, today));
+  const heading =
+    category === "week"
+      ? "Срок с " + dayMonth(shiftDay(today, 1)) + " по " + dayMonth(shiftDay(today, 6))
+      : CATEGORY_NAMES[category];
+  return (
+    <div className="card details" ref={listRef}>
+      <div className="row">
+        <h3 className="fill">{heading + " · " + rows.length}</h3>
+        {category !== "all" ? (
+          <button type="button" onClick={() => choose("all")}>
+            Все задачи
+          </button>
+        ) : null}
+      </div>
+      {!rows.length ? <p className="dim">По выбранным условиям задач нет.</p> : null}
+      {rows.slice(0, shown).map((row) => (
+        <DetailRow key={row.board + ":" + row.task.id} row={row} open={open} />
+      ))}
+      {rows.length > shown ? (
+        <button type="button" className="more" onClick={() => setShown(shown + SLICE)}>
+          Показать ещё
+        </button>
+      ) : null}
+    </div>
+  );
+}
+
 export function Analytics({ workspace, all, filter, now, scope, open }) {
   const [period, setPeriod] = useState(7);
   const [category, setCategory] = useState("all");
@@ -181,10 +360,6 @@ export function Analytics({ workspace, all, filter, now, scope, open }) {
     () => taskStatistics(workspace, all, filter, period, now),
     [workspace, all, filter, period, now],
   );
-  const s = stats.summary;
-  const today = stats.today;
-  const tomorrow = shiftDay(today, 1);
-  const sixth = shiftDay(today, 6);
   const choose = (next) => {
     setCategory(next);
     setShown(SLICE);
@@ -195,155 +370,25 @@ export function Analytics({ workspace, all, filter, now, scope, open }) {
     setShown(SLICE);
     scope(index);
   };
-  const rows = stats.rows.filter((row) => inCategory(row, category, today));
-  const open_ = s.count - s.done;
-  const dueCounts = { late: 0, today: 0, week: 0, later: 0, empty: 0 };
-  for (const row of stats.rows) {
-    const c = dueCategory(row, today);
-    if (c in dueCounts) dueCounts[c] += 1;
-  }
-  const doneShare = s.count ? (s.done / s.count) * 100 : 0;
-  const doingShare = s.count ? ((s.done + s.doing) / s.count) * 100 : 0;
-  const ring = s.count
-    ? `conic-gradient(var(--green) 0 ${doneShare}%, var(--cyan) 0 ${doingShare}%, var(--lav) 0 100%)`
-    : undefined;
-  const heading =
-    category === "week" ? "Срок с " + dayMonth(tomorrow) + " по " + dayMonth(sixth) : CATEGORY_NAMES[category];
-  const description = [filter.query ? "«" + filter.query + "»" : "", ...filterChips(filter)]
-    .filter(Boolean)
-    .join(" · ");
-  const boards = workspace.boards.map((b, index) => ({ b, index })).filter(({ b }) => !b.bin);
 
   return (
     <section className="page analytics" data-page="analytics" aria-label="Аналитика">
-      <div className="row tools">
-        <label className="field">
-          <span>Доска для аналитики</span>
-          <select value={all ? "-1" : String(workspace.current)} onChange={(e) => chooseBoard(Number(e.target.value))}>
-            <option value="-1">Все доски</option>
-            {boards.map(({ b, index }) => (
-              <option key={b.id} value={index}>
-                {b.name}
-              </option>
-            ))}
-          </select>
-        </label>
-        <span className="fill dim">{"На " + fullDay(today)}</span>
-        <button
-          type="button"
-          title="Выгрузить таблицу задач по выбранным фильтрам"
-          onClick={() =>
-            offerDownload(statisticsCsv(stats), "text/csv;charset=utf-8", reportFileName(today, all, "csv"))
-          }
-        >
-          Задачи CSV
-        </button>
-        <button
-          type="button"
-          className="primary"
-          title="Скачать отчёт с графиками для просмотра и печати"
-          onClick={() =>
-            offerDownload(
-              statisticsHtml(stats, description),
-              "text/html;charset=utf-8",
-              reportFileName(today, all, "html"),
-            )
-          }
-        >
-          Отчёт HTML
-        </button>
-      </div>
+      <AnalyticsTools workspace={workspace} all={all} stats={stats} filter={filter} chooseBoard={chooseBoard} />
       <FocusReport workspace={workspace} all={all} />
-      <div className="row tiles">
-        {["all", "doing", "done", "late"].map((key) => (
-          <button key={key} type="button" className={"tile " + key} onClick={() => choose(key)}>
-            <span>{CATEGORY_NAMES[key]}</span>
-            <span style={{ color: COLOURS[key] }}>
-              <Icon name={key === "late" ? "clock" : key === "all" ? "list" : STAGE_ICONS[key]} />
-            </span>
-            <strong className={key === "late" && s.late ? "red" : undefined}>{key === "all" ? s.count : s[key]}</strong>
-          </button>
-        ))}
-      </div>
-      <div className="card statuses">
-        <h3>Статусы задач</h3>
-        <div className="ring" style={ring ? { background: ring } : undefined}>
-          <span>
-            <strong>{s.count ? s.closed + "%" : "—"}</strong>
-            <small>готово</small>
-          </span>
-        </div>
-        {["todo", "doing", "done"].map((stage) => (
-          <button key={stage} type="button" onClick={() => choose(stage)}>
-            <i className="dot" style={{ background: COLOURS[stage] }} />
-            {CATEGORY_NAMES[stage]}
-            <span>{s[stage]}</span>
-          </button>
-        ))}
-        <p>
-          Пункты чек-листов <span>{s.steps ? s.checked + " из " + s.steps : "Нет пунктов"}</span>
-        </p>
-      </div>
+      <CountTiles s={stats.summary} choose={choose} />
+      <StatusesCard s={stats.summary} choose={choose} />
       <DynamicsCard stats={stats} period={period} setPeriod={setPeriod} />
       <ProgressCard stats={stats} all={all} chooseBoard={chooseBoard} />
-      <div className="card dues">
-        <h3>Сроки открытых задач</h3>
-        <p>{"Осталось выполнить · " + open_}</p>
-        {[
-          ["late", "Просрочено", "red"],
-          ["today", "Сегодня", "gold"],
-          ["week", dayMonth(tomorrow) + " – " + dayMonth(sixth), "cyan"],
-          ["later", "Позже", "lav"],
-          ["empty", "Без срока", "dim"],
-        ].map(([key, name, colour]) => (
-          <button key={key} type="button" className={"row dueRow " + colour} onClick={() => choose(key)}>
-            <span className="fill">{name}</span>
-            <span className="track">
-              <i style={{ width: percentOf(dueCounts[key], open_) + "%" }} />
-            </span>
-            <span>{dueCounts[key]}</span>
-          </button>
-        ))}
-      </div>
-      <div className="card details" ref={listRef}>
-        <div className="row">
-          <h3 className="fill">{heading + " · " + rows.length}</h3>
-          {category !== "all" ? (
-            <button type="button" onClick={() => choose("all")}>
-              Все задачи
-            </button>
-          ) : null}
-        </div>
-        {!rows.length ? <p className="dim">По выбранным условиям задач нет.</p> : null}
-        {rows.slice(0, shown).map((row) => (
-          <button
-            key={row.board + ":" + row.task.id}
-            type="button"
-            className="row detail"
-            onClick={() => open({ kind: "task", item: row.task, col: row.task.col, boardIndex: row.board })}
-          >
-            <span style={{ color: COLOURS[row.stage] }}>
-              <Icon name={STAGE_ICONS[row.stage] ?? "todo"} />
-            </span>
-            <span className="fill">
-              <strong>{row.task.name}</strong>
-              <small>{[row.boardName, row.column, PRIORITY_NAMES[row.task.p]].join(" · ")}</small>
-            </span>
-            <span className={row.late ? "red" : "dim"}>
-              {row.due ? fullDay(row.due.slice(0, 10)) + row.due.slice(10) : "Без срока"}
-            </span>
-            <span className="track">
-              <i style={{ width: row.percent + "%", background: COLOURS[row.stage] }} />
-            </span>
-            <span>{row.percent + "%"}</span>
-          </button>
-        ))}
-        {rows.length > shown ? (
-          <button type="button" className="more" onClick={() => setShown(shown + SLICE)}>
-            Показать ещё
-          </button>
-        ) : null}
-      </div>
+      <DuesCard stats={stats} choose={choose} />
+      <DetailsCard
+        stats={stats}
+        category={category}
+        choose={choose}
+        shown={shown}
+        setShown={setShown}
+        open={open}
+        listRef={listRef}
+      />
       <p className="dim note">
         Сводка и файлы учитывают текущие фильтры по всем открытым задачам, включая готовые. Архив и корзина исключены.
         Период относится к динамике. Каждое завершение после повторного открытия считается отдельным событием.

@@ -197,6 +197,79 @@ function Ghost({ controlRef, ghostRef, covers, dueLabels, b }) {
   );
 }
 
+// The drop target is one overlay element moved with a transform: a new target repaints the
+// marker, not the lane with its cards. A bar at the slot; the whole lane when it is sorted.
+function paintMarker(marker, d, next, sortedNow) {
+  const lane = next && d?.layout?.lanes.find((l) => l.col === next.col);
+  if (!lane) {
+    marker.hidden = true;
+    delete marker.dataset.target;
+    return;
+  }
+  const { frame, layout } = d;
+  const left = lane.left - frame.left + layout.scrollX;
+  let top = lane.top;
+  let height = lane.bottom - lane.top;
+  if (!sortedNow) {
+    const slot = next.before ? lane.ids.indexOf(next.before) : -1;
+    top = (slot >= 0 ? lane.tops[slot] : lane.end) - 5;
+    height = 3;
+  }
+  marker.dataset.target = String(next.col);
+  marker.classList.toggle("whole", sortedNow);
+  marker.style.width = lane.right - lane.left + "px";
+  marker.style.height = height + "px";
+  marker.style.transform = `translate(${left}px, ${top - frame.top + layout.scrollY}px)`;
+  marker.hidden = false;
+}
+
+// The board after dropping the task on the target; a sorted board only changes its lane.
+function boardAfterDrop(board, filter, task, t) {
+  if (filter?.sort) return t.col !== task.col ? moveTask(board, task.id, t.col, null) : board;
+  return moveTask(board, task.id, t.col, t.before);
+}
+
+// The card's own pointer, click and menu handlers; a click that ends a drag is swallowed.
+function useCardEvents(dragRef, swallowClickRef, latestRef) {
+  return useMemo(
+    () => ({
+      down: (event, task) => {
+        if (event.button !== 0 || event.isPrimary === false || event.pointerType === "touch") return;
+        const card = event.currentTarget;
+        try {
+          card.setPointerCapture?.(event.pointerId);
+        } catch {
+          // A pointer the engine no longer knows: the drag still follows the board's events.
+        }
+        dragRef.current = {
+          task,
+          pointerId: event.pointerId,
+          x: event.clientX,
+          y: event.clientY,
+          rect: card.getBoundingClientRect(),
+          moving: false,
+          capture: card,
+        };
+        swallowClickRef.current = false;
+      },
+      click: (event, task) => {
+        if (event.detail !== 0 && swallowClickRef.current) {
+          swallowClickRef.current = false;
+          return;
+        }
+        swallowClickRef.current = false;
+        latestRef.current.open({ kind: "task", item: task, col: task.col });
+      },
+      menu: (event, task) => {
+        event.preventDefault();
+        event.stopPropagation();
+        latestRef.current.menu(event, { kind: "task", item: task });
+      },
+    }),
+    [dragRef, swallowClickRef, latestRef],
+  );
+}
+
 // Dragging a card: the pointer's path, the drop target's marker, the floating copy and the move
 // at the drop. Nothing here renders the board while the pointer moves.
 function useCardDrag(boardRef, ghostRef, ghostControlRef, latestRef, markerRef) {
@@ -204,35 +277,10 @@ function useCardDrag(boardRef, ghostRef, ghostControlRef, latestRef, markerRef) 
   const swallowClick = useRef(false);
   const setDragging = (value) => ghostControlRef.current?.(value);
 
-  // The drop target is one overlay element moved with a transform: a new target repaints the
-  // marker, not the lane with its cards. A bar at the slot; the whole lane when it is sorted.
   const markTarget = useCallback(
     (previous, next) => {
       const marker = markerRef.current;
-      if (!marker) return;
-      const d = drag.current;
-      const lane = next && d?.layout?.lanes.find((l) => l.col === next.col);
-      if (!lane) {
-        marker.hidden = true;
-        delete marker.dataset.target;
-        return;
-      }
-      const { frame, layout } = d;
-      const left = lane.left - frame.left + layout.scrollX;
-      const sortedNow = !!latestRef.current.f?.sort;
-      let top = lane.top;
-      let height = lane.bottom - lane.top;
-      if (!sortedNow) {
-        const slot = next.before ? lane.ids.indexOf(next.before) : -1;
-        top = (slot >= 0 ? lane.tops[slot] : lane.end) - 5;
-        height = 3;
-      }
-      marker.dataset.target = String(next.col);
-      marker.classList.toggle("whole", sortedNow);
-      marker.style.width = lane.right - lane.left + "px";
-      marker.style.height = height + "px";
-      marker.style.transform = `translate(${left}px, ${top - frame.top + layout.scrollY}px)`;
-      marker.hidden = false;
+      if (marker) paintMarker(marker, drag.current, next, !!latestRef.current.f?.sort);
     },
     [markerRef, latestRef],
   );
@@ -318,56 +366,13 @@ function useCardDrag(boardRef, ghostRef, ghostControlRef, latestRef, markerRef) 
       swallowClick.current = true;
       const t = targetAt(d, event.clientX, event.clientY);
       const { b: board, f: filter } = latestRef.current;
-      if (t) {
-        let next = board;
-        if (filter?.sort) {
-          if (t.col !== d.task.col) next = moveTask(board, d.task.id, t.col, null);
-        } else {
-          next = moveTask(board, d.task.id, t.col, t.before);
-        }
-        if (next !== board) latestRef.current.change(next);
-      }
+      const next = t ? boardAfterDrop(board, filter, d.task, t) : board;
+      if (next !== board) latestRef.current.change(next);
     }
     endDrag();
   };
 
-  const events = useMemo(
-    () => ({
-      down: (event, task) => {
-        if (event.button !== 0 || event.isPrimary === false || event.pointerType === "touch") return;
-        const card = event.currentTarget;
-        try {
-          card.setPointerCapture?.(event.pointerId);
-        } catch {
-          // A pointer the engine no longer knows: the drag still follows the board's events.
-        }
-        drag.current = {
-          task,
-          pointerId: event.pointerId,
-          x: event.clientX,
-          y: event.clientY,
-          rect: card.getBoundingClientRect(),
-          moving: false,
-          capture: card,
-        };
-        swallowClick.current = false;
-      },
-      click: (event, task) => {
-        if (event.detail !== 0 && swallowClick.current) {
-          swallowClick.current = false;
-          return;
-        }
-        swallowClick.current = false;
-        latestRef.current.open({ kind: "task", item: task, col: task.col });
-      },
-      menu: (event, task) => {
-        event.preventDefault();
-        event.stopPropagation();
-        latestRef.current.menu(event, { kind: "task", item: task });
-      },
-    }),
-    [latestRef],
-  );
+  const events = useCardEvents(drag, swallowClick, latestRef);
 
   return { drag, endDrag, onMove, onUp, events };
 }

@@ -171,12 +171,9 @@ function useFocusEvents(host, inside, { mini, wake, openFocus, act, check, live 
   }, [inside, host, mini, wake, openFocus, act, check, live]);
 }
 
-// `store` saves a new personal record; `openPage` shows the focus page; `notify` shows a short
-// notice; `busy` while saving or another modal task runs; `flush` writes everything before exit.
-export function useFocusController({ workspace, store, openPage, notify, busy, flush, host }) {
-  const inside = host.inside;
-  // Every native call answers through a promise, also where a command is missing.
-  const commands = useMemo(
+// Every native call answers through a promise, also where a command is missing.
+function useNativeCommands(host) {
+  return useMemo(
     () =>
       new Proxy(
         {},
@@ -189,12 +186,92 @@ export function useFocusController({ workspace, store, openPage, notify, busy, f
       ),
     [host],
   );
+}
+
+// The end check: sleep first, then the deadline, each ending handled once.
+function useEndCheck({ inside, commands, host, save, liveRef, setPrompt }) {
+  const handled = useRef("");
+  return useCallback(async () => {
+    let slept = 0;
+    if (inside) {
+      try {
+        slept = Number(await commands.focusSleep()) || 0;
+      } catch {
+        slept = 0;
+      }
+    }
+    const { busy: b, closing: c, workspace: ws } = liveRef.current;
+    const timer = ws.personal.timer;
+    if (b || c || !isRunning(timer)) return;
+    if (slept && slept >= timer.since) {
+      setPrompt(null);
+      save(markReview(ws.personal, slept));
+      return;
+    }
+    const deadline = timerDeadline(timer);
+    const now = host.now();
+    if (!deadline || deadline > now) return;
+    const key = `${timer.run}:${deadline}`;
+    if (handled.current === key) return;
+    handled.current = key;
+    const personal = markReady(ws.personal, now);
+    setPrompt((p) => (p === "exit" ? p : null));
+    save(personal);
+    const next = setPersonal(ws, personal);
+    const gate = notificationGate(next, now);
+    if (gate && inside) {
+      const info = focusBannerInfo(next);
+      commands
+        .focusFinished({
+          sound: gate.sound,
+          banner: gate.banner,
+          sounds: soundsOf(alertsOf(ws.design)),
+          body: info.title + ". " + info.subtitle,
+        })
+        .catch(() => liveRef.current.notify(FINISH_FAILED));
+    }
+  }, [inside, commands, host, save, liveRef, setPrompt]);
+}
+
+// Checks at the deadline of a running timer and tells the native side the deadline and the
+// timer's state for the tray and the mini window.
+function useTimerMirror({ workspace, inside, commands, host, check, busy, closing, wake }) {
+  const personal = workspace.personal;
+  const timer = personal.timer;
+  const deadline = timerDeadline(timer);
+  useEffect(() => {
+    if (!isRunning(timer)) return undefined;
+    check();
+    if (!deadline) return undefined;
+    const id = setTimeout(check, Math.max(0, deadline - host.now()) + 10);
+    return () => clearTimeout(id);
+  }, [timer, deadline, busy, closing, wake, check, host]);
+
+  useEffect(() => {
+    if (inside) commands.watchFocus(deadline).catch(() => {});
+  }, [inside, commands, deadline]);
+
+  const snapshot = focusSnapshot(workspace);
+  const phase = focusPhase(timer);
+  const mirror = JSON.stringify([phase, snapshot]);
+  useEffect(() => {
+    if (!inside) return;
+    const [p, s] = JSON.parse(mirror);
+    commands.focusSync(p, s).catch(() => {});
+  }, [inside, commands, mirror]);
+  return { timer, snapshot };
+}
+
+// `store` saves a new personal record; `openPage` shows the focus page; `notify` shows a short
+// notice; `busy` while saving or another modal task runs; `flush` writes everything before exit.
+export function useFocusController({ workspace, store, openPage, notify, busy, flush, host }) {
+  const inside = host.inside;
+  const commands = useNativeCommands(host);
   const [prompt, setPrompt] = useState(null);
   const [closing, setClosing] = useState(false);
   const [deferred, setDeferred] = useState(null);
   const [exitError, setExitError] = useState("");
   const [wake, setWake] = useState(0);
-  const handled = useRef("");
   const live = useRef({ workspace, busy, closing, prompt, store, openPage, notify, flush });
   useLayoutEffect(() => {
     live.current = { workspace, busy, closing, prompt, store, openPage, notify, flush };
@@ -250,71 +327,9 @@ export function useFocusController({ workspace, store, openPage, notify, busy, f
     commands.focusControl("show").catch((error) => live.current.notify(errorText(error)));
   }, [commands]);
 
-  // The end check: sleep first, then the deadline, each ending handled once.
-  const check = useCallback(async () => {
-    let slept = 0;
-    if (inside) {
-      try {
-        slept = Number(await commands.focusSleep()) || 0;
-      } catch {
-        slept = 0;
-      }
-    }
-    const { busy: b, closing: c, workspace: ws } = live.current;
-    const timer = ws.personal.timer;
-    if (b || c || !isRunning(timer)) return;
-    if (slept && slept >= timer.since) {
-      setPrompt(null);
-      save(markReview(ws.personal, slept));
-      return;
-    }
-    const deadline = timerDeadline(timer);
-    const now = host.now();
-    if (!deadline || deadline > now) return;
-    const key = `${timer.run}:${deadline}`;
-    if (handled.current === key) return;
-    handled.current = key;
-    const personal = markReady(ws.personal, now);
-    setPrompt((p) => (p === "exit" ? p : null));
-    save(personal);
-    const next = setPersonal(ws, personal);
-    const gate = notificationGate(next, now);
-    if (gate && inside) {
-      const info = focusBannerInfo(next);
-      commands
-        .focusFinished({
-          sound: gate.sound,
-          banner: gate.banner,
-          sounds: soundsOf(alertsOf(ws.design)),
-          body: info.title + ". " + info.subtitle,
-        })
-        .catch(() => live.current.notify(FINISH_FAILED));
-    }
-  }, [inside, commands, host, save]);
+  const check = useEndCheck({ inside, commands, host, save, liveRef: live, setPrompt });
 
-  const personal = workspace.personal;
-  const timer = personal.timer;
-  const deadline = timerDeadline(timer);
-  useEffect(() => {
-    if (!isRunning(timer)) return undefined;
-    check();
-    if (!deadline) return undefined;
-    const id = setTimeout(check, Math.max(0, deadline - host.now()) + 10);
-    return () => clearTimeout(id);
-  }, [timer, deadline, busy, closing, wake, check, host]);
-
-  useEffect(() => {
-    if (inside) commands.watchFocus(deadline).catch(() => {});
-  }, [inside, commands, deadline]);
-
-  const snapshot = focusSnapshot(workspace);
-  const phase = focusPhase(timer);
-  const mirror = JSON.stringify([phase, snapshot]);
-  useEffect(() => {
-    if (!inside) return;
-    const [p, s] = JSON.parse(mirror);
-    commands.focusSync(p, s).catch(() => {});
-  }, [inside, commands, mirror]);
+  const { timer, snapshot } = useTimerMirror({ workspace, inside, commands, host, check, busy, closing, wake });
 
   const bumpWake = useCallback(() => setWake((n) => n + 1), []);
   useFocusEvents(host, inside, { mini, wake: bumpWake, openFocus, act, check, live });
