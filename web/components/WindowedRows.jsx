@@ -5,7 +5,7 @@
 import { useLayoutEffect, useRef, useState } from "react";
 
 // Rows drawn beyond each edge of the view, so tabbing or a short scroll lands on drawn rows.
-const MARGIN = 6;
+const MARGIN = 4;
 
 function scrollerOf(element) {
   for (let node = element.parentElement; node; node = node.parentElement) {

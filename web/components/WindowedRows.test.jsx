@@ -10,11 +10,11 @@ afterEach(cleanup);
 
 test.each([
   // count, list top in the view, view height, pitch → rows drawn
-  [100, 0, 400, 40, [0, 16]],
-  [100, -2000, 400, 40, [44, 66]],
-  [100, -3900, 400, 40, [91, 100]],
+  [100, 0, 400, 40, [0, 14]],
+  [100, -2000, 400, 40, [46, 64]],
+  [100, -3900, 400, 40, [93, 100]],
   [100, 1000, 400, 40, [0, 0]],
-  [100, 500, 400, 40, [0, 4]],
+  [100, 500, 400, 40, [0, 2]],
   [5, 0, 400, 40, [0, 5]],
   [0, 0, 400, 40, [0, 0]],
 ])("%i rows at %i in a view of %i, %i apart: %j", (count, top, view, pitch, rows) => {
@@ -61,17 +61,17 @@ test("in a scrolling view only the rows near it are drawn, and scrolling draws t
   // The first pass draws a few rows; measured, the view's rows and a margin below them.
   place(scroller.querySelector(".list"));
   await act(async () => scroller.dispatchEvent(new Event("scroll")));
-  expect(drawn()).toEqual(Array.from({ length: 14 }, (_, i) => i));
+  expect(drawn()).toEqual(Array.from({ length: 12 }, (_, i) => i));
   const list = scroller.querySelector(".list");
   expect(list.style.paddingTop).toBe("0px");
-  expect(list.style.paddingBottom).toBe((200 - 14) * 50 + "px");
+  expect(list.style.paddingBottom).toBe((200 - 12) * 50 + "px");
 
   scrolled = 5000;
   place(list);
   await act(async () => scroller.dispatchEvent(new Event("scroll")));
-  expect(drawn()).toEqual(Array.from({ length: 20 }, (_, i) => 94 + i));
-  expect(list.style.paddingTop).toBe(94 * 50 + "px");
-  expect(list.style.paddingBottom).toBe((200 - 114) * 50 + "px");
+  expect(drawn()).toEqual(Array.from({ length: 16 }, (_, i) => 96 + i));
+  expect(list.style.paddingTop).toBe(96 * 50 + "px");
+  expect(list.style.paddingBottom).toBe((200 - 112) * 50 + "px");
   await act(async () => root.unmount());
   scroller.remove();
 });
