@@ -3,6 +3,7 @@
 import { memo, useEffect, useState } from "react";
 import "./daily.css";
 import { Icon } from "./Icon.jsx";
+import { WindowedRows } from "./WindowedRows.jsx";
 import { counterState, counterStyle, longDate, pinnedText, widgetMoment } from "../model/counters.js";
 
 // The current time refreshed each second while live, else the fallback.
@@ -42,29 +43,38 @@ export const PinnedCounters = memo(function PinnedCounters({ counters, day, now,
   const moment = isToday ? live : widgetMoment(day, now);
   return (
     <div className="counterWidget">
-      {pinned.map((counter) => {
-        const state = counterState(counter, moment);
-        return (
-          <button
-            key={counter.id}
-            type="button"
-            className="pinnedCounter"
-            style={counterStyle(counter)}
-            title={counter.name + " · " + longDate(state.target)}
-            onClick={() => open(counter.id)}
-          >
-            <Icon name={counter.icon} />
-            <span className="fill">
-              <strong>{counter.name}</strong>
-              <span className="value">{pinnedText(state)}</span>
-              {state.progress !== null ? <CounterProgress percent={state.progress} /> : null}
-            </span>
-          </button>
-        );
-      })}
+      {pinned.length ? (
+        <WindowedRows
+          className="counterRows"
+          count={pinned.length}
+          pitch={52}
+          gap={6}
+          row={(i) => <PinnedCounter key={pinned[i].id} counter={pinned[i]} moment={moment} open={open} />}
+        />
+      ) : null}
       <button type="button" className="link" onClick={() => open("")}>
         {pinned.length ? "Все счётчики" : counters.length ? "Выбрать избранные события" : "Добавить событие"}
       </button>
     </div>
   );
 });
+
+function PinnedCounter({ counter, moment, open }) {
+  const state = counterState(counter, moment);
+  return (
+    <button
+      type="button"
+      className="pinnedCounter"
+      style={counterStyle(counter)}
+      title={counter.name + " · " + longDate(state.target)}
+      onClick={() => open(counter.id)}
+    >
+      <Icon name={counter.icon} />
+      <span className="fill">
+        <strong>{counter.name}</strong>
+        <span className="value">{pinnedText(state)}</span>
+        {state.progress !== null ? <CounterProgress percent={state.progress} /> : null}
+      </span>
+    </button>
+  );
+}

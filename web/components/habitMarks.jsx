@@ -2,6 +2,7 @@
 // the my-day habit widget.
 import { memo, useState } from "react";
 import "./daily.css";
+import { WindowedRows } from "./WindowedRows.jsx";
 import { DayDialog, confirmDiscard } from "./confirm.jsx";
 import {
   dayStatus,
@@ -154,22 +155,38 @@ export function QuickMark({ habit, date, mark, openDialog }) {
   );
 }
 
+// One habit's row: `mark` and `openDialog` stay the same between renders, so marking a habit
+// draws only its own row again.
+const HabitRow = memo(function HabitRow({ habit, day, today, mark, openDialog }) {
+  return (
+    <div className="row habitRow" style={habitColorStyle(habit.color)}>
+      <span className="fill">
+        <strong>{habit.name}</strong>
+        <span className="dim">{targetText(habit, planFor(habit, day))}</span>
+      </span>
+      {day <= today ? (
+        <QuickMark habit={habit} date={day} mark={(m) => mark(habit, m)} openDialog={() => openDialog(habit)} />
+      ) : null}
+    </div>
+  );
+});
+
 // My day's habits: one row per habit due on the day.
 export const HabitWidget = memo(function HabitWidget({ habits, day, today, mark, openDialog, openPage }) {
   const due = habits.filter((h) => isDue(h, day));
   return (
     <div className="habitWidget">
-      {due.map((habit) => (
-        <div key={habit.id} className="row habitRow" style={habitColorStyle(habit.color)}>
-          <span className="fill">
-            <strong>{habit.name}</strong>
-            <span className="dim">{targetText(habit, planFor(habit, day))}</span>
-          </span>
-          {day <= today ? (
-            <QuickMark habit={habit} date={day} mark={(m) => mark(habit, m)} openDialog={() => openDialog(habit)} />
-          ) : null}
-        </div>
-      ))}
+      {due.length ? (
+        <WindowedRows
+          className="habitRows"
+          count={due.length}
+          pitch={44}
+          gap={6}
+          row={(i) => (
+            <HabitRow key={due[i].id} habit={due[i]} day={day} today={today} mark={mark} openDialog={openDialog} />
+          )}
+        />
+      ) : null}
       <button type="button" className="link" onClick={openPage}>
         {due.length
           ? "Все привычки"

@@ -5,10 +5,11 @@
 import "../../../web/styles/index.css";
 import "../../../web/styles/main.css";
 import "../../../web/styles/board.css";
-import { useState } from "react";
+import { useMemo, useState } from "react";
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
 import MyDay from "../../../web/sections/today/MyDay.jsx";
+import { PageContext } from "../../../web/components/pageContext.jsx";
 import { makeBoard, makeDesign, makePersonal, makeTask } from "../../../web/model/records.js";
 import { newHabit } from "../../../web/model/habits.js";
 import { newCounter } from "../../../web/model/counters.js";
@@ -17,6 +18,8 @@ import { addDays, nowMinute } from "../../../web/model/dates.js";
 globalThis.IS_REACT_ACT_ENVIRONMENT = false;
 const frame = () => new Promise((ok) => requestAnimationFrame(() => ok(performance.now())));
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
+const nothing = () => {};
+const NO_PARAMS = {};
 const KINDS = ["check", "count", "minutes", "limit", "avoid", "steps"];
 
 function sample(now) {
@@ -88,19 +91,28 @@ async function run() {
       counterVisit: 0,
     });
     commitRef = setWorkspace;
+    // What the main window hands its pages, kept stable as the window keeps it.
+    const context = useMemo(
+      () => ({
+        workspace,
+        commit: setWorkspace,
+        now: minute,
+        page,
+        setPage,
+        params: NO_PARAMS,
+        setParams: nothing,
+        open: nothing,
+        navigate: nothing,
+      }),
+      [workspace, page],
+    );
     return (
       <div className="shell" style={{ height: "100vh" }}>
         <main style={{ height: "100vh" }}>
           <div className="pageArea" style={{ height: "100vh" }}>
-            <MyDay
-              workspace={workspace}
-              commit={(next) => setWorkspace(next)}
-              now={minute}
-              page={page}
-              setPage={setPage}
-              open={() => {}}
-              go={() => {}}
-            />
+            <PageContext.Provider value={context}>
+              <MyDay />
+            </PageContext.Provider>
           </div>
         </main>
       </div>
@@ -127,7 +139,10 @@ async function run() {
   }
   const rows = host.querySelectorAll("button").length;
 
-  // A habit's quick mark: from the click to the painted frame.
+  // A habit's quick mark, on habits scrolled into view: from the click to the painted frame.
+  host.querySelector(".habitWidget").scrollIntoView({ block: "start" });
+  await frame();
+  await frame();
   const marks = [];
   const markSplits = [];
   for (let i = 0; i < 20; i += 1) {
@@ -219,4 +234,4 @@ async function run() {
   };
 }
 
-window.benchResult = run().catch((error) => ({ error: String(error?.stack ?? error) }));
+window.benchResult = run().catch((error) => ({ error: String(error) + "\n" + String(error?.stack ?? "") }));

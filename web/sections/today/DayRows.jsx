@@ -32,11 +32,11 @@ function TaskLine({ boardName, row, context, open, day }) {
   );
 }
 
-export function Suggestion({ workspace, row, context, open, day, isToday, planned, main, choose }) {
+export function Suggestion({ boards, row, context, open, day, isToday, planned, main, choose }) {
   const text = main ? "В главное" : isToday ? "В мой день" : "В план";
   return (
     <div className="row daySuggestion">
-      <TaskLine boardName={workspace.boards[row.board].name} row={row} context={context} open={open} day={day} />
+      <TaskLine boardName={boards[row.board].name} row={row} context={context} open={open} day={day} />
       {planned && !main ? (
         <span className="dim">В плане</span>
       ) : (
@@ -136,7 +136,7 @@ export function SearchResults({ workspace, filter, moment, context, open, day, i
         ) : (
           <Suggestion
             key={board.id + row.task.id}
-            workspace={workspace}
+            boards={workspace.boards}
             row={row}
             context={context}
             open={open}

@@ -52,9 +52,11 @@ import { LayoutEditor } from "./LayoutEditor.jsx";
 import { useBlockDrag } from "./blockDrag.js";
 import "./today.css";
 import { useLatest } from "../../components/useLatest.js";
+import { WindowedRows } from "../../components/WindowedRows.jsx";
 
 const SHORT = WEEKDAY_SHORT;
 const clock = () => Date.now();
+const NO_EVENTS = [];
 
 function DayHeader({ day, today, progress, days, chooseDay, openLayout, mascot, openMascot }) {
   const isToday = day === today;
@@ -141,7 +143,9 @@ const PlanList = memo(function PlanList({
     }),
     [dragged, act],
   );
-  return list.map((entry, index) => {
+  if (!list.length) return null;
+  const entryRow = (index) => {
+    const entry = list[index];
     const row = byId.get(taskKey(entry));
     const timerHere = !!timer && !!focus && focus.board === entry.board && focus.task === entry.task && !timer.ready;
     return (
@@ -163,36 +167,41 @@ const PlanList = memo(function PlanList({
         drag={drag}
       />
     );
-  });
+  };
+  return <WindowedRows className="dayRows" count={list.length} row={entryRow} pitch={44} gap={6} />;
 });
 
-function ScheduleBlock({ schedule, open, day, meeting, calendar }) {
+const ScheduleBlock = memo(function ScheduleBlock({ schedule, open, day, meeting, calendar }) {
+  const scheduleRow = (i) => {
+    const item = schedule[i];
+    return (
+      <button
+        key={i}
+        type="button"
+        className="row scheduleItem"
+        style={{ "--source": item.color }}
+        onClick={() =>
+          item.task
+            ? open({
+                kind: "task",
+                item: item.task.task,
+                col: item.task.task.col,
+                boardIndex: item.task.board,
+                planDay: day,
+              })
+            : meeting(item)
+        }
+      >
+        <span className="time">{item.time || "Весь день"}</span>
+        <span className="fill">{item.title}</span>
+        <span className="source">{item.source}</span>
+      </button>
+    );
+  };
   return (
     <>
       {schedule.length ? (
-        schedule.map((item, i) => (
-          <button
-            key={i}
-            type="button"
-            className="row scheduleItem"
-            style={{ "--source": item.color }}
-            onClick={() =>
-              item.task
-                ? open({
-                    kind: "task",
-                    item: item.task.task,
-                    col: item.task.task.col,
-                    boardIndex: item.task.board,
-                    planDay: day,
-                  })
-                : meeting(item)
-            }
-          >
-            <span className="time">{item.time || "Весь день"}</span>
-            <span className="fill">{item.title}</span>
-            <span className="source">{item.source}</span>
-          </button>
-        ))
+        <WindowedRows className="dayRows" count={schedule.length} row={scheduleRow} pitch={38} gap={6} />
       ) : (
         <p className="dim">На этот день нет встреч и задач со временем.</p>
       )}
@@ -201,9 +210,9 @@ function ScheduleBlock({ schedule, open, day, meeting, calendar }) {
       </button>
     </>
   );
-}
+});
 
-function IdeasBlock({ groups, workspace, context, open, day, isToday, plan, picker }) {
+const IdeasBlock = memo(function IdeasBlock({ groups, boards, context, open, day, isToday, plan, picker }) {
   if (!groups.length) return <p className="dim">Все доступные задачи уже в плане.</p>;
   return groups.map((group) => (
     <div key={group.key} className="ideaGroup">
@@ -211,7 +220,7 @@ function IdeasBlock({ groups, workspace, context, open, day, isToday, plan, pick
       {group.rows.map((row) => (
         <Suggestion
           key={row.task.id + "/" + row.board}
-          workspace={workspace}
+          boards={boards}
           row={row}
           context={context}
           open={open}
@@ -227,7 +236,7 @@ function IdeasBlock({ groups, workspace, context, open, day, isToday, plan, pick
       ) : null}
     </div>
   ));
-}
+});
 
 function QuickBlock({ inbox, go, edit }) {
   return (
@@ -272,14 +281,20 @@ function DayColumns({
   open,
   go,
   edit,
-  setPage,
   setDialog,
   layout,
   events,
 }) {
   const { personal } = workspace;
   const isToday = day === today;
-  const picker = (main) => () => setDialog({ kind: "picker", main });
+  const picker = (main) => (main ? actions.pickMain : actions.pick);
+  // What the blocks draw is kept while the change is elsewhere (a habit's mark keeps the plan,
+  // the schedule and the suggestions).
+  const schedule = useMemo(
+    () => daySchedule({ boards: workspace.boards }, day, model.timed, events),
+    [workspace.boards, day, model.timed, events],
+  );
+  const groups = useMemo(() => ideaGroups(model.groups, isToday), [model.groups, isToday]);
   const listProps = {
     boards: workspace.boards,
     byId,
@@ -314,8 +329,8 @@ function DayColumns({
     ),
     ideas: () => (
       <IdeasBlock
-        groups={ideaGroups(model.groups, isToday)}
-        workspace={workspace}
+        groups={groups}
+        boards={workspace.boards}
         context={context}
         open={open}
         day={day}
@@ -325,16 +340,7 @@ function DayColumns({
       />
     ),
     schedule: () => (
-      <ScheduleBlock
-        schedule={daySchedule(workspace, day, model.timed, events)}
-        open={open}
-        day={day}
-        meeting={(item) => setDialog({ kind: "meeting", item })}
-        calendar={() => {
-          setPage((p) => ({ ...p, calendarDay: day }));
-          go("calendar");
-        }}
-      />
+      <ScheduleBlock schedule={schedule} open={open} day={day} meeting={actions.meeting} calendar={actions.calendar} />
     ),
     timer: () => <DayClock workspace={workspace} />,
     counters: () => <PinnedCounters counters={personal.counters ?? []} day={day} now={moment} open={actions.counter} />,
@@ -422,7 +428,7 @@ function BlockGrid({ layout, drag, blocks, tools, highlight }) {
 }
 
 // The page's handlers, stable while the day stays: they read the latest workspace when they run.
-function useDayActions({ latest, commit, day, today, go, setDialog, focus }) {
+function useDayActions({ latest, commit, day, today, go, setPage, setDialog, focus }) {
   return useMemo(() => {
     const change = (fn) => commit(setPersonal(latest.current, fn(latest.current.personal)));
     const hasTimer = () =>
@@ -459,8 +465,15 @@ function useDayActions({ latest, commit, day, today, go, setDialog, focus }) {
       counter: (id) => {
         go("counters", id ? { counter: id } : undefined);
       },
+      pick: () => setDialog({ kind: "picker", main: false }),
+      pickMain: () => setDialog({ kind: "picker", main: true }),
+      meeting: (item) => setDialog({ kind: "meeting", item }),
+      calendar: () => {
+        setPage((p) => ({ ...p, calendarDay: day }));
+        go("calendar");
+      },
     };
-  }, [latest, commit, day, today, go, setDialog, focus]);
+  }, [latest, commit, day, today, go, setPage, setDialog, focus]);
 }
 
 export default function MyDay() {
@@ -490,8 +503,9 @@ export default function MyDay() {
   const layout = layoutOf(personal);
   const query = page.filter?.query ?? "";
 
+  const events = useMemo(() => (feeds ? dayEvents(feeds.rows, day) : NO_EVENTS), [feeds, day]);
   const focus = useFocus();
-  const actions = useDayActions({ latest, commit, day, today, go, setDialog, focus });
+  const actions = useDayActions({ latest, commit, day, today, go, setPage, setDialog, focus });
 
   const alerts = alertsOf(workspace.design);
   const mascot = alerts.showPet
@@ -542,10 +556,9 @@ export default function MyDay() {
           open={open}
           go={go}
           edit={edit}
-          setPage={setPage}
           setDialog={setDialog}
           layout={layout}
-          events={feeds ? dayEvents(feeds.rows, day) : []}
+          events={events}
         />
       )}
       {dialog?.kind === "layout" ? (
