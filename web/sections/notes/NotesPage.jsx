@@ -191,6 +191,105 @@ const NotesNav = memo(function NotesNav({
   );
 });
 
+function listHeading(query, folder, group) {
+  if (query) return "Результаты";
+  if (folder) return folder.name;
+  if (group === "trash") return "Корзина";
+  if (group === "pinned") return "Закреплённые";
+  if (group === "loose") return "Без папки";
+  return "Все заметки";
+}
+
+// The list of the chosen group: its heading, the first `shown` notes and the way to more.
+function NotesList({ list, heading, empty, shown, more, selectedId, select }) {
+  return (
+    <div className="notesList">
+      <h2 className="row">
+        <span className="fill">{heading}</span>
+        <span className="dim">{list.length}</span>
+      </h2>
+      {list.length ? (
+        list.slice(0, shown).map((note) => (
+          <button
+            key={note.id}
+            type="button"
+            className={"noteItem" + (note.id === selectedId ? " on" : "")}
+            onClick={() => select(note.id)}
+          >
+            <span className="row">
+              <strong className="fill clip">{entryTitle(note)}</strong>
+              {note.pinned ? <Icon name="star" /> : null}
+            </span>
+            <span className="notePreview dim">{notePreview(note)}</span>
+            <span className="row dim noteMeta">
+              <span className="fill">{noteDate(note)}</span>
+              {note.files?.length ? (
+                <span>
+                  <Icon name="clip" />
+                  {note.files.length}
+                </span>
+              ) : null}
+              {note.links?.length ? (
+                <span>
+                  <Icon name="link" />
+                  {note.links.length}
+                </span>
+              ) : null}
+            </span>
+          </button>
+        ))
+      ) : (
+        <p className="dim">{empty}</p>
+      )}
+      {list.length > shown ? (
+        <button type="button" className="more" onClick={more}>
+          {"Показать ещё · " + (list.length - shown)}
+        </button>
+      ) : null}
+    </div>
+  );
+}
+
+// What the note area shows while no note is open.
+function NoteNotice({ heading, listed, query, group, none, create }) {
+  if (listed) {
+    // The group on screen has notes: the notices of an empty group would contradict the list.
+    return (
+      <div className="empty noteNotice">
+        <h2>{heading}</h2>
+        <p>Выберите заметку в списке.</p>
+      </div>
+    );
+  }
+  const title = query
+    ? "Нет совпадений"
+    : group === "trash"
+      ? "Корзина пуста"
+      : none
+        ? "Место для ваших идей"
+        : "Здесь пока нет заметок";
+  const text = query
+    ? "Измените запрос или выберите другую папку."
+    : group === "trash"
+      ? "Здесь можно восстановить удалённые заметки."
+      : none
+        ? "Запишите мысль, вставьте скриншот или превратите выделенный текст в задачу."
+        : group === "pinned"
+          ? "Закрепите важные заметки звёздочкой."
+          : "Создайте заметку или переместите сюда существующую.";
+  return (
+    <div className="empty noteNotice">
+      <h2>{title}</h2>
+      <p>{text}</p>
+      {none ? (
+        <button type="button" className="primary" onClick={create}>
+          Создать заметку
+        </button>
+      ) : null}
+    </div>
+  );
+}
+
 export default function NotesPage({ clock = Date.now }) {
   const { workspace, update, save, status, retry } = useWorkspace();
   const { page, setPage } = usePage();
@@ -251,58 +350,7 @@ export default function NotesPage({ clock = Date.now }) {
   };
   const latestCreate = useLatest(create);
   const createNote = useCallback(() => latestCreate.current(), [latestCreate]);
-  const heading = query
-    ? "Результаты"
-    : folder
-      ? folder.name
-      : group === "trash"
-        ? "Корзина"
-        : group === "pinned"
-          ? "Закреплённые"
-          : group === "loose"
-            ? "Без папки"
-            : "Все заметки";
-  const emptyItem = query ? "Ничего не найдено" : group === "trash" ? "Корзина пуста" : "Здесь пока нет заметок";
-
-  let notice = null;
-  if (!selected && list.length) {
-    // The group on screen has notes: the notices of an empty group would contradict the list.
-    notice = (
-      <div className="empty noteNotice">
-        <h2>{heading}</h2>
-        <p>Выберите заметку в списке.</p>
-      </div>
-    );
-  } else if (!selected) {
-    const none = !notes.length;
-    const title = query
-      ? "Нет совпадений"
-      : group === "trash"
-        ? "Корзина пуста"
-        : none
-          ? "Место для ваших идей"
-          : "Здесь пока нет заметок";
-    const text = query
-      ? "Измените запрос или выберите другую папку."
-      : group === "trash"
-        ? "Здесь можно восстановить удалённые заметки."
-        : none
-          ? "Запишите мысль, вставьте скриншот или превратите выделенный текст в задачу."
-          : group === "pinned"
-            ? "Закрепите важные заметки звёздочкой."
-            : "Создайте заметку или переместите сюда существующую.";
-    notice = (
-      <div className="empty noteNotice">
-        <h2>{title}</h2>
-        <p>{text}</p>
-        {none ? (
-          <button type="button" className="primary" onClick={create}>
-            Создать заметку
-          </button>
-        ) : null}
-      </div>
-    );
-  }
+  const heading = listHeading(query, folder, group);
 
   return (
     <section className="page notesView" data-page="notes" aria-label="Заметки">
@@ -319,50 +367,15 @@ export default function NotesPage({ clock = Date.now }) {
         setFolderDialog={setFolderDialog}
         setCollapsed={setCollapsed}
       />
-      <div className="notesList">
-        <h2 className="row">
-          <span className="fill">{heading}</span>
-          <span className="dim">{list.length}</span>
-        </h2>
-        {list.length ? (
-          list.slice(0, shown).map((note) => (
-            <button
-              key={note.id}
-              type="button"
-              className={"noteItem" + (note.id === selectedId ? " on" : "")}
-              onClick={() => select(note.id)}
-            >
-              <span className="row">
-                <strong className="fill clip">{entryTitle(note)}</strong>
-                {note.pinned ? <Icon name="star" /> : null}
-              </span>
-              <span className="notePreview dim">{notePreview(note)}</span>
-              <span className="row dim noteMeta">
-                <span className="fill">{noteDate(note)}</span>
-                {note.files?.length ? (
-                  <span>
-                    <Icon name="clip" />
-                    {note.files.length}
-                  </span>
-                ) : null}
-                {note.links?.length ? (
-                  <span>
-                    <Icon name="link" />
-                    {note.links.length}
-                  </span>
-                ) : null}
-              </span>
-            </button>
-          ))
-        ) : (
-          <p className="dim">{emptyItem}</p>
-        )}
-        {list.length > shown ? (
-          <button type="button" className="more" onClick={() => setShown(shown + SLICE)}>
-            {"Показать ещё · " + (list.length - shown)}
-          </button>
-        ) : null}
-      </div>
+      <NotesList
+        list={list}
+        heading={heading}
+        empty={query ? "Ничего не найдено" : group === "trash" ? "Корзина пуста" : "Здесь пока нет заметок"}
+        shown={shown}
+        more={() => setShown(shown + SLICE)}
+        selectedId={selectedId}
+        select={select}
+      />
       <div className="noteArea">
         {selected ? (
           <NoteDocument
@@ -386,7 +399,14 @@ export default function NotesPage({ clock = Date.now }) {
             toRecent={(only) => (!only || group === only) && setGroup("recent")}
           />
         ) : (
-          notice
+          <NoteNotice
+            heading={heading}
+            listed={list.length > 0}
+            query={query}
+            group={group}
+            none={!notes.length}
+            create={create}
+          />
         )}
       </div>
       {folderDialog ? (
