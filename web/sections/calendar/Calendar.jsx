@@ -343,9 +343,7 @@ function DayCell({ d, tasks, dayEv, cx }) {
               event.stopPropagation();
               newTask(d);
             }}
-          >
-            <Icon name="plus" />
-          </button>
+          />
         ) : null}
       </div>
       {cell.tasks.map((row) => {
