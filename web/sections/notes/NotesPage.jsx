@@ -28,6 +28,7 @@ import "./notes.css";
 import { dayOf } from "../../model/dates.js";
 import { shortDay } from "../../model/dateTexts.js";
 import { useLatest } from "../../components/useLatest.js";
+import { useRowWindow } from "../../components/rowWindow.js";
 
 const SLICE = 60;
 const GROUPS = [
@@ -200,44 +201,69 @@ function listHeading(query, folder, group) {
   return "Все заметки";
 }
 
-// The list of the chosen group: its heading, the first `shown` notes and the way to more.
-function NotesList({ list, heading, empty, shown, more, selectedId, select }) {
+// One row of the list; rows are of one height (ROW, with GAP between them) so that only those in
+// view need drawing.
+const ROW = 84;
+const GAP = 4;
+const NoteItem = memo(function NoteItem({ note, index, on, select, focus }) {
   return (
-    <div className="notesList">
+    <button
+      type="button"
+      className={"noteItem" + (on ? " on" : "")}
+      style={{ top: index * (ROW + GAP) + "px", height: ROW + "px" }}
+      onClick={() => select(note.id)}
+      onFocus={() => focus(note.id)}
+    >
+      <span className="row">
+        <strong className="fill clip">{entryTitle(note)}</strong>
+        {note.pinned ? <Icon name="star" /> : null}
+      </span>
+      <span className="notePreview dim">{notePreview(note)}</span>
+      <span className="row dim noteMeta">
+        <span className="fill">{noteDate(note)}</span>
+        {note.files?.length ? (
+          <span>
+            <Icon name="clip" />
+            {note.files.length}
+          </span>
+        ) : null}
+        {note.links?.length ? (
+          <span>
+            <Icon name="link" />
+            {note.links.length}
+          </span>
+        ) : null}
+      </span>
+    </button>
+  );
+});
+
+// The list of the chosen group: its heading, the first `shown` notes (those in view drawn) and
+// the way to more.
+function NotesList({ list, heading, empty, shown, more, selectedId, select }) {
+  const count = Math.min(shown, list.length);
+  const [focusedId, setFocusedId] = useState("");
+  const focused = focusedId ? list.findIndex((n, i) => i < count && n.id === focusedId) : -1;
+  const { scroller, rows, onScroll, drawn } = useRowWindow({ count, pitch: ROW + GAP, focused });
+  return (
+    <div className="notesList" ref={scroller} onScroll={onScroll}>
       <h2 className="row">
         <span className="fill">{heading}</span>
         <span className="dim">{list.length}</span>
       </h2>
       {list.length ? (
-        list.slice(0, shown).map((note) => (
-          <button
-            key={note.id}
-            type="button"
-            className={"noteItem" + (note.id === selectedId ? " on" : "")}
-            onClick={() => select(note.id)}
-          >
-            <span className="row">
-              <strong className="fill clip">{entryTitle(note)}</strong>
-              {note.pinned ? <Icon name="star" /> : null}
-            </span>
-            <span className="notePreview dim">{notePreview(note)}</span>
-            <span className="row dim noteMeta">
-              <span className="fill">{noteDate(note)}</span>
-              {note.files?.length ? (
-                <span>
-                  <Icon name="clip" />
-                  {note.files.length}
-                </span>
-              ) : null}
-              {note.links?.length ? (
-                <span>
-                  <Icon name="link" />
-                  {note.links.length}
-                </span>
-              ) : null}
-            </span>
-          </button>
-        ))
+        <div className="noteRows" ref={rows} style={{ height: count * (ROW + GAP) - GAP + "px" }}>
+          {drawn.map((i) => (
+            <NoteItem
+              key={list[i].id}
+              note={list[i]}
+              index={i}
+              on={list[i].id === selectedId}
+              select={select}
+              focus={setFocusedId}
+            />
+          ))}
+        </div>
       ) : (
         <p className="dim">{empty}</p>
       )}
@@ -317,7 +343,7 @@ export default function NotesPage({ clock = Date.now }) {
   }
 
   const setPersonal = (next) => update(withPersonal(workspace, next));
-  const select = (id) => setParams({ note: id });
+  const select = useCallback((id) => setParams({ note: id }), [setParams]);
   const clearSearch = () => setPage((p) => (p.filter?.query ? { ...p, filter: { ...p.filter, query: "" } } : p));
   const chooseGroup = useCallback(
     (next) => {
