@@ -327,7 +327,7 @@ export default function NotesPage({ clock = Date.now }) {
   const notes = useMemo(() => personal.notes ?? [], [personal.notes]);
   const folders = useMemo(() => personal.folders ?? [], [personal.folders]);
   const selectedId = params.note ?? "";
-  const selected = notes.find((n) => n.id === selectedId) ?? null;
+  const selected = (selectedId && notes.find((n) => n.id === selectedId)) || null;
   const query = page?.filter?.query ?? "";
   const [group, setGroup] = useState(() => (selected?.deleted ? "trash" : "recent"));
   const [shown, setShown] = useState(SLICE);
