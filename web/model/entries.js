@@ -32,10 +32,15 @@ export function searchEntries(entries, query, includeDeleted = false) {
   const words = queryWords(query);
   return (entries ?? []).filter((entry) => {
     if (entry.deleted && !includeDeleted) return false;
-    if (!words.length) return true;
-    const haystack = haystackOf(entry);
-    return words.every((word) => haystack.includes(word));
+    return holdsWords(entry, words);
   });
+}
+
+function holdsWords(entry, words) {
+  if (!words.length) return true;
+  const haystack = haystackOf(entry);
+  for (const word of words) if (!haystack.includes(word)) return false;
+  return true;
 }
 
 // What a hit shows: a note its title, an inbox entry its text without pictures, else its title.
@@ -301,14 +306,17 @@ export function notePreview(note) {
 // newest first.
 export function notesOf(notes, group, query) {
   const trash = group === "trash";
-  const inGroup = (notes ?? []).filter((n) => {
-    if (!!n.deleted !== trash) return false;
-    if (group === "pinned") return !!n.pinned;
-    if (group === "loose") return !n.folder;
-    if (group === "recent" || trash) return true;
-    return n.folder === group;
-  });
-  const found = searchEntries(inGroup, query, trash);
+  const words = queryWords(query);
+  // One pass over the notes: a search runs this on every key typed.
+  const found = [];
+  for (const n of notes ?? []) {
+    if (!!n.deleted !== trash) continue;
+    if (
+      group === "pinned" ? !n.pinned : group === "loose" ? n.folder : !trash && group !== "recent" && n.folder !== group
+    )
+      continue;
+    if (holdsWords(n, words)) found.push(n);
+  }
   const when = (n) => n.deleted ?? n.updated ?? 0;
   return found.sort((a, b) => when(b) - when(a));
 }

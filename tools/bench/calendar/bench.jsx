@@ -2,12 +2,13 @@
 // series started ten years ago, expanded for one month in the worker while a timer loop on the
 // page's thread records its longest gap; and the month grid drawn with 500 events. References
 // measured in the same page: the expansion run on the page's thread, an empty feed through the
-// worker, a bare timer loop, and the empty month grid.
+// worker, a bare timer loop, the empty month grid and the same days as unstyled text.
 import "../../../web/styles/index.css";
 import "../../../web/styles/main.css";
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
 import Calendar from "../../../web/sections/calendar/Calendar.jsx";
+import { PageContext } from "../../../web/components/pageContext.jsx";
 import { parseFeed } from "../../../web/api/icalParse.js";
 import { answerRequest, expandMonth } from "../../../web/model/icalMonth.js";
 import { monthGrid } from "../../../web/model/dates.js";
@@ -134,34 +135,53 @@ async function run() {
   const page = { calendarDay: TODAY, filter: { query: "", tag: "", level: "" }, allCalendar: true };
   const host = document.getElementById("mk");
   const noop = () => {};
-  const draw = async (list) => {
+  const calendar = (list) => (
+    <PageContext.Provider
+      value={{
+        workspace,
+        commit: noop,
+        now: TODAY + "T12:00",
+        page,
+        setPage: noop,
+        open: noop,
+        navigate: noop,
+        feeds: feeds(list),
+        inside: false,
+      }}
+    >
+      <div className="shell" style={{ height: "100vh" }}>
+        <main style={{ height: "100vh" }}>
+          <Calendar />
+        </main>
+      </div>
+    </PageContext.Provider>
+  );
+  // The floor: the same days and the titles the cells show, as unstyled text in a plain grid.
+  const plain = () => (
+    <div className="shell" style={{ height: "100vh" }}>
+      <main style={{ height: "100vh" }}>
+        <div style={{ display: "grid", gridTemplateColumns: "repeat(7, 1fr)" }}>
+          {days.map((d, i) => (
+            <div key={d} style={{ minHeight: 94 }}>
+              {Number(d.slice(8))}
+              <div>{meetings[i].time + " " + meetings[i].title}</div>
+              <div>{meetings[i + days.length].time + " " + meetings[i + days.length].title}</div>
+            </div>
+          ))}
+        </div>
+      </main>
+    </div>
+  );
+  const draw = async (element, split = true) => {
     const root = createRoot(host);
     await frame();
     const start = performance.now();
-    flushSync(() =>
-      root.render(
-        <div className="shell" style={{ height: "100vh" }}>
-          <main style={{ height: "100vh" }}>
-            <Calendar
-              workspace={workspace}
-              commit={noop}
-              now={TODAY + "T12:00"}
-              page={page}
-              setPage={noop}
-              open={noop}
-              go={noop}
-              feeds={feeds(list)}
-              inside={false}
-            />
-          </main>
-        </div>,
-      ),
-    );
+    flushSync(() => root.render(element));
     const rendered = performance.now();
     void host.offsetHeight;
     const laid = performance.now();
     const end = await frame();
-    splits.push([rendered - start, laid - rendered, end - laid]);
+    if (split) splits.push([rendered - start, laid - rendered, end - laid]);
     const shown = host.querySelectorAll(".externalChip").length;
     root.unmount();
     return { ms: end - start, shown };
@@ -169,12 +189,15 @@ async function run() {
   const splits = [];
   const grid = [];
   const emptyGrid = [];
-  await draw(meetings);
+  const plainGrid = [];
+  // A page that failed to draw would time an empty frame.
+  if (!(await draw(calendar(meetings))).shown) throw new Error("the month grid drew no events");
   const full = [];
   for (let i = 0; i < 7; i += 1) {
-    grid.push((await draw(meetings)).ms);
+    grid.push((await draw(calendar(meetings))).ms);
     full.push(splits.at(-1));
-    emptyGrid.push((await draw([])).ms);
+    emptyGrid.push((await draw(calendar([]))).ms);
+    plainGrid.push((await draw(plain(), false)).ms);
   }
   const part = (k) => median(full.map((x) => x[k]));
 
@@ -196,6 +219,7 @@ async function run() {
       median: median(grid),
       worst: Math.max(...grid),
       empty: median(emptyGrid),
+      plain: median(plainGrid),
       render: part(0),
       layout: part(1),
       paint: part(2),

@@ -16,7 +16,7 @@ await runBenchPage({ name: "calendar", dir: import.meta.dirname }, (r) => {
     `  the same feed with its daily series walked from their first day: ${r.walked === null ? "refused by the step budget" : r.walked + " records"} after ${f(r.walkedMs)} ms on the page's thread`,
   );
   console.log(
-    `month grid with ${r.grid.events} events: render to frame median ${f(r.grid.median)} ms, worst ${f(r.grid.worst)} ms (the empty month: ${f(r.grid.empty)} ms); target 50 ms`,
+    `month grid with ${r.grid.events} events: render to frame median ${f(r.grid.median)} ms, worst ${f(r.grid.worst)} ms (the empty month: ${f(r.grid.empty)} ms; the same days as unstyled text: ${f(r.grid.plain)} ms); target 50 ms`,
   );
   console.log(
     `  of which React render ${f(r.grid.render)} ms, layout ${f(r.grid.layout)} ms, paint to the frame ${f(r.grid.paint)} ms`,

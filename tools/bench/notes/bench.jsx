@@ -7,6 +7,7 @@ import "../../../web/sections/notes/notes.css";
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
 import NotesPage from "../../../web/sections/notes/NotesPage.jsx";
+import { PageContext } from "../../../web/components/pageContext.jsx";
 import { Markdown } from "../../../web/components/Markdown.jsx";
 import { markdownParts, renderMarkdown } from "../../../web/model/markdown.js";
 import { workspace } from "../../../web/model/testkit.js";
@@ -51,19 +52,25 @@ function sample(notes = 10000, folders = 200) {
 
 const keep = () => {};
 function page(ws, query) {
+  const context = {
+    workspace: ws,
+    page: { filter: { query } },
+    setPage: keep,
+    params: { note: "" },
+    visit: 0,
+    setParams: keep,
+    update: keep,
+    save: keep,
+    status: "saved",
+    retry: keep,
+    open: keep,
+  };
   return (
-    <div className="shell" style={{ height: "100vh" }}>
-      <NotesPage
-        workspace={ws}
-        page={{ note: "", noteVisit: 0, filter: { query } }}
-        setPage={keep}
-        update={keep}
-        save={keep}
-        status="saved"
-        retry={keep}
-        open={keep}
-      />
-    </div>
+    <PageContext.Provider value={context}>
+      <div className="shell" style={{ height: "100vh" }}>
+        <NotesPage />
+      </div>
+    </PageContext.Provider>
   );
 }
 
@@ -138,6 +145,12 @@ function bigNote(bytes = 200 * 1024) {
 
 async function run() {
   const ws = sample();
+  // A page that failed to draw would time an empty frame.
+  const probe = createRoot(document.getElementById("mk"));
+  flushSync(() => probe.render(page(ws, "ремонт")));
+  const drawn = document.querySelectorAll("#mk .noteItem").length;
+  probe.unmount();
+  if (!drawn) throw new Error("the notes page drew no notes");
   const open = await timed(() => page(ws, ""), 7, "open");
   const titles = ws.personal.notes.slice(0, 60);
   const plain = await timed(() => (

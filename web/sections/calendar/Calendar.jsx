@@ -51,7 +51,6 @@ export default function Calendar() {
   const events = feeds ? groupMeetings(feeds.rows, month, filter.query) : new Map();
   const board = workspace.boards[workspace.current];
   const lane = board && !board.bin ? firstOpenLane(board) : -1;
-  const context = dateContext(nowMs);
   const ui = uiOf(workspace.design);
   const showDone = !filter.stage || filter.stage === "done";
 
@@ -121,33 +120,17 @@ export default function Calendar() {
       data-page="calendar"
       aria-label="Календарь"
     >
-      <div className="row calendarTools">
-        <IconButton name="left" label="Предыдущий месяц" action={() => pick(shiftMonth(day, -1))} />
-        <h2 className="monthTitle">{monthTitle(day)}</h2>
-        <IconButton name="right" label="Следующий месяц" action={() => pick(shiftMonth(day, 1))} />
-        <button type="button" onClick={() => pick(today)}>
-          Сегодня
-        </button>
-        {inside && feeds ? <CalendarButton feeds={feeds} /> : null}
-        <label className="check">
-          <input type="checkbox" checked={showDone} onChange={(event) => setStage(event.target.checked)} />
-          Готовые
-        </label>
-        <select
-          aria-label="Доски календаря"
-          value={all ? -1 : workspace.current}
-          onChange={(event) => setScope(Number(event.target.value))}
-        >
-          <option value={-1}>Все доски</option>
-          {workspace.boards.map((b, i) =>
-            b.bin ? null : (
-              <option key={b.id} value={i}>
-                {b.name}
-              </option>
-            ),
-          )}
-        </select>
-      </div>
+      <CalendarTools
+        day={day}
+        today={today}
+        pick={pick}
+        feeds={inside ? feeds : null}
+        showDone={showDone}
+        setStage={setStage}
+        boards={workspace.boards}
+        scope={all ? -1 : workspace.current}
+        setScope={setScope}
+      />
       <div className="calendarBody">
         <div
           className="monthGrid"
@@ -164,70 +147,127 @@ export default function Calendar() {
             <DayCell key={d} d={d} tasks={byDay.get(d) ?? []} dayEv={events.get(d) ?? []} cx={cx} />
           ))}
         </div>
-        <aside className="agenda" aria-label="Повестка дня">
-          <div className="row agendaHead">
-            <h3>{dayMonth(day)}</h3>
-            {lane >= 0 ? (
-              <IconButton name="plus" label="Создать на выбранную дату" action={() => newTask(day)} />
-            ) : null}
-          </div>
-          <p className="weekdayLine">{weekdayName(day) + (day === today ? " · Сегодня" : "")}</p>
-          <div className="tabs" role="tablist">
-            <button type="button" role="tab" aria-selected={tab === "day"} onClick={() => setTab("day")}>
-              На день {dayTasks.length + dayEvents.length}
-            </button>
-            <button type="button" role="tab" aria-selected={tab === "undated"} onClick={() => setTab("undated")}>
-              Без срока {undated.length}
-            </button>
-          </div>
-          {tab === "day"
-            ? dayEvents.map((meeting, i) => <AgendaEvent key={meeting.uid + i} meeting={meeting} />)
-            : null}
-          {(tab === "day" ? dayTasks : undated).map((row) => {
-            const b = workspace.boards[row.board];
-            const late = deadlineClass(row.task, row.finished, nowMs, context) === "late";
-            const time = row.task.details?.time;
-            return (
-              <div key={row.task.id} className="agendaTask" {...dragProps(row)}>
-                <button type="button" className="fill" onClick={() => openTask(row)}>
-                  <small>
-                    {row.finished ? (
-                      "Готово"
-                    ) : (
-                      <>
-                        {row.task.details?.reminder ? <Icon name="bell" /> : null}
-                        {tab === "undated" ? "Без срока" : time || "Весь день"}
-                        {late ? " · Просрочено" : ""}
-                      </>
-                    )}
-                  </small>
-                  <b>{row.task.name}</b>
-                  <small>
-                    <Icon name={boardSymbol(b.symbol)} />
-                    {b.name} · {b.cols[row.task.col]?.name}
-                  </small>
-                </button>
-                {tab === "undated" ? (
-                  <button type="button" onClick={() => assign(row)}>
-                    {"Назначить на " + dayMonth(day).toLowerCase()}
-                  </button>
-                ) : null}
-              </div>
-            );
-          })}
-          {(tab === "day" ? dayTasks.length + dayEvents.length : undated.length) === 0 ? (
-            <p className="agendaEmpty">{tab === "day" ? "На этот день задач нет" : "Все задачи со сроком"}</p>
-          ) : null}
-          {tab === "day" && lane >= 0 ? (
-            <button type="button" className="addTask" onClick={() => newTask(day)}>
-              <Icon name="plus" />
-              Добавить задачу
-            </button>
-          ) : null}
-          <p className="hint">Перетащите задачу на другой день, чтобы изменить срок.</p>
-        </aside>
+        <Agenda
+          day={day}
+          today={today}
+          tab={tab}
+          setTab={setTab}
+          dayTasks={dayTasks}
+          dayEvents={dayEvents}
+          undated={undated}
+          cx={cx}
+          assign={assign}
+        />
       </div>
     </section>
+  );
+}
+
+function CalendarTools({ day, today, pick, feeds, showDone, setStage, boards, scope, setScope }) {
+  return (
+    <div className="row calendarTools">
+      <IconButton name="left" label="Предыдущий месяц" action={() => pick(shiftMonth(day, -1))} />
+      <h2 className="monthTitle">{monthTitle(day)}</h2>
+      <IconButton name="right" label="Следующий месяц" action={() => pick(shiftMonth(day, 1))} />
+      <button type="button" onClick={() => pick(today)}>
+        Сегодня
+      </button>
+      {feeds ? <CalendarButton feeds={feeds} /> : null}
+      <label className="check">
+        <input type="checkbox" checked={showDone} onChange={(event) => setStage(event.target.checked)} />
+        Готовые
+      </label>
+      <select aria-label="Доски календаря" value={scope} onChange={(event) => setScope(Number(event.target.value))}>
+        <option value={-1}>Все доски</option>
+        {boards.map((b, i) =>
+          b.bin ? null : (
+            <option key={b.id} value={i}>
+              {b.name}
+            </option>
+          ),
+        )}
+      </select>
+    </div>
+  );
+}
+
+// The selected day's events and tasks, or the tasks without a due day.
+function Agenda({ day, today, tab, setTab, dayTasks, dayEvents, undated, cx, assign }) {
+  const { lane, newTask } = cx;
+  const context = dateContext(cx.nowMs);
+  const rows = tab === "day" ? dayTasks : undated;
+  return (
+    <aside className="agenda" aria-label="Повестка дня">
+      <div className="row agendaHead">
+        <h3>{dayMonth(day)}</h3>
+        {lane >= 0 ? <IconButton name="plus" label="Создать на выбранную дату" action={() => newTask(day)} /> : null}
+      </div>
+      <p className="weekdayLine">{weekdayName(day) + (day === today ? " · Сегодня" : "")}</p>
+      <div className="tabs" role="tablist">
+        <button type="button" role="tab" aria-selected={tab === "day"} onClick={() => setTab("day")}>
+          На день {dayTasks.length + dayEvents.length}
+        </button>
+        <button type="button" role="tab" aria-selected={tab === "undated"} onClick={() => setTab("undated")}>
+          Без срока {undated.length}
+        </button>
+      </div>
+      {tab === "day" ? dayEvents.map((meeting, i) => <AgendaEvent key={meeting.uid + i} meeting={meeting} />) : null}
+      {rows.map((row) => (
+        <AgendaTask
+          key={row.task.id}
+          row={row}
+          undated={tab === "undated"}
+          day={day}
+          context={context}
+          cx={cx}
+          assign={assign}
+        />
+      ))}
+      {(tab === "day" ? dayTasks.length + dayEvents.length : undated.length) === 0 ? (
+        <p className="agendaEmpty">{tab === "day" ? "На этот день задач нет" : "Все задачи со сроком"}</p>
+      ) : null}
+      {tab === "day" && lane >= 0 ? (
+        <button type="button" className="addTask" onClick={() => newTask(day)}>
+          <Icon name="plus" />
+          Добавить задачу
+        </button>
+      ) : null}
+      <p className="hint">Перетащите задачу на другой день, чтобы изменить срок.</p>
+    </aside>
+  );
+}
+
+function AgendaTask({ row, undated, day, context, cx, assign }) {
+  const { workspace, openTask, dragProps, nowMs } = cx;
+  const b = workspace.boards[row.board];
+  const late = deadlineClass(row.task, row.finished, nowMs, context) === "late";
+  const time = row.task.details?.time;
+  return (
+    <div className="agendaTask" {...dragProps(row)}>
+      <button type="button" className="fill" onClick={() => openTask(row)}>
+        <small>
+          {row.finished ? (
+            "Готово"
+          ) : (
+            <>
+              {row.task.details?.reminder ? <Icon name="bell" /> : null}
+              {undated ? "Без срока" : time || "Весь день"}
+              {late ? " · Просрочено" : ""}
+            </>
+          )}
+        </small>
+        <b>{row.task.name}</b>
+        <small>
+          <Icon name={boardSymbol(b.symbol)} />
+          {b.name} · {b.cols[row.task.col]?.name}
+        </small>
+      </button>
+      {undated ? (
+        <button type="button" onClick={() => assign(row)}>
+          {"Назначить на " + dayMonth(day).toLowerCase()}
+        </button>
+      ) : null}
+    </div>
   );
 }
 
@@ -303,9 +343,7 @@ function DayCell({ d, tasks, dayEv, cx }) {
               event.stopPropagation();
               newTask(d);
             }}
-          >
-            <Icon name="plus" />
-          </button>
+          />
         ) : null}
       </div>
       {cell.tasks.map((row) => {

@@ -89,7 +89,22 @@ function useNoteFind({ text, blocks, illustrated, fields, focused, findField, re
 }
 
 // Files pasted or picked go in at the cursor, read while a wait is shown; removing one asks first.
-function useNoteFiles({ personal, note, trash, inside, update, clock, at, setDialog, warn }) {
+function useNoteFiles({
+  personal,
+  note,
+  trash,
+  inside,
+  update,
+  clock,
+  at,
+  dialog,
+  setDialog,
+  warn,
+  registerCloseGuard,
+}) {
+  // Pictures still being read hold the window open.
+  const reading = dialog === "reading";
+  useEffect(() => (reading ? registerCloseGuard?.(() => true) : undefined), [reading, registerCloseGuard]);
   const addFiles = async (list) => {
     if (!list.length || trash) return;
     const start = at();
@@ -148,46 +163,15 @@ function crossBlocks(event, prev, next) {
   }
 }
 
-export function NoteDocument({
-  workspace,
-  note,
-  update,
-  save,
-  status,
-  retry,
-  open,
-  inside,
-  justCreated,
-  back,
-  toRecent,
-  registerFind,
-  registerCloseGuard,
-  clock = Date.now,
-}) {
-  const personal = workspace.personal;
-  const trash = !!note.deleted;
-  const [rendered, setRendered] = useState(() => !justCreated && uiOf(workspace.design).notePreview);
-  const [source, setSource] = useState(false);
-  const [dialog, setDialog] = useState("");
-  const [viewing, setViewing] = useState(null);
-  const [warning, setWarning] = useState("");
-  const [fragment, setFragment] = useState("");
+// The note's text in blocks and the fields that edit them: the focused block, whole-text
+// selections, formatting and a selection restored once the new text is drawn.
+function useNoteEdits({ personal, note, files, source, trash, update, clock }) {
   const fields = useRef(new Map());
   const focused = useRef(null);
   const pending = useRef(null);
-  const titleField = useRef(null);
-  const findField = useRef(null);
-
   const text = String(note.text ?? "");
-  const files = useMemo(() => note.files ?? [], [note.files]);
   const blocks = useMemo(() => (source ? [{ start: 0, text }] : splitAtPictures(text, files)), [source, text, files]);
-  const inline = useMemo(() => shownPictures(text, files), [text, files]);
-  const loose = files.filter((f) => !inline.has(f.id));
-  const illustrated = !source && (blocks.length > 1 || loose.some((f) => f.thumb));
 
-  useEffect(() => {
-    if (justCreated) titleField.current?.focus();
-  }, [justCreated]);
   useLayoutEffect(() => {
     const want = pending.current;
     if (!want) return;
@@ -230,6 +214,51 @@ export function NoteDocument({
     editBlock(block, done.text);
   };
 
+  const keys = (event) => {
+    if ((event.ctrlKey || event.metaKey) && (event.code === "KeyB" || event.code === "KeyI")) {
+      event.preventDefault();
+      format(FORMATS[event.code === "KeyB" ? 1 : 2]);
+    }
+  };
+  const bind = (index, el) => (el ? fields.current.set(index, el) : fields.current.delete(index));
+  const onArrow = (event, index) => crossBlocks(event, fields.current.get(index - 1), fields.current.get(index + 1));
+  const focus = (index) => (focused.current = { index });
+  return { text, blocks, fields, focused, change, setText, editBlock, selection, format, keys, bind, onArrow, focus };
+}
+
+export function NoteDocument({
+  workspace,
+  note,
+  update,
+  save,
+  status,
+  retry,
+  open,
+  inside,
+  justCreated,
+  back,
+  toRecent,
+  registerFind,
+  registerCloseGuard,
+  clock = Date.now,
+}) {
+  const personal = workspace.personal;
+  const trash = !!note.deleted;
+  const [rendered, setRendered] = useState(() => !justCreated && uiOf(workspace.design).notePreview);
+  const [source, setSource] = useState(false);
+  const [dialog, setDialog] = useState("");
+  const [viewing, setViewing] = useState(null);
+  const [warning, setWarning] = useState("");
+  const [fragment, setFragment] = useState("");
+  const findField = useRef(null);
+
+  const files = useMemo(() => note.files ?? [], [note.files]);
+  const edits = useNoteEdits({ personal, note, files, source, trash, update, clock });
+  const { text, blocks, fields, change, setText, editBlock, selection, format } = edits;
+  const inline = useMemo(() => shownPictures(text, files), [text, files]);
+  const loose = files.filter((f) => !inline.has(f.id));
+  const illustrated = !source && (blocks.length > 1 || loose.some((f) => f.thumb));
+
   const { addFiles, onPaste, removeFile } = useNoteFiles({
     personal,
     note,
@@ -238,22 +267,12 @@ export function NoteDocument({
     update,
     clock,
     at: () => selection().start,
+    dialog,
     setDialog,
     warn: setWarning,
+    registerCloseGuard,
   });
-  const search = useNoteFind({
-    text,
-    blocks,
-    illustrated,
-    fields,
-    focused,
-    findField,
-    registerFind,
-    showText: () => setRendered(false),
-  });
-  // Pictures still being read hold the window open.
-  const reading = dialog === "reading";
-  useEffect(() => (reading ? registerCloseGuard?.(() => true) : undefined), [reading, registerCloseGuard]);
+  const search = useNoteFind({ ...edits, illustrated, findField, registerFind, showText: () => setRendered(false) });
 
   const taskFromSelection = () => {
     const { start, end } = selection();
@@ -271,21 +290,13 @@ export function NoteDocument({
     update(moveEntry(personal, "notes", note.id));
     back();
   };
-  const keys = (event) => {
-    if ((event.ctrlKey || event.metaKey) && (event.code === "KeyB" || event.code === "KeyI")) {
-      event.preventDefault();
-      format(FORMATS[event.code === "KeyB" ? 1 : 2]);
-    }
-  };
-  const bind = (index, el) => (el ? fields.current.set(index, el) : fields.current.delete(index));
-  const onArrow = (event, index) => crossBlocks(event, fields.current.get(index - 1), fields.current.get(index + 1));
   const pictures = { view: setViewing, remove: removeFile };
   const actions = trash
     ? { change, update, toRecent }
     : { change, toRecent, clock, dialog, openFind: search.openFind, toInbox };
 
   return (
-    <article className="noteDocument" aria-label={entryTitle(note)} onKeyDown={keys}>
+    <article className="noteDocument" aria-label={entryTitle(note)} onKeyDown={edits.keys}>
       <NoteTop
         note={note}
         personal={personal}
@@ -295,26 +306,13 @@ export function NoteDocument({
         setDialog={setDialog}
         actions={actions}
       />
-      {warning ? (
-        <p role="alert" className="row alertLine">
-          <span className="fill">{warning}</span>
-          <IconButton name="close" label="Скрыть сообщение" action={() => setWarning("")} />
-        </p>
-      ) : null}
-      <input
-        ref={titleField}
-        className="noteTitle"
-        aria-label="Название заметки"
-        value={note.title ?? ""}
-        readOnly={trash}
-        placeholder={note.title === undefined ? entryTitle(note) : "Без названия"}
-        onChange={(event) => change({ title: event.target.value })}
-        onKeyDown={(event) => {
-          if (event.key === "Enter") {
-            event.preventDefault();
-            fields.current.get(0)?.focus();
-          }
-        }}
+      {warning ? <NoteWarning text={warning} hide={() => setWarning("")} /> : null}
+      <NoteTitle
+        note={note}
+        trash={trash}
+        focus={justCreated}
+        change={change}
+        next={() => fields.current.get(0)?.focus()}
       />
       <NoteModes
         rendered={rendered}
@@ -345,12 +343,12 @@ export function NoteDocument({
           source={source}
           illustrated={illustrated}
           trash={trash}
-          bind={bind}
+          bind={edits.bind}
           pictures={pictures}
-          focus={(index) => (focused.current = { index })}
+          focus={edits.focus}
           edit={editBlock}
           onPaste={onPaste}
-          onArrow={onArrow}
+          onArrow={edits.onArrow}
         />
       )}
       <NoteFiles files={source ? files : files.filter((f) => !f.thumb)} trash={trash} warn={setWarning} {...pictures} />
@@ -364,11 +362,45 @@ export function NoteDocument({
         setDialog={setDialog}
         taskFromSelection={taskFromSelection}
       />
+      <NoteOverlays
+        workspace={workspace}
+        note={note}
+        dialog={dialog}
+        setDialog={setDialog}
+        change={change}
+        toRecent={toRecent}
+        save={save}
+        fragment={fragment}
+        clock={clock}
+        viewing={viewing}
+        setViewing={setViewing}
+      />
+    </article>
+  );
+}
+
+// The note's dialogs and the picture viewer.
+function NoteOverlays({
+  workspace,
+  note,
+  dialog,
+  setDialog,
+  change,
+  toRecent,
+  save,
+  fragment,
+  clock,
+  viewing,
+  setViewing,
+}) {
+  const close = () => setDialog("");
+  return (
+    <>
       {dialog === "move" ? (
         <MoveDialog
-          personal={personal}
+          personal={workspace.personal}
           note={note}
-          close={() => setDialog("")}
+          close={close}
           choose={(folder) => {
             change({ folder: folder || undefined });
             setDialog("");
@@ -380,20 +412,13 @@ export function NoteDocument({
         <LinkDialog
           workspace={workspace}
           note={note}
-          close={() => setDialog("")}
+          close={close}
           toggle={(links) => change({ links })}
           clock={clock}
         />
       ) : null}
       {dialog === "create" ? (
-        <FragmentDialog
-          workspace={workspace}
-          note={note}
-          fragment={fragment}
-          save={save}
-          close={() => setDialog("")}
-          clock={clock}
-        />
+        <FragmentDialog workspace={workspace} note={note} fragment={fragment} save={save} close={close} clock={clock} />
       ) : null}
       {dialog === "reading" ? <ReadingDialog /> : null}
       {viewing ? (
@@ -405,6 +430,40 @@ export function NoteDocument({
           formatSize={formatSize}
         />
       ) : null}
-    </article>
+    </>
+  );
+}
+
+// The title field; a just-created note starts here, and Enter goes on into the text.
+function NoteTitle({ note, trash, focus, change, next }) {
+  const titleField = useRef(null);
+  useEffect(() => {
+    if (focus) titleField.current?.focus();
+  }, [focus]);
+  return (
+    <input
+      ref={titleField}
+      className="noteTitle"
+      aria-label="Название заметки"
+      value={note.title ?? ""}
+      readOnly={trash}
+      placeholder={note.title === undefined ? entryTitle(note) : "Без названия"}
+      onChange={(event) => change({ title: event.target.value })}
+      onKeyDown={(event) => {
+        if (event.key === "Enter") {
+          event.preventDefault();
+          next();
+        }
+      }}
+    />
+  );
+}
+
+function NoteWarning({ text, hide }) {
+  return (
+    <p role="alert" className="row alertLine">
+      <span className="fill">{text}</span>
+      <IconButton name="close" label="Скрыть сообщение" action={hide} />
+    </p>
   );
 }

@@ -28,6 +28,7 @@ import "./notes.css";
 import { dayOf } from "../../model/dates.js";
 import { shortDay } from "../../model/dateTexts.js";
 import { useLatest } from "../../components/useLatest.js";
+import { useRowWindow } from "../../components/rowWindow.js";
 
 const SLICE = 60;
 const GROUPS = [
@@ -191,6 +192,130 @@ const NotesNav = memo(function NotesNav({
   );
 });
 
+function listHeading(query, folder, group) {
+  if (query) return "Результаты";
+  if (folder) return folder.name;
+  if (group === "trash") return "Корзина";
+  if (group === "pinned") return "Закреплённые";
+  if (group === "loose") return "Без папки";
+  return "Все заметки";
+}
+
+// One row of the list; rows are of one height (ROW, with GAP between them) so that only those in
+// view need drawing.
+const ROW = 84;
+const GAP = 4;
+const NoteItem = memo(function NoteItem({ note, index, on, select, focus }) {
+  return (
+    <button
+      type="button"
+      className={"noteItem" + (on ? " on" : "")}
+      style={{ top: index * (ROW + GAP) + "px", height: ROW + "px" }}
+      onClick={() => select(note.id)}
+      onFocus={() => focus(note.id)}
+    >
+      <span className="row">
+        <strong className="fill clip">{entryTitle(note)}</strong>
+        {note.pinned ? <Icon name="star" /> : null}
+      </span>
+      <span className="notePreview dim">{notePreview(note)}</span>
+      <span className="row dim noteMeta">
+        <span className="fill">{noteDate(note)}</span>
+        {note.files?.length ? (
+          <span>
+            <Icon name="clip" />
+            {note.files.length}
+          </span>
+        ) : null}
+        {note.links?.length ? (
+          <span>
+            <Icon name="link" />
+            {note.links.length}
+          </span>
+        ) : null}
+      </span>
+    </button>
+  );
+});
+
+// The list of the chosen group: its heading, the first `shown` notes (those in view drawn) and
+// the way to more.
+function NotesList({ list, heading, empty, shown, more, selectedId, select }) {
+  const count = Math.min(shown, list.length);
+  const [focusedId, setFocusedId] = useState("");
+  const focused = focusedId ? list.findIndex((n, i) => i < count && n.id === focusedId) : -1;
+  const { scroller, rows, onScroll, drawn } = useRowWindow({ count, pitch: ROW + GAP, focused });
+  return (
+    <div className="notesList" ref={scroller} onScroll={onScroll}>
+      <h2 className="row">
+        <span className="fill">{heading}</span>
+        <span className="dim">{list.length}</span>
+      </h2>
+      {list.length ? (
+        <div className="noteRows" ref={rows} style={{ height: count * (ROW + GAP) - GAP + "px" }}>
+          {drawn.map((i) => (
+            <NoteItem
+              key={list[i].id}
+              note={list[i]}
+              index={i}
+              on={list[i].id === selectedId}
+              select={select}
+              focus={setFocusedId}
+            />
+          ))}
+        </div>
+      ) : (
+        <p className="dim">{empty}</p>
+      )}
+      {list.length > shown ? (
+        <button type="button" className="more" onClick={more}>
+          {"Показать ещё · " + (list.length - shown)}
+        </button>
+      ) : null}
+    </div>
+  );
+}
+
+// What the note area shows while no note is open.
+function NoteNotice({ heading, listed, query, group, none, create }) {
+  if (listed) {
+    // The group on screen has notes: the notices of an empty group would contradict the list.
+    return (
+      <div className="empty noteNotice">
+        <h2>{heading}</h2>
+        <p>Выберите заметку в списке.</p>
+      </div>
+    );
+  }
+  const title = query
+    ? "Нет совпадений"
+    : group === "trash"
+      ? "Корзина пуста"
+      : none
+        ? "Место для ваших идей"
+        : "Здесь пока нет заметок";
+  const text = query
+    ? "Измените запрос или выберите другую папку."
+    : group === "trash"
+      ? "Здесь можно восстановить удалённые заметки."
+      : none
+        ? "Запишите мысль, вставьте скриншот или превратите выделенный текст в задачу."
+        : group === "pinned"
+          ? "Закрепите важные заметки звёздочкой."
+          : "Создайте заметку или переместите сюда существующую.";
+  return (
+    <div className="empty noteNotice">
+      <h2>{title}</h2>
+      <p>{text}</p>
+      {none ? (
+        <button type="button" className="primary" onClick={create}>
+          Создать заметку
+        </button>
+      ) : null}
+    </div>
+  );
+}
+
 export default function NotesPage({ clock = Date.now }) {
   const { workspace, update, save, status, retry } = useWorkspace();
   const { page, setPage } = usePage();
@@ -202,7 +327,7 @@ export default function NotesPage({ clock = Date.now }) {
   const notes = useMemo(() => personal.notes ?? [], [personal.notes]);
   const folders = useMemo(() => personal.folders ?? [], [personal.folders]);
   const selectedId = params.note ?? "";
-  const selected = notes.find((n) => n.id === selectedId) ?? null;
+  const selected = (selectedId && notes.find((n) => n.id === selectedId)) || null;
   const query = page?.filter?.query ?? "";
   const [group, setGroup] = useState(() => (selected?.deleted ? "trash" : "recent"));
   const [shown, setShown] = useState(SLICE);
@@ -218,7 +343,7 @@ export default function NotesPage({ clock = Date.now }) {
   }
 
   const setPersonal = (next) => update(withPersonal(workspace, next));
-  const select = (id) => setParams({ note: id });
+  const select = useCallback((id) => setParams({ note: id }), [setParams]);
   const clearSearch = () => setPage((p) => (p.filter?.query ? { ...p, filter: { ...p.filter, query: "" } } : p));
   const chooseGroup = useCallback(
     (next) => {
@@ -251,58 +376,7 @@ export default function NotesPage({ clock = Date.now }) {
   };
   const latestCreate = useLatest(create);
   const createNote = useCallback(() => latestCreate.current(), [latestCreate]);
-  const heading = query
-    ? "Результаты"
-    : folder
-      ? folder.name
-      : group === "trash"
-        ? "Корзина"
-        : group === "pinned"
-          ? "Закреплённые"
-          : group === "loose"
-            ? "Без папки"
-            : "Все заметки";
-  const emptyItem = query ? "Ничего не найдено" : group === "trash" ? "Корзина пуста" : "Здесь пока нет заметок";
-
-  let notice = null;
-  if (!selected && list.length) {
-    // The group on screen has notes: the notices of an empty group would contradict the list.
-    notice = (
-      <div className="empty noteNotice">
-        <h2>{heading}</h2>
-        <p>Выберите заметку в списке.</p>
-      </div>
-    );
-  } else if (!selected) {
-    const none = !notes.length;
-    const title = query
-      ? "Нет совпадений"
-      : group === "trash"
-        ? "Корзина пуста"
-        : none
-          ? "Место для ваших идей"
-          : "Здесь пока нет заметок";
-    const text = query
-      ? "Измените запрос или выберите другую папку."
-      : group === "trash"
-        ? "Здесь можно восстановить удалённые заметки."
-        : none
-          ? "Запишите мысль, вставьте скриншот или превратите выделенный текст в задачу."
-          : group === "pinned"
-            ? "Закрепите важные заметки звёздочкой."
-            : "Создайте заметку или переместите сюда существующую.";
-    notice = (
-      <div className="empty noteNotice">
-        <h2>{title}</h2>
-        <p>{text}</p>
-        {none ? (
-          <button type="button" className="primary" onClick={create}>
-            Создать заметку
-          </button>
-        ) : null}
-      </div>
-    );
-  }
+  const heading = listHeading(query, folder, group);
 
   return (
     <section className="page notesView" data-page="notes" aria-label="Заметки">
@@ -319,50 +393,15 @@ export default function NotesPage({ clock = Date.now }) {
         setFolderDialog={setFolderDialog}
         setCollapsed={setCollapsed}
       />
-      <div className="notesList">
-        <h2 className="row">
-          <span className="fill">{heading}</span>
-          <span className="dim">{list.length}</span>
-        </h2>
-        {list.length ? (
-          list.slice(0, shown).map((note) => (
-            <button
-              key={note.id}
-              type="button"
-              className={"noteItem" + (note.id === selectedId ? " on" : "")}
-              onClick={() => select(note.id)}
-            >
-              <span className="row">
-                <strong className="fill clip">{entryTitle(note)}</strong>
-                {note.pinned ? <Icon name="star" /> : null}
-              </span>
-              <span className="notePreview dim">{notePreview(note)}</span>
-              <span className="row dim noteMeta">
-                <span className="fill">{noteDate(note)}</span>
-                {note.files?.length ? (
-                  <span>
-                    <Icon name="clip" />
-                    {note.files.length}
-                  </span>
-                ) : null}
-                {note.links?.length ? (
-                  <span>
-                    <Icon name="link" />
-                    {note.links.length}
-                  </span>
-                ) : null}
-              </span>
-            </button>
-          ))
-        ) : (
-          <p className="dim">{emptyItem}</p>
-        )}
-        {list.length > shown ? (
-          <button type="button" className="more" onClick={() => setShown(shown + SLICE)}>
-            {"Показать ещё · " + (list.length - shown)}
-          </button>
-        ) : null}
-      </div>
+      <NotesList
+        list={list}
+        heading={heading}
+        empty={query ? "Ничего не найдено" : group === "trash" ? "Корзина пуста" : "Здесь пока нет заметок"}
+        shown={shown}
+        more={() => setShown(shown + SLICE)}
+        selectedId={selectedId}
+        select={select}
+      />
       <div className="noteArea">
         {selected ? (
           <NoteDocument
@@ -386,7 +425,14 @@ export default function NotesPage({ clock = Date.now }) {
             toRecent={(only) => (!only || group === only) && setGroup("recent")}
           />
         ) : (
-          notice
+          <NoteNotice
+            heading={heading}
+            listed={list.length > 0}
+            query={query}
+            group={group}
+            none={!notes.length}
+            create={create}
+          />
         )}
       </div>
       {folderDialog ? (

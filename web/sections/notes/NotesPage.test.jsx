@@ -287,3 +287,37 @@ test("a task from the selection: nothing selected tells how; a selection makes a
   expect(made).toMatchObject({ name: "Купить краску", desc: "белую" });
   expect(out.workspace.personal.notes[0].links).toEqual([{ board: "b1", task: made.id }]);
 });
+
+test("a long list draws the rows in view, the last one and the focused one's neighbours; more adds 60", async () => {
+  const notes = Array.from({ length: 150 }, (_, i) => ({
+    id: "n" + i,
+    title: "Заметка " + i,
+    text: "",
+    files: [],
+    links: [],
+    updated: 1000 - i,
+  }));
+  const { c, out } = await show(sample({ notes }));
+  const drawn = () => [...c.querySelectorAll(".noteItem strong")].map((s) => Number(s.textContent.split(" ")[1]));
+  const item = (i) =>
+    [...c.querySelectorAll(".noteItem")].find((b) => b.querySelector("strong").textContent === "Заметка " + i);
+  expect(c.querySelector(".notesList h2").textContent).toBe("Все заметки150");
+  expect(byText(c, ".notesList button", "Показать ещё · 90")).not.toBeNull();
+  // Nothing is laid out here: the first rows a view holds, and the last of the 60 shown.
+  const first = drawn();
+  expect(first.length).toBeLessThan(60);
+  expect(first.at(-1)).toBe(59);
+  expect(first).not.toContain(58);
+  expect(first).toEqual([...first].sort((a, b) => a - b));
+  // The focused row's neighbours are drawn, so Shift+Tab from it reaches the row before.
+  await act(async () => item(59).focus());
+  expect(drawn().slice(-2)).toEqual([58, 59]);
+  await click(item(59));
+  expect(out.page.note).toBe("n59");
+  expect(item(59).classList.contains("on")).toBe(true);
+  await click(byText(c, ".notesList button", "Показать ещё · 90"));
+  expect(byText(c, ".notesList button", "Показать ещё · 30")).not.toBeNull();
+  expect(drawn()).toContain(60);
+  expect(drawn().at(-1)).toBe(119);
+  expect(c.querySelector(".noteRows").style.height).toBe(120 * 88 - 4 + "px");
+});
