@@ -8,6 +8,7 @@ import { exportCsvInSlices, exportRowsInSlices } from "../../model/financeTable.
 import { financeText, unpackResult } from "../../model/importReply.js";
 import { useLatest } from "../../components/useLatest.js";
 import { errorText } from "../../model/errors.js";
+import { yielder } from "./yielder.js";
 
 const CSV_TYPE = "text/csv;charset=utf-8";
 const XLSX_TYPE = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
@@ -22,31 +23,6 @@ function offerFile(parts, type, extension) {
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(url), 30000);
-}
-
-// Lets the page's other work in between slices of a long export, about every 15 ms. A message
-// to itself yields without the clamping that nested timers get.
-function yielder() {
-  const channel = new MessageChannel();
-  const waiting = [];
-  channel.port1.onmessage = () => waiting.shift()?.();
-  let since = performance.now();
-  return {
-    pause() {
-      if (performance.now() - since < 15) return Promise.resolve();
-      return new Promise((resolve) => {
-        waiting.push(() => {
-          since = performance.now();
-          resolve();
-        });
-        channel.port2.postMessage(0);
-      });
-    },
-    close() {
-      channel.port1.close();
-      channel.port2.close();
-    },
-  };
 }
 
 function startWorker() {
