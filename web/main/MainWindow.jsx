@@ -34,7 +34,7 @@ import { FocusContext, LiveFocusBadge, useFocusController } from "../sections/fo
 import { FocusReadyBar, RingingBanner, carryOut, useNoticeActions, useRinging } from "./notices.jsx";
 import { useCalendarParts } from "./calendarParts.jsx";
 import { useEntryEditor } from "../sections/inbox/entryEditing.jsx";
-import { START_PAGES, pageOf } from "../sections/registry.js";
+import { START_PAGES, pageOf, warmPages } from "../sections/registry.js";
 import { useLatest } from "../components/useLatest.js";
 
 // The mascot's drawing and its styles load only for the first meeting.
@@ -93,12 +93,20 @@ const diaryWatch = (setDiaryDraft, setNotice) => (holds, fields) => {
     setNotice((n) => (DIARY_NOTICES.has(n) ? "" : n));
 };
 
-// The frame that first shows the main window, for the start-up measurements.
-function usePaintMark() {
+// The frame that first shows the main window, for the start-up measurements. Right after it, the
+// pages loaded ahead start loading and preparing from the workspace.
+function usePaintMark(workspaceRef) {
   useEffect(() => {
-    const frame = requestAnimationFrame(() => performance.mark?.("main-window-painted"));
-    return () => cancelAnimationFrame(frame);
-  }, []);
+    let timer;
+    const frame = requestAnimationFrame(() => {
+      performance.mark?.("main-window-painted");
+      timer = setTimeout(() => warmPages(workspaceRef.current), 0);
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, [workspaceRef]);
 }
 
 // The root's classes: the sidebar hidden or shown, the theme's lightness and the design's modes.
@@ -215,7 +223,7 @@ function useWindowState(initial, host) {
   const holds = pageHooks.holds;
   const latest = useCallback(() => workspaceRef.current, [workspaceRef]);
 
-  usePaintMark();
+  usePaintMark(workspaceRef);
   const { makeCurrent, go, navigate, setParams } = useGo({
     workspaceRef,
     commit,

@@ -195,10 +195,109 @@ export function reservedOn(finance, account, day = today()) {
   return sum;
 }
 
+// The entries grouped by calendar month (the first seven characters of the day), built once per
+// entries list and kept while that list lives: a month's figures then read one or two months of
+// entries instead of all of them. A month holds the positions of its entries in stored order and,
+// per account, what they add to the balance and to the reserve.
+const indexes = new WeakMap();
+const monthKey = (day) => (typeof day === "string" ? day.slice(0, 7) : "");
+
+function moveOf(moves, id) {
+  let move = moves.get(id);
+  if (!move) moves.set(id, (move = { balance: 0, reserved: 0 }));
+  return move;
+}
+
+function addMove(moves, e) {
+  const source = moveOf(moves, e.account);
+  source.balance += (ENTRY_KINDS[e.kind]?.sign ?? 0) * e.amount;
+  if (e.kind === "reserve") source.reserved += e.amount;
+  if (e.kind === "release") source.reserved -= e.amount;
+  if (e.kind === "transfer") moveOf(moves, e.to).balance += e.received;
+}
+
+function indexEntry(months, e, at) {
+  const key = monthKey(e.day);
+  let month = months.get(key);
+  if (!month) months.set(key, (month = { at: [], moves: new Map() }));
+  month.at.push(at);
+  addMove(month.moves, e);
+}
+
+function keep(entries, months) {
+  const index = { months, keys: [...months.keys()].sort() };
+  indexes.set(entries, index);
+  return index;
+}
+
+export function entryIndex(entries) {
+  const known = indexes.get(entries);
+  if (known) return known;
+  const months = new Map();
+  for (let i = 0; i < entries.length; i += 1) indexEntry(months, entries[i], i);
+  return keep(entries, months);
+}
+
+// The same, built ahead in slices with `pause` between them; one the page built meanwhile wins.
+export async function entryIndexInSlices(entries, pause, step = 4000) {
+  const months = new Map();
+  for (let from = 0; from < entries.length; from += step) {
+    if (indexes.has(entries)) return indexes.get(entries);
+    const to = Math.min(entries.length, from + step);
+    for (let i = from; i < to; i += 1) indexEntry(months, entries[i], i);
+    await pause();
+  }
+  return indexes.get(entries) ?? keep(entries, months);
+}
+
+// The entries from one day to another, both included, in stored order.
+export function entriesBetween(entries, from, to) {
+  const { months, keys } = entryIndex(entries);
+  const first = monthKey(from);
+  const last = monthKey(to);
+  let at = [];
+  let parts = 0;
+  for (const key of keys) {
+    if (key < first || key > last) continue;
+    const month = months.get(key).at;
+    at = parts ? at.concat(month) : month;
+    parts += 1;
+  }
+  if (parts > 1) at.sort((a, b) => a - b);
+  const out = [];
+  for (const i of at) {
+    const e = entries[i];
+    if (e.day >= from && e.day <= to) out.push(e);
+  }
+  return out;
+}
+
+// What the entries up to the day add to each account's balance and reserve, by account id: whole
+// months before the day's month as indexed, that month entry by entry.
+export function movesUpTo(entries, day) {
+  const { months, keys } = entryIndex(entries);
+  const current = monthKey(day);
+  const moves = new Map();
+  for (const key of keys) {
+    if (key > current) break;
+    const month = months.get(key);
+    if (key === current) {
+      for (const at of month.at) if (!(entries[at].day > day)) addMove(moves, entries[at]);
+      continue;
+    }
+    for (const [id, move] of month.moves) {
+      const sum = moveOf(moves, id);
+      sum.balance += move.balance;
+      sum.reserved += move.reserved;
+    }
+  }
+  return moves;
+}
+
 export function periodSummary(finance, currency, day, offset = 0) {
   const { from, to } = financeMonth(day, finance.day, offset);
   const accounts = new Set(finance.accounts.filter((a) => a.currency === currency).map((a) => a.id));
-  const entries = finance.entries.filter((e) => accounts.has(e.account) && e.day >= from && e.day <= to);
+  const entries = entriesBetween(finance.entries, from, to).filter((e) => accounts.has(e.account));
   const income = entries.reduce((sum, e) => sum + (e.kind === "income" ? e.amount : 0), 0);
   const expense = entries.reduce((sum, e) => sum + spent(e), 0);
   const month = from.slice(0, 7);

@@ -2,6 +2,9 @@ import { describe, expect, test } from "vitest";
 import {
   amountText,
   balance,
+  entriesBetween,
+  entryIndex,
+  entryIndexInSlices,
   categoryPath,
   financeDayText,
   financeMonth,
@@ -15,7 +18,7 @@ import {
   shiftMonths,
   upsert,
 } from "./finance.js";
-import { deepFreeze, financeSample } from "./testkit.js";
+import { deepFreeze, financeHistory, financeSample } from "./testkit.js";
 
 const TWO = "Введите сумму с точностью до двух знаков после запятой.";
 const POSITIVE = "Проверьте сумму. Для операции она должна быть больше нуля.";
@@ -114,5 +117,55 @@ describe("balances and summaries", () => {
     expect(upsert(list, list[1])).toBe(list);
     expect(upsert(list, { id: "b", x: 1 })).toEqual([{ id: "a" }, { id: "b", x: 1 }]);
     expect(upsert(list, { id: "c" }).map((r) => r.id)).toEqual(["c", "a", "b"]);
+  });
+});
+
+describe("the entry index", () => {
+  const f = deepFreeze(financeHistory());
+  const walked = (from, to) => f.entries.filter((e) => e.day >= from && e.day <= to);
+
+  test.each([
+    ["one calendar month", "2025-02-01", "2025-02-28"],
+    ["a financial month over two calendar months", "2025-01-10", "2025-02-09"],
+    ["one day", "2025-03-11", "2025-03-11"],
+    ["three months across a year's end", "2024-12-15", "2025-02-15"],
+    ["before every entry", "2024-01-01", "2024-06-30"],
+  ])("entriesBetween over %s keeps the stored order of a full walk", (_, from, to) => {
+    expect(entriesBetween(f.entries, from, to)).toEqual(walked(from, to));
+  });
+
+  test.each([1, 10, 28])("periodSummary with the month starting on the %i matches a full walk", (start) => {
+    const g = { ...f, day: start };
+    for (const offset of [0, -1, -3]) {
+      const s = periodSummary(g, "RUB", "2025-03-15", offset);
+      const rub = new Set(["cash", "card"]);
+      expect(s.entries).toEqual(walked(s.from, s.to).filter((e) => rub.has(e.account)));
+      expect(s.income).toBe(s.entries.filter((e) => e.kind === "income").reduce((t, e) => t + e.amount, 0));
+    }
+  });
+
+  test("built once per entries list and rebuilt for a changed list", () => {
+    expect(entryIndex(f.entries)).toBe(entryIndex(f.entries));
+    const added = { ...f.entries[0], id: "new", day: "2025-03-12", kind: "income", account: "cash", amount: 777 };
+    const g = { ...f, entries: upsert(f.entries, added) };
+    expect(periodSummary(g, "RUB", "2025-03-15").income - periodSummary(f, "RUB", "2025-03-15").income).toBe(777);
+  });
+
+  test("built ahead in slices: the same months, and the page then reuses it", async () => {
+    const entries = [...f.entries];
+    let pauses = 0;
+    const ahead = await entryIndexInSlices(entries, async () => (pauses += 1), 50);
+    expect(pauses).toBe(Math.ceil(entries.length / 50));
+    expect(entryIndex(entries)).toBe(ahead);
+    const fresh = entryIndex([...entries]);
+    expect(ahead.keys).toEqual(fresh.keys);
+    expect([...ahead.months]).toEqual([...fresh.months]);
+  });
+
+  test("a slice build that finds the page's index finished meanwhile gives that one", async () => {
+    const entries = [...f.entries];
+    let built;
+    const ahead = await entryIndexInSlices(entries, async () => (built ??= entryIndex(entries)), 50);
+    expect(ahead).toBe(built);
   });
 });

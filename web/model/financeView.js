@@ -6,7 +6,9 @@ import {
   accountOf,
   balance,
   categoryPath,
+  entriesBetween,
   inCategory,
+  movesUpTo,
   planProgress,
   reservedOn,
   spent,
@@ -39,21 +41,14 @@ export function defaultAccount(finance, currency) {
   return accountsIn(finance, currency)[0]?.id ?? finance.main;
 }
 
-// Balances and reserves up to the day, in one pass over the entries.
+// Balances and reserves up to the day, from the entry index.
 export function accountTotals(finance, day) {
   const totals = new Map(finance.accounts.map((a) => [a.id, { balance: a.opening, reserved: 0 }]));
-  for (const e of finance.entries) {
-    if (e.day > day) continue;
-    const source = totals.get(e.account);
-    if (source) {
-      source.balance += (ENTRY_KINDS[e.kind]?.sign ?? 0) * e.amount;
-      if (e.kind === "reserve") source.reserved += e.amount;
-      if (e.kind === "release") source.reserved -= e.amount;
-    }
-    if (e.kind === "transfer") {
-      const target = totals.get(e.to);
-      if (target) target.balance += e.received;
-    }
+  for (const [id, move] of movesUpTo(finance.entries, day)) {
+    const total = totals.get(id);
+    if (!total) continue;
+    total.balance += move.balance;
+    total.reserved += move.reserved;
   }
   return totals;
 }
@@ -83,7 +78,8 @@ export function listEntries(finance, filter) {
   const accounts = new Map(finance.accounts.map((a) => [a.id, a]));
   const needle = (q || text).trim().toLowerCase();
   const out = [];
-  for (const e of finance.entries) {
+  const month = !q && !anyDates;
+  for (const e of month ? entriesBetween(finance.entries, period.from, period.to) : finance.entries) {
     if (!q) {
       if (anyDates) {
         if ((fromDay && e.day < fromDay) || (toDay && e.day > toDay)) continue;
@@ -109,6 +105,15 @@ export function listEntries(finance, filter) {
     out.push(e);
   }
   return newestFirst(out);
+}
+
+// The newest entries of the period whose account or target has the currency.
+export function recentEntries(finance, period, currency, count) {
+  const accounts = new Map(finance.accounts.map((a) => [a.id, a]));
+  const shown = entriesBetween(finance.entries, period.from, period.to).filter(
+    (e) => accounts.get(e.account)?.currency === currency || accounts.get(e.to)?.currency === currency,
+  );
+  return newestFirst(shown).slice(0, count);
 }
 
 // Spending of the period grouped by top-level category (no category is its own group), largest first.

@@ -1,4 +1,5 @@
 // Helpers shared by the model's tests.
+import { shiftDay } from "./dates.js";
 import { defaultFinance } from "./finance.js";
 import { makeColumn } from "./records.js";
 
@@ -178,4 +179,34 @@ export function financeSample() {
       { id: "b3", currency: "RUB", category: "", period: "", amount: 500000 },
     ],
   };
+}
+
+// Four hundred entries of every money kind over five calendar months, stored out of day order,
+// with one entry on an account that is gone and one transfer to it.
+export function financeHistory() {
+  const f = financeSample();
+  const kinds = ["expense", "income", "transfer", "refund", "reserve", "release", "pay", "expense"];
+  const accounts = ["cash", "card", "usd"];
+  const entries = [];
+  for (let i = 0; i < 400; i += 1) {
+    const kind = kinds[i % kinds.length];
+    const account = accounts[i % 3];
+    const day = shiftDay("2025-03-20", -((i * 37) % 150));
+    entries.push({
+      id: "h" + i,
+      kind,
+      day,
+      account,
+      amount: 100 + ((i * 7919) % 90000),
+      note: "Запись " + i,
+      category: kind === "transfer" ? "" : ["", "cat0", "cat1", "sub"][i % 4],
+      to: kind === "transfer" ? accounts[(i + 1) % 3] : "",
+      received: kind === "transfer" ? 50 + i : 0,
+      plan: "",
+      cycle: "",
+    });
+  }
+  entries.push({ ...entries[0], id: "lost", account: "gone", day: "2025-02-11" });
+  entries.push({ ...entries[2], id: "lostTo", to: "gone", day: "2025-03-11" });
+  return { ...f, entries };
 }

@@ -3,12 +3,14 @@
 // page (`true`: its name), its find bar's label and hint, `ownAdd` when it makes its own things
 // (the header offers no new board, lane or task there), `ownFind` when Ctrl+F is its own even
 // before it registers a find, and its view: a lazily loaded one with the text shown while it
-// loads, or one shown at once. The sidebar, the navigation, the header, the settings' start pages
-// and the page area all read this table; adding a page is its folder and a row here.
+// loads, or one shown at once; `ahead` loads a lazy view right after the window's first paint.
+// The sidebar, the navigation, the header, the settings' start pages and the page area all read
+// this table; adding a page is its folder and a row here.
 import { lazy } from "react";
 import SearchPage from "./search/SearchPage.jsx";
 import InboxPage from "./inbox/InboxPage.jsx";
 import FocusPage from "./focus/FocusPage.jsx";
+import { lazyView } from "./lazyView.js";
 
 const LOADING = "Загрузка…";
 
@@ -51,7 +53,8 @@ export const PAGES = [
     start: true,
     ownAdd: true,
     heading: "Инструменты",
-    view: lazy(() => import("./finance/FinanceView.jsx")),
+    view: lazyView(() => import("./finance/FinanceView.jsx")),
+    ahead: true,
     loading: "Открываю финансы…",
   },
   {
@@ -127,6 +130,11 @@ const BY_ID = new Map(PAGES.map((page) => [page.id, page]));
 // The row of a page; an unknown id is the board page.
 export const pageOf = (id) => BY_ID.get(id) ?? BY_ID.get("board");
 export const isPage = (id) => BY_ID.has(id);
+
+// Loads the pages marked `ahead` and lets them prepare from the workspace.
+export function warmPages(workspace) {
+  for (const page of PAGES) if (page.ahead) page.view.warm(workspace);
+}
 
 // The personal sections, in sidebar order.
 export const PERSONAL_PAGES = PAGES.filter((page) => page.personal);

@@ -101,6 +101,75 @@ function titleOf(editor, exists, f) {
   return (exists ? "Изменить " : "Добавить ") + OBJECT_WORDS[editor.type];
 }
 
+// Builds the new finance from the form for the record the editor holds.
+function buildRecord({ f, editor, id, item, v, today, currencyLocked }) {
+  switch (editor.type) {
+    case "entry":
+      return saveEntry(f, editor.entry, v, today);
+    case "account":
+      return saveAccount(f, id, { ...v, currency: currencyLocked ? item.currency : v.currency });
+    case "category":
+      return saveCategory(f, id, v);
+    case "budget":
+      return saveBudget(f, id, v);
+    case "plan":
+      return savePlan(
+        f,
+        id,
+        editor.kind,
+        item,
+        { ...v, auto: editor.kind === "bill" && v.auto, issue: !item && v.issue },
+        today,
+      );
+    default:
+      return saveSettings(f, v);
+  }
+}
+
+// One save at a time: `run` stores what `build` makes and closes the dialog once that succeeded,
+// else shows why.
+function useSaving(save, close, ref) {
+  const [error, setError] = useState("");
+  const [saving, setSaving] = useState(false);
+  const savingRef = useRef(false);
+  const run = async (build) => {
+    if (savingRef.current) return;
+    setError("");
+    savingRef.current = true;
+    setSaving(true);
+    try {
+      await save(build());
+      savingRef.current = false;
+      close();
+    } catch (e) {
+      setError(errorText(e));
+    } finally {
+      savingRef.current = false;
+      if (ref.current?.isConnected) setSaving(false);
+    }
+  };
+  return { error, setError, saving, savingRef, run };
+}
+
+function EditorButtons({ removable, saving, remove, requestClose }) {
+  return (
+    <div className="row actions">
+      {removable ? (
+        <button type="button" className="danger" disabled={saving} onClick={remove}>
+          Удалить
+        </button>
+      ) : null}
+      <span className="fill" />
+      <button type="button" disabled={saving} onClick={requestClose}>
+        Отмена
+      </button>
+      <button type="submit" className="primary" disabled={saving}>
+        {saving ? "Сохранение…" : "Сохранить"}
+      </button>
+    </div>
+  );
+}
+
 export default function FinanceEditor({ f, editor, currency, month, today, save, close }) {
   const closeRef = useRef(null);
   const onCancel = useCallback(() => closeRef.current?.(), []);
@@ -110,10 +179,8 @@ export default function FinanceEditor({ f, editor, currency, month, today, save,
   const [id] = useState(() => item?.id ?? newId());
   const exists = editor.type === "entry" ? f.entries.some((e) => e.id === editor.entry.id) : !!editor.item;
   const [v, setV] = useState(() => startValues(f, editor, currency, today));
-  const [error, setError] = useState("");
-  const [saving, setSaving] = useState(false);
+  const { error, setError, saving, savingRef, run } = useSaving(save, close, ref);
   const [dirty, setDirty] = useState(false);
-  const savingRef = useRef(false);
   const byPath = useMemo(() => categoriesByPath(f), [f]);
   const accountById = (aid) => f.accounts.find((a) => a.id === aid);
 
@@ -133,23 +200,6 @@ export default function FinanceEditor({ f, editor, currency, month, today, save,
     closeRef.current = requestClose;
   });
 
-  const run = async (build) => {
-    if (savingRef.current) return;
-    setError("");
-    savingRef.current = true;
-    setSaving(true);
-    try {
-      await save(build());
-      savingRef.current = false;
-      close();
-    } catch (e) {
-      setError(errorText(e));
-    } finally {
-      savingRef.current = false;
-      if (ref.current?.isConnected) setSaving(false);
-    }
-  };
-
   const plan = editor.type === "entry" && editor.entry.plan ? f.plans.find((p) => p.id === editor.entry.plan) : null;
   const planHasEntries = editor.type === "plan" && !!item && f.entries.some((e) => e.plan === item.id);
 
@@ -157,30 +207,6 @@ export default function FinanceEditor({ f, editor, currency, month, today, save,
     editor.type === "account" &&
     !!item &&
     (f.entries.some((e) => e.account === item.id || e.to === item.id) || f.plans.some((p) => p.account === item.id));
-
-  const build = () => {
-    switch (editor.type) {
-      case "entry":
-        return saveEntry(f, editor.entry, v, today);
-      case "account":
-        return saveAccount(f, id, { ...v, currency: currencyLocked ? item.currency : v.currency });
-      case "category":
-        return saveCategory(f, id, v);
-      case "budget":
-        return saveBudget(f, id, v);
-      case "plan":
-        return savePlan(
-          f,
-          id,
-          editor.kind,
-          item,
-          { ...v, auto: editor.kind === "bill" && v.auto, issue: !item && v.issue },
-          today,
-        );
-      default:
-        return saveSettings(f, v);
-    }
-  };
 
   const remove = async () => {
     if (savingRef.current) return;
@@ -208,7 +234,7 @@ export default function FinanceEditor({ f, editor, currency, month, today, save,
       typed.field.focus();
       return;
     }
-    run(build);
+    run(() => buildRecord({ f, editor, id, item, v, today, currencyLocked }));
   };
 
   const form = {
@@ -254,20 +280,12 @@ export default function FinanceEditor({ f, editor, currency, month, today, save,
             {error}
           </p>
         ) : null}
-        <div className="row actions">
-          {exists && editor.type !== "settings" ? (
-            <button type="button" className="danger" disabled={saving} onClick={remove}>
-              Удалить
-            </button>
-          ) : null}
-          <span className="fill" />
-          <button type="button" disabled={saving} onClick={requestClose}>
-            Отмена
-          </button>
-          <button type="submit" className="primary" disabled={saving}>
-            {saving ? "Сохранение…" : "Сохранить"}
-          </button>
-        </div>
+        <EditorButtons
+          removable={exists && editor.type !== "settings"}
+          saving={saving}
+          remove={remove}
+          requestClose={requestClose}
+        />
       </form>
     </dialog>
   );

@@ -2,7 +2,7 @@
 import { Icon } from "../../components/Icon.jsx";
 import { DateField } from "../../components/pickers.jsx";
 import { ENTRY_KINDS, financeDayText, periodSummary } from "../../model/finance.js";
-import { activeBills, listEntries, newestFirst } from "../../model/financeView.js";
+import { activeBills, listEntries, recentEntries } from "../../model/financeView.js";
 import { AccountsBox, AvailableCard, BudgetsBox, CategoriesBox } from "./FinanceBoxes.jsx";
 import { Box, EntryLine, Mark } from "./FinanceParts.jsx";
 import { SLICE } from "./useFinancePage.js";
@@ -42,14 +42,7 @@ export function Overview({ p }) {
   const { finance, summary, accounts, currency, today, setEditor } = p;
   if (p.emptyStart) return <Welcome p={p} />;
   const bills = activeBills(finance);
-  const recent = newestFirst(
-    finance.entries.filter(
-      (e) =>
-        e.day >= summary.from &&
-        e.day <= summary.to &&
-        (accounts.get(e.account)?.currency === currency || accounts.get(e.to)?.currency === currency),
-    ),
-  ).slice(0, 6);
+  const recent = recentEntries(finance, summary, currency, 6);
   return (
     <div className="finTwo">
       <div className="finColumn">

@@ -8,6 +8,7 @@ import { exportCsvInSlices, exportRowsInSlices } from "../../model/financeTable.
 import { financeText, unpackResult } from "../../model/importReply.js";
 import { useLatest } from "../../components/useLatest.js";
 import { errorText } from "../../model/errors.js";
+import { yielder } from "./yielder.js";
 
 const CSV_TYPE = "text/csv;charset=utf-8";
 const XLSX_TYPE = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
@@ -22,31 +23,6 @@ function offerFile(parts, type, extension) {
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(url), 30000);
-}
-
-// Lets the page's other work in between slices of a long export, about every 15 ms. A message
-// to itself yields without the clamping that nested timers get.
-function yielder() {
-  const channel = new MessageChannel();
-  const waiting = [];
-  channel.port1.onmessage = () => waiting.shift()?.();
-  let since = performance.now();
-  return {
-    pause() {
-      if (performance.now() - since < 15) return Promise.resolve();
-      return new Promise((resolve) => {
-        waiting.push(() => {
-          since = performance.now();
-          resolve();
-        });
-        channel.port2.postMessage(0);
-      });
-    },
-    close() {
-      channel.port1.close();
-      channel.port2.close();
-    },
-  };
 }
 
 function startWorker() {
@@ -101,19 +77,70 @@ export function readStatement(request, track, spawn = startWorker) {
   });
 }
 
+// One piece of work at a time; its failure is shown while the dialog is still there.
+function useBusyRun(ref) {
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState("");
+  const busyRef = useRef(false);
+  const busyRun = async (work) => {
+    busyRef.current = true;
+    setBusy(true);
+    setError("");
+    try {
+      await work();
+    } catch (e) {
+      if (ref.current?.isConnected) setError(errorText(e));
+    } finally {
+      busyRef.current = false;
+      if (ref.current?.isConnected) setBusy(false);
+    }
+  };
+  return { busy, error, busyRef, busyRun };
+}
+
+// What the chosen file would add, and the button that adds it.
+function ImportPreview({ preview, confirm }) {
+  const grown = (key) => preview.data.finance[key].length - preview.source[key].length;
+  const accounts = new Map(preview.data.finance.accounts.map((a) => [a.id, a]));
+  return (
+    <div className="finPreview">
+      <p>{"Новых операций · " + preview.data.added.length + " · Повторов пропущено · " + preview.data.skipped}</p>
+      <p className="finHint">
+        {"Новых счетов · " +
+          grown("accounts") +
+          " · Категорий · " +
+          grown("categories") +
+          " · Планов · " +
+          grown("plans") +
+          ". Новые планы добавляются на паузе."}
+      </p>
+      <ul className="finPreviewList">
+        {preview.data.added.slice(0, 10).map((e) => (
+          <li key={e.id}>
+            <span>{financeDayText(e.day)}</span>
+            <span>{e.note || ENTRY_KINDS[e.kind]?.name}</span>
+            <span className="finAmount">{moneyText(e.amount, accounts.get(e.account)?.currency ?? "RUB", false)}</span>
+          </li>
+        ))}
+      </ul>
+      <button type="button" className="primary" disabled={!preview.data.added.length} onClick={confirm}>
+        Подтвердить импорт
+      </button>
+    </div>
+  );
+}
+
 export default function FinanceTransfer({ f, save, close, spawn }) {
   const closeRef = useRef(null);
   const onCancel = useCallback(() => closeRef.current?.(), []);
   const ref = useModalDialog(onCancel);
   const titleId = useId();
   const fileInput = useRef(null);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState("");
+  const { busy, error, busyRef, busyRun } = useBusyRun(ref);
   const [fallbackAccount, setFallbackAccount] = useState(f.main);
   const [preview, setPreview] = useState(null);
   const [importing, setImporting] = useState(false);
   const cancelRef = useRef(null);
-  const busyRef = useRef(false);
   const fRef = useLatest(f);
 
   const closeIfIdle = () => {
@@ -129,20 +156,6 @@ export default function FinanceTransfer({ f, save, close, spawn }) {
   const track = (cancel) => {
     cancelRef.current = cancel;
     setImporting(!!cancel);
-  };
-
-  const busyRun = async (work) => {
-    busyRef.current = true;
-    setBusy(true);
-    setError("");
-    try {
-      await work();
-    } catch (e) {
-      if (ref.current?.isConnected) setError(errorText(e));
-    } finally {
-      busyRef.current = false;
-      if (ref.current?.isConnected) setBusy(false);
-    }
   };
 
   const exportAs = (kind) =>
@@ -180,10 +193,6 @@ export default function FinanceTransfer({ f, save, close, spawn }) {
       await save(preview.data.finance);
       close();
     });
-
-  const accountsOf = (finance) => new Map(finance.accounts.map((a) => [a.id, a]));
-  const grown = (key) => (preview ? preview.data.finance[key].length - preview.source[key].length : 0);
-  const previewAccounts = preview ? accountsOf(preview.data.finance) : null;
 
   return (
     <dialog
@@ -235,34 +244,7 @@ export default function FinanceTransfer({ f, save, close, spawn }) {
           <Icon name="upload" /> Выбрать CSV или Excel
           <input ref={fileInput} type="file" aria-label="Загрузить операции" accept=".csv,.xlsx" onChange={choose} />
         </label>
-        {preview ? (
-          <div className="finPreview">
-            <p>{"Новых операций · " + preview.data.added.length + " · Повторов пропущено · " + preview.data.skipped}</p>
-            <p className="finHint">
-              {"Новых счетов · " +
-                grown("accounts") +
-                " · Категорий · " +
-                grown("categories") +
-                " · Планов · " +
-                grown("plans") +
-                ". Новые планы добавляются на паузе."}
-            </p>
-            <ul className="finPreviewList">
-              {preview.data.added.slice(0, 10).map((e) => (
-                <li key={e.id}>
-                  <span>{financeDayText(e.day)}</span>
-                  <span>{e.note || ENTRY_KINDS[e.kind]?.name}</span>
-                  <span className="finAmount">
-                    {moneyText(e.amount, previewAccounts.get(e.account)?.currency ?? "RUB", false)}
-                  </span>
-                </li>
-              ))}
-            </ul>
-            <button type="button" className="primary" disabled={!preview.data.added.length} onClick={confirm}>
-              Подтвердить импорт
-            </button>
-          </div>
-        ) : null}
+        {preview ? <ImportPreview preview={preview} confirm={confirm} /> : null}
       </fieldset>
       {busy ? <p role="status">Обработка…</p> : null}
       {error ? (

@@ -3,7 +3,7 @@
 import { useCallback } from "react";
 import { useClock, usePage, useWorkspace } from "../../components/pageContext.jsx";
 import { IconButton } from "../../components/Icon.jsx";
-import { financeDayText } from "../../model/finance.js";
+import { entryIndexInSlices, financeDayText, financeOf } from "../../model/finance.js";
 import { withHidden } from "../../model/financeEdits.js";
 import { AccountsBox, BudgetsBox, TotalsRow } from "./FinanceBoxes.jsx";
 import FinanceEditor from "./FinanceEditor.jsx";
@@ -11,9 +11,50 @@ import { PlansTab } from "./FinancePlans.jsx";
 import { CategoriesTab, EntriesTab, Overview, ReportsTab } from "./FinanceTabs.jsx";
 import FinanceTransfer from "./FinanceTransfer.jsx";
 import { useFinancePage } from "./useFinancePage.js";
+import { yielder } from "./yielder.js";
 import "./FinanceView.css";
 
 const TABS = ["Обзор", "Операции", "Счета", "Бюджеты", "Подписки", "Долги", "Цели", "Отчёты", "Категории"];
+
+// The page's text styles, one piece each, in a hidden copy of the page's frame: the engine looks up
+// a font for every new size and weight (several milliseconds each), here ahead in slices instead
+// of all at the first showing.
+const TYPE_SPECIMENS = [
+  '<button class="finCard"><strong class="finBig">0</strong></button>',
+  '<button class="finCard"><strong>0</strong><small>0</small></button>',
+  '<div class="finBoxHead"><h3>0</h3></div>',
+  '<div class="finRow"><strong>0</strong><span>0</span></div>',
+  '<p class="finHint">0</p>',
+];
+
+async function primeType(pause) {
+  const host = document.createElement("div");
+  host.className = "financeView";
+  host.setAttribute("aria-hidden", "true");
+  host.style.cssText = "position: fixed; left: -10000px; top: 0; width: 800px; visibility: hidden";
+  document.querySelector("#mk")?.append(host);
+  try {
+    for (const html of TYPE_SPECIMENS) {
+      host.insertAdjacentHTML("beforeend", html);
+      for (const element of host.lastElementChild.querySelectorAll("*")) getComputedStyle(element).fontWeight;
+      await pause();
+    }
+  } finally {
+    host.remove();
+  }
+}
+
+// Prepares the first showing ahead, in slices between the window's other work: the fonts of the
+// page's text, and the entry index so that it reads one month of entries instead of all of them.
+export async function prepare(workspace) {
+  const slices = yielder();
+  try {
+    if (document.querySelector("#mk")) await primeType(slices.pause);
+    return await entryIndexInSlices(financeOf(workspace?.personal).entries, slices.pause);
+  } finally {
+    slices.close();
+  }
+}
 
 // The page with the props of the main window.
 export default function FinancePage() {

@@ -3,8 +3,8 @@ import { act } from "react";
 import { afterEach, describe, expect, test, vi } from "vitest";
 import { ConfirmHost } from "../../components/confirm.jsx";
 import { byText, cleanup, click, render, settle } from "../../components/testkit.jsx";
-import { defaultFinance } from "../../model/finance.js";
-import { FinanceView } from "./FinanceView.jsx";
+import { defaultFinance, entryIndex } from "../../model/finance.js";
+import { FinanceView, prepare } from "./FinanceView.jsx";
 import FinanceTransfer from "./FinanceTransfer.jsx";
 import { packResult } from "../../model/importReply.js";
 
@@ -212,4 +212,15 @@ describe("the import and export dialog", () => {
       "Строка 5 · Операции с будущей датой недоступны.",
     );
   });
+});
+
+test("prepared ahead: the page reads the entry index built then, and the hidden type samples are gone", async () => {
+  const f = defaultFinance();
+  f.entries = [entry("a", "expense", 500), entry("b", "income", 900, { day: "2025-02-05" })];
+  const { c } = await show(f);
+  const index = await prepare(workspaceWith(f));
+  expect(entryIndex(f.entries)).toBe(index);
+  expect(index.keys).toEqual(["2025-02", "2025-03"]);
+  expect(document.querySelectorAll(".financeView")).toHaveLength(1);
+  expect(c.querySelector(".finTotals").textContent).toContain("Доступно сейчас4\u00a0₽");
 });
