@@ -151,7 +151,7 @@ export class CanvasController {
     this.zoomWatchers.add(listener);
     return () => this.zoomWatchers.delete(listener);
   };
-  setCameraState() {
+  showZoom() {
     for (const listener of this.zoomWatchers) listener();
   }
 
@@ -179,7 +179,7 @@ export class CanvasController {
 
   setCamera(next) {
     this.camera = next;
-    this.setCameraState(next);
+    this.showZoom();
     clearTimeout(this.cameraTimer);
     this.cameraTimer = setTimeout(() => this.saveCamera(), 300);
     this.requestDraw();
@@ -211,7 +211,7 @@ export class CanvasController {
     this.commitNow(next);
     if (!reset) return;
     this.camera = currentSheet(next).camera ?? DEFAULT_CAMERA;
-    this.setCameraState(this.camera);
+    this.showZoom();
     clearTimeout(this.cameraTimer);
     this.cameraTimer = 0;
     this.history = emptyHistory();
