@@ -257,8 +257,18 @@ export function CanvasContext({
   );
 }
 
+// What the controller shows apart from the page: the zoom and the export's progress.
+function useWatched(ctl, read) {
+  const [watched] = useState(() => ({
+    watch: (listener) => ctl.current.watch(listener),
+    read: () => read(ctl.current),
+  }));
+  return useSyncExternalStore(watched.watch, watched.read);
+}
+
 // The status message, or the export's progress while one runs.
-export function CanvasMessage({ message, exporting, clear }) {
+export function CanvasMessage({ message, ctl, clear }) {
+  const exporting = useWatched(ctl, (c) => c.exportShare);
   if (exporting !== null) return <CanvasExport share={exporting} />;
   if (!message) return null;
   return (
@@ -293,11 +303,7 @@ function CanvasExport({ share }) {
 
 // The footer follows the zoom by itself: a turn of the wheel redraws it, not the whole page.
 export function CanvasFooter({ hint, ctl }) {
-  const [zoomOf] = useState(() => ({
-    watch: (listener) => ctl.current.watchZoom(listener),
-    now: () => ctl.current.camera.zoom,
-  }));
-  const zoom = useSyncExternalStore(zoomOf.watch, zoomOf.now);
+  const zoom = useWatched(ctl, (c) => c.camera.zoom);
   return (
     <footer className="canvasFooter row">
       <span className="hint">{hint}</span>

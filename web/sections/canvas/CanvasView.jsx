@@ -182,7 +182,6 @@ export default function CanvasView() {
   const [preview, setPreview] = useState(null);
   const [frame, setFrame] = useState(null);
   const [dragging, setDragging] = useState("");
-  const [exporting, setExporting] = useState(null);
   const canvasRef = useRef(null);
   const spaceRef = useRef(null);
   const fileRef = useRef(null);
@@ -197,7 +196,6 @@ export default function CanvasView() {
       setPreview,
       setFrame,
       setDragging,
-      setExporting,
     });
   }
   const selected = new Set(selection);
@@ -304,7 +302,7 @@ export default function CanvasView() {
             ctl={ctl}
           />
         ) : null}
-        <CanvasMessage message={message} exporting={exporting} clear={() => setMessage("")} />
+        <CanvasMessage message={message} ctl={ctl} clear={() => setMessage("")} />
       </div>
       <CanvasFooter hint={hint} ctl={ctl} />
       <SheetDialogs dialog={dialog} setDialog={setDialog} sheet={sheet} ctl={ctl} />

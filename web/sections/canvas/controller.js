@@ -145,14 +145,20 @@ export class CanvasController {
     Object.assign(this, setters);
   }
 
-  // The zoom shown in the footer, which watches it apart from the page.
-  zoomWatchers = new Set();
-  watchZoom = (listener) => {
-    this.zoomWatchers.add(listener);
-    return () => this.zoomWatchers.delete(listener);
+  // The zoom in the footer and the export's progress are watched apart from the page, which
+  // a turn of the wheel or a percent more of the export does not render again.
+  watchers = new Set();
+  exportShare = null;
+  watch = (listener) => {
+    this.watchers.add(listener);
+    return () => this.watchers.delete(listener);
   };
   showZoom() {
-    for (const listener of this.zoomWatchers) listener();
+    for (const listener of this.watchers) listener();
+  }
+  setExporting(share) {
+    this.exportShare = share;
+    this.showZoom();
   }
 
   // The view's latest props, state and elements.
@@ -577,15 +583,15 @@ export class CanvasController {
     const list = this.items();
     if (!list.length || this.exporting) return;
     this.exporting = true;
-    this.setExporting?.(0);
+    this.setExporting(0);
     try {
-      const blob = await exportPng(list, this.latest, this.picture, (share) => this.setExporting?.(share));
+      const blob = await exportPng(list, this.latest, this.picture, (share) => this.setExporting(share));
       download(blob, exportName(currentSheet(this.latest).name));
     } catch {
       this.setMessage("Не удалось сохранить холст в PNG.");
     } finally {
       this.exporting = false;
-      this.setExporting?.(null);
+      this.setExporting(null);
     }
   }
 }
