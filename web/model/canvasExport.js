@@ -9,7 +9,7 @@ import { encodeBand } from "./png.js";
 // Shadows and strokes reach this far (canvas units) beyond an item's box.
 const REACH = 40;
 // Of a band's work, the share that drawing takes; encoding takes the rest.
-const DRAWING = 0.6;
+export const DRAWING = 0.6;
 const CARDS = new Set(["task", "note", "link"]);
 
 // The rows of `height` cut into `count` bands of nearly equal height.
@@ -46,14 +46,19 @@ export function bandItems(items, area, top, rows) {
   });
 }
 
+// What the painter needs of a job besides the items: the card texts and the pictures by key.
+export function exportScene(job) {
+  const pictures = new Map(job.pictures.map(([key, bitmap]) => [key, bitmap ? { bitmap } : { failed: true }]));
+  return { texts: job.texts, images: (key) => pictures.get(key), paper: false };
+}
+
 // One band drawn onto `ctx` (a canvas of the area's width and the band's rows) and encoded.
 // `job` holds area, top, rows, items (of the whole sheet), texts, pictures ([key, bitmap or
 // null]), first and last; `report(done)` hears the share done.
 export function exportBand(ctx, job, report = () => {}) {
   const { area, top, rows } = job;
   const items = bandItems(job.items, area, top, rows);
-  const pictures = new Map(job.pictures.map(([key, bitmap]) => [key, bitmap ? { bitmap } : { failed: true }]));
-  const scene = { texts: job.texts, images: (key) => pictures.get(key), paper: false };
+  const scene = exportScene(job);
   startExport(ctx, area, top);
   const step = 100;
   for (let i = 0; i < items.length; i += step) {

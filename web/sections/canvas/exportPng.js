@@ -1,12 +1,16 @@
 // The PNG export of a whole sheet, kept off the page's frames: the picture is cut into bands of
 // rows that workers draw and encode at once (one per spare core). Where a worker cannot draw
-// (no OffscreenCanvas), the page draws thin bands one after another, yielding between them.
+// (no OffscreenCanvas), the page draws it a few items at a time and encodes it in thin bands,
+// yielding between the steps.
 import { exportArea } from "../../model/canvas.js";
-import { bandRows, exportBand, exportSheet } from "../../model/canvasExport.js";
-import { pngParts } from "../../model/png.js";
+import { DRAWING, bandRows, exportScene, exportSheet } from "../../model/canvasExport.js";
+import { paintExport, startExport } from "../../model/canvasPaint.js";
+import { encodeBand, pngParts } from "../../model/png.js";
 
-// Bands drawn on the page hold about this many bytes of pixels: a short task each.
-const PAGE_BAND = 1 << 20;
+// On the page, items are drawn for about this many milliseconds at a time, and pixels read and
+// encoded in bands of about this many bytes: a short task each.
+const STEP = 16;
+const PAGE_BAND = 1 << 19;
 
 const startWorker = () =>
   new Worker(new URL("../../workers/canvasExport.worker.js", import.meta.url), { type: "module" });
@@ -48,16 +52,34 @@ function inWorkers(jobs, report) {
   return Promise.all(bands).finally(() => workers.forEach((w) => w.terminate()));
 }
 
-async function onPage(jobs, report) {
+// On the page: the whole picture drawn a few items at a time, then read and encoded in thin
+// bands, with a yield to the page after each step.
+async function onPage(area, parts, report) {
+  const { width, height } = area.pixels;
   const canvas = document.createElement("canvas");
-  const bands = [];
-  for (const [i, job] of jobs.entries()) {
-    canvas.width = job.area.pixels.width;
-    canvas.height = job.rows;
-    bands.push(exportBand(canvas.getContext("2d"), job, (done) => report(i, done)));
+  canvas.width = width;
+  canvas.height = height;
+  const ctx = canvas.getContext("2d");
+  const scene = exportScene(parts);
+  startExport(ctx, area);
+  for (let i = 0; i < parts.items.length;) {
+    const start = performance.now();
+    while (i < parts.items.length && performance.now() - start < STEP) {
+      paintExport(ctx, parts.items.slice(i, i + 4), area, scene);
+      i += 4;
+    }
+    report(0, DRAWING * Math.min(1, i / parts.items.length));
     await nextTask();
   }
-  return bands;
+  const bands = bandRows(height, Math.ceil((height * width * 4) / PAGE_BAND));
+  const encoded = [];
+  for (const [i, { top, rows }] of bands.entries()) {
+    const pixels = ctx.getImageData(0, top, width, rows).data;
+    encoded.push(encodeBand(pixels, width, rows, { first: i === 0, last: i === bands.length - 1 }));
+    report(0, DRAWING + ((1 - DRAWING) * (top + rows)) / height);
+    await nextTask();
+  }
+  return encoded;
 }
 
 const workersDraw = () =>
@@ -96,11 +118,7 @@ export async function exportPng(items, workspace, picture, progress = () => {}) 
   if (!bands) {
     shares = [];
     shown = -1;
-    const jobs = jobsOf(bandRows(height, Math.ceil((height * width * 4) / PAGE_BAND)), {
-      items: sheet.items,
-      texts: sheet.texts,
-    });
-    bands = await onPage(jobs, report(jobs));
+    bands = await onPage(area, { items: sheet.items, texts: sheet.texts, pictures }, report([{ rows: height }]));
   }
   return new Blob(pngParts(width, height, bands), { type: "image/png" });
 }
