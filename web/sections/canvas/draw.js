@@ -3,8 +3,6 @@
 import { gridStep, itemBox, itemsBox, visibleIn } from "../../model/canvasGeometry.js";
 import { drawItem, fontOf, roundRect, setPixels } from "../../model/canvasPaint.js";
 
-export { drawExport } from "../../model/canvasPaint.js";
-
 // The width a text takes at a size, for the sizing rules of the model.
 let measurer;
 export function measureText(text, size, bold = true) {
