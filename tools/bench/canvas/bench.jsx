@@ -9,13 +9,18 @@ import { useState } from "react";
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
 import CanvasView from "../../../web/sections/canvas/CanvasView.jsx";
-import { drawExport, drawScene } from "../../../web/sections/canvas/draw.js";
-import { fitCamera, itemColors, routeConnectors, toScreen } from "../../../web/model/canvasGeometry.js";
+import { PageContext } from "../../../web/components/pageContext.jsx";
+import { drawScene } from "../../../web/sections/canvas/draw.js";
+import { drawExport } from "../../../web/model/canvasPaint.js";
+import { fitCamera, itemColors, routeConnectors } from "../../../web/model/canvasGeometry.js";
 import { exportArea, moveItems } from "../../../web/model/canvas.js";
+import { encodeBand } from "../../../web/model/png.js";
 
 globalThis.IS_REACT_ACT_ENVIRONMENT = false;
 const COUNT = 2000;
 const frame = () => new Promise((ok) => requestAnimationFrame(() => ok(performance.now())));
+// Screen offset from the view's centre of a canvas point.
+const toScreen = (camera, x, y) => ({ dx: (x - camera.x) * camera.zoom, dy: (y - camera.y) * camera.zoom });
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 const WORDS = [
   "план",
@@ -143,21 +148,24 @@ let hooks = null;
 function Host({ initial }) {
   const [workspace, setWorkspace] = useState(initial);
   const [page, setPage] = useState({ filter: { query: "" } });
+  const context = {
+    workspace,
+    commit: setWorkspace,
+    page,
+    setPage,
+    inside: false,
+    registerKeys: (handler) => {
+      hooks = handler;
+      return () => {};
+    },
+  };
   return (
     <div className="shell" style={{ height: HEIGHT + 200 + "px", width: WIDTH + 40 + "px" }}>
       <main style={{ height: "100%" }}>
         <div className="pageArea" style={{ height: "100%" }}>
-          <CanvasView
-            workspace={workspace}
-            commit={setWorkspace}
-            page={page}
-            setPage={setPage}
-            inside={false}
-            registerKeys={(handler) => {
-              hooks = handler;
-              return () => {};
-            }}
-          />
+          <PageContext.Provider value={context}>
+            <CanvasView />
+          </PageContext.Provider>
         </div>
       </main>
     </div>
@@ -390,10 +398,24 @@ async function run() {
       };
     });
     const button = [...host.querySelectorAll(".canvasHeader button")].find((b) => b.textContent.trim() === "PNG");
+    // The page's frames meanwhile: the longest gap between two is the longest task on its thread.
+    let gap = 0;
+    let going = true;
+    let last = await frame();
+    const watch = async () => {
+      while (going) {
+        const now = await frame();
+        gap = Math.max(gap, now - last);
+        last = now;
+      }
+    };
+    const watching = watch();
     const begin = performance.now();
     button.click();
     const got = await Promise.race([done, new Promise((ok) => setTimeout(() => ok({ at: NaN, name: "" }), 20000))]);
-    exports.push({ ms: got.at - begin, name: got.name });
+    going = false;
+    await watching;
+    exports.push({ ms: got.at - begin, name: got.name, gap });
     await frame();
   }
   HTMLAnchorElement.prototype.click = clicked;
@@ -411,8 +433,14 @@ async function run() {
   big.getContext("2d").getImageData(0, 0, 1, 1);
   const exportDraw = performance.now() - start;
   start = performance.now();
-  await new Promise((ok) => big.toBlob(ok, "image/png"));
+  const pixels = big.getContext("2d").getImageData(0, 0, big.width, big.height).data;
+  const exportRead = performance.now() - start;
+  start = performance.now();
+  encodeBand(pixels, big.width, big.height);
   const exportEncode = performance.now() - start;
+  start = performance.now();
+  await new Promise((ok) => big.toBlob(ok, "image/png"));
+  const engineEncode = performance.now() - start;
   const message = host.querySelector(".canvasMessage")?.textContent ?? "";
   const idle = await frames(() => {});
   return {
@@ -425,10 +453,17 @@ async function run() {
     idle,
     message,
     label: again.getAttribute("aria-label"),
-    exportParts: { draw: exportDraw, encode: exportEncode, pixels: [big.width, big.height] },
+    exportParts: {
+      draw: exportDraw,
+      read: exportRead,
+      encode: exportEncode,
+      engine: engineEncode,
+      pixels: [big.width, big.height],
+    },
     export: {
       median: median(exports.map((e) => e.ms)),
       worst: Math.max(...exports.map((e) => e.ms)),
+      gap: Math.max(...exports.map((e) => e.gap)),
       name: exports[0].name,
     },
     size: [box.width, box.height, window.devicePixelRatio],

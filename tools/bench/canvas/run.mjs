@@ -109,10 +109,11 @@ try {
   console.log(frames("dragging an item", result.drag) + "; target 16.7 ms");
   console.log(frames("idle", result.idle));
   console.log(
-    `PNG export of all 2000: ${f(result.export.median)} ms median, worst ${f(result.export.worst)} ms as ${result.export.name}; target 1000 ms`,
+    `PNG export of all 2000: ${f(result.export.median)} ms median, worst ${f(result.export.worst)} ms as ${result.export.name}, longest gap between the page's frames meanwhile ${f(result.export.gap)} ms; target 1000 ms, or a progress bar and no page task over 50 ms`,
   );
+  const parts = result.exportParts;
   console.log(
-    `  of which drawing ${f(result.exportParts.draw)} ms and PNG encoding ${f(result.exportParts.encode)} ms of ${result.exportParts.pixels.join(" × ")} pixels`,
+    `  on the page's thread alone: drawing ${f(parts.draw)} ms, reading the pixels ${f(parts.read)} ms, PNG encoding ${f(parts.encode)} ms (the engine's own: ${f(parts.engine)} ms) of ${parts.pixels.join(" × ")} pixels`,
   );
   console.log("view:", JSON.stringify(result.size), result.label, result.message, JSON.stringify(result.first.all));
 } finally {

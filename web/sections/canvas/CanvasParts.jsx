@@ -1,5 +1,6 @@
 // The pieces of the canvas page around the drawing: header with the sheets, tool bar, intro,
 // search results, context panel, status message, footer and the sheet dialogs.
+import { useState, useSyncExternalStore } from "react";
 import { Icon, IconButton } from "../../components/Icon.jsx";
 import { CANVAS_COLORS, colorOf } from "../../model/canvasGeometry.js";
 import {
@@ -256,7 +257,20 @@ export function CanvasContext({
   );
 }
 
-export function CanvasMessage({ message, clear }) {
+// What the controller shows apart from the page: the zoom and the export's progress.
+function useWatched(ctl, read) {
+  const [watched] = useState(() => ({
+    watch: (listener) => ctl.current.watch(listener),
+    read: () => read(ctl.current),
+  }));
+  return useSyncExternalStore(watched.watch, watched.read);
+}
+
+// The status message, or the export's progress while one runs.
+export function CanvasMessage({ message, ctl, clear }) {
+  const exporting = useWatched(ctl, (c) => c.exportShare);
+  if (exporting !== null) return <CanvasExport share={exporting} />;
+  if (!message) return null;
   return (
     <div className="canvasMessage" role="status">
       <span>{message}</span>
@@ -265,7 +279,31 @@ export function CanvasMessage({ message, clear }) {
   );
 }
 
-export function CanvasFooter({ hint, zoom, ctl }) {
+export const EXPORT_BUSY = "Сохраняю холст в PNG…";
+
+// The export under way: the share of the picture drawn and encoded.
+function CanvasExport({ share }) {
+  const percent = Math.floor(share * 100);
+  return (
+    <div className="canvasMessage canvasExport" role="status">
+      <span>{EXPORT_BUSY}</span>
+      <div
+        className="bar"
+        role="progressbar"
+        aria-label="Сохранение в PNG"
+        aria-valuemin={0}
+        aria-valuemax={100}
+        aria-valuenow={percent}
+      >
+        <span style={{ width: percent + "%" }} />
+      </div>
+    </div>
+  );
+}
+
+// The footer follows the zoom by itself: a turn of the wheel redraws it, not the whole page.
+export function CanvasFooter({ hint, ctl }) {
+  const zoom = useWatched(ctl, (c) => c.camera.zoom);
   return (
     <footer className="canvasFooter row">
       <span className="hint">{hint}</span>

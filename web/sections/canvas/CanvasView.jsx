@@ -47,7 +47,6 @@ function useDrawing(ctl, canvasRef, spaceRef, scene) {
     const images = new Map();
     let request = 0;
     let version = 0;
-    let exact = null;
     const draw = () => {
       request = 0;
       const canvas = canvasRef.current;
@@ -61,15 +60,6 @@ function useDrawing(ctl, canvasRef, spaceRef, scene) {
         canvas.width = w;
         canvas.height = h;
       }
-      // While the wheel turns, the last drawn frame is only moved and scaled by the compositor.
-      const cam = c.camera;
-      if (c.rough && exact && !c.drag) {
-        const k = cam.zoom / exact.zoom;
-        canvas.style.transform = `translate(${(exact.x - cam.x) * cam.zoom}px, ${(exact.y - cam.y) * cam.zoom}px) scale(${k})`;
-        return;
-      }
-      canvas.style.transform = "";
-      exact = cam;
       drawView(
         canvas.getContext("2d"),
         {
@@ -181,7 +171,6 @@ export default function CanvasView() {
   const sheets = sheetsOf(workspace);
   const items = sheet.items;
   const ui = uiOf(workspace.design);
-  const [zoom, setCameraState] = useState(() => sheet.camera ?? DEFAULT_CAMERA);
   const [tool, setTool] = useState("cursor");
   const [color, setColor] = useState(0);
   const [finish, setFinish] = useState("");
@@ -199,7 +188,6 @@ export default function CanvasView() {
   const ctl = useRef(null);
   if (ctl.current === null) {
     ctl.current = new CanvasController(sheet.camera ?? DEFAULT_CAMERA, {
-      setCameraState,
       setTool,
       setSelection,
       setDialog,
@@ -314,9 +302,9 @@ export default function CanvasView() {
             ctl={ctl}
           />
         ) : null}
-        {message ? <CanvasMessage message={message} clear={() => setMessage("")} /> : null}
+        <CanvasMessage message={message} ctl={ctl} clear={() => setMessage("")} />
       </div>
-      <CanvasFooter hint={hint} zoom={zoom.zoom} ctl={ctl} />
+      <CanvasFooter hint={hint} ctl={ctl} />
       <SheetDialogs dialog={dialog} setDialog={setDialog} sheet={sheet} ctl={ctl} />
     </section>
   );

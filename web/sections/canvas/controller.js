@@ -31,7 +31,6 @@ import {
   clickSelection,
   currentSheet,
   emptyHistory,
-  exportArea,
   exportName,
   frameSelection,
   hasText,
@@ -55,7 +54,8 @@ import {
   usesFinish,
   withGroups,
 } from "../../model/canvas.js";
-import { drawExport, measureText } from "./draw.js";
+import { measureText } from "./draw.js";
+import { exportPng } from "./exportPng.js";
 import { errorText } from "../../model/errors.js";
 
 const MISSING = "Оригинал недоступен. Возможно, он в корзине или архиве.";
@@ -138,10 +138,27 @@ export class CanvasController {
   cameraLate = false;
   rough = false;
   roughTimer = 0;
+  exporting = false;
 
   constructor(camera, setters) {
     this.camera = camera;
     Object.assign(this, setters);
+  }
+
+  // The zoom in the footer and the export's progress are watched apart from the page, which
+  // a turn of the wheel or a percent more of the export does not render again.
+  watchers = new Set();
+  exportShare = null;
+  watch = (listener) => {
+    this.watchers.add(listener);
+    return () => this.watchers.delete(listener);
+  };
+  showZoom() {
+    for (const listener of this.watchers) listener();
+  }
+  setExporting(share) {
+    this.exportShare = share;
+    this.showZoom();
   }
 
   // The view's latest props, state and elements.
@@ -168,7 +185,7 @@ export class CanvasController {
 
   setCamera(next) {
     this.camera = next;
-    this.setCameraState(next);
+    this.showZoom();
     clearTimeout(this.cameraTimer);
     this.cameraTimer = setTimeout(() => this.saveCamera(), 300);
     this.requestDraw();
@@ -200,7 +217,7 @@ export class CanvasController {
     this.commitNow(next);
     if (!reset) return;
     this.camera = currentSheet(next).camera ?? DEFAULT_CAMERA;
-    this.setCameraState(this.camera);
+    this.showZoom();
     clearTimeout(this.cameraTimer);
     this.cameraTimer = 0;
     this.history = emptyHistory();
@@ -314,8 +331,8 @@ export class CanvasController {
     this.setCamera(zoomAt(this.camera, factor));
   }
 
-  // The wheel zooms around the pointer; while it turns the drawn layer is only scaled, and it is
-  // drawn again once the wheel stops.
+  // The wheel zooms around the pointer; while it turns the drawn layers are only scaled, and the
+  // view is drawn afresh once the wheel stops.
   wheel(event) {
     event.preventDefault();
     const r = this.canvas.getBoundingClientRect();
@@ -560,29 +577,21 @@ export class CanvasController {
     if (file) this.addPicture(file, p);
   }
 
-  // The whole sheet as a PNG, offered through the download (the shell asks where to save it).
+  // The whole sheet as a PNG, offered through the download (the shell asks where to save it),
+  // with the share done shown meanwhile.
   async exportPng() {
     const list = this.items();
-    if (!list.length) return;
+    if (!list.length || this.exporting) return;
+    this.exporting = true;
+    this.setExporting(0);
     try {
-      await Promise.all(
-        list
-          .filter((i) => i.content?.kind === "image")
-          .map((i) => {
-            const image = this.picture(i.content.data);
-            return image.complete ? null : image.decode().catch(() => null);
-          }),
-      );
-      const area = exportArea(list);
-      const canvas = document.createElement("canvas");
-      canvas.width = area.pixels.width;
-      canvas.height = area.pixels.height;
-      drawExport(canvas.getContext("2d"), list, area, { workspace: this.latest, images: this.picture, paper: false });
-      const blob = await new Promise((resolve) => canvas.toBlob(resolve, "image/png"));
-      if (!blob) throw new Error("no picture");
+      const blob = await exportPng(list, this.latest, this.picture, (share) => this.setExporting(share));
       download(blob, exportName(currentSheet(this.latest).name));
     } catch {
       this.setMessage("Не удалось сохранить холст в PNG.");
+    } finally {
+      this.exporting = false;
+      this.setExporting(null);
     }
   }
 }
