@@ -387,6 +387,11 @@ struct Table {
     for (std::size_t i = 0; i < size; ++i) k[i] = ops[i].key;
     return k;
   }();
+  static constexpr std::array<KeyPattern, size> patterns = [] {
+    std::array<KeyPattern, size> k{};
+    for (std::size_t i = 0; i < size; ++i) k[i] = key_pattern(keys[i]);
+    return k;
+  }();
   // Field positions in ascending byte order of their keys, for the front-end's order.
   static constexpr std::array<std::size_t, size> sorted = [] {
     std::array<std::size_t, size> order{};

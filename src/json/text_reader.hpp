@@ -124,19 +124,31 @@ void read_members(TextSource& s, T& obj) {
   bool first = true;
   // Stored text holds the keys in declaration order: the field after the last one is tried first.
   std::size_t expected = 0;
-  while (auto key = s.next_key(first, expected < Tb::size ? Tb::keys[expected] : std::string_view())) {
-    int i =
-        expected < Tb::size && key->data() == Tb::keys[expected].data() ? static_cast<int>(expected) : Tb::find(*key);
-    if (i < 0) {
-      if (record<T>.unknown == Unknown::refuse) fail(unknown_field(*key, Tb::keys));
+  for (;;) {
+    int i;
+    // The writer's own layout: key and colon taken at once.
+    if (expected < Tb::size && s.take_key(first, Tb::patterns[expected])) {
+      i = static_cast<int>(expected);
+      if (seen[i]) {
+        // Placed as the general path places it: just after the key, before its colon.
+        s.step_back();
+        fail(duplicate_field(Tb::keys[i]));
+      }
+    } else {
+      auto key = s.next_key(first, expected < Tb::size ? Tb::keys[expected] : std::string_view());
+      if (!key) break;
+      i = expected < Tb::size && key->data() == Tb::keys[expected].data() ? static_cast<int>(expected) : Tb::find(*key);
+      if (i < 0) {
+        if (record<T>.unknown == Unknown::refuse) fail(unknown_field(*key, Tb::keys));
+        s.colon();
+        s.skip_unknown();
+        continue;
+      }
+      if (seen[i]) fail(duplicate_field(Tb::keys[i]));
       s.colon();
-      s.skip_unknown();
-      continue;
     }
-    if (seen[i]) fail(duplicate_field(Tb::keys[i]));
     seen[i] = true;
     expected = static_cast<std::size_t>(i) + 1;
-    s.colon();
     std::size_t at = s.index();
     try {
       Tb::ops[i].read_text(s, obj);

@@ -143,20 +143,37 @@ void TextSource::invalid_type(std::string_view expected) {
 std::string_view TextSource::string_body(std::string& scratch) {
   const char* run = p_;
 #if defined(__SSE2__)
-  // Most strings are short and plain ASCII: one block settles them.
-  if (end_ - p_ >= 16) {
-    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_));
-    __m128i stop =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('"')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\\'))),
-                     _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(0x1f)), _mm_set1_epi8(0x1f)));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
-    if (mask) {
-      unsigned n = static_cast<unsigned>(__builtin_ctz(mask));
-      unsigned high = static_cast<unsigned>(_mm_movemask_epi8(x)) & ((1u << n) - 1u);
-      if (high == 0 && p_[n] == '"') {
-        p_ += n + 1;
-        return std::string_view(run, n);
+  // Most strings are short, and plain ASCII or text whose only high bytes are two-byte sequences
+  // (Cyrillic): blocks of 16 settle them, a lead byte at a block's end carried to the next. Any
+  // other byte above 0x7f, a broken sequence or a stop other than the closing quote leaves the
+  // string to the general loop below, from its start.
+  {
+    const char* q = p_;
+    unsigned carry = 0;
+    while (end_ - q >= 16) {
+      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+      __m128i stop =
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('"')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\\'))),
+                       _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(0x1f)), _mm_set1_epi8(0x1f)));
+      unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+      unsigned n = mask ? static_cast<unsigned>(__builtin_ctz(mask)) : 16u;
+      unsigned window = (1u << n) - 1u;
+      unsigned high = static_cast<unsigned>(_mm_movemask_epi8(x)) & window;
+      if (high | carry) {
+        // As signed bytes: leads 0xc2..0xdf lie in (-63, -32), continuations 0x80..0xbf below -64.
+        unsigned lead = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(-63)),
+                                                                              _mm_cmplt_epi8(x, _mm_set1_epi8(-32))))) &
+                        window;
+        unsigned cont = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(x, _mm_set1_epi8(-64)))) & window;
+        if ((high & ~lead & ~cont) != 0 || ((lead << 1) | carry) != (cont | (lead & 0x8000u) << 1)) break;
+        carry = lead >> 15;
       }
+      if (mask) {
+        if (q[n] != '"') break;
+        p_ = q + n + 1;
+        return std::string_view(run, static_cast<std::size_t>(q + n - run));
+      }
+      q += 16;
     }
   }
 #endif
@@ -419,6 +436,17 @@ void TextSource::read_string(std::string& out, std::string_view expected) {
 }
 
 bool TextSource::read_bool() {
+  // As written: no white space before it, and whole.
+  if (end_ - p_ >= 5) {
+    if (std::memcmp(p_, "true", 4) == 0) {
+      p_ += 4;
+      return true;
+    }
+    if (std::memcmp(p_, "false", 5) == 0) {
+      p_ += 5;
+      return false;
+    }
+  }
   int c = peek();
   if (c < 0) fail_peek(Syntax::eof_value);
   if (c == 't') {

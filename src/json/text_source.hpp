@@ -2,7 +2,9 @@
 // where the reading stopped.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +57,31 @@ struct Number {
 // and their first failure stands.
 enum class Rules : std::uint8_t { workspace, personal };
 
+// A key as the writer lays it out, `"key":`, compared in two words. Size 0 where it does not fit
+// sixteen bytes (or on a big-endian machine): those keys take the general path.
+struct KeyPattern {
+  std::uint64_t lo = 0, hi = 0;
+  std::uint64_t lo_mask = 0, hi_mask = 0;
+  std::uint8_t size = 0;
+};
+
+constexpr KeyPattern key_pattern(std::string_view key) {
+  KeyPattern k;
+  if (std::endian::native != std::endian::little || key.size() + 3 > 16) return k;
+  auto put = [&](std::size_t at, char c) {
+    std::uint64_t& word = at < 8 ? k.lo : k.hi;
+    std::uint64_t& mask = at < 8 ? k.lo_mask : k.hi_mask;
+    word |= static_cast<std::uint64_t>(static_cast<unsigned char>(c)) << (8 * (at % 8));
+    mask |= std::uint64_t{0xff} << (8 * (at % 8));
+  };
+  put(0, '"');
+  for (std::size_t i = 0; i < key.size(); ++i) put(i + 1, key[i]);
+  put(key.size() + 1, '"');
+  put(key.size() + 2, ':');
+  k.size = static_cast<std::uint8_t>(key.size() + 3);
+  return k;
+}
+
 class TextSource {
  public:
   explicit TextSource(std::string_view text, Rules rules = Rules::workspace)
@@ -79,6 +106,7 @@ class TextSource {
     return -1;
   }
   void eat() { ++p_; }
+  void step_back() { --p_; }
   void seek(std::size_t at) { p_ = begin_ + at; }
   // A place to come back to after looking ahead, with the nesting budget of that moment.
   struct Mark {
@@ -127,6 +155,10 @@ class TextSource {
   // The same, when the key is most likely `expected` (plain text, no escapes): then it is
   // matched where it stands, and handed back as `expected` itself.
   std::optional<std::string_view> next_key(bool& first, std::string_view expected);
+  // Before a member whose key is most likely the one of `k`: true, standing after its colon, when
+  // the key stands exactly as the writer puts it (after `{`, or after a comma with no white
+  // space); false, having moved on by nothing, for anything else, which next_key then takes.
+  bool take_key(bool& first, const KeyPattern& k);
   void colon();
   void end_seq();
   void end_map();
@@ -190,6 +222,22 @@ inline bool TextSource::short_unsigned(std::uint64_t& out) {
   if (q < end_ && (*q == '.' || *q == 'e' || *q == 'E' || (*q >= '0' && *q <= '9'))) return false;
   p_ = q;
   out = v;
+  return true;
+}
+
+inline bool TextSource::take_key(bool& first, const KeyPattern& k) {
+  const char* q = p_;
+  if (!first) {
+    if (q == end_ || *q != ',') return false;
+    ++q;
+  }
+  if (k.size == 0 || end_ - q < 16) return false;
+  std::uint64_t a, b;
+  std::memcpy(&a, q, 8);
+  std::memcpy(&b, q + 8, 8);
+  if (((a ^ k.lo) & k.lo_mask) | ((b ^ k.hi) & k.hi_mask)) return false;
+  p_ = q + k.size;
+  first = false;
   return true;
 }
 

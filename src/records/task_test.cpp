@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "json/testing.hpp"
 
@@ -182,6 +184,34 @@ TEST(WsTask, StepListFromItsOwnColumn) {
   EXPECT_EQ(json::testing::text_outcome<Steps>("[],"), "trailing characters at line 1 column 3");
   EXPECT_EQ(json::testing::text_outcome<Steps>("[] []"), "trailing characters at line 1 column 4");
   EXPECT_EQ(json::write_text(Steps{{"a", true}, {"b", false}}), R"([{"text":"a","ok":true},{"text":"b","ok":false}])");
+}
+
+// Text as the writer lays it out is read by a shorter way (keys with their colons, booleans and
+// letter strings in blocks); it must end where and as the general way ends.
+TEST(WsTask, TextInTheWritersLayoutFailsWhereAnyOtherDoes) {
+  using Steps = std::vector<Step>;
+  const std::pair<std::string, std::string> steps[] = {
+      {R"([{"ok":true,"text":"a","ok":false}])", "duplicate field `ok` at line 1 column 27"},
+      {R"([{"text":"a","ok":true,"ok":true}])", "duplicate field `ok` at line 1 column 27"},
+      {R"([{"text":"Длинный текст шага номер два и ещё немного","ok":true}])", "ok"},
+      {R"([{"text":"цена 5 € за штуку, не больше","ok":true}])", "ok"},
+      // A lead byte just before the closing quote, at a block's end and inside one; a
+      // continuation starting a block; an overlong pair.
+      {"[{\"text\":\"0123456789abcde\xd0\",\"ok\":true}]", "invalid unicode code point at line 1 column 27"},
+      {"[{\"text\":\"\xd0\xb0\xd0\xb1\xd0\xb2\xd0\xb3\xd0\",\"ok\":true}]",
+       "invalid unicode code point at line 1 column 20"},
+      {"[{\"text\":\"0123456789abcdef\x80xyz\",\"ok\":true}]", "invalid unicode code point at line 1 column 31"},
+      {"[{\"text\":\"\xc0\x80 and more text here\",\"ok\":true}]", "invalid unicode code point at line 1 column 32"},
+      {R"([{"text":"a","ok":truex}])", "expected `,` or `}` at line 1 column 23"},
+      {R"([{"text":"a","ok":fals}])", "expected ident at line 1 column 23"},
+      {R"([{"text":"a", "ok":true}])", "ok"},
+  };
+  for (const auto& [text, outcome] : steps) EXPECT_EQ(json::testing::text_outcome<Steps>(text), outcome) << text;
+  EXPECT_EQ(json::testing::text_outcome<Details>(R"({"history":[],"percent":1,"history":[]})"),
+            "duplicate field `history` at line 1 column 35");
+  auto d = json::read_text<Details>(R"({"labels":[],"lists":[],"comments":[],"files":[],"time":"","fit":true})");
+  ASSERT_TRUE(d.has_value());
+  EXPECT_TRUE(d->fit);
 }
 
 TEST(WsTask, RequestOrderPicksTheFirstKeyByBytes) {

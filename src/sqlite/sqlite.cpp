@@ -127,29 +127,46 @@ std::span<const std::uint8_t> Statement::blob(int column) const {
   return p ? std::span<const std::uint8_t>(p, static_cast<std::size_t>(n)) : std::span<const std::uint8_t>();
 }
 
+// The typed reads take the column's value once: each column call takes the connection's mutex,
+// and a connection is used by one thread at a time.
+namespace {
+
+std::string_view value_text(sqlite3_value* v) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  int n = sqlite3_value_bytes(v);
+  return p ? std::string_view(p, static_cast<std::size_t>(n)) : std::string_view();
+}
+
+}  // namespace
+
 Result<std::string> Statement::get_text(int column) const {
-  if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) return sorvik::unexpected(column_type_text(column));
-  return std::string(text(column));
+  sqlite3_value* v = sqlite3_column_value(stmt_, column);
+  if (sqlite3_value_type(v) != SQLITE_TEXT) return sorvik::unexpected(column_type_text(column));
+  return std::string(value_text(v));
 }
 Result<std::string_view> Statement::get_text_view(int column) const {
-  if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) return sorvik::unexpected(column_type_text(column));
-  return text(column);
+  sqlite3_value* v = sqlite3_column_value(stmt_, column);
+  if (sqlite3_value_type(v) != SQLITE_TEXT) return sorvik::unexpected(column_type_text(column));
+  return value_text(v);
 }
 Result<std::optional<std::string_view>> Statement::get_optional_text_view(int column) const {
-  int t = sqlite3_column_type(stmt_, column);
+  sqlite3_value* v = sqlite3_column_value(stmt_, column);
+  int t = sqlite3_value_type(v);
   if (t == SQLITE_NULL) return std::optional<std::string_view>();
   if (t != SQLITE_TEXT) return sorvik::unexpected(column_type_text(column));
-  return std::optional<std::string_view>(text(column));
+  return std::optional<std::string_view>(value_text(v));
 }
 Result<std::optional<std::string>> Statement::get_optional_text(int column) const {
-  int t = sqlite3_column_type(stmt_, column);
+  sqlite3_value* v = sqlite3_column_value(stmt_, column);
+  int t = sqlite3_value_type(v);
   if (t == SQLITE_NULL) return std::optional<std::string>();
   if (t != SQLITE_TEXT) return sorvik::unexpected(column_type_text(column));
-  return std::optional<std::string>(std::string(text(column)));
+  return std::optional<std::string>(std::string(value_text(v)));
 }
 Result<std::int64_t> Statement::get_i64(int column) const {
-  if (sqlite3_column_type(stmt_, column) != SQLITE_INTEGER) return sorvik::unexpected(column_type_text(column));
-  return integer(column);
+  sqlite3_value* v = sqlite3_column_value(stmt_, column);
+  if (sqlite3_value_type(v) != SQLITE_INTEGER) return sorvik::unexpected(column_type_text(column));
+  return sqlite3_value_int64(v);
 }
 Result<std::uint32_t> Statement::get_u32(int column) const {
   SORVIK_TRY(v, get_i64(column));

@@ -47,6 +47,7 @@ Result<void> boards(const std::vector<Board>& boards) {
     if (!ok) return fail("Проверьте название доски и колонки");
 
     Ids tasks;
+    tasks.reserve(b.items.size());
     for (const Task& t : b.items) {
       if (t.details) {
         if (!history_sound(*t.details)) return fail("Проверьте историю задачи");

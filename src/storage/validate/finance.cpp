@@ -135,6 +135,7 @@ Result<void> validate_finance(const Finance& f) {
   std::uint64_t total = 0;
   for (const Account& a : f.accounts) add(total, magnitude(a.opening));
   Ids ids;
+  ids.reserve(f.entries.size());
   std::unordered_set<std::string> paid;  // bill plan and cycle
   std::unordered_map<std::string_view, std::int64_t> balances;
   for (const FinanceEntry& e : f.entries) {
