@@ -1,6 +1,7 @@
 // The counter pieces shared by the counters page and my day: the live clock, the progress bar
 // and the pinned-counters block.
 import { memo, useEffect, useState } from "react";
+import { ProgressBar } from "./ProgressBar.jsx";
 import "./daily.css";
 import { Icon } from "./Icon.jsx";
 import { WindowedRows } from "./WindowedRows.jsx";
@@ -21,16 +22,7 @@ export function CounterProgress({ percent }) {
   const whole = Math.floor(percent);
   return (
     <div className="counterProgress">
-      <div
-        className="bar"
-        role="progressbar"
-        aria-label="Прогресс до события"
-        aria-valuemin={0}
-        aria-valuemax={100}
-        aria-valuenow={whole}
-      >
-        <span style={{ width: whole + "%" }} />
-      </div>
+      <ProgressBar percent={whole} label="Прогресс до события" />
       <span className="percent">{whole}%</span>
     </div>
   );

@@ -1,6 +1,7 @@
 // The pieces of the canvas page around the drawing: header with the sheets, tool bar, intro,
 // search results, context panel, status message, footer and the sheet dialogs.
 import { useState, useSyncExternalStore } from "react";
+import { ProgressBar } from "../../components/ProgressBar.jsx";
 import { Icon, IconButton } from "../../components/Icon.jsx";
 import { CANVAS_COLORS, colorOf } from "../../model/canvasGeometry.js";
 import {
@@ -287,16 +288,7 @@ function CanvasExport({ share }) {
   return (
     <div className="canvasMessage canvasExport" role="status">
       <span>{EXPORT_BUSY}</span>
-      <div
-        className="bar"
-        role="progressbar"
-        aria-label="Сохранение в PNG"
-        aria-valuemin={0}
-        aria-valuemax={100}
-        aria-valuenow={percent}
-      >
-        <span style={{ width: percent + "%" }} />
-      </div>
+      <ProgressBar percent={percent} label="Сохранение в PNG" />
     </div>
   );
 }

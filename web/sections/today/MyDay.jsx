@@ -1,6 +1,7 @@
 // My day: the plan of one chosen day from the tasks of all boards, its main tasks, suggestions,
 // schedule and the optional blocks, in the two columns the user arranges.
 import { memo, useMemo, useState } from "react";
+import { ProgressBar } from "../../components/ProgressBar.jsx";
 import {
   useClock,
   useDialogs,
@@ -100,16 +101,7 @@ function DayHeader({ day, today, progress, days, chooseDay, openLayout, mascot, 
         ))}
       </div>
       {progress.total ? (
-        <div
-          className="dayTrack"
-          role="progressbar"
-          aria-label="Прогресс дня"
-          aria-valuemin={0}
-          aria-valuemax={100}
-          aria-valuenow={progress.percent}
-        >
-          <span className="bar" style={{ width: progress.percent + "%" }} />
-        </div>
+        <ProgressBar percent={progress.percent} label="Прогресс дня" className="dayTrack" fillClass="bar" />
       ) : null}
     </header>
   );
