@@ -44,9 +44,10 @@ function scrollerOf(element) {
 export function useRowWindow({ count, pitch, focused = -1, measure, start = UNMEASURED, unlaid = start }) {
   const scroller = useRef(null);
   const rows = useRef(null);
-  const measurer = useRef(measure);
+  // The latest options, for the listeners bound once per list.
+  const options = useRef({ measure, unlaid });
   useLayoutEffect(() => {
-    measurer.current = measure;
+    options.current = { measure, unlaid };
   });
   const [view, setView] = useState({ at: 0, span: start, step: pitch });
   const step = useRef(pitch);
@@ -56,23 +57,22 @@ export function useRowWindow({ count, pitch, focused = -1, measure, start = UNME
     const list = rows.current;
     const box = watched.current;
     const height = box?.clientHeight;
+    const { measure: measured, unlaid: whole } = options.current;
     if (!list || !height) {
-      setView((old) => (old.at === 0 && old.span === unlaid ? old : { ...old, at: 0, span: unlaid }));
+      setView((old) => (old.at === 0 && old.span === whole ? old : { ...old, at: 0, span: whole }));
       return;
     }
-    step.current = measurer.current ? measurer.current(list) || step.current : pitch;
+    step.current = measured ? measured(list) || step.current : pitch;
     const pitchNow = step.current;
     const { at, span } = viewRows(list.getBoundingClientRect().top - box.getBoundingClientRect().top, height, pitchNow);
     setView((old) =>
       old.at === at && old.span === span && Math.abs(old.step - pitchNow) < 0.5 ? old : { at, span, step: pitchNow },
     );
-  }, [pitch, unlaid]);
-  // A shorter list may have pulled the scroller back up.
+  }, [pitch]);
   useLayoutEffect(() => {
     const list = rows.current;
     const box = scroller.current ?? (list && scrollerOf(list));
     watched.current = box;
-    update();
     if (!box) return undefined;
     box.addEventListener("scroll", update, { passive: true });
     const resized = typeof ResizeObserver === "function" ? new ResizeObserver(update) : null;
@@ -81,6 +81,8 @@ export function useRowWindow({ count, pitch, focused = -1, measure, start = UNME
       box.removeEventListener("scroll", update);
       resized?.disconnect();
     };
-  }, [update, count]);
+  }, [update]);
+  // A shorter list may have pulled the scroller back up.
+  useLayoutEffect(() => update(), [update, count]);
   return { scroller, rows, pitch: view.step, drawn: rowWindow({ at: view.at, span: view.span, count, focused }) };
 }
