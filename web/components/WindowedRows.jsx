@@ -1,76 +1,81 @@
-// A long list of rows of much the same height inside a scrolling page: only the rows near the view
-// are drawn, the others stand in as padding of the list, so a page of many rows is built and
-// laid out at the cost of the few one sees. Scrolling or resizing draws the rows coming into view;
-// every row stays reachable. Without a laid-out page (no height to measure) all rows are drawn.
-import { useLayoutEffect, useRef, useState } from "react";
+// A long list of rows of much the same height inside a scrolling page: only the rows the row
+// window picks are drawn (those near the view, the first and the last, the focused one's
+// neighbours), spacers standing in for the runs of rows between them. Scrolling or resizing draws
+// the rows coming into view; Tab goes through every row in order. The distance between two rows
+// is measured on the drawn ones. Without a laid-out page (no height to measure) all rows are drawn.
+import { useState } from "react";
+import { useRowWindow } from "./rowWindow.js";
 
-// Rows drawn beyond each edge of the view, so tabbing or a short scroll lands on drawn rows.
-const MARGIN = 4;
+// The rows a spacer stands for, or 0 for a drawn row.
+const standsFor = (child) => Number(child.dataset?.rows) || 0;
 
-function scrollerOf(element) {
-  for (let node = element.parentElement; node; node = node.parentElement) {
-    const { overflowY } = getComputedStyle(node);
-    if (overflowY === "auto" || overflowY === "scroll") return node;
+// The index of each drawn row among the list's children, with its top on the page.
+function drawnRows(list) {
+  const found = [];
+  let index = 0;
+  for (const child of list.children) {
+    const skipped = standsFor(child);
+    if (skipped) index += skipped;
+    else found.push({ index: index++, child });
   }
-  return null;
+  return found;
 }
 
-// The rows [from, to) to draw for a list whose top is `top` pixels below the top of a view
-// `view` pixels high, with rows `pitch` pixels apart.
-export function rowsInView(count, top, view, pitch) {
-  const from = Math.max(0, Math.min(count, Math.floor(-top / pitch) - MARGIN));
-  const to = Math.max(from, Math.min(count, Math.ceil((view - top) / pitch) + MARGIN));
-  return [from, to];
+// The distance between two rows' tops over the longest run of rows drawn one after another.
+function measurePitch(list, gap) {
+  const found = drawnRows(list);
+  let best = null;
+  for (let from = 0, k = 1; k <= found.length; k += 1) {
+    if (k < found.length && found[k].index === found[k - 1].index + 1) continue;
+    if (!best || k - from > best.to - best.from) best = { from, to: k };
+    from = k;
+  }
+  if (!best) return 0;
+  const first = found[best.from];
+  const last = found[best.to - 1];
+  if (last !== first) {
+    const span = last.child.getBoundingClientRect().top - first.child.getBoundingClientRect().top;
+    return span > 0 ? span / (last.index - first.index) : 0;
+  }
+  const height = first.child.getBoundingClientRect().height;
+  return height ? height + gap : 0;
 }
 
 // `row(index)` draws one row; `pitch` is a first guess of the distance between two rows' tops,
 // replaced by the measured one; `gap` is the list's gap between rows (as its style sets).
 export function WindowedRows({ count, row, pitch = 40, gap = 0, className }) {
-  const list = useRef(null);
-  const measured = useRef(pitch);
-  // The rows drawn and the distance between two rows' tops, measured once rows are drawn.
-  // At first only a few rows: the list's place on the page is known once it is laid out.
-  const [shown, setShown] = useState(() => {
-    const [from, to] = rowsInView(count, 0, 0, pitch);
-    return { from, to, step: pitch };
+  const [focused, setFocused] = useState(-1);
+  const {
+    rows,
+    drawn,
+    pitch: step,
+  } = useRowWindow({
+    count,
+    pitch,
+    focused,
+    measure: (list) => measurePitch(list, gap),
+    // A few rows at first: the list's place on the page is known once it is laid out.
+    start: 0,
+    unlaid: count,
   });
-
-  useLayoutEffect(() => {
-    const element = list.current;
-    const scroller = element && scrollerOf(element);
-    const all = (s) => (s.from === 0 && s.to === count ? s : { ...s, from: 0, to: count });
-    if (!scroller) return setShown(all);
-    const update = () => {
-      const view = scroller.clientHeight;
-      if (!view) return setShown(all);
-      const rows = element.children;
-      if (rows.length > 1) {
-        const span = rows[rows.length - 1].getBoundingClientRect().top - rows[0].getBoundingClientRect().top;
-        if (span > 0) measured.current = span / (rows.length - 1);
-      } else if (rows.length === 1) measured.current = rows[0].getBoundingClientRect().height + gap || measured.current;
-      const step = measured.current;
-      const top = element.getBoundingClientRect().top - scroller.getBoundingClientRect().top;
-      const [from, to] = rowsInView(count, top, view, step);
-      setShown((s) => (from === s.from && to === s.to && Math.abs(step - s.step) < 0.5 ? s : { from, to, step }));
-    };
-    update();
-    scroller.addEventListener("scroll", update, { passive: true });
-    const resized = typeof ResizeObserver === "function" ? new ResizeObserver(update) : null;
-    resized?.observe(scroller);
-    return () => {
-      scroller.removeEventListener("scroll", update);
-      resized?.disconnect();
-    };
-  }, [count, gap]);
-
-  const from = Math.min(shown.from, count);
-  const to = Math.min(shown.to, count);
-  const rows = [];
-  for (let index = from; index < to; index += 1) rows.push(row(index));
-  const bottom = (count - to) * shown.step - (to > from ? 0 : gap);
+  const onFocus = (event) => {
+    const hit = drawnRows(event.currentTarget).find(({ child }) => child.contains(event.target));
+    if (hit) setFocused(hit.index);
+  };
+  const parts = [];
+  let next = 0;
+  for (const index of drawn) {
+    // A spacer between two runs takes the rows' place less the one gap the list adds after it.
+    if (index > next) {
+      const height = Math.max(0, (index - next) * step - gap);
+      parts.push(<div key={"rows-gap-" + next} data-rows={index - next} aria-hidden="true" style={{ height }} />);
+    }
+    parts.push(row(index));
+    next = index + 1;
+  }
   return (
-    <div ref={list} className={className} style={{ paddingTop: from * shown.step, paddingBottom: Math.max(0, bottom) }}>
-      {rows}
+    <div ref={rows} className={className} onFocus={onFocus}>
+      {parts}
     </div>
   );
 }

@@ -1,5 +1,5 @@
 import { expect, test } from "vitest";
-import { rowWindow } from "./rowWindow.js";
+import { rowWindow, viewRows } from "./rowWindow.js";
 
 test.each([
   [
@@ -22,4 +22,19 @@ test.each([
   ["no rows", { at: 0, span: 5, count: 0, focused: 0 }, []],
 ])("%s", (_, input, drawn) => {
   expect(rowWindow({ extra: 4, ...input })).toEqual(drawn);
+});
+
+const range = (from, to) => Array.from({ length: to - from }, (_, i) => from + i);
+
+test.each([
+  // count, list top in the view, view height, pitch → rows drawn
+  [100, 0, 400, 40, [...range(0, 14), 99]],
+  [100, -2000, 400, 40, [0, ...range(46, 64), 99]],
+  [100, -3900, 400, 40, [0, ...range(93, 100)]],
+  [100, 1000, 400, 40, [0, 99]],
+  [100, 500, 400, 40, [0, 1, 99]],
+  [5, 0, 400, 40, range(0, 5)],
+  [0, 0, 400, 40, []],
+])("%i rows at %i in a view of %i, %i apart: %j", (count, top, view, pitch, rows) => {
+  expect(rowWindow({ ...viewRows(top, view, pitch), count })).toEqual(rows);
 });

@@ -244,9 +244,9 @@ function NotesList({ list, heading, empty, shown, more, selectedId, select }) {
   const count = Math.min(shown, list.length);
   const [focusedId, setFocusedId] = useState("");
   const focused = focusedId ? list.findIndex((n, i) => i < count && n.id === focusedId) : -1;
-  const { scroller, rows, onScroll, drawn } = useRowWindow({ count, pitch: ROW + GAP, focused });
+  const { scroller, rows, drawn } = useRowWindow({ count, pitch: ROW + GAP, focused });
   return (
-    <div className="notesList" ref={scroller} onScroll={onScroll}>
+    <div className="notesList" ref={scroller}>
       <h2 className="row">
         <span className="fill">{heading}</span>
         <span className="dim">{list.length}</span>
