@@ -93,19 +93,11 @@ describe("the main window", () => {
     assert.equal(page.lang, "ru");
     assert.equal(page.label, "main");
     assert.match(page.language, /^ru/);
-    // The frame's own sheets, and those of the page it opens on (my day); no other page's.
+    // The frame's own sheets, and those of the page it opens on (my day); no other page's but
+    // finance's, which is loaded ahead once the window has painted.
     const asset = (name) => "sorvik://localhost/assets/" + name + ".css";
     for (const own of ["index", "main"]) assert.ok(page.sheets.includes(asset(own)), own);
-    for (const other of [
-      "FinanceView",
-      "DiaryPage",
-      "CanvasView",
-      "NotesPage",
-      "Calendar",
-      "Dialogs",
-      "DataPanel",
-      "QuickWindow",
-    ])
+    for (const other of ["DiaryPage", "CanvasView", "NotesPage", "Calendar", "Dialogs", "DataPanel", "QuickWindow"])
       assert.ok(!page.sheets.includes(asset(other)), other);
     assert.ok(home.trace().includes("loaded main"));
   });
