@@ -6,7 +6,7 @@ import "../../../web/styles/index.css";
 import "../../../web/styles/board.css";
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
-import BoardView from "../../../web/main/BoardView.jsx";
+import { BoardView } from "../../../web/sections/board/BoardView.jsx";
 import { taskList } from "../../../web/model/board.js";
 
 const FILTER = { query: "", tag: "", level: "" };
