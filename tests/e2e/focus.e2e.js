@@ -3,18 +3,8 @@
 // a system notice that the test notification service captures.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { makeHome, startDesktop, waitFor } from "./lib.js";
-import {
-  click,
-  focusNotices,
-  miniText,
-  open,
-  pausedNearEnd,
-  pressClose,
-  programEnded,
-  seed,
-  text,
-} from "./focusKit.js";
+import { makeHome, programEnded, startDesktop, waitFor } from "./lib.js";
+import { click, focusNotices, miniText, open, pausedNearEnd, pressClose, seed, text } from "./focusKit.js";
 
 describe("a focus session from a task", () => {
   let home;

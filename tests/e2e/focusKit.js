@@ -81,29 +81,6 @@ export const miniText = (s) => inWindow(s.driver, "focus-mini", "return document
 // Presses the main window's close button; the window stays while the exit dialog asks.
 export const pressClose = (home) => run(xwin, ["close", "Sorvik", "2000"], home.env, 10000);
 
-export async function programEnded(home) {
-  const pid = Number(
-    /^start (\d+)$/.exec(
-      home
-        .trace()
-        .filter((l) => l.startsWith("start "))
-        .at(-1),
-    )[1],
-  );
-  await waitFor(
-    "the end of the program",
-    () => {
-      try {
-        process.kill(pid, 0);
-        return false;
-      } catch {
-        return true;
-      }
-    },
-    20000,
-  );
-}
-
 // Sets a select of the main window's page by its label, as a user's choice.
 export const choose = (s, label, value) =>
   s.driver.executeScript(

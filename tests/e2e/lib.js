@@ -54,6 +54,27 @@ export async function waitFor(what, check, timeout = 10000) {
   }
 }
 
+// Waits until the program last started in `home` (its trace's last "start PID") has ended.
+export async function programEnded(home, timeout = 20000) {
+  const started = home
+    .trace()
+    .filter((l) => l.startsWith("start "))
+    .at(-1);
+  const pid = Number(/^start (\d+)$/.exec(started)[1]);
+  await waitFor(
+    "the end of the program",
+    () => {
+      try {
+        process.kill(pid, 0);
+        return false;
+      } catch {
+        return true;
+      }
+    },
+    timeout,
+  );
+}
+
 function freePort() {
   return new Promise((ok, fail) => {
     const server = createServer();

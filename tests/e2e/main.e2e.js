@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, describe, it } from "node:test";
 import { demoWorkspace } from "../../web/model/demo.js";
-import { build, makeHome, run, session, waitFor, xwin } from "./lib.js";
+import { build, makeHome, programEnded, run, session, waitFor, xwin } from "./lib.js";
 
 const invoke = join(build, "tools", "sorvik-invoke", "sorvik-invoke");
 const dataFolder = (home) => join(home.env.XDG_DATA_HOME, "local.sorvik.desktop", "data");
@@ -45,26 +45,7 @@ const click = (s, label) =>
 async function closeAndEnd(home, s) {
   const closed = await run(xwin, ["close", "Sorvik", "15000"], home.env, 20000);
   assert.equal(closed.code, 0, closed.stderr);
-  const pid = Number(
-    /^start (\d+)$/.exec(
-      home
-        .trace()
-        .filter((l) => l.startsWith("start "))
-        .at(-1),
-    )[1],
-  );
-  await waitFor(
-    "the end of the program",
-    () => {
-      try {
-        process.kill(pid, 0);
-        return false;
-      } catch {
-        return true;
-      }
-    },
-    15000,
-  );
+  await programEnded(home, 15000);
   await s.close();
 }
 
