@@ -97,6 +97,12 @@ function Plain({ b }) {
   );
 }
 
+// The board view as the page draws it, with nothing behind its callbacks but `change`.
+const none = () => {};
+const BenchBoard = ({ b, change = none }) => (
+  <BoardView now={NOW} covers b={b} f={FILTER} open={none} change={change} clear={none} menu={none} />
+);
+
 let downError = "";
 async function dragFrames(b, still = false) {
   const host = document.getElementById("mk");
@@ -105,22 +111,7 @@ async function dragFrames(b, still = false) {
   const change = (next) => {
     board = next;
   };
-  flushSync(() =>
-    root.render(
-      shell(
-        <BoardView
-          now={NOW}
-          covers
-          b={board}
-          f={FILTER}
-          open={() => {}}
-          change={change}
-          clear={() => {}}
-          menu={() => {}}
-        />,
-      ),
-    ),
-  );
+  flushSync(() => root.render(shell(<BenchBoard b={board} change={change} />)));
   while (host.querySelectorAll("[data-task]").length < b.items.length) await frame();
   await frame();
   const card = host.querySelector('[data-task="t0"]');
@@ -225,22 +216,7 @@ async function run() {
   for (let i = 0; i < 5; i += 1) {
     plain.push(await firstFrame(() => shell(<Plain b={b} />)));
     splits.plain = lastSplit;
-    view.push(
-      await firstFrame(() =>
-        shell(
-          <BoardView
-            now={NOW}
-            covers
-            b={b}
-            f={FILTER}
-            open={() => {}}
-            change={() => {}}
-            clear={() => {}}
-            menu={() => {}}
-          />,
-        ),
-      ),
-    );
+    view.push(await firstFrame(() => shell(<BenchBoard b={b} />)));
   }
   splits.view = lastSplit;
   let t = performance.now();
@@ -282,20 +258,7 @@ function showcase() {
   b.items[0] = { ...b.items[0], art: "valley", name: "Обложка долины", desc: "Описание с обложкой" };
   b.items[4] = { ...b.items[4], art: "loot", name: "Предметы" };
   b.cols[1] = { ...b.cols[1], color: "#e19051" };
-  createRoot(document.getElementById("mk")).render(
-    shell(
-      <BoardView
-        now={NOW}
-        covers
-        b={b}
-        f={FILTER}
-        open={() => {}}
-        change={() => {}}
-        clear={() => {}}
-        menu={() => {}}
-      />,
-    ),
-  );
+  createRoot(document.getElementById("mk")).render(shell(<BenchBoard b={b} />));
   return Promise.resolve({ shown: true });
 }
 
