@@ -77,6 +77,13 @@ export function createShell({ native, request }) {
     };
   }
 
+  // Shot frames handed over in shared memory (an ArrayBuffer each): the handler returns true when
+  // it keeps one. Where they cannot come so, the frames come by `shot_frame` alone.
+  function onFrame(handler) {
+    if (!inside || typeof native.onFrame !== "function") return () => {};
+    return native.onFrame(handler);
+  }
+
   const destroy = () => shellOp("destroy");
   const startDragging = () => shellOp("drag");
 
@@ -103,6 +110,7 @@ export function createShell({ native, request }) {
     invokeText,
     listen,
     onCloseRequested,
+    onFrame,
     destroy,
     startDragging,
   };
@@ -119,6 +127,7 @@ export const invoke = shell.invoke;
 export const invokeText = shell.invokeText;
 export const listen = shell.listen;
 export const onCloseRequested = shell.onCloseRequested;
+export const onFrame = shell.onFrame;
 export const destroyWindow = shell.destroy;
 export const startDragging = shell.startDragging;
 export default shell;

@@ -15,6 +15,7 @@
 #include "app/config.hpp"
 #include "app/main_loop.hpp"
 #include "app/main_window_hook.hpp"
+#include "app/page_extension.hpp"
 #include "commands/states.hpp"
 #include "commands/storage_dispatch.hpp"
 #include "helper_windows/api.hpp"
@@ -172,7 +173,7 @@ int start_app(int argc, char** argv, host::Dispatcher dispatcher) {
     g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
 
   Bridge bridge(context, std::move(dispatcher), states, options);
-  bridge.create_context(data_folder);
+  bridge.create_context(data_folder, page_extension_folder(*folder));
   for (const auto& w : context.windows)
     if (w.create) bridge.create_window(w);
 

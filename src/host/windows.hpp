@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/fd.hpp"
+
 namespace sorvik::host {
 
 // A window of the program's own page under a label; sizes in logical pixels.
@@ -83,6 +85,10 @@ class Windows {
   virtual std::uint64_t foreground() { return 0; }
   virtual bool viewable(std::uint64_t) { return false; }
   virtual void activate(std::uint64_t) {}
+  // Hands a shot window's page its frame, `memory` being sealed shared memory of exactly the
+  // frame's size, past the command channel. `done` gets true once the page took it; false when
+  // the window or its page cannot take frames so (then at once).
+  virtual void hand_frame(std::string_view, Fd /*memory*/, std::function<void(bool)> done) { done(false); }
 };
 
 // System-wide key combinations. Modifiers: 1 Alt, 2 Ctrl, 4 Shift; keys are virtual keys ('A'..'Z',

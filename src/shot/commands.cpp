@@ -7,6 +7,7 @@
 #include "host/shell.hpp"
 #include "host/states.hpp"
 #include "json/writer.hpp"
+#include "platform/core/shared_memory.hpp"
 #include "shot/api.hpp"
 #include "shot/desktop_io.hpp"
 #include "shot/image.hpp"
@@ -93,6 +94,20 @@ class ShellShotWindows final : public ShotWindows {
     });
   }
   void spawn_blocking(std::function<void()> work) override { shell_.spawn_blocking(std::move(work)); }
+  // The copy into shared memory is made here, on the capture's worker; the page is reached from
+  // the event-loop thread.
+  void hand_frame(std::string_view label, const Bytes& frame, std::function<void(bool)> done) override {
+    auto memory = platform::sealed_copy(frame, "sorvik-shot");
+    if (!memory) return done(false);
+    auto fd = std::make_shared<Fd>(std::move(*memory));
+    auto once = std::make_shared<std::function<void(bool)>>(std::move(done));
+    host::Shell* shell = &shell_;
+    bool posted = shell_.post_to_main([shell, l = std::string(label), fd, once] {
+      if (host::Windows* w = shell->windows()) w->hand_frame(l, std::move(*fd), std::move(*once));
+      else (*once)(false);
+    });
+    if (!posted) (*once)(false);
+  }
   // The shell and the studio live as long as the process, so a copy is all a later task needs.
   std::unique_ptr<ShotWindows> keep() override { return std::make_unique<ShellShotWindows>(shell_, studio_); }
 

@@ -21,6 +21,9 @@ class Forward final : public ShotWindows {
   }
   bool present(std::string_view l, ScreenRect r) override { return to_.present(l, r); }
   void spawn_blocking(std::function<void()> work) override { to_.spawn_blocking(std::move(work)); }
+  void hand_frame(std::string_view l, const Bytes& frame, std::function<void(bool)> done) override {
+    to_.hand_frame(l, frame, std::move(done));
+  }
 
  private:
   ShotWindows& to_;
@@ -75,12 +78,37 @@ Result<void> Studio::start(std::string_view mode, const CaptureFn& capture, Shot
     }
   }
   if (cancelled) return fail(std::string(kCancelled));
-  if (windows.exists(label)) {
-    if (auto r = windows.emit(label, "shot-ready", "null"); !r) return fail(r.error());
-  } else if (auto r = windows.create(label); !r) {
-    return fail(r.error());
-  }
+  if (windows.exists(label)) hand_over(label, windows);
+  else if (auto r = windows.create(label); !r) return fail(r.error());
   return {};
+}
+
+void Studio::hand_over(const std::string& label, ShotWindows& windows) {
+  // Out of the studio meanwhile: the page cannot fetch it twice, and a shot ended meanwhile
+  // cannot free it under the copy.
+  std::shared_ptr<Bytes> frame;
+  {
+    std::lock_guard shot(shot_lock_);
+    if (shot_label_ != label || !frame_) return;
+    frame = std::make_shared<Bytes>(std::move(*frame_));
+    frame_.reset();
+  }
+  std::shared_ptr<ShotWindows> kept = windows.keep();
+  windows.hand_frame(label, *frame, [this, label, frame, kept](bool taken) {
+    if (taken) return;
+    {
+      std::lock_guard shot(shot_lock_);
+      if (shot_label_ != label) return;
+      frame_ = std::move(*frame);
+    }
+    tell_ready(label, *kept);
+  });
+}
+
+void Studio::tell_ready(const std::string& label, ShotWindows& windows) {
+  if (windows.emit(label, "shot-ready", "null")) return;
+  release(label, windows);
+  if (windows.exists(label)) windows.destroy(label);
 }
 
 Bytes Studio::take_frame(std::string_view label) {

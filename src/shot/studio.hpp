@@ -41,6 +41,9 @@ class ShotWindows {
   // front; false when it could not be shown there.
   virtual bool present(std::string_view label, ScreenRect target) = 0;
   virtual void spawn_blocking(std::function<void()> work) = 0;
+  // Hands the frame to the window's page without the page fetching it. `done`, on any thread and
+  // maybe at once, gets true once the page took it.
+  virtual void hand_frame(std::string_view, const Bytes& /*frame*/, std::function<void(bool)> done) { done(false); }
   // A copy that work on another thread may keep after the call that made it returned. The
   // default forwards to this object, which then has to outlive that work.
   virtual std::unique_ptr<ShotWindows> keep();
@@ -62,7 +65,8 @@ class Studio {
   // `shot_start` once its caller and mode were checked: runs on a worker; captures unless a shot
   // is already under way (that shot's window is focused instead).
   Result<void> start(std::string_view mode, const CaptureFn& capture, ShotWindows& windows);
-  // `shot_frame`: the stored frame, once; empty bytes otherwise.
+  // `shot_frame`: the stored frame, once; empty bytes otherwise (also while it is being handed
+  // to the page another way).
   Bytes take_frame(std::string_view label);
   // `shot_present`: `pin` is [x, y, w, h] relative to the capture's bounds.
   Result<void> present(std::string_view label, const std::optional<std::array<std::int32_t, 4>>& pin,
@@ -86,6 +90,10 @@ class Studio {
 
  private:
   void make_spare(ShotWindows& windows);
+  // The waiting window's page gets the frame in shared memory where it can; else it is told to
+  // fetch it.
+  void hand_over(const std::string& label, ShotWindows& windows);
+  void tell_ready(const std::string& label, ShotWindows& windows);
 
   std::optional<std::filesystem::path> data_folder_;
   std::atomic<std::uint64_t> counter_{1};

@@ -15,6 +15,9 @@ struct FakeWindows : ShotWindows {
   bool fail_create = false, fail_present = false;
   std::optional<ScreenRect> placed;
   std::vector<std::function<void()>> later;
+  // How a page takes a frame handed to it: refused at once (no extension), or answered later.
+  bool answer_later = false;
+  std::vector<std::function<void(bool)>> answers;
 
   bool exists(std::string_view l) override { return open.count(std::string(l)) != 0; }
   void focus(std::string_view l) override { log.push_back("focus " + std::string(l)); }
@@ -40,6 +43,11 @@ struct FakeWindows : ShotWindows {
     return true;
   }
   void spawn_blocking(std::function<void()> w) override { later.push_back(std::move(w)); }
+  void hand_frame(std::string_view l, const Bytes& frame, std::function<void(bool)> done) override {
+    log.push_back("hand " + std::string(l) + " " + std::to_string(frame.size()) + " bytes");
+    if (answer_later) answers.push_back(std::move(done));
+    else done(false);
+  }
   void run_later() {
     auto work = std::move(later);
     later.clear();
@@ -79,12 +87,48 @@ TEST_F(StudioTest, SpareWindowGetsTheFrameByEvent) {
   EXPECT_EQ(studio.spare_label(), "shot-1");
   ASSERT_TRUE(studio.start("window", fake_capture, windows));
   EXPECT_EQ(studio.spare_label(), std::nullopt);
-  EXPECT_EQ(windows.log, (std::vector<std::string>{"create shot-1", "shot-ready shot-1 null"}));
+  // Its page could not take the frame in shared memory: it is told to fetch it.
+  EXPECT_EQ(windows.log, (std::vector<std::string>{"create shot-1", "hand shot-1 3 bytes", "shot-ready shot-1 null"}));
+  EXPECT_EQ(studio.take_frame("shot-1"), (Bytes{1, 2, 3}));
   // Closing the shot prepares the next spare with a new number.
   windows.destroy("shot-1");
   EXPECT_EQ(studio.shot_label(), std::nullopt);
   windows.run_later();
   EXPECT_EQ(studio.spare_label(), "shot-2");
+}
+
+TEST_F(StudioTest, SparePageTakesTheFrameHandedToIt) {
+  windows.answer_later = true;
+  studio.arm(windows);
+  windows.run_later();
+  ASSERT_TRUE(studio.start("area", fake_capture, windows));
+  ASSERT_EQ(windows.answers.size(), 1u);
+  // While it is on its way the page cannot fetch it a second time.
+  EXPECT_EQ(studio.take_frame("shot-1"), Bytes{});
+  windows.answers[0](true);
+  EXPECT_EQ(windows.log, (std::vector<std::string>{"create shot-1", "hand shot-1 3 bytes"}));
+  EXPECT_EQ(studio.take_frame("shot-1"), Bytes{});
+  EXPECT_EQ(studio.shot_label(), "shot-1");
+}
+
+TEST_F(StudioTest, FrameRefusedLateIsFetchedUnlessTheShotEnded) {
+  windows.answer_later = true;
+  studio.arm(windows);
+  windows.run_later();
+  ASSERT_TRUE(studio.start("area", fake_capture, windows));
+  windows.answers[0](false);
+  EXPECT_EQ(windows.log.back(), "shot-ready shot-1 null");
+  EXPECT_EQ(studio.take_frame("shot-1"), (Bytes{1, 2, 3}));
+
+  // The window went while its page was being handed the frame: nothing is announced to it.
+  windows.destroy("shot-1");
+  windows.run_later();
+  ASSERT_TRUE(studio.start("area", fake_capture, windows));
+  ASSERT_EQ(windows.answers.size(), 2u);
+  windows.destroy("shot-2");
+  windows.answers[1](false);
+  EXPECT_EQ(windows.log.back(), "destroy shot-2");
+  EXPECT_EQ(studio.take_frame("shot-2"), Bytes{});
 }
 
 TEST_F(StudioTest, FailuresReleaseTheShot) {

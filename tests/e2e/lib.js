@@ -123,7 +123,7 @@ function descendants(pid) {
 const alive = (pid) => existsSync(`/proc/${pid}`) && !readFileSync(`/proc/${pid}/stat`, "utf8").includes(") Z ");
 
 // Every copy of the program this home saw start, with its WebKit processes.
-function programTree(home) {
+export function programTree(home) {
   const pids = [];
   for (const line of home.trace()) {
     const m = /^start (\d+)$/.exec(line);

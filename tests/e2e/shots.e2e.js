@@ -2,7 +2,24 @@
 // the desktop and pinning it, copying, the shortcut and its intent.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { fromMain, inPage, inWindow, makeHome, run, session, start, stop, waitFor, windowInfo, xwin } from "./lib.js";
+import { linkSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, rmSync } from "node:fs";
+import { join } from "node:path";
+import {
+  build,
+  fromMain,
+  inPage,
+  inWindow,
+  makeHome,
+  program,
+  programTree,
+  run,
+  session,
+  start,
+  stop,
+  waitFor,
+  windowInfo,
+  xwin,
+} from "./lib.js";
 
 const SHOT = "Sorvik · Снимок экрана";
 
@@ -16,22 +33,59 @@ const FRAME = `
   const px = Array.from(bytes.subarray(4 + n, 4 + n + 8));
   return { status: r.status, length: bytes.length, n, header, px };`;
 
-// The shot window's page takes its frame itself: this notes what the frame it took looked like.
+// The shot window's page takes its frame itself, handed over in shared memory or fetched: this
+// notes what the frame it took looked like and which way it came.
 const WATCH = `
-  const send = window.fetch;
   window.__frames = [];
-  window.fetch = async (url, init) => {
-    const r = await send(url, init);
-    if (!String(url).endsWith("/shot_frame")) return r;
-    const bytes = new Uint8Array(await r.clone().arrayBuffer());
-    if (bytes.length === 0) return r;
+  const note = (via, status, bytes) => {
+    if (bytes.length === 0) return;
     const n = new DataView(bytes.buffer).getUint32(0, true);
     const header = new TextDecoder().decode(bytes.subarray(4, 4 + n));
-    window.__frames.push({ status: r.status, length: bytes.length, n, header, px: Array.from(bytes.subarray(4 + n, 4 + n + 8)) });
+    window.__frames.push({ via, status, length: bytes.length, n, header, px: Array.from(bytes.subarray(4 + n, 4 + n + 8)) });
+  };
+  window.__SORVIK__.onFrame((buffer) => {
+    note("shared", 200, new Uint8Array(buffer));
+    return false;
+  });
+  const send = window.fetch;
+  window.fetch = async (url, init) => {
+    const r = await send(url, init);
+    if (String(url).endsWith("/shot_frame")) note("fetched", r.status, new Uint8Array(await r.clone().arrayBuffer()));
     return r;
   };
   return 1;`;
 const TAKEN = `return window.__frames[0] ?? null;`;
+// Whether the page drew the frame it took and asked to be shown over the desktop.
+const SHOWN = `return performance.getEntriesByName("shot-shown").length > 0;`;
+
+// What any process of the program still holds of the frames' shared memory: descriptors and mappings.
+function sharedLeft(home) {
+  const left = [];
+  for (const pid of programTree(home)) {
+    try {
+      for (const fd of readdirSync(`/proc/${pid}/fd`)) {
+        const target = readlinkSync(`/proc/${pid}/fd/${fd}`, { encoding: "utf8" });
+        if (target.includes("sorvik-shot")) left.push(`${pid} fd ${target}`);
+      }
+      if (readFileSync(`/proc/${pid}/maps`, "utf8").includes("sorvik-shot")) left.push(`${pid} maps`);
+    } catch {
+      // a process that ended meanwhile
+    }
+  }
+  return left;
+}
+
+// Checks the frame a page took: the whole screen in its header, the pixels opaque.
+function checkFrame(frame, mode) {
+  assert.equal(frame.status, 200);
+  const header = JSON.parse(frame.header);
+  assert.equal(header.mode, mode);
+  assert.deepEqual(header.bounds, { x: 0, y: 0, w: 1920, h: 1080 });
+  assert.deepEqual(header.monitors, [{ x: 0, y: 0, w: 1920, h: 1080 }]);
+  assert.equal(frame.length, 4 + frame.n + 1920 * 1080 * 4);
+  assert.equal(frame.px[3], 255);
+  assert.equal(frame.px[7], 255);
+}
 
 describe("screenshots", () => {
   let home;
@@ -59,14 +113,12 @@ describe("screenshots", () => {
     await inWindow(s.driver, "shot-1", WATCH);
     assert.deepEqual(await fromMain(s.driver, "shot_start", { mode: "area" }), [200, null]);
     const frame = await waitFor("the frame taken by the page", () => inWindow(s.driver, "shot-1", TAKEN));
-    assert.equal(frame.status, 200);
-    const header = JSON.parse(frame.header);
-    assert.equal(header.mode, "area");
-    assert.deepEqual(header.bounds, { x: 0, y: 0, w: 1920, h: 1080 });
-    assert.deepEqual(header.monitors, [{ x: 0, y: 0, w: 1920, h: 1080 }]);
-    assert.equal(frame.length, 4 + frame.n + 1920 * 1080 * 4);
-    assert.equal(frame.px[3], 255);
-    assert.equal(frame.px[7], 255);
+    // Handed over in shared memory by the pages' extension, not fetched over the command channel.
+    assert.equal(frame.via, "shared");
+    checkFrame(frame, "area");
+    await waitFor("the frame shown", () => inWindow(s.driver, "shot-1", SHOWN));
+    assert.ok(home.trace().includes("frame shared shot-1"));
+    assert.ok(!home.trace().includes("event shot-1 shot-ready"), "the page is not told to fetch it");
     // Taken once: a second fetch gets nothing; the main window may not fetch at all.
     assert.equal((await inWindow(s.driver, "shot-1", FRAME)).length, 0);
     assert.deepEqual(await fromMain(s.driver, "shot_frame", {}), [
@@ -120,8 +172,12 @@ describe("screenshots", () => {
     await inWindow(s.driver, "shot-2", WATCH);
     assert.deepEqual(await fromMain(s.driver, "shot_start", { mode: "window" }), [200, null]);
     const next = await waitFor("the next frame taken", () => inWindow(s.driver, "shot-2", TAKEN));
-    assert.equal(JSON.parse(next.header).mode, "window");
+    assert.equal(next.via, "shared");
+    checkFrame(next, "window");
     assert.ok(!home.trace().includes("destroyed shot-1"), "the pinned picture stays");
+    // No process keeps a descriptor or a mapping of the frames' shared memory.
+    await waitFor("the frame shown", () => inWindow(s.driver, "shot-2", SHOWN));
+    assert.deepEqual(sharedLeft(home), []);
   });
 
   it("sends the shortcut's intent to the main window and refuses a combination held elsewhere", async () => {
@@ -154,5 +210,38 @@ describe("screenshots", () => {
     const before = await s.driver.executeScript(`return window.__intents`);
     assert.equal((await run(xwin, ["press", "", "Print"], process.env, 10000)).code, 0);
     await waitFor("another intent", async () => (await s.driver.executeScript(`return window.__intents`)) > before);
+  });
+});
+
+describe("screenshots without the pages' extension", () => {
+  let home;
+  let s;
+  let bare;
+  before(async () => {
+    // The same program in a folder without the extension beside it (a link: the program finds its
+    // parts from its own path).
+    bare = mkdtempSync(join(build, "e2e-bare-"));
+    linkSync(program, join(bare, "sorvik"));
+    home = makeHome();
+    s = await session(home, [], join(bare, "sorvik"));
+  });
+  after(async () => {
+    await s?.close();
+    home?.remove();
+    if (bare) rmSync(bare, { recursive: true, force: true });
+  });
+
+  it("fetches the frame over the command channel once told it is ready", async () => {
+    assert.deepEqual(await fromMain(s.driver, "shot_config", { shortcut: "PrintScreen" }), [200, null]);
+    await waitFor("the spare shot window", () => home.trace().includes("loaded shot-1"));
+    assert.ok(home.trace().includes("no page extension"));
+    await inWindow(s.driver, "shot-1", WATCH);
+    assert.deepEqual(await fromMain(s.driver, "shot_start", { mode: "area" }), [200, null]);
+    const frame = await waitFor("the frame taken by the page", () => inWindow(s.driver, "shot-1", TAKEN));
+    assert.equal(frame.via, "fetched");
+    checkFrame(frame, "area");
+    await waitFor("the frame shown", () => inWindow(s.driver, "shot-1", SHOWN));
+    assert.ok(home.trace().includes("frame not shared shot-1"));
+    assert.ok(home.trace().includes("event shot-1 shot-ready"));
   });
 });

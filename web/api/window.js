@@ -1,3 +1,11 @@
 // The current window as the views see it: inside the shell or not, its label, its events, its
 // close request and the window operations.
-export { insideShell, currentLabel, listen, onCloseRequested, destroyWindow, startDragging } from "../shell.js";
+export {
+  insideShell,
+  currentLabel,
+  listen,
+  onCloseRequested,
+  onFrame,
+  destroyWindow,
+  startDragging,
+} from "../shell.js";

@@ -1,7 +1,7 @@
 // The screenshot window: the frozen capture with its editor, the send dialog and the pinned view.
 // The window holds no workspace; the main window answers over "shot-message".
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
-import { destroyWindow, listen, startDragging } from "../api/window.js";
+import { destroyWindow, listen, onFrame, startDragging } from "../api/window.js";
 import * as commands from "../api/commands.js";
 import { installTooltips } from "../components/tooltips.js";
 import { cropOperation, lastCrop, rectAt, undoHistory } from "../components/shotGeometry.js";
@@ -67,19 +67,32 @@ export default function ShotWindow() {
     const offs = [];
     const keep = (off) => (live ? offs.push(off) : off());
     const fail = (error) => failAndClose("Не удалось открыть снимок. " + errorText(error));
+    const show = (bytes) => {
+      performance.mark("shot-frame");
+      const frame = decodeFrame(bytes);
+      setPinned(null);
+      setShot((old) => ({ frame, serial: (old?.serial ?? 0) + 1 }));
+    };
     const load = async () => {
       try {
         performance.mark("shot-asked");
         const bytes = await commands.shotFrame();
         if (!live || !bytes || bytes.byteLength === 0) return;
-        performance.mark("shot-frame");
-        const frame = decodeFrame(bytes);
-        setPinned(null);
-        setShot((old) => ({ frame, serial: (old?.serial ?? 0) + 1 }));
+        show(bytes);
       } catch (error) {
         fail(error);
       }
     };
+    // The frame in shared memory, without a fetch; a frame it cannot take comes by "shot-ready".
+    offs.push(
+      onFrame((buffer) => {
+        if (!live) return false;
+        performance.mark("shot-asked");
+        performance.mark("shot-shared");
+        show(buffer);
+        return true;
+      }),
+    );
     listen("shot-message", ({ payload }) => {
       if (payload && typeof payload === "object" && "choices" in payload) setChoices(payload.choices);
       else results.tell(payload);

@@ -36,8 +36,10 @@ class Bridge final : public host::Shell {
   Bridge& operator=(const Bridge&) = delete;
 
   // The one web context of every view, with its data kept in `data_folder` (portable mode) or in
-  // the user's data and cache folders.
-  void create_context(const std::optional<std::filesystem::path>& data_folder);
+  // the user's data and cache folders. The pages' extension is loaded from `page_extension`, a
+  // folder; without it the pages fetch their shot frames over the command channel.
+  void create_context(const std::optional<std::filesystem::path>& data_folder,
+                      const std::optional<std::filesystem::path>& page_extension);
 
   // A window and its web view under the configuration's label; it loads the configured page.
   GtkWindow* create_window(const WindowConfig& config);
@@ -76,6 +78,8 @@ class Bridge final : public host::Shell {
   void run_call(std::unique_ptr<Pending> pending, host::Payload payload);
   void run_shell_op(std::unique_ptr<Pending> pending, host::Payload payload);
   void deliver(View& view, std::string_view event, const std::string& json);
+  // A shot frame in sealed shared memory to the shot window's page; `done` gets whether it took it.
+  void hand_frame(std::string_view label, Fd memory, std::function<void(bool)> done);
   View* find_view(WebKitWebView* view);
   View* find_label(std::string_view label);
 
@@ -111,6 +115,7 @@ class Bridge final : public host::Shell {
   host::WorkerPool pool_{4};
   std::FILE* trace_ = nullptr;
   bool helpers_started_ = false;
+  bool page_extension_ = false;
   guint helpers_timer_ = 0;
   std::unique_ptr<WindowOps> window_ops_;
   std::unique_ptr<Keys> keys_;

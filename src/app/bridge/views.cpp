@@ -22,6 +22,7 @@ std::string user_script(std::string_view label) {
   std::string source = R"JS((function () {
   if (Object.prototype.hasOwnProperty.call(window, "__SORVIK__")) return;
   var handlers = new Map();
+  var frames = new Set();
   var shell = {
     label: )JS";
   source += json_string(label);
@@ -39,6 +40,19 @@ std::string user_script(std::string_view label) {
       Array.from(set).forEach(function (fn) {
         try { fn({ event: name, payload: payload }); } catch (e) { console.error(e); }
       });
+    },
+    // A shot frame that the pages' extension hands over, an ArrayBuffer over shared memory. True
+    // once a taker returned true (kept it); false tells the program to announce it instead.
+    onFrame: function (fn) {
+      frames.add(fn);
+      return function () { frames.delete(fn); };
+    },
+    frame: function (buffer) {
+      var taken = false;
+      Array.from(frames).forEach(function (fn) {
+        try { if (fn(buffer) === true) taken = true; } catch (e) { console.error(e); }
+      });
+      return taken;
     },
   };
   Object.defineProperty(window, "__SORVIK__", { value: Object.freeze(shell) });
@@ -87,7 +101,7 @@ void Bridge::trace(std::string_view line) {
   std::fflush(trace_);
 }
 
-void Bridge::create_context(const std::optional<fs::path>& data_folder) {
+void Bridge::create_context(const std::optional<fs::path>& data_folder, const std::optional<fs::path>& page_extension) {
   fs::path data, cache;
   if (data_folder) {
     data = private_folder(*data_folder);
@@ -114,6 +128,16 @@ void Bridge::create_context(const std::optional<fs::path>& data_folder) {
   webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   const gchar* languages[] = {"ru-RU", "ru", nullptr};
   webkit_web_context_set_preferred_languages(web_context_, languages);
+
+  if (page_extension) {
+    // Before any page loads: the extension is handed to each page process as it starts. It learns
+    // our pages' origin from here, the only pages it serves.
+    webkit_web_context_set_web_extensions_directory(web_context_, page_extension->c_str());
+    const std::string origin(kAssetOrigin);
+    webkit_web_context_set_web_extensions_initialization_user_data(web_context_, g_variant_new_string(origin.c_str()));
+    page_extension_ = true;
+  }
+  trace(page_extension ? "page extension " + page_extension->string() : std::string("no page extension"));
 
   webkit_web_context_register_uri_scheme(web_context_, "sorvik", &Bridge::on_asset, this, nullptr);
   webkit_web_context_register_uri_scheme(web_context_, "ipc", &Bridge::on_ipc, this, nullptr);

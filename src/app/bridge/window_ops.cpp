@@ -48,6 +48,9 @@ class Bridge::WindowOps final : public host::Windows {
     return true;
   }
   bool exists(std::string_view label) override { return b_.find_label(label) != nullptr; }
+  void hand_frame(std::string_view label, Fd memory, std::function<void(bool)> done) override {
+    b_.hand_frame(label, std::move(memory), std::move(done));
+  }
   bool start_page(std::string_view label) override {
     View* v = b_.find_label(label);
     if (v == nullptr || v->deferred_uri.empty()) return false;
