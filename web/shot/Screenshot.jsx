@@ -54,10 +54,13 @@ export default function ShotWindow() {
   });
 
   // A spare window waits for its shot: the blur's loops are compiled meanwhile, not at the
-  // user's first blur.
+  // user's first blur, and the editor is laid out over a blank stand-in of the screen, so that
+  // the shot only has to draw its picture.
+  const [rehearsal, setRehearsal] = useState(null);
   useEffect(() => {
     const id = setTimeout(() => {
       for (let i = 0; i < 4; i += 1) boxBlur(new Uint8ClampedArray(128 * 96 * 4), 128, 96, 2 + i);
+      setRehearsal(standIn());
     }, 200);
     return () => clearTimeout(id);
   }, []);
@@ -108,8 +111,28 @@ export default function ShotWindow() {
   }, [results]);
 
   if (pinned) return <PinnedShot picture={pinned} />;
-  if (shot) return <Editor key={shot.serial} frame={shot.frame} choices={choices} results={results} pin={setPinned} />;
-  return null;
+  // The first shot takes over the rehearsal's editor (the same key), later ones start anew.
+  const frame = shot?.frame ?? rehearsal;
+  if (!frame) return null;
+  return (
+    <Editor
+      key={shot?.serial ?? 1}
+      frame={frame}
+      rehearsal={!shot}
+      choices={choices}
+      results={results}
+      pin={setPinned}
+    />
+  );
+}
+
+// A blank frame of the screen's size, the capture's likely size, without pixels.
+function standIn() {
+  const ratio = window.devicePixelRatio || 1;
+  const w = Math.max(1, Math.round((window.screen?.width || 1920) * ratio));
+  const h = Math.max(1, Math.round((window.screen?.height || 1080) * ratio));
+  const picture = { x: 0, y: 0, w, h };
+  return { mode: "area", picture, monitors: [picture], windows: [], pointer: { x: 0, y: 0 }, pixels: null };
 }
 
 function useViewport() {
@@ -296,12 +319,41 @@ function useEditorKeys(live, { close, select, setState, act, picture }) {
   }, [live, close, select, setState, act, picture]);
 }
 
-function Editor({ frame, choices, results, pin }) {
+// The picture and every mark but the crops, again whenever the marks change.
+function usePicture(canvasRef, frame, past, rehearsal) {
+  const baseRef = useRef(null);
+  const picture = frame.picture;
+  useLayoutEffect(() => {
+    const ctx = canvasRef.current.getContext("2d", { willReadFrequently: true });
+    if (rehearsal) {
+      // The canvas takes its memory and the page its layout now, while nobody waits.
+      ctx.putImageData(new ImageData(1, 1), 0, 0);
+      canvasRef.current.getBoundingClientRect();
+      return;
+    }
+    if (baseRef.current?.frame !== frame)
+      baseRef.current = { frame, image: new ImageData(frame.pixels, picture.w, picture.h) };
+    const start = performance.now();
+    ctx.putImageData(baseRef.current.image, 0, 0);
+    const drawn = performance.now();
+    for (const op of past) if (op.type !== "crop") drawOperation(ctx, op);
+    // For the benchmarks: the picture, then the marks over it.
+    performance.measure("shot-picture", { start, end: drawn });
+    performance.measure("shot-marks", { start: drawn });
+  }, [canvasRef, frame, past, picture, rehearsal]);
+}
+
+function Editor({ frame, rehearsal, choices, results, pin }) {
   const picture = frame.picture;
   const canvasRef = useRef(null);
   const overlayRef = useRef(null);
-  const baseRef = useRef(null);
   const [state, setState] = useState(() => startState(frame));
+  const [begun, setBegun] = useState(frame);
+  if (begun !== frame) {
+    // The shot's frame took the rehearsal's place: the editing starts from it.
+    setBegun(frame);
+    setState(startState(frame));
+  }
   const [viewport, takeViewport] = useViewport();
   const [message, setMessage] = useState("");
   const [preview, setPreview] = useState(null);
@@ -345,20 +397,10 @@ function Editor({ frame, choices, results, pin }) {
     live.current = { state, selection, busy, drawing, textPoint, sending };
   });
 
-  // The picture and every mark but the crops, again whenever the marks change.
-  useLayoutEffect(() => {
-    const ctx = canvasRef.current.getContext("2d", { willReadFrequently: true });
-    if (!baseRef.current) baseRef.current = new ImageData(frame.pixels, picture.w, picture.h);
-    const start = performance.now();
-    ctx.putImageData(baseRef.current, 0, 0);
-    const drawn = performance.now();
-    for (const op of past) if (op.type !== "crop") drawOperation(ctx, op);
-    // For the benchmarks: the picture, then the marks over it.
-    performance.measure("shot-picture", { start, end: drawn });
-    performance.measure("shot-marks", { start: drawn });
-  }, [frame, past, picture]);
+  usePicture(canvasRef, frame, past, rehearsal);
 
   useEffect(() => {
+    if (rehearsal) return undefined;
     let stop = false;
     performance.mark("shot-drawn");
     commands.shotPresent(null).then(
@@ -373,7 +415,7 @@ function Editor({ frame, choices, results, pin }) {
     return () => {
       stop = true;
     };
-  }, [takeViewport]);
+  }, [takeViewport, rehearsal]);
 
   const act = useActions({ live, canvasRef, setMessage, setBusy, setSending, pin });
   const close = useCallback(() => {
