@@ -115,10 +115,18 @@ describe("the screenshot window", () => {
     );
     const info = await windowInfo(SHOT);
     assert.deepEqual([info.x, info.y, info.w, info.h], [0, 0, 1920, 1080]);
+    // The spare's page took the frame in shared memory: the pixels checked below came that way.
+    const trace = home.trace();
+    assert.ok(trace.includes("frame shared " + label), trace.filter((l) => l.includes(label)).join("\n"));
   }
 
-  // A spare shot window ready for the next capture.
-  const spare = (after) => waitFor("a spare shot window", () => loaded().find((l) => !after.includes(l)), 20000);
+  // A spare shot window ready for the next capture: its page has laid its editor out ahead, so it
+  // takes the frame in shared memory.
+  async function spare(after) {
+    const label = await waitFor("a spare shot window", () => loaded().find((l) => !after.includes(l)), 20000);
+    await waitFor("the spare's editor", () => shot(label, `return !!document.querySelector(".shotSurface");`), 20000);
+    return label;
+  }
 
   async function selectAndMark(label) {
     await shot(label, `await drag([${AREA.x}, ${AREA.y}], [${AREA.x + AREA.w}, ${AREA.y + AREA.h}]); return 1;`);

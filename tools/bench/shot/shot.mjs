@@ -39,8 +39,8 @@ async function capture() {
     },
     20000,
   );
-  // The spare's page is ready once it listens for its frame.
-  await waitFor("the spare listening", () => shot(label, `return !!window.__SORVIK__;`), 20000);
+  // The spare's page is ready once it has laid its editor out ahead (it takes frames by then).
+  await waitFor("the spare's editor", () => shot(label, `return !!document.querySelector(".shotSurface");`), 20000);
   await new Promise((ok) => setTimeout(ok, 300));
   const pressed = await run(xwin, ["press", "", "Print"], process.env, 10000);
   const down = Number(pressed.stdout.trim());
