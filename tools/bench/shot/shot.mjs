@@ -155,7 +155,7 @@ try {
     `shortcut to the frozen 1920 × 1080 screen shown: ${show(latencies)} over ${ROUNDS} presses (target 150)`,
   );
   console.log(
-    `  of which the key press to the page's frame request (capture, native side): ${show(asked)}; the frame's bytes to the page: ${show(fetched)}; decoding and drawing: ${show(drawn)}; placing the window over the desktop: ${show(placed)}; its first frame: ${show(painted)}`,
+    `  of which the key press to the frame handed to the page or asked for by it (capture and hand-over, native side): ${show(asked)}; the frame fetched over the command channel: ${show(fetched)}; decoding and drawing: ${show(drawn)}; placing the window over the desktop: ${show(placed)}; its first frame: ${show(painted)}`,
   );
   console.log(
     `blur of an 800 × 600 region: ${show(blur)} (target 30); solid cover of the same region (reference): ${show(cover)}; the picture under the marks put back: ${show(picture)}`,
