@@ -41,7 +41,7 @@ std::string user_script(std::string_view label) {
         try { fn({ event: name, payload: payload }); } catch (e) { console.error(e); }
       });
     },
-    // A shot frame that the pages' extension hands over, an ArrayBuffer over shared memory. True
+    // A shot frame that the pages' extension read from shared memory, an ArrayBuffer. True
     // once a taker returned true (kept it); false tells the program to announce it instead.
     onFrame: function (fn) {
       frames.add(fn);
