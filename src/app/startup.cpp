@@ -152,13 +152,14 @@ int start_app(int argc, char** argv, host::Dispatcher dispatcher) {
       [&states] { commands::preload_storage(states.get<storage::StoreSlot>(), commands::system_storage_services()); });
 
   set_default_icon();
-  if (!context.windows.empty() && context.windows.front().dark_frame)
-    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
-
   Bridge bridge(context, std::move(dispatcher), states, options);
   bridge.create_context(data_folder);
   for (const auto& w : context.windows)
     if (w.create) bridge.create_window(w);
+  // Switched once the main page has started loading, so that reading the theme overlaps the start
+  // of its page process; nothing is drawn before the loop runs.
+  if (!context.windows.empty() && context.windows.front().dark_frame)
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
 
   // The setup step. In portable mode it builds the configured windows; the web context made above
   // already keeps their data in the portable folder.
