@@ -195,8 +195,8 @@ GtkWindow* Bridge::create_window(const WindowConfig& c) {
 
   std::string uri = std::string(kAssetOrigin) + "/" + c.page;
   if (helper_window(c.label) && !c.visible && !helpers_started_) {
-    // Its web view comes with its page: a view made now would start the helpers' shared page
-    // process while the main window is still loading.
+    // Its web view comes with its page: views made now, related to one another, would start the
+    // helpers' shared page process while the main window is still loading.
     made.deferred_uri = std::move(uri);
     // Shown before its time (a shortcut right at start): it loads at once.
     g_signal_connect(window, "map", G_CALLBACK(&Bridge::on_map_deferred), this);
@@ -264,6 +264,14 @@ WebKitWebView* Bridge::make_view(View& v) {
   if (v.view_width > 0) gtk_widget_set_size_request(GTK_WIDGET(view), v.view_width, v.view_height);
   gtk_container_add(GTK_CONTAINER(v.window), GTK_WIDGET(view));
   gtk_widget_show(GTK_WIDGET(view));
+  // A hidden window realized before its view came lays the view out only once shown; its page
+  // draws its state ahead (a helper shown later), so it gets the window's size now.
+  GtkWidget* window = GTK_WIDGET(v.window);
+  if (gtk_widget_get_realized(window) && !gtk_widget_get_mapped(window)) {
+    GtkAllocation size;
+    gtk_widget_get_allocation(window, &size);
+    gtk_widget_size_allocate(window, &size);
+  }
   return view;
 }
 
