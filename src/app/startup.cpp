@@ -16,6 +16,7 @@
 #include "app/main_loop.hpp"
 #include "app/main_window_hook.hpp"
 #include "app/page_extension.hpp"
+#include "app/window_icon.hpp"
 #include "commands/states.hpp"
 #include "commands/storage_dispatch.hpp"
 #include "helper_windows/api.hpp"
@@ -76,31 +77,14 @@ AppContext build_context_on_big_stack(const AssetTable& assets) {
   return std::move(**job.result);
 }
 
-void load_default_icon(const AssetTable& assets) {
-  const AssetEntry* entry = assets.find("/sorvik.svg");
-  std::string error = "the emblem is missing";
-  if (entry != nullptr) {
-    auto bytes = brotli_decompress(entry->brotli, entry->size);
-    if (bytes) {
-      GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-      gdk_pixbuf_loader_set_size(loader, 128, 128);
-      GError* err = nullptr;
-      if (gdk_pixbuf_loader_write(loader, bytes->data(), bytes->size(), &err) &&
-          gdk_pixbuf_loader_close(loader, &err)) {
-        gtk_window_set_default_icon(gdk_pixbuf_loader_get_pixbuf(loader));
-        g_object_unref(loader);
-        return;
-      }
-      error = err ? err->message : "unreadable picture";
-      g_clear_error(&err);
-      gdk_pixbuf_loader_close(loader, nullptr);
-      g_object_unref(loader);
-    } else {
-      error = bytes.error();
-    }
-  }
-  std::fprintf(stderr, "failed to load the default window icon from the application icon resource: %s\n",
-               error.c_str());
+void set_default_icon() {
+  const WindowIcon icon = window_icon();
+  GBytes* pixels = g_bytes_new_static(icon.rgba.data(), icon.rgba.size());
+  GdkPixbuf* picture =
+      gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4);
+  g_bytes_unref(pixels);
+  gtk_window_set_default_icon(picture);
+  g_object_unref(picture);
 }
 
 }  // namespace
@@ -168,14 +152,15 @@ int start_app(int argc, char** argv, host::Dispatcher dispatcher) {
   std::jthread preload(
       [&states] { commands::preload_storage(states.get<storage::StoreSlot>(), commands::system_storage_services()); });
 
-  load_default_icon(*context.assets);
-  if (!context.windows.empty() && context.windows.front().dark_frame)
-    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
-
+  set_default_icon();
   Bridge bridge(context, std::move(dispatcher), states, options);
   bridge.create_context(data_folder, page_extension_folder(*folder));
   for (const auto& w : context.windows)
     if (w.create) bridge.create_window(w);
+  // Switched once the main page has started loading, so that reading the theme overlaps the start
+  // of its page process; nothing is drawn before the loop runs.
+  if (!context.windows.empty() && context.windows.front().dark_frame)
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
 
   // The setup step. In portable mode it builds the configured windows; the web context made above
   // already keeps their data in the portable folder.

@@ -158,10 +158,12 @@ describe("the helper windows", () => {
   });
 
   it("keeps running when the helpers' page process ends, and makes the popup again when asked", async () => {
-    const [mainProcess, helpers] = webProcesses(home);
-    assert.ok(helpers, "the helpers' page process");
+    // The main page's process is the first; the helpers' one starts after the main page has
+    // loaded, as may the spare screenshot window's, in either order: every later one ends.
+    const [mainProcess, ...later] = webProcesses(home);
+    assert.ok(later.length > 0, "the helpers' page process");
     const readyBefore = home.trace().filter((l) => l === "dispatch kest-preview preview_ready").length;
-    process.kill(helpers, "SIGKILL");
+    for (const pid of later) process.kill(pid, "SIGKILL");
     await waitFor("the end of the helpers' page process", () =>
       ["quick", "focus-mini", "kest-preview"].every((l) => home.trace().includes(`destroyed ${l}`)),
     );

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/config.hpp"
 #include "app/main_loop.hpp"
@@ -81,7 +82,11 @@ class Bridge final : public host::Shell {
   // A shot frame in sealed shared memory to the shot window's page; `done` gets whether it took it.
   void hand_frame(std::string_view label, Fd memory, std::function<void(bool)> done);
   View* find_view(WebKitWebView* view);
+  View* find_window(GtkWindow* window);
   View* find_label(std::string_view label);
+  // The window's web view, made and put into its window.
+  WebKitWebView* make_view(View& view);
+  static void size_view(View& view, int width, int height);
 
   static void on_asset(WebKitURISchemeRequest* request, gpointer self);
   static void on_ipc(WebKitURISchemeRequest* request, gpointer self);
@@ -97,7 +102,7 @@ class Bridge final : public host::Shell {
   static void on_destroy(GtkWidget* window, gpointer self);
   // The hidden helper windows' pages load after the main window's; `start_deferred` loads them.
   void start_deferred();
-  static void start_page(View& view);
+  void start_page(View& view);
   static void on_map_deferred(GtkWidget* window, gpointer self);
   void run_in_page(View& target, const std::string& script, std::unique_ptr<Pending> pending);
   static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
@@ -111,7 +116,7 @@ class Bridge final : public host::Shell {
   host::ManagedStates& states_;
   BridgeOptions options_;
   WebKitWebContext* web_context_ = nullptr;
-  std::map<WebKitWebView*, std::unique_ptr<View>> views_;
+  std::vector<std::unique_ptr<View>> views_;
   host::WorkerPool pool_{4};
   std::FILE* trace_ = nullptr;
   bool helpers_started_ = false;

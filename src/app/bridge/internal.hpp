@@ -30,7 +30,10 @@ namespace sorvik::app {
 struct Bridge::View {
   std::string label;
   GtkWindow* window = nullptr;
-  WebKitWebView* view = nullptr;
+  WebKitWebView* view = nullptr;  // none until a deferred helper's page starts
+  GdkRGBA background{};
+  bool automated = false;
+  int view_width = -1, view_height = -1;  // the size the view asks for, when set
   std::map<std::string, int, std::less<>> listening;
   std::string after_load;                               // test builds: a script the page runs once it has loaded
   std::vector<std::function<void()>> destroyed;         // run once the window is gone

@@ -86,9 +86,8 @@ void Bridge::run_shell_op(std::unique_ptr<Pending> pending, host::Payload payloa
     WindowConfig config = context_.windows.front();
     config.label = *label;
     config.title = "Sorvik " + *label;
-    GtkWindow* w = create_window(config);
-    auto* made = static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(w), "sorvik-view"));
-    if (auto script = text_arg("script")) find_view(made)->after_load = *script;
+    View* made = find_window(create_window(config));
+    if (auto script = text_arg("script"); script && made) made->after_load = *script;
     ok("null");
     return;
   }
@@ -147,8 +146,7 @@ bool Bridge::ask_page_to_close(View& v) {
 
 gboolean Bridge::on_delete(GtkWidget* window, GdkEvent*, gpointer self) {
   auto* b = static_cast<Bridge*>(self);
-  auto* view = static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(window), "sorvik-view"));
-  View* v = view ? b->find_view(view) : nullptr;
+  View* v = b->find_window(GTK_WINDOW(window));
   if (v == nullptr) return FALSE;
   if (v->close_instead) {
     auto instead = v->close_instead;

@@ -5,6 +5,7 @@
 #include <glib/gstdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/policy.hpp"
@@ -205,67 +206,21 @@ GtkWindow* Bridge::create_window(const WindowConfig& c) {
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);
 
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  std::string script = user_script(c.label);
-  const gchar* allow[] = {"sorvik://localhost/*", nullptr};
-  WebKitUserScript* us = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
-  webkit_user_content_manager_add_script(content, us);
-  webkit_user_script_unref(us);
-
-  bool automated = false;
-#ifdef SORVIK_AUTOMATION
-  automated = options_.automation && c.label == identity::kMainLabel;
-#endif
-  const bool helper = helper_window(c.label) && !c.visible;
-  WebKitWebView* related = nullptr;
-  if (helper)
-    for (auto& [other, v] : views_)
-      if (helper_window(v->label)) related = other;
-  auto* view =
-      related != nullptr
-          ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager", content,
-                                         "is-controlled-by-automation", automated, nullptr))
-          : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
-                                         content, "is-controlled-by-automation", automated, nullptr));
-  g_object_unref(content);
-  WebKitSettings* settings = webkit_web_view_get_settings(view);
-  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  webkit_settings_set_enable_developer_extras(settings, FALSE);
-  webkit_settings_set_enable_write_console_messages_to_stdout(settings, options_.automation);
-  GdkRGBA bg{c.background.r / 255.0, c.background.g / 255.0, c.background.b / 255.0, c.background.a / 255.0};
-  webkit_web_view_set_background_color(view, &bg);
-
   auto record = std::make_unique<View>();
   record->label = c.label;
   record->window = window;
-  record->view = view;
-  views_[view] = std::move(record);
-
-  g_signal_connect(view, "decide-policy", G_CALLBACK(&Bridge::on_decide_policy), this);
-  g_signal_connect(view, "create", G_CALLBACK(&Bridge::on_create), this);
-  g_signal_connect(view, "load-changed", G_CALLBACK(&Bridge::on_load_changed), this);
-  // A page's own window.close() (WebKit allows it while the history holds one entry), and
-  // WebDriver ending its session: both go through the rights of closing.
-  g_signal_connect(view, "close", G_CALLBACK(&Bridge::on_close), this);
+  record->background = {c.background.r / 255.0, c.background.g / 255.0, c.background.b / 255.0, c.background.a / 255.0};
+#ifdef SORVIK_AUTOMATION
+  record->automated = options_.automation && c.label == identity::kMainLabel;
+#endif
+  View& made = *views_.emplace_back(std::move(record));
   g_signal_connect(window, "delete-event", G_CALLBACK(&Bridge::on_delete), this);
   g_signal_connect(window, "destroy", G_CALLBACK(&Bridge::on_destroy), this);
-  g_signal_connect(view, "web-process-terminated", G_CALLBACK(&Bridge::on_web_process_terminated), this);
-  // The page draws its own tooltips from titles: the toolkit's tooltip of the web view stays on
-  // screen after its element went away under a pointer that did not move (a closed dialog,
-  // another page), so it is never asked for.
-  g_signal_connect(view, "query-tooltip",
-                   G_CALLBACK(+[](GtkWidget* widget, gint, gint, gboolean, GtkTooltip*, gpointer) -> gboolean {
-                     g_signal_stop_emission_by_name(widget, "query-tooltip");
-                     return FALSE;
-                   }),
-                   nullptr);
-  g_object_set_data(G_OBJECT(window), "sorvik-view", view);
 
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   std::string uri = std::string(kAssetOrigin) + "/" + c.page;
-  View& made = *views_[view];
-  if (helper && !helpers_started_) {
+  if (helper_window(c.label) && !c.visible && !helpers_started_) {
+    // Its web view comes with its page: views made now, related to one another, would start the
+    // helpers' shared page process while the main window is still loading.
     made.deferred_uri = std::move(uri);
     // Shown before its time (a shortcut right at start): it loads at once.
     g_signal_connect(window, "map", G_CALLBACK(&Bridge::on_map_deferred), this);
@@ -280,45 +235,114 @@ GtkWindow* Bridge::create_window(const WindowConfig& c) {
           },
           this);
   } else {
-    webkit_web_view_load_uri(view, uri.c_str());
+    webkit_web_view_load_uri(make_view(made), uri.c_str());
   }
-  gtk_widget_show(GTK_WIDGET(view));
   if (c.visible) gtk_widget_show(GTK_WIDGET(window));
   return window;
+}
+
+WebKitWebView* Bridge::make_view(View& v) {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  std::string script = user_script(v.label);
+  const gchar* allow[] = {"sorvik://localhost/*", nullptr};
+  WebKitUserScript* us = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  webkit_user_content_manager_add_script(content, us);
+  webkit_user_script_unref(us);
+
+  // The helper windows share one page process.
+  WebKitWebView* related = nullptr;
+  if (helper_window(v.label))
+    for (const auto& other : views_)
+      if (other.get() != &v && other->view != nullptr && helper_window(other->label)) related = other->view;
+  auto* view =
+      related != nullptr
+          ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager", content,
+                                         "is-controlled-by-automation", v.automated, nullptr))
+          : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
+                                         content, "is-controlled-by-automation", v.automated, nullptr));
+  g_object_unref(content);
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, options_.automation);
+  webkit_web_view_set_background_color(view, &v.background);
+  v.view = view;
+
+  g_signal_connect(view, "decide-policy", G_CALLBACK(&Bridge::on_decide_policy), this);
+  g_signal_connect(view, "create", G_CALLBACK(&Bridge::on_create), this);
+  g_signal_connect(view, "load-changed", G_CALLBACK(&Bridge::on_load_changed), this);
+  // A page's own window.close() (WebKit allows it while the history holds one entry), and
+  // WebDriver ending its session: both go through the rights of closing.
+  g_signal_connect(view, "close", G_CALLBACK(&Bridge::on_close), this);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(&Bridge::on_web_process_terminated), this);
+  // The page draws its own tooltips from titles: the toolkit's tooltip of the web view stays on
+  // screen after its element went away under a pointer that did not move (a closed dialog,
+  // another page), so it is never asked for.
+  g_signal_connect(view, "query-tooltip",
+                   G_CALLBACK(+[](GtkWidget* widget, gint, gint, gboolean, GtkTooltip*, gpointer) -> gboolean {
+                     g_signal_stop_emission_by_name(widget, "query-tooltip");
+                     return FALSE;
+                   }),
+                   nullptr);
+  if (v.view_width > 0) gtk_widget_set_size_request(GTK_WIDGET(view), v.view_width, v.view_height);
+  gtk_container_add(GTK_CONTAINER(v.window), GTK_WIDGET(view));
+  gtk_widget_show(GTK_WIDGET(view));
+  // A hidden window realized before its view came lays the view out only once shown; its page
+  // draws its state ahead (a helper shown later), so it gets the window's size now.
+  GtkWidget* window = GTK_WIDGET(v.window);
+  if (gtk_widget_get_realized(window) && !gtk_widget_get_mapped(window)) {
+    GtkAllocation size;
+    gtk_widget_get_allocation(window, &size);
+    gtk_widget_size_allocate(window, &size);
+  }
+  return view;
+}
+
+void Bridge::size_view(View& v, int width, int height) {
+  v.view_width = width;
+  v.view_height = height;
+  if (v.view != nullptr) gtk_widget_set_size_request(GTK_WIDGET(v.view), width, height);
 }
 
 void Bridge::start_page(View& v) {
   if (v.deferred_uri.empty()) return;
   std::string uri = std::exchange(v.deferred_uri, std::string());
-  webkit_web_view_load_uri(v.view, uri.c_str());
+  webkit_web_view_load_uri(make_view(v), uri.c_str());
 }
 
 void Bridge::start_deferred() {
   if (helpers_started_) return;
   helpers_started_ = true;
   trace("helpers start");
-  for (auto& [_, v] : views_) start_page(*v);
+  for (auto& v : views_) start_page(*v);
 }
 
 void Bridge::on_map_deferred(GtkWidget* window, gpointer self) {
   auto* b = static_cast<Bridge*>(self);
-  auto* view = static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(window), "sorvik-view"));
-  if (View* v = b->find_view(view)) start_page(*v);
+  if (View* v = b->find_window(GTK_WINDOW(window))) b->start_page(*v);
 }
 
 Bridge::View* Bridge::find_view(WebKitWebView* view) {
-  auto it = views_.find(view);
-  return it == views_.end() ? nullptr : it->second.get();
+  for (auto& v : views_)
+    if (v->view == view && view != nullptr) return v.get();
+  return nullptr;
+}
+
+Bridge::View* Bridge::find_window(GtkWindow* window) {
+  for (auto& v : views_)
+    if (v->window == window) return v.get();
+  return nullptr;
 }
 
 Bridge::View* Bridge::find_label(std::string_view label) {
-  for (auto& [_, v] : views_)
+  for (auto& v : views_)
     if (v->label == label) return v.get();
   return nullptr;
 }
 
 GtkWindow* Bridge::window(std::string_view label) const {
-  for (const auto& [_, v] : views_)
+  for (const auto& v : views_)
     if (v->label == label) return v->window;
   return nullptr;
 }
@@ -394,12 +418,12 @@ void Bridge::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointe
 
 void Bridge::on_destroy(GtkWidget* window, gpointer self) {
   auto* b = static_cast<Bridge*>(self);
-  auto* view = static_cast<WebKitWebView*>(g_object_get_data(G_OBJECT(window), "sorvik-view"));
-  auto it = b->views_.find(view);
+  auto it =
+      std::find_if(b->views_.begin(), b->views_.end(), [&](const auto& v) { return v->window == GTK_WINDOW(window); });
   if (it == b->views_.end()) return;
-  bool main = it->second->label == identity::kMainLabel;
-  b->trace("destroyed " + it->second->label);
-  auto destroyed = std::move(it->second->destroyed);
+  bool main = (*it)->label == identity::kMainLabel;
+  b->trace("destroyed " + (*it)->label);
+  auto destroyed = std::move((*it)->destroyed);
   b->views_.erase(it);
   for (auto& done : destroyed) done();
   if (main) gtk_main_quit();
@@ -439,6 +463,7 @@ void Bridge::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerm
 }
 
 void Bridge::deliver(View& v, std::string_view event, const std::string& payload) {
+  if (v.view == nullptr) return;
   const char* uri = webkit_web_view_get_uri(v.view);
   std::string prefix = std::string(kAssetOrigin) + "/";
   if (uri == nullptr || !std::string_view(uri).starts_with(prefix)) return;
@@ -465,7 +490,7 @@ bool Bridge::emit(std::string_view label, std::string_view event, std::string js
 void Bridge::emit_all(std::string_view event, std::string json) {
   std::string e(event);
   app::post_to_main([this, e, json = std::move(json)] {
-    for (auto& [_, v] : views_) deliver(*v, e, json);
+    for (auto& v : views_) deliver(*v, e, json);
   });
 }
 

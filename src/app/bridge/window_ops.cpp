@@ -41,8 +41,7 @@ class Bridge::WindowOps final : public host::Windows {
       gtk_widget_set_app_paintable(GTK_WIDGET(w), TRUE);
     }
     // The view would ask for more than a small helper window's size.
-    if (auto* view = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(w), "sorvik-view")))
-      gtk_widget_set_size_request(view, s.width, s.height);
+    if (View* v = b_.find_window(w)) size_view(*v, s.width, s.height);
     // A display window from the start, so that it has a handle before it is first shown.
     gtk_widget_realize(GTK_WIDGET(w));
     return true;
@@ -55,7 +54,7 @@ class Bridge::WindowOps final : public host::Windows {
     View* v = b_.find_label(label);
     if (v == nullptr || v->deferred_uri.empty()) return false;
     b_.trace("page " + v->label);
-    Bridge::start_page(*v);
+    b_.start_page(*v);
     return true;
   }
   bool after(unsigned ms, std::function<void()> work) override {
@@ -71,7 +70,7 @@ class Bridge::WindowOps final : public host::Windows {
   }
   std::vector<std::string> labels() override {
     std::vector<std::string> out;
-    for (const auto& [_, v] : b_.views_) out.push_back(v->label);
+    for (const auto& v : b_.views_) out.push_back(v->label);
     return out;
   }
   void show(std::string_view label) override {
@@ -88,7 +87,7 @@ class Bridge::WindowOps final : public host::Windows {
     if (v == nullptr) return;
     gtk_widget_show(GTK_WIDGET(v->window));
     gtk_window_present(v->window);
-    gtk_widget_grab_focus(GTK_WIDGET(v->view));
+    if (v->view != nullptr) gtk_widget_grab_focus(GTK_WIDGET(v->view));
   }
   bool place(std::string_view label, host::PixelRect r) override {
     View* v = b_.find_label(label);
@@ -105,8 +104,7 @@ class Bridge::WindowOps final : public host::Windows {
     gtk_window_set_keep_above(v->window, TRUE);
     gtk_window_move(v->window, x, y);
     // The view asks for the size it was made with: a pinned shot is smaller than that.
-    if (auto* view = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(w), "sorvik-view")))
-      gtk_widget_set_size_request(view, std::max(1, r.w / scale), std::max(1, r.h / scale));
+    size_view(*v, std::max(1, r.w / scale), std::max(1, r.h / scale));
     gtk_window_resize(v->window, std::max(1, r.w / scale), std::max(1, r.h / scale));
     gtk_widget_show(w);
     gtk_window_move(v->window, x, y);
