@@ -74,6 +74,10 @@ describe("the tray", () => {
       return w.length >= 2 ? w : null;
     });
     assert.deepEqual(words, ["start", "mini"]);
+    // The started timer rebuilds the menu with new ids: the next cases read it once it has.
+    await waitFor("the menu of the running timer", async () =>
+      entries(JSON.parse(await control("Menu", item))).some((e) => e.label === "Пауза"),
+    );
   });
 
   it("asks the main window for a screenshot", async () => {
