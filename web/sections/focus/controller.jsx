@@ -68,17 +68,28 @@ function joinTicker(since, clock, listener) {
   };
 }
 
-// Re-renders each second while the timer runs, on the seconds of its segment; the current time.
+// Calls `listener` with the current time each second while the timer runs, on the seconds of its
+// segment, without rendering anything: for clocks that write their few characters themselves.
 // A hidden page (a window in the tray, the hidden mini window) does not tick.
-export function useSecondTick(timer, clock = Date.now) {
-  const [now, setNow] = useState(() => clock());
+export function useSecondListener(timer, clock = Date.now, listener) {
   const shown = usePageShown();
   const running = isRunning(timer) && shown;
   const since = timer?.since ?? 0;
+  const latest = useRef(listener);
+  useLayoutEffect(() => {
+    latest.current = listener;
+  });
   useEffect(() => {
     if (!running) return undefined;
-    return joinTicker(since, clock, setNow);
+    return joinTicker(since, clock, (now) => latest.current(now));
   }, [running, since, clock]);
+  return running;
+}
+
+// Re-renders each second while the timer runs, on the seconds of its segment; the current time.
+export function useSecondTick(timer, clock = Date.now) {
+  const [now, setNow] = useState(() => clock());
+  const running = useSecondListener(timer, clock, setNow);
   return running ? now : clock();
 }
 

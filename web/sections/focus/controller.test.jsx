@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, test, vi } from "vitest";
-import { act, useState } from "react";
+import { Profiler, act, useState } from "react";
 import { FINISH_FAILED, FocusButtons, FocusContext, useFocusController } from "./controller.jsx";
 import FocusPanel from "./FocusPanel.jsx";
 import { byText, cleanup, click, render, settle } from "../../components/testkit.jsx";
@@ -299,5 +299,37 @@ describe("the page's clocks", () => {
     expect(after[1]).not.toBe(before[1]);
     expect(after[2]).toBe("1 мин");
     expect(vi.getTimerCount()).toBe(1);
+  });
+
+  test("a second's tick of the panel writes the ring and digits without rendering; today's minute renders once", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    // Earlier today 29.5 s of focus: with the running segment at 29 s, today's total reaches its
+    // first minute during the second tick.
+    const earlier = { id: "s0", run: "r0", task: ref, started: T0 - 3600000, seconds: 29.5 };
+    let now = T0 + 29 * 1000 + 400;
+    const clock = () => now;
+    const focus = { act: vi.fn(), start: vi.fn(), mini: vi.fn(), open: vi.fn(), inside: false };
+    const ws = start({ timer: running, sessions: [earlier] });
+    let commits = 0;
+    const { container } = await render(
+      <Profiler id="panel" onRender={() => (commits += 1)}>
+        <FocusContext.Provider value={focus}>
+          <FocusPanel workspace={ws} update={vi.fn()} clock={clock} />
+        </FocusContext.Provider>
+      </Profiler>,
+    );
+    const digits = () => container.querySelector(".ringText strong").textContent;
+    const minutes = () => container.querySelector(".focusToday strong").textContent;
+    const rendered = commits;
+    expect([digits(), minutes()]).toEqual(["24:31", "0 мин"]);
+    now += 1000;
+    await act(async () => vi.advanceTimersByTime(1000));
+    expect([digits(), minutes(), commits]).toEqual(["24:30", "0 мин", rendered]);
+    now += 1000;
+    await act(async () => vi.advanceTimersByTime(1000));
+    expect([digits(), minutes(), commits]).toEqual(["24:29", "1 мин", rendered + 1]);
+    now += 1000;
+    await act(async () => vi.advanceTimersByTime(1000));
+    expect([digits(), minutes(), commits]).toEqual(["24:28", "1 мин", rendered + 1]);
   });
 });
