@@ -273,6 +273,30 @@ describe("the page's clocks", () => {
     expect(vi.getTimerCount()).toBe(0);
   });
 
+  test("clocks given different clock functions all keep ticking under one timer", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    let now = T0 + 1500;
+    // The window's badge reads the host's clock, the focus panel the plain one: same time, two functions.
+    const first = () => now;
+    const second = () => now;
+    const { LiveFocusBadge } = await import("./controller.jsx");
+    const ws = start({ timer: running });
+    const { container } = await render(
+      <>
+        <LiveFocusBadge workspace={ws} clock={first} />
+        <LiveFocusBadge workspace={ws} clock={second} />
+      </>,
+    );
+    const read = () => [...container.querySelectorAll(".focusBadge")].map((e) => e.textContent);
+    expect(read()).toEqual(["24:59", "24:59"]);
+    now = T0 + 2500;
+    await act(async () => vi.advanceTimersByTime(1000));
+    expect(read()).toEqual(["24:58", "24:58"]);
+    expect(vi.getTimerCount()).toBe(1);
+    await cleanup();
+    expect(vi.getTimerCount()).toBe(0);
+  });
+
   test("the focus panel's ring, digits and today's minutes follow the clock under one timer", async () => {
     vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
     let now = T0 + 59 * 1000 + 500;
