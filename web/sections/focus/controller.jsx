@@ -103,11 +103,18 @@ function badgeText(snapshot, now) {
   return (timer && !isRunning(timer) ? "Ⅱ " : "") + timerClockText(snapshot, now);
 }
 
+export function FocusBadge({ snapshot, now }) {
+  return <span className="focusBadge">{badgeText(snapshot, now)}</span>;
+}
+
 // The badge of the sidebar and the header, ticking on its own so the window around it does not:
-// each second it writes its text, never rendering.
+// each second it writes its text, never rendering. It writes two frames after the tick: changed in
+// the same frame as the focus page's dial, the two far-apart spots would be painted as one box
+// spanning the window.
 export function LiveFocusBadge({ workspace, clock = Date.now }) {
   const snapshot = focusSnapshot(workspace);
   const span = useRef(null);
+  const frame = useRef(0);
   const paint = (now) => {
     const text = badgeText(snapshot, now);
     const el = span.current;
@@ -116,7 +123,13 @@ export function LiveFocusBadge({ workspace, clock = Date.now }) {
     else el.textContent = text;
   };
   useLayoutEffect(() => paint(clock()));
-  useSecondListener(snapshot.timer, clock, paint);
+  useEffect(() => () => cancelAnimationFrame(frame.current), []);
+  useSecondListener(snapshot.timer, clock, (now) => {
+    cancelAnimationFrame(frame.current);
+    frame.current = requestAnimationFrame(() => {
+      frame.current = requestAnimationFrame(() => paint(now));
+    });
+  });
   return <span ref={span} className="focusBadge" />;
 }
 

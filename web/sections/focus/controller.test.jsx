@@ -12,6 +12,11 @@ afterEach(async () => {
 });
 
 const T0 = new Date(2025, 2, 14, 10).getTime();
+// The badge writes two frames after its tick; the page's frames run on immediates here.
+const frames = () =>
+  act(async () => {
+    for (let i = 0; i < 3; i += 1) await new Promise((done) => setImmediate(done));
+  });
 const ref = { board: "b1", task: "t1" };
 const running = { run: "r1", mode: "work", limit: 1500, since: T0, elapsed: 0 };
 const start = (personal = {}, design = {}) =>
@@ -265,6 +270,7 @@ describe("the page's clocks", () => {
     const before = [...container.querySelectorAll(".focusBadge")].map((e) => e.textContent);
     now = T0 + 3500;
     await act(async () => vi.advanceTimersByTime(1000));
+    await frames();
     const after = [...container.querySelectorAll(".focusBadge")].map((e) => e.textContent);
     expect(after[0]).toBe(after[1]);
     expect(after[0]).not.toBe(before[0]);
@@ -291,6 +297,7 @@ describe("the page's clocks", () => {
     expect(read()).toEqual(["24:59", "24:59"]);
     now = T0 + 2500;
     await act(async () => vi.advanceTimersByTime(1000));
+    await frames();
     expect(read()).toEqual(["24:58", "24:58"]);
     expect(vi.getTimerCount()).toBe(1);
     await cleanup();
