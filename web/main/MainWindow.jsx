@@ -67,7 +67,10 @@ function useNarrow(changed) {
   return narrow;
 }
 
-// The minute shown to the pages, kept fresh every ten seconds and when the window is focused.
+// The minute shown to the pages, kept fresh every ten seconds while the window is shown (a
+// clock set anew or a wake from sleep shows soon) and at each minute's change while hidden, and
+// at once when the window is focused or shown again.
+const SHOWN_POLL_MS = 10000;
 function useMinute(host) {
   const [now, setNow] = useState(() => nowMinute(host.now()));
   const refresh = useCallback(() => {
@@ -75,13 +78,29 @@ function useMinute(host) {
     setNow((old) => (old === minute ? old : minute));
   }, [host]);
   useEffect(() => {
-    const id = setInterval(refresh, 10000);
-    window.addEventListener("focus", refresh);
-    return () => {
-      clearInterval(id);
-      window.removeEventListener("focus", refresh);
+    let id = 0;
+    const wait = () => {
+      const toMinute = 60000 - (((host.now() % 60000) + 60000) % 60000) + 20;
+      const hidden = document.visibilityState === "hidden";
+      id = setTimeout(tick, hidden ? toMinute : Math.min(SHOWN_POLL_MS, toMinute));
     };
-  }, [refresh]);
+    const tick = () => {
+      refresh();
+      wait();
+    };
+    const again = () => {
+      clearTimeout(id);
+      tick();
+    };
+    wait();
+    window.addEventListener("focus", refresh);
+    document.addEventListener("visibilitychange", again);
+    return () => {
+      clearTimeout(id);
+      window.removeEventListener("focus", refresh);
+      document.removeEventListener("visibilitychange", again);
+    };
+  }, [refresh, host]);
   return [now, refresh];
 }
 

@@ -469,15 +469,15 @@ void Bridge::deliver(View& v, std::string_view event, const std::string& payload
   if (uri == nullptr || !std::string_view(uri).starts_with(prefix)) return;
   auto it = v.listening.find(event);
   if (it == v.listening.end() || it->second <= 0) return;
-  std::string name(event), text = valid_utf8(payload);
-  GVariantDict args;
-  g_variant_dict_init(&args, nullptr);
-  g_variant_dict_insert(&args, "name", "s", name.c_str());
-  g_variant_dict_insert(&args, "payload", "s", text.c_str());
+  std::string name(event);
   trace("event " + v.label + " " + name);
-  webkit_web_view_call_async_javascript_function(
-      v.view, "window.__SORVIK__ && window.__SORVIK__.deliver(name, payload);", -1, g_variant_dict_end(&args), nullptr,
-      nullptr, nullptr, nullptr, nullptr);
+  // The name and the payload go into the script as quoted strings: handed over as arguments of an
+  // async function, each event cost the page markedly more, and the ten-second tick sends one to
+  // the main window even while it is in the tray (tools/bench/idle).
+  std::string script = "window.__SORVIK__ && window.__SORVIK__.deliver(" + json_string(name) + ", " +
+                       json_string(valid_utf8(payload)) + ");";
+  webkit_web_view_evaluate_javascript(v.view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
 }
 
 bool Bridge::emit(std::string_view label, std::string_view event, std::string json) {

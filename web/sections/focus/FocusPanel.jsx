@@ -1,12 +1,13 @@
 // The focus panel at the top of the focus page: the ring with the clock, the cycle, the mascot,
 // the timer's buttons, the intervals and today's figures; and the report of focused time.
-import { memo, useState } from "react";
+import { memo, useLayoutEffect, useRef, useState } from "react";
 import { DayDialog } from "../../components/confirm.jsx";
 import { KestFigure } from "../../components/Kest.jsx";
 import { addDays } from "../../model/dates.js";
 import {
   DEFAULT_INTERVALS,
   INTERVAL_LIMITS,
+  dayRange,
   elapsedNow,
   focusReport,
   focusSnapshot,
@@ -22,32 +23,29 @@ import {
 } from "../../model/focus.js";
 import { alertsOf } from "../../model/look.js";
 import { FocusReport } from "../../components/FocusReport.jsx";
-import { FocusButtons, useFocus, useSecondTick } from "./controller.jsx";
+import { FocusButtons, useFocus, useSecondListener } from "./controller.jsx";
 import "./focus.css";
 
 const RING = 2 * Math.PI * 54;
 
-function Ring({ share, label, clock }) {
+// The arc and the digits are written by the dial itself (`paint`), so that a second's change
+// costs two small writes instead of a render.
+function Ring({ label, arc, digits }) {
   return (
     <div className="focusRing">
       <svg viewBox="0 0 120 120" aria-hidden="true">
         <circle cx="60" cy="60" r="54" className="track" />
-        <circle
-          cx="60"
-          cy="60"
-          r="54"
-          className="arc"
-          strokeDasharray={`${RING * Math.max(0, Math.min(1, share))} ${RING}`}
-          transform="rotate(-90 60 60)"
-        />
+        <circle ref={arc} cx="60" cy="60" r="54" className="arc" transform="rotate(-90 60 60)" />
       </svg>
       <div className="ringText">
         <span>{label}</span>
-        <strong className={clock.length > 5 ? "longTime" : undefined}>{clock}</strong>
+        <strong ref={digits} />
       </div>
     </div>
   );
 }
+
+const dashOf = (share) => `${RING * Math.max(0, Math.min(1, share))} ${RING}`;
 
 function IntervalsDialog({ personal, close, save }) {
   const current = intervalsOf(personal);
@@ -121,18 +119,46 @@ function panelTexts(snapshot, personal, intervals, elapsed, session, watch) {
   return { small, heading, text };
 }
 
-// The ring and its digits: the only part of the panel that changes each second.
-function LiveDial({ personal, timer, watch, limit, label, snapshot, clock }) {
-  const now = useSecondTick(timer, clock);
-  const elapsed = elapsedNow(personal, now);
-  const share = timer?.ready ? 1 : watch ? (elapsed % 60) / 60 : elapsed / limit;
-  return <Ring share={share} label={label} clock={timerClockText(snapshot, now)} />;
+// The ring and its digits: the only part of the panel that changes each second. They follow the
+// shared ticker by writing the arc's length and the digits when these change, never rendering.
+function LiveDial({ personal, timer, watch, limit, label, snapshot, clock = Date.now }) {
+  const arc = useRef(null);
+  const digits = useRef(null);
+  const paint = (now) => {
+    const elapsed = elapsedNow(personal, now);
+    const share = timer?.ready ? 1 : watch ? (elapsed % 60) / 60 : elapsed / limit;
+    const text = timerClockText(snapshot, now);
+    const dash = dashOf(share);
+    if (arc.current && arc.current.getAttribute("stroke-dasharray") !== dash)
+      arc.current.setAttribute("stroke-dasharray", dash);
+    const strong = digits.current;
+    if (strong && strong.textContent !== text) {
+      // The text node is kept: its renderer is laid out again, not made anew.
+      if (strong.firstChild) strong.firstChild.data = text;
+      else strong.textContent = text;
+      strong.classList.toggle("longTime", text.length > 5);
+    }
+  };
+  useLayoutEffect(() => paint(clock()));
+  useSecondListener(timer, clock, paint);
+  return <Ring label={label} arc={arc} digits={digits} />;
 }
 
-// Today's figures count the running segment too: small enough to follow the clock.
-function TodayFigures({ personal, timer, clock }) {
-  const now = useSecondTick(timer, clock);
-  const today = focusReport(personal, addDays(0, now), now);
+// Today's figures count the running segment too. They render again only when they change: when
+// today's focused time reaches its next whole minute, or at midnight.
+function TodayFigures({ personal, timer, clock = Date.now }) {
+  const [, setShown] = useState(0);
+  const now = clock();
+  const day = addDays(0, now);
+  const today = focusReport(personal, day, now);
+  const total = today.rows.reduce((sum, row) => sum + row.ms, 0);
+  // The running segment adds whole seconds, counted from its start.
+  const counting = isRunning(timer) && !isBreak(timer);
+  const second = counting ? now - ((((now - timer.since) % 1000) + 1000) % 1000) : now;
+  const next = Math.min(dayRange(day).end, counting ? second + 60000 - (total % 60000) : Infinity);
+  useSecondListener(timer, clock, (t) => {
+    if (t >= next) setShown(t);
+  });
   return (
     <>
       <span>

@@ -46,8 +46,10 @@ function joinTicker(since, clock, listener) {
   const key = since;
   let ticker = tickers.get(key);
   if (!ticker || ticker.clock !== clock) {
+    // A clock read through another function (the host's, the plain one) takes the timer over
+    // with the clocks already following it.
     if (ticker) clearTimeout(ticker.id);
-    ticker = { clock, listeners: new Set(), id: 0 };
+    ticker = { clock, listeners: ticker?.listeners ?? new Set(), id: 0 };
     tickers.set(key, ticker);
     const own = ticker;
     const tick = () => {
@@ -57,45 +59,78 @@ function joinTicker(since, clock, listener) {
     };
     own.id = setTimeout(tick, secondTickDelay(since, clock()));
   }
-  ticker.listeners.add(listener);
+  const listeners = ticker.listeners;
+  listeners.add(listener);
   listener(clock());
-  const joined = ticker;
   return () => {
-    joined.listeners.delete(listener);
-    if (joined.listeners.size > 0) return;
-    clearTimeout(joined.id);
-    if (tickers.get(key) === joined) tickers.delete(key);
+    listeners.delete(listener);
+    const current = tickers.get(key);
+    if (listeners.size > 0 || current?.listeners !== listeners) return;
+    clearTimeout(current.id);
+    tickers.delete(key);
   };
 }
 
-// Re-renders each second while the timer runs, on the seconds of its segment; the current time.
+// Calls `listener` with the current time each second while the timer runs, on the seconds of its
+// segment, without rendering anything: for clocks that write their few characters themselves.
 // A hidden page (a window in the tray, the hidden mini window) does not tick.
-export function useSecondTick(timer, clock = Date.now) {
-  const [now, setNow] = useState(() => clock());
+export function useSecondListener(timer, clock = Date.now, listener) {
   const shown = usePageShown();
   const running = isRunning(timer) && shown;
   const since = timer?.since ?? 0;
+  const latest = useRef(listener);
+  useLayoutEffect(() => {
+    latest.current = listener;
+  });
   useEffect(() => {
     if (!running) return undefined;
-    return joinTicker(since, clock, setNow);
+    return joinTicker(since, clock, (now) => latest.current(now));
   }, [running, since, clock]);
+  return running;
+}
+
+// Re-renders each second while the timer runs, on the seconds of its segment; the current time.
+export function useSecondTick(timer, clock = Date.now) {
+  const [now, setNow] = useState(() => clock());
+  const running = useSecondListener(timer, clock, setNow);
   return running ? now : clock();
 }
 
-export function FocusBadge({ snapshot, now }) {
+function badgeText(snapshot, now) {
   const timer = snapshot.timer;
-  let text;
-  if (isUnderReview(timer)) text = "?";
-  else if (timer?.ready) text = "Готово";
-  else text = (timer && !isRunning(timer) ? "Ⅱ " : "") + timerClockText(snapshot, now);
-  return <span className="focusBadge">{text}</span>;
+  if (isUnderReview(timer)) return "?";
+  if (timer?.ready) return "Готово";
+  return (timer && !isRunning(timer) ? "Ⅱ " : "") + timerClockText(snapshot, now);
 }
 
-// The badge of the sidebar and the header, ticking on its own so the window around it does not.
-export function LiveFocusBadge({ workspace, clock }) {
+export function FocusBadge({ snapshot, now }) {
+  return <span className="focusBadge">{badgeText(snapshot, now)}</span>;
+}
+
+// The badge of the sidebar and the header, ticking on its own so the window around it does not:
+// each second it writes its text, never rendering. It writes two frames after the tick: changed in
+// the same frame as the focus page's dial, the two far-apart spots would be painted as one box
+// spanning the window.
+export function LiveFocusBadge({ workspace, clock = Date.now }) {
   const snapshot = focusSnapshot(workspace);
-  const now = useSecondTick(snapshot.timer, clock);
-  return <FocusBadge snapshot={snapshot} now={now} />;
+  const span = useRef(null);
+  const frame = useRef(0);
+  const paint = (now) => {
+    const text = badgeText(snapshot, now);
+    const el = span.current;
+    if (!el || el.textContent === text) return;
+    if (el.firstChild) el.firstChild.data = text;
+    else el.textContent = text;
+  };
+  useLayoutEffect(() => paint(clock()));
+  useEffect(() => () => cancelAnimationFrame(frame.current), []);
+  useSecondListener(snapshot.timer, clock, (now) => {
+    cancelAnimationFrame(frame.current);
+    frame.current = requestAnimationFrame(() => {
+      frame.current = requestAnimationFrame(() => paint(now));
+    });
+  });
+  return <span ref={span} className="focusBadge" />;
 }
 
 // The buttons for the snapshot's state; `send` gets an action name or "open".

@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, test, vi } from "vitest";
-import { act, useState } from "react";
+import { Profiler, act, useState } from "react";
 import { FINISH_FAILED, FocusButtons, FocusContext, useFocusController } from "./controller.jsx";
 import FocusPanel from "./FocusPanel.jsx";
 import { byText, cleanup, click, render, settle } from "../../components/testkit.jsx";
@@ -12,6 +12,11 @@ afterEach(async () => {
 });
 
 const T0 = new Date(2025, 2, 14, 10).getTime();
+// The badge writes two frames after its tick; the page's frames run on immediates here.
+const frames = () =>
+  act(async () => {
+    for (let i = 0; i < 3; i += 1) await new Promise((done) => setImmediate(done));
+  });
 const ref = { board: "b1", task: "t1" };
 const running = { run: "r1", mode: "work", limit: 1500, since: T0, elapsed: 0 };
 const start = (personal = {}, design = {}) =>
@@ -265,9 +270,35 @@ describe("the page's clocks", () => {
     const before = [...container.querySelectorAll(".focusBadge")].map((e) => e.textContent);
     now = T0 + 3500;
     await act(async () => vi.advanceTimersByTime(1000));
+    await frames();
     const after = [...container.querySelectorAll(".focusBadge")].map((e) => e.textContent);
     expect(after[0]).toBe(after[1]);
     expect(after[0]).not.toBe(before[0]);
+    expect(vi.getTimerCount()).toBe(1);
+    await cleanup();
+    expect(vi.getTimerCount()).toBe(0);
+  });
+
+  test("clocks given different clock functions all keep ticking under one timer", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    let now = T0 + 1500;
+    // The window's badge reads the host's clock, the focus panel the plain one: same time, two functions.
+    const first = () => now;
+    const second = () => now;
+    const { LiveFocusBadge } = await import("./controller.jsx");
+    const ws = start({ timer: running });
+    const { container } = await render(
+      <>
+        <LiveFocusBadge workspace={ws} clock={first} />
+        <LiveFocusBadge workspace={ws} clock={second} />
+      </>,
+    );
+    const read = () => [...container.querySelectorAll(".focusBadge")].map((e) => e.textContent);
+    expect(read()).toEqual(["24:59", "24:59"]);
+    now = T0 + 2500;
+    await act(async () => vi.advanceTimersByTime(1000));
+    await frames();
+    expect(read()).toEqual(["24:58", "24:58"]);
     expect(vi.getTimerCount()).toBe(1);
     await cleanup();
     expect(vi.getTimerCount()).toBe(0);
@@ -299,5 +330,37 @@ describe("the page's clocks", () => {
     expect(after[1]).not.toBe(before[1]);
     expect(after[2]).toBe("1 мин");
     expect(vi.getTimerCount()).toBe(1);
+  });
+
+  test("a second's tick of the panel writes the ring and digits without rendering; today's minute renders once", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    // Earlier today 29.5 s of focus: with the running segment at 29 s, today's total reaches its
+    // first minute during the second tick.
+    const earlier = { id: "s0", run: "r0", task: ref, started: T0 - 3600000, seconds: 29.5 };
+    let now = T0 + 29 * 1000 + 400;
+    const clock = () => now;
+    const focus = { act: vi.fn(), start: vi.fn(), mini: vi.fn(), open: vi.fn(), inside: false };
+    const ws = start({ timer: running, sessions: [earlier] });
+    let commits = 0;
+    const { container } = await render(
+      <Profiler id="panel" onRender={() => (commits += 1)}>
+        <FocusContext.Provider value={focus}>
+          <FocusPanel workspace={ws} update={vi.fn()} clock={clock} />
+        </FocusContext.Provider>
+      </Profiler>,
+    );
+    const digits = () => container.querySelector(".ringText strong").textContent;
+    const minutes = () => container.querySelector(".focusToday strong").textContent;
+    const rendered = commits;
+    expect([digits(), minutes()]).toEqual(["24:31", "0 мин"]);
+    now += 1000;
+    await act(async () => vi.advanceTimersByTime(1000));
+    expect([digits(), minutes(), commits]).toEqual(["24:30", "0 мин", rendered]);
+    now += 1000;
+    await act(async () => vi.advanceTimersByTime(1000));
+    expect([digits(), minutes(), commits]).toEqual(["24:29", "1 мин", rendered + 1]);
+    now += 1000;
+    await act(async () => vi.advanceTimersByTime(1000));
+    expect([digits(), minutes(), commits]).toEqual(["24:28", "1 мин", rendered + 1]);
   });
 });
