@@ -119,6 +119,7 @@ R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v, Referen
   SORVIK_TRY(boards, c.prepare(board_sql));
   SORVIK_TRY(lanes, c.prepare(lane_sql));
   SORVIK_TRY(tasks, c.prepare(task_sql));
+  auto last_task = c.prepare("SELECT max(pos) FROM tasks WHERE board=?");
   std::vector<Board> out;
   for (std::uint64_t n = 0;; ++n) {
     SORVIK_TRY(row, boards->step());
@@ -164,6 +165,12 @@ R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v, Referen
       b.cols.push_back(std::move(col));
     }
 
+    // Positions are written 0 to n-1: the last one tells how many tasks to make room for, so none
+    // is moved while the list grows. It is a hint only; a file with wide gaps gets no room.
+    if (last_task && last_task->bind_all(key) && last_task->step().value_or(false) && last_task->is_integer(0)) {
+      std::int64_t last = last_task->integer(0);
+      if (last >= 0 && last < 65536) b.items.reserve(static_cast<std::size_t>(last) + 1);
+    }
     SORVIK_CHECK(tasks->bind_all(key));
     for (;;) {
       SORVIK_TRY(task, tasks->step());
