@@ -117,6 +117,25 @@ inline void fail_if_repeated(TextSource& s, std::size_t at, std::string_view key
 
 // Object form from text. A value under a key no field has is checked as one that is read and
 // dropped; whether its nesting counts is up to the text's rules.
+namespace detail {
+
+// One field whose key was taken where it stands, read as the general path below reads it.
+template <class T, std::size_t I>
+void read_member_at(TextSource& s, T& obj, bool* seen, std::size_t& expected) {
+  seen[I] = true;
+  expected = I + 1;
+  std::size_t at = s.index();
+  try {
+    read_text_at<T, I>(s, obj);
+  } catch (Failure& f) {
+    s.place(f);
+    fail_if_repeated(s, at, Table<T>::keys[I]);
+    throw;
+  }
+}
+
+}  // namespace detail
+
 template <class T>
 void read_members(TextSource& s, T& obj) {
   using Tb = detail::Table<T>;
@@ -124,6 +143,13 @@ void read_members(TextSource& s, T& obj) {
   bool first = true;
   // Stored text holds the keys in declaration order: the field after the last one is tried first.
   std::size_t expected = 0;
+  // The writer's own layout first: each field in declaration order whose key stands next is read
+  // without a lookup or an indirect call. A key met this way is the one the general path would
+  // take next; whatever stands otherwise is left to it.
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    ((s.take_key(first, Tb::patterns[I]) ? detail::read_member_at<T, I>(s, obj, seen, expected) : void()), ...);
+  }
+  (std::make_index_sequence<Tb::size>{});
   for (;;) {
     int i;
     // The writer's own layout: key and colon taken at once.

@@ -225,17 +225,27 @@ inline bool TextSource::short_unsigned(std::uint64_t& out) {
   return true;
 }
 
-inline bool TextSource::take_key(bool& first, const KeyPattern& k) {
+// Tried for every field of every record read: kept inline.
+[[gnu::always_inline]] inline bool TextSource::take_key(bool& first, const KeyPattern& k) {
   const char* q = p_;
   if (!first) {
     if (q == end_ || *q != ',') return false;
     ++q;
   }
-  if (k.size == 0 || end_ - q < 16) return false;
-  std::uint64_t a, b;
-  std::memcpy(&a, q, 8);
-  std::memcpy(&b, q + 8, 8);
-  if (((a ^ k.lo) & k.lo_mask) | ((b ^ k.hi) & k.hi_mask)) return false;
+  if (k.size == 0) return false;
+  if (end_ - q >= 16) {
+    std::uint64_t a, b;
+    std::memcpy(&a, q, 8);
+    std::memcpy(&b, q + 8, 8);
+    if (((a ^ k.lo) & k.lo_mask) | ((b ^ k.hi) & k.hi_mask)) return false;
+  } else {
+    // The last keys of a text: compared byte by byte, as far as the key goes.
+    if (end_ - q < k.size) return false;
+    for (std::size_t i = 0; i < k.size; ++i) {
+      std::uint64_t word = i < 8 ? k.lo : k.hi;
+      if (static_cast<unsigned char>(q[i]) != ((word >> (8 * (i % 8))) & 0xff)) return false;
+    }
+  }
   p_ = q + k.size;
   first = false;
   return true;

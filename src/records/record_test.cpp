@@ -186,6 +186,37 @@ TEST(Record, PresenceRulesAndValues) {
   }
 }
 
+// Keys as the writer lays them out are taken where they stand, the last ones of a text too; any
+// other order, spacing, repeat or cut leaves the record to the general path with the same answer.
+TEST(Record, KeysTakenWhereTheyStandAnswerAsTheGeneralPath) {
+  const Case cases[] = {
+      {R"({"name":"a","count":1})", "ok", "ok"},
+      {R"({"name":"a","coun":1})", "missing field `count` at line 1 column 21", "missing field `count`"},
+      {R"({"count":1,"name":"a"})", "ok", "ok"},
+      {R"({"name":"a","name":"b","count":1})", "duplicate field `name` at line 1 column 18", "ok"},
+      {R"({"name":"a","count":1,"count":2})", "duplicate field `count` at line 1 column 29", "ok"},
+      {R"({"name":"a","count":1)", "EOF while parsing an object at line 1 column 21",
+       "parse: EOF while parsing an object at line 1 column 21"},
+      {R"({"name":"a","count")", "EOF while parsing an object at line 1 column 19",
+       "parse: EOF while parsing an object at line 1 column 19"},
+      {R"({"name":"a","cou)", "EOF while parsing a string at line 1 column 16",
+       "parse: EOF while parsing a string at line 1 column 16"},
+      {R"({"name":"a","count":"x"})", R"(invalid type: string "x", expected u32 at line 1 column 23)",
+       R"(invalid type: string "x", expected u32)"},
+      {R"({"name":"a", "count":1})", "ok", "ok"},
+      {R"({"name":"a","level":7,"note":null,"count":1})", "ok", "ok"},
+      {R"({"note":"n","name":"a","count":1,"extra":[1]})", "ok", "ok"},
+      {R"({"name":"a","count":1,"level":300})", "invalid value: integer `300`, expected u8 at line 1 column 33",
+       "invalid value: integer `300`, expected u8"},
+      {R"({"name":"a","count":1,"level":300,"level":3})", "duplicate field `level` at line 1 column 41", "ok"},
+      {R"({"name":"a","counts":1,"count":1})", "ok", "ok"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(from_text<Probe>(c.text), c.stored) << c.text;
+    EXPECT_EQ(from_request<Probe>(c.text), c.request) << c.text;
+  }
+}
+
 TEST(Record, ReadValuesAndDefaults) {
   auto r = read_text<Probe>(R"({"count":4294967295,"name":"x","refs":[["b","t"]]})");
   ASSERT_TRUE(r.has_value()) << r.error();

@@ -84,6 +84,7 @@ class Statement {
   void reset();
 
   bool is_null(int column) const;
+  bool is_integer(int column) const;  // stored as an integer, not converted to one
   std::int64_t integer(int column) const;
   std::string_view text(int column) const;
   std::span<const std::uint8_t> blob(int column) const;

@@ -26,16 +26,50 @@ R<T> read_column(std::string_view text) {
   return std::move(*r);
 }
 
-R<void> integrity(sqlite::Connection& c) {
-  {
-    SORVIK_TRY(st, c.prepare("PRAGMA quick_check"));
-    SORVIK_TRY(row, st->step());
-    if (!*row || st->is_null(0) || st->text(0) != "ok") return sorvik::unexpected(std::string(kIntegrityFailed));
-  }
+R<void> quick_check(sqlite::Connection& c) {
+  SORVIK_TRY(st, c.prepare("PRAGMA quick_check"));
+  SORVIK_TRY(row, st->step());
+  if (!*row || st->is_null(0) || st->text(0) != "ok") return sorvik::unexpected(std::string(kIntegrityFailed));
+  return {};
+}
+
+R<void> foreign_key_check(sqlite::Connection& c) {
   SORVIK_TRY(st, c.prepare("PRAGMA foreign_key_check"));
   SORVIK_TRY(row, st->step());
   if (*row) return sorvik::unexpected(std::string(kIntegrityFailed));
   return {};
+}
+
+// What the rows read say of the references between boards, lanes and tasks. Every board is read,
+// with positions 0 to n-1; lanes and tasks are read board by board. When every lane and task
+// row was read that way, each lane's position an integer and each task's lane one of its
+// board's lanes, and the file holds no other foreign key, the foreign key check can find nothing.
+struct References {
+  std::uint64_t lanes = 0;
+  std::uint64_t tasks = 0;
+  bool resolved = true;
+};
+
+// The foreign keys of the schema as created, and the shape of their parent keys. Anything else
+// (another table with a reference, a changed key) leaves the proof to the real check.
+constexpr std::string_view kReferenceShape =
+    "SELECT (SELECT group_concat(m.name||'.'||f.seq||'.'||f.\"table\"||'.'||f.\"from\"||'.'||ifnull(f.\"to\",''),' ') "
+    "FROM sqlite_schema m, pragma_foreign_key_list(m.name) f WHERE m.type='table'),"
+    "(SELECT group_concat(name||':'||type||':'||pk) FROM pragma_table_info('boards') WHERE pk>0),"
+    "(SELECT count(*) FROM pragma_index_list('lanes') l WHERE l.\"unique\" AND NOT l.partial AND "
+    "(SELECT group_concat(name) FROM pragma_index_info(l.name))='board,pos'),"
+    "(SELECT count(*) FROM lanes),(SELECT count(*) FROM tasks)";
+constexpr std::string_view kReferences = "lanes.0.boards.board.pos tasks.0.lanes.board.board tasks.1.lanes.lane.pos";
+
+bool references_proven(sqlite::Connection& c, const References& refs) {
+  if (!refs.resolved) return false;
+  auto st = c.prepare(kReferenceShape);
+  if (!st) return false;
+  auto row = st->step();
+  if (!row || !*row) return false;
+  return st->text(0) == kReferences && st->text(1) == "pos:INTEGER:1" && st->integer(2) >= 1 &&
+         st->integer(3) == static_cast<std::int64_t>(refs.lanes) &&
+         st->integer(4) == static_cast<std::int64_t>(refs.tasks);
 }
 
 R<std::vector<PersonalReminder>> read_reminders(sqlite::Connection& c, std::int64_t v) {
@@ -69,7 +103,7 @@ R<std::vector<PersonalReminder>> read_reminders(sqlite::Connection& c, std::int6
   return out;
 }
 
-R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v) {
+R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v, References& refs) {
   const char* board_sql = v == 1 ? "SELECT pos,name,symbol,favorite,'',NULL,'legacy-' || pos FROM boards ORDER BY pos"
                           : v < 7
                               ? "SELECT pos,name,symbol,favorite,color,bin,'legacy-' || pos FROM boards ORDER BY pos"
@@ -85,6 +119,7 @@ R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v) {
   SORVIK_TRY(boards, c.prepare(board_sql));
   SORVIK_TRY(lanes, c.prepare(lane_sql));
   SORVIK_TRY(tasks, c.prepare(task_sql));
+  auto last_task = c.prepare("SELECT max(pos) FROM tasks WHERE board=?");
   std::vector<Board> out;
   for (std::uint64_t n = 0;; ++n) {
     SORVIK_TRY(row, boards->step());
@@ -113,6 +148,9 @@ R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v) {
       SORVIK_TRY(lane, lanes->step());
       if (!*lane) break;
       if (lanes->is_null(0) || lanes->integer(0) != j) return sorvik::unexpected(std::string(kLaneSequence));
+      // A position read as a number but stored otherwise is no parent key of the tasks' lanes.
+      if (!lanes->is_integer(0)) refs.resolved = false;
+      ++refs.lanes;
       Column col;
       SORVIK_TRY(lname, lanes->get_text(1));
       SORVIK_TRY(lcolor, lanes->get_text(2));
@@ -127,6 +165,12 @@ R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v) {
       b.cols.push_back(std::move(col));
     }
 
+    // Positions are written 0 to n-1: the last one tells how many tasks to make room for, so none
+    // is moved while the list grows. It is a hint only; a file with wide gaps gets no room.
+    if (last_task && last_task->bind_all(key) && last_task->step().value_or(false) && last_task->is_integer(0)) {
+      std::int64_t last = last_task->integer(0);
+      if (last >= 0 && last < 65536) b.items.reserve(static_cast<std::size_t>(last) + 1);
+    }
     SORVIK_CHECK(tasks->bind_all(key));
     for (;;) {
       SORVIK_TRY(task, tasks->step());
@@ -135,6 +179,8 @@ R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v) {
       Task& t = b.items.emplace_back();
       SORVIK_TRY(id, tasks->get_text(0));
       SORVIK_TRY(lane, tasks->get_u32(1));
+      if (*lane >= b.cols.size()) refs.resolved = false;
+      ++refs.tasks;
       SORVIK_TRY(tname, tasks->get_text(2));
       SORVIK_TRY(tag, tasks->get_text(3));
       SORVIK_TRY(p, tasks->get_u8(4));
@@ -162,7 +208,7 @@ R<std::vector<Board>> read_boards(sqlite::Connection& c, std::int64_t v) {
 }
 
 // Steps 4 on: everything after the checks.
-R<Workspace> read_workspace(sqlite::Connection& c, std::int64_t version) {
+R<Workspace> read_workspace(sqlite::Connection& c, std::int64_t version, References& refs) {
   SORVIK_TRY(header, read_workspace_row(c));
 
   Workspace ws;
@@ -176,7 +222,7 @@ R<Workspace> read_workspace(sqlite::Connection& c, std::int64_t version) {
     SORVIK_TRY(text, read_personal_column(c));
     SORVIK_CHECK(json::read_text_into(*text, ws.personal, json::Rules::personal));
   }
-  SORVIK_TRY(boards, read_boards(c, version));
+  SORVIK_TRY(boards, read_boards(c, version, refs));
   ws.boards = std::move(*boards);
   SORVIK_TRY(design, read_column<Design>(header->design));
   ws.design = std::move(*design);
@@ -203,23 +249,33 @@ std::optional<sqlite::Connection> checking_connection(const sqlite::Connection& 
 
 }  // namespace
 
+// The foreign key check is left out where the rows read prove it would find nothing; after any
+// failure it runs, as its answer stands over the failure's.
 Result<Workspace> load_workspace(sqlite::Connection& c) {
   SORVIK_TRY(v, check_application_id(c));
+  References refs;
   auto reader = checking_connection(c);
   if (!reader) {
-    SORVIK_CHECK(integrity(c));
-    return read_workspace(c, *v);
+    SORVIK_CHECK(quick_check(c));
+    R<Workspace> ws = read_workspace(c, *v, refs);
+    if (!ws || !references_proven(c, refs)) SORVIK_CHECK(foreign_key_check(c));
+    return ws;
   }
   R<void> checked;
   R<Workspace> ws = sorvik::unexpected(std::string());
   {
-    std::jthread checks([&] { checked = integrity(*reader); });
-    ws = read_workspace(c, *v);
+    std::jthread checks([&] { checked = quick_check(*reader); });
+    ws = read_workspace(c, *v, refs);
   }
   // A check that could not run on the second connection (not a failed check) runs here, so
   // the answer is the one the checks give on this connection.
-  if (!checked && checked.error() != kIntegrityFailed) checked = integrity(c);
+  if (!checked && checked.error() != kIntegrityFailed) checked = quick_check(c);
   if (!checked) return sorvik::unexpected(checked.error());
+  if (!ws || !references_proven(c, refs)) {
+    checked = foreign_key_check(*reader);
+    if (!checked && checked.error() != kIntegrityFailed) checked = foreign_key_check(c);
+    if (!checked) return sorvik::unexpected(checked.error());
+  }
   return ws;
 }
 

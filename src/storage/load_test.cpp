@@ -240,6 +240,46 @@ TEST_F(Load, BrokenForeignKeysFailTheIntegrityCheck) {
   }
 }
 
+// The rows read stand in for the foreign key check only where they cover every reference; any
+// row the loader does not read, any reference it does not follow and any failure leave the
+// answer to the real check, inside a transaction (checks on this connection) and out of one.
+TEST_F(Load, ForeignKeysAreCheckedWhereTheRowsReadDoNotCoverThem) {
+  const std::string broken(kIntegrityFailed);
+  struct Row {
+    const char* sql;
+    std::string error;  // empty: it loads
+  };
+  const Row rows[] = {
+      {"SELECT 1", ""},
+      // The validation of the cards fails first; the check's answer stands over it.
+      {"UPDATE tasks SET lane=3 WHERE board=0", broken},
+      {"INSERT INTO lanes(board,pos,name) VALUES(9,0,'x')", broken},
+      {"INSERT INTO lanes(board,pos,name) VALUES(NULL,0,'x')", ""},
+      {"INSERT INTO tasks(board,pos,id,lane,name,tag,priority,due,description,art,steps) "
+       "VALUES(9,0,'t',0,'n','',0,'','','','[]')",
+       broken},
+      // Read as lane 2, but no parent of the task in lane 2.
+      {"UPDATE lanes SET pos='2x' WHERE board=0 AND pos=2", broken},
+      {"CREATE TABLE extra(b INTEGER REFERENCES boards(pos)); INSERT INTO extra VALUES(7)", broken},
+      {"CREATE TABLE extra(b INTEGER REFERENCES boards(pos)); INSERT INTO extra VALUES(1)", ""},
+      {"CREATE TABLE extra(b INTEGER REFERENCES lanes(board)); INSERT INTO extra VALUES(1)",
+       "foreign key mismatch - \"extra\" referencing \"lanes\""},
+  };
+  for (bool in_transaction : {false, true}) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(r.sql) + (in_transaction ? " (in a transaction)" : ""));
+      auto ws = load_edited(std::string("PRAGMA foreign_keys=OFF;") + (in_transaction ? "BEGIN;" : "") + r.sql);
+      if (r.error.empty()) {
+        ASSERT_TRUE(ws) << ws.error();
+        EXPECT_EQ(ws->boards.size(), 2u);
+      } else {
+        ASSERT_FALSE(ws);
+        EXPECT_EQ(ws.error(), r.error);
+      }
+    }
+  }
+}
+
 TEST_F(Load, DamagedPagesFailTheIntegrityCheck) {
   make_version_file(path, 22, fixture_workspace(), nullptr);
   {

@@ -46,8 +46,7 @@ Result<void> boards(const std::vector<Board>& boards) {
       ok = ok && not_blank(c.name) && check_color_and_bin(c.color, c.bin) && stage(c.stage);
     if (!ok) return fail("Проверьте название доски и колонки");
 
-    Ids tasks;
-    tasks.reserve(b.items.size());
+    UniqueTexts tasks(b.items.size());
     for (const Task& t : b.items) {
       if (t.details) {
         if (!history_sound(*t.details)) return fail("Проверьте историю задачи");
@@ -55,8 +54,8 @@ Result<void> boards(const std::vector<Board>& boards) {
           return fail("Проверьте настройки повтора задачи");
         if (!files_and_labels_sound(t, *t.details)) return fail("Проверьте вложения и метки задачи");
       }
-      bool card = t.col < b.cols.size() && non_empty(t.id) && tasks.insert(t.id).second && not_blank(t.name) &&
-                  t.p <= 3 && bin_place(t.bin);
+      bool card = t.col < b.cols.size() && non_empty(t.id) && tasks.insert(t.id) && not_blank(t.name) && t.p <= 3 &&
+                  bin_place(t.bin);
       if (!card) return fail("Повреждены данные карточки");
     }
   }

@@ -1,6 +1,8 @@
 #include "storage/validate/checks.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "base/base64.hpp"
 
@@ -105,6 +107,39 @@ bool task_reference_list(const std::vector<TaskRef>& refs) {
     if (!seen.insert(std::move(key)).second) return false;
   }
   return true;
+}
+
+UniqueTexts::UniqueTexts(std::size_t expected) {
+  std::size_t n = 16;
+  while (n < expected * 2) n *= 2;
+  slots_.resize(n);
+}
+
+bool UniqueTexts::insert(std::string_view text) {
+  if (text.empty()) return !std::exchange(empty_seen_, true);
+  if ((used_ + 1) * 2 > slots_.size()) grow();
+  std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = std::hash<std::string_view>{}(text)&mask;; i = (i + 1) & mask) {
+    std::string_view& slot = slots_[i];
+    if (slot.data() == nullptr) {
+      slot = text;
+      ++used_;
+      return true;
+    }
+    if (slot == text) return false;
+  }
+}
+
+void UniqueTexts::grow() {
+  std::vector<std::string_view> old(slots_.size() * 2);
+  old.swap(slots_);
+  std::size_t mask = slots_.size() - 1;
+  for (std::string_view text : old) {
+    if (text.data() == nullptr) continue;
+    std::size_t i = std::hash<std::string_view>{}(text)&mask;
+    while (slots_[i].data() != nullptr) i = (i + 1) & mask;
+    slots_[i] = text;
+  }
 }
 
 std::size_t characters(std::string_view text) {

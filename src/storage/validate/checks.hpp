@@ -48,6 +48,21 @@ struct Base64Shape {
 };
 std::optional<Base64Shape> base64_shape(std::string_view text);
 
+// Texts seen so far, for the checks that ids are not repeated: one open table of views into the
+// records, which outlive it, instead of a node per text.
+class UniqueTexts {
+ public:
+  explicit UniqueTexts(std::size_t expected = 0);
+  // False when the text was there already.
+  bool insert(std::string_view text);
+
+ private:
+  void grow();
+  std::vector<std::string_view> slots_;  // a null data pointer marks a free slot
+  std::size_t used_ = 0;
+  bool empty_seen_ = false;
+};
+
 inline constexpr std::size_t kMaxAttachmentSize = 20 * 1024 * 1024;
 
 }  // namespace sorvik::storage

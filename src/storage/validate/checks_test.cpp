@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace sorvik::storage {
 namespace {
@@ -138,6 +139,23 @@ TEST(Checks, TaskReferenceLists) {
   EXPECT_FALSE(task_reference_list({{"b", ""}}));
   // Pairs that would read alike if their parts ran together stay apart.
   EXPECT_TRUE(task_reference_list({{"ab", "c"}, {"a", "bc"}}));
+}
+
+// Repeats are found however far the table has grown past what was expected, and the empty text
+// counts like any other.
+TEST(Checks, UniqueTextsFindEveryRepeat) {
+  for (std::size_t expected : {0u, 3u, 1000u}) {
+    SCOPED_TRACE(expected);
+    std::vector<std::string> texts;
+    for (int i = 0; i < 300; ++i) texts.push_back("id-" + std::to_string(i));
+    UniqueTexts seen(expected);
+    for (const std::string& t : texts) EXPECT_TRUE(seen.insert(t)) << t;
+    for (const std::string& t : texts) EXPECT_FALSE(seen.insert(std::string(t))) << t;
+    EXPECT_TRUE(seen.insert(""));
+    EXPECT_FALSE(seen.insert(""));
+    EXPECT_TRUE(seen.insert("id-300"));
+    EXPECT_FALSE(seen.insert("id-300"));
+  }
 }
 
 TEST(Checks, CharactersAreCodePoints) {

@@ -134,13 +134,12 @@ Result<void> validate_finance(const Finance& f) {
   // 5. Entries.
   std::uint64_t total = 0;
   for (const Account& a : f.accounts) add(total, magnitude(a.opening));
-  Ids ids;
-  ids.reserve(f.entries.size());
+  UniqueTexts ids(f.entries.size());
   std::unordered_set<std::string> paid;  // bill plan and cycle
   std::unordered_map<std::string_view, std::int64_t> balances;
   for (const FinanceEntry& e : f.entries) {
     auto account = m.accounts.find(e.account);
-    bool ok = non_empty(e.id) && ids.insert(e.id).second && date_in_range(e.day) && account != m.accounts.end() &&
+    bool ok = non_empty(e.id) && ids.insert(e.id) && date_in_range(e.day) && account != m.accounts.end() &&
               amount(e.amount) && m.category(e.category);
     if (!ok) return fail("Проверьте финансовые операции");
 
