@@ -102,6 +102,8 @@ class Bridge final : public host::Shell {
   static void on_destroy(GtkWidget* window, gpointer self);
   // The hidden helper windows' pages load after the main window's; `start_deferred` loads them.
   void start_deferred();
+  // Replaces a pending start.
+  void start_deferred_after(guint ms);
   void start_page(View& view);
   static void on_map_deferred(GtkWidget* window, gpointer self);
   void run_in_page(View& target, const std::string& script, std::unique_ptr<Pending> pending);

@@ -224,16 +224,7 @@ GtkWindow* Bridge::create_window(const WindowConfig& c) {
     made.deferred_uri = std::move(uri);
     // Shown before its time (a shortcut right at start): it loads at once.
     g_signal_connect(window, "map", G_CALLBACK(&Bridge::on_map_deferred), this);
-    if (helpers_timer_ == 0)
-      helpers_timer_ = g_timeout_add(
-          kHelperFallbackMs,
-          +[](gpointer self) -> gboolean {
-            auto* b = static_cast<Bridge*>(self);
-            b->helpers_timer_ = 0;
-            b->start_deferred();
-            return G_SOURCE_REMOVE;
-          },
-          this);
+    if (helpers_timer_ == 0) start_deferred_after(kHelperFallbackMs);
   } else {
     webkit_web_view_load_uri(make_view(made), uri.c_str());
   }
@@ -309,6 +300,19 @@ void Bridge::start_page(View& v) {
   if (v.deferred_uri.empty()) return;
   std::string uri = std::exchange(v.deferred_uri, std::string());
   webkit_web_view_load_uri(make_view(v), uri.c_str());
+}
+
+void Bridge::start_deferred_after(guint ms) {
+  if (helpers_timer_ != 0) g_source_remove(helpers_timer_);
+  helpers_timer_ = g_timeout_add(
+      ms,
+      +[](gpointer self) -> gboolean {
+        auto* b = static_cast<Bridge*>(self);
+        b->helpers_timer_ = 0;
+        b->start_deferred();
+        return G_SOURCE_REMOVE;
+      },
+      this);
 }
 
 void Bridge::start_deferred() {
@@ -401,18 +405,7 @@ void Bridge::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointe
       webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
     }
     if (b->options_.exit_after_load && v->label == identity::kMainLabel) gtk_main_quit();
-    if (v->label == identity::kMainLabel && !b->helpers_started_) {
-      if (b->helpers_timer_ != 0) g_source_remove(b->helpers_timer_);
-      b->helpers_timer_ = g_timeout_add(
-          kHelperDelayMs,
-          +[](gpointer self) -> gboolean {
-            auto* bridge = static_cast<Bridge*>(self);
-            bridge->helpers_timer_ = 0;
-            bridge->start_deferred();
-            return G_SOURCE_REMOVE;
-          },
-          b);
-    }
+    if (v->label == identity::kMainLabel && !b->helpers_started_) b->start_deferred_after(kHelperDelayMs);
   }
 }
 
