@@ -348,6 +348,10 @@ export async function inWindow(driver, label, script) {
 export const fromWindow = (driver, label, name, args) =>
   inWindow(driver, label, `return await call(${JSON.stringify(name)}, ${JSON.stringify(args ?? {})});`);
 
+// In a spare screenshot window's page: whether it has laid its editor out ahead, which it does
+// before it takes frames in shared memory.
+export const SPARE_READY = `return !!document.querySelector(".shotSurface");`;
+
 // A top-level X window by its title: place, size, state and shapes, or null.
 export async function windowInfo(title) {
   const r = await run(xwin, ["info", title], process.env, 10000);

@@ -14,6 +14,7 @@ import {
   programTree,
   run,
   session,
+  SPARE_READY,
   start,
   stop,
   waitFor,
@@ -75,9 +76,6 @@ function sharedLeft(home) {
   return left;
 }
 
-// A spare's page is ready for its frame once it has laid its editor out ahead.
-const READY = `return !!document.querySelector(".shotSurface");`;
-
 // Checks the frame a page took: the whole screen in its header, the pixels opaque.
 function checkFrame(frame, mode) {
   assert.equal(frame.status, 200);
@@ -110,7 +108,7 @@ describe("screenshots", () => {
     assert.deepEqual(await fromMain(s.driver, "shot_start", { mode: "Area" }), [400, "Неизвестный режим снимка"]);
     assert.deepEqual(await fromMain(s.driver, "shot_config", { shortcut: "PrintScreen" }), [200, null]);
     await waitFor("the spare shot window", () => home.trace().includes("loaded shot-1"));
-    await waitFor("the spare's editor", () => inWindow(s.driver, "shot-1", READY));
+    await waitFor("the spare's editor", () => inWindow(s.driver, "shot-1", SPARE_READY));
     const spare = await windowInfo(SHOT);
     assert.equal(spare.viewable, false);
 
@@ -173,7 +171,7 @@ describe("screenshots", () => {
       "Нет снимка",
     ]);
     await waitFor("the next spare", () => home.trace().includes("loaded shot-2"));
-    await waitFor("the next spare's editor", () => inWindow(s.driver, "shot-2", READY));
+    await waitFor("the next spare's editor", () => inWindow(s.driver, "shot-2", SPARE_READY));
     await inWindow(s.driver, "shot-2", WATCH);
     assert.deepEqual(await fromMain(s.driver, "shot_start", { mode: "window" }), [200, null]);
     const next = await waitFor("the next frame taken", () => inWindow(s.driver, "shot-2", TAKEN));

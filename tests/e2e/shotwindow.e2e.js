@@ -14,6 +14,7 @@ import {
   makeHome,
   run,
   session,
+  SPARE_READY,
   start,
   startDesktop,
   stop,
@@ -124,7 +125,7 @@ describe("the screenshot window", () => {
   // takes the frame in shared memory.
   async function spare(after) {
     const label = await waitFor("a spare shot window", () => loaded().find((l) => !after.includes(l)), 20000);
-    await waitFor("the spare's editor", () => shot(label, `return !!document.querySelector(".shotSurface");`), 20000);
+    await waitFor("the spare's editor", () => shot(label, SPARE_READY), 20000);
     return label;
   }
 

@@ -3,7 +3,6 @@
 #include <gio/gunixfdlist.h>
 
 #include "app/bridge/internal.hpp"
-#include "app/policy.hpp"
 #include "shot/api.hpp"
 
 namespace sorvik::app {
@@ -23,11 +22,8 @@ struct Handing {
 
 void Bridge::hand_frame(std::string_view label, Fd memory, std::function<void(bool)> done) {
   View* v = find_label(label);
-  const char* uri = v ? webkit_web_view_get_uri(v->view) : nullptr;
-  const std::string prefix = std::string(kAssetOrigin) + "/";
   // Only a shot window's own page is handed a frame.
-  if (!page_extension_ || v == nullptr || !shot::is_shot_window(label) || uri == nullptr ||
-      !std::string_view(uri).starts_with(prefix)) {
+  if (!page_extension_ || v == nullptr || !shot::is_shot_window(label) || !bridge_detail::shows_our_page(v->view)) {
     trace("frame not shared " + std::string(label));
     return done(false);
   }

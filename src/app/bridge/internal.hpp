@@ -17,6 +17,8 @@ inline constexpr std::string_view kShellPrefix = "/__shell/";
 std::string json_string(std::string_view text);
 std::string valid_utf8(std::string_view text);
 bool valid_event_name(std::string_view name);
+// Whether the view shows one of our own pages (sorvik://localhost/...); false without a view.
+bool shows_our_page(WebKitWebView* view);
 // Finishes a scheme request with this status and body (the reference to `body` is taken).
 void finish(WebKitURISchemeRequest* request, guint status, const char* reason, const char* type, GBytes* body,
             const char* csp = nullptr, bool cors = false);

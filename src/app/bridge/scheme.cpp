@@ -31,6 +31,11 @@ bool valid_event_name(std::string_view name) {
   return true;
 }
 
+bool shows_our_page(WebKitWebView* view) {
+  const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
+  return uri != nullptr && std::string_view(uri).starts_with(std::string(kAssetOrigin) + "/");
+}
+
 void finish(WebKitURISchemeRequest* request, guint status, const char* reason, const char* type, GBytes* body,
             const char* csp, bool cors) {
   GInputStream* stream = g_memory_input_stream_new_from_bytes(body);

@@ -456,10 +456,7 @@ void Bridge::on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerm
 }
 
 void Bridge::deliver(View& v, std::string_view event, const std::string& payload) {
-  if (v.view == nullptr) return;
-  const char* uri = webkit_web_view_get_uri(v.view);
-  std::string prefix = std::string(kAssetOrigin) + "/";
-  if (uri == nullptr || !std::string_view(uri).starts_with(prefix)) return;
+  if (!shows_our_page(v.view)) return;
   auto it = v.listening.find(event);
   if (it == v.listening.end() || it->second <= 0) return;
   std::string name(event);

@@ -3,7 +3,17 @@
 // the shot window showing the frozen 1920 × 1080 screen (150 ms); the blur of an 800 × 600
 // region (30 ms), beside a solid cover of the same region as the reference; copying the marked
 // whole screen (200 ms), from the button's press to the clipboard holding it.
-import { inPage, inWindow, makeHome, run, session, waitFor, windowInfo, xwin } from "../../../tests/e2e/lib.js";
+import {
+  SPARE_READY,
+  inPage,
+  inWindow,
+  makeHome,
+  run,
+  session,
+  waitFor,
+  windowInfo,
+  xwin,
+} from "../../../tests/e2e/lib.js";
 
 const SHOT = "Sorvik · Снимок экрана";
 const ROUNDS = Number(process.env.ROUNDS ?? 9);
@@ -40,7 +50,7 @@ async function capture() {
     20000,
   );
   // The spare's page is ready once it has laid its editor out ahead (it takes frames by then).
-  await waitFor("the spare's editor", () => shot(label, `return !!document.querySelector(".shotSurface");`), 20000);
+  await waitFor("the spare's editor", () => shot(label, SPARE_READY), 20000);
   await new Promise((ok) => setTimeout(ok, 300));
   const pressed = await run(xwin, ["press", "", "Print"], process.env, 10000);
   const down = Number(pressed.stdout.trim());

@@ -23,7 +23,7 @@ import {
 } from "../../model/focus.js";
 import { alertsOf } from "../../model/look.js";
 import { FocusReport } from "../../components/FocusReport.jsx";
-import { FocusButtons, useFocus, useSecondListener } from "./controller.jsx";
+import { FocusButtons, useFocus, useSecondListener, writeText } from "./controller.jsx";
 import "./focus.css";
 
 const RING = 2 * Math.PI * 54;
@@ -131,15 +131,11 @@ function LiveDial({ personal, timer, watch, limit, label, snapshot, clock = Date
     const dash = dashOf(share);
     if (arc.current && arc.current.getAttribute("stroke-dasharray") !== dash)
       arc.current.setAttribute("stroke-dasharray", dash);
-    const strong = digits.current;
-    if (strong && strong.textContent !== text) {
-      // The text node is kept: its renderer is laid out again, not made anew.
-      if (strong.firstChild) strong.firstChild.data = text;
-      else strong.textContent = text;
-      strong.classList.toggle("longTime", text.length > 5);
-    }
+    if (writeText(digits.current, text)) digits.current.classList.toggle("longTime", text.length > 5);
   };
-  useLayoutEffect(() => paint(clock()));
+  useLayoutEffect(() => {
+    paint(clock());
+  });
   useSecondListener(timer, clock, paint);
   return <Ring label={label} arc={arc} digits={digits} />;
 }

@@ -96,6 +96,15 @@ export function useSecondTick(timer, clock = Date.now) {
   return running ? now : clock();
 }
 
+// Writes a clock's text into its element when it changed, keeping the text node: its renderer is
+// laid out again, not made anew. False when nothing changed.
+export function writeText(el, text) {
+  if (!el || el.textContent === text) return false;
+  if (el.firstChild) el.firstChild.data = text;
+  else el.textContent = text;
+  return true;
+}
+
 function badgeText(snapshot, now) {
   const timer = snapshot.timer;
   if (isUnderReview(timer)) return "?";
@@ -115,14 +124,10 @@ export function LiveFocusBadge({ workspace, clock = Date.now }) {
   const snapshot = focusSnapshot(workspace);
   const span = useRef(null);
   const frame = useRef(0);
-  const paint = (now) => {
-    const text = badgeText(snapshot, now);
-    const el = span.current;
-    if (!el || el.textContent === text) return;
-    if (el.firstChild) el.firstChild.data = text;
-    else el.textContent = text;
-  };
-  useLayoutEffect(() => paint(clock()));
+  const paint = (now) => writeText(span.current, badgeText(snapshot, now));
+  useLayoutEffect(() => {
+    paint(clock());
+  });
   useEffect(() => () => cancelAnimationFrame(frame.current), []);
   useSecondListener(snapshot.timer, clock, (now) => {
     cancelAnimationFrame(frame.current);
