@@ -57,6 +57,9 @@ struct Field {
   Presence presence;
   bool (*omit)(const M&) = nullptr;  // writing leaves the key out when this says so
   bool written = true;
+  // Stored text only: after this member's value failed, the same key later in the object fails
+  // as a repeat instead. Every other member's first failure stands.
+  bool repeat_after_failure = false;
 
   constexpr Field or_default() const {
     Field f = *this;
@@ -71,6 +74,11 @@ struct Field {
   constexpr Field never_written() const {
     Field f = *this;
     f.written = false;
+    return f;
+  }
+  constexpr Field repeat_fails_after_failure() const {
+    Field f = *this;
+    f.repeat_after_failure = true;
     return f;
   }
 };
@@ -334,6 +342,7 @@ struct Ops {
   std::string_view key;
   Presence presence;
   bool written;
+  bool repeat_after_failure;
   void (*read_text)(TextSource&, T&);
   void (*read_value)(const ValueSource&, T&);
   void (*write)(Writer&, const T&);
@@ -374,7 +383,8 @@ void clear_at(T& obj) {
 template <class T, std::size_t... I>
 constexpr auto make_ops(std::index_sequence<I...>) {
   return std::array<Ops<T>, sizeof...(I)>{Ops<T>{field_at<T, I>().key, field_at<T, I>().presence,
-                                                 field_at<T, I>().written, &read_text_at<T, I>, &read_value_at<T, I>,
+                                                 field_at<T, I>().written, field_at<T, I>().repeat_after_failure,
+                                                 &read_text_at<T, I>, &read_value_at<T, I>,
                                                  &write_at<T, I>, &omitted_at<T, I>, &clear_at<T, I>}...};
 }
 

@@ -92,7 +92,7 @@ std::size_t text_key_identifier(TextSource& s, const std::array<std::string_view
   return static_cast<std::size_t>(i);
 }
 
-// After the value of `key` at `at` failed, by the workspace rules: the same key again later in
+// After the value of `key` at `at` failed, for a member marked so: the same key again later in
 // the object fails as a repeat instead, whatever the first value was. Where the text breaks
 // further on, the first failure stands. The reader is left where the first failure left it.
 inline void fail_if_repeated(TextSource& s, std::size_t at, std::string_view key) {
@@ -129,7 +129,7 @@ void read_member_at(TextSource& s, T& obj, bool* seen, std::size_t& expected) {
     read_text_at<T, I>(s, obj);
   } catch (Failure& f) {
     s.place(f);
-    fail_if_repeated(s, at, Table<T>::keys[I]);
+    if constexpr (field_at<T, I>().repeat_after_failure) fail_if_repeated(s, at, Table<T>::keys[I]);
     throw;
   }
 }
@@ -180,7 +180,7 @@ void read_members(TextSource& s, T& obj) {
       Tb::ops[i].read_text(s, obj);
     } catch (Failure& f) {
       s.place(f);
-      fail_if_repeated(s, at, Tb::keys[i]);
+      if (Tb::ops[i].repeat_after_failure) fail_if_repeated(s, at, Tb::keys[i]);
       throw;
     }
   }

@@ -52,9 +52,8 @@ struct Number {
 };
 
 // The rules a stored text is read by. Workspace records count the nesting inside a value under a
-// key no reader asks for, and a key given twice fails as a repeat even where its first value
-// failed. The personal document and the task details count no nesting inside a skipped value,
-// and their first failure stands.
+// key no reader asks for; the personal document and the task details do not. In both, the first
+// value that fails is the error, even where its key comes again later.
 enum class Rules : std::uint8_t { workspace, personal };
 
 // A key as the writer lays it out, `"key":`, compared in two words. Size 0 where it does not fit

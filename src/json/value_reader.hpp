@@ -51,7 +51,9 @@ void read_members(const ValueSource& s, T& obj, std::string_view skip_key = {}) 
       try {
         Tb::ops[i].read_value(v, obj);
       } catch (const Failure&) {
-        // The key again later fails as a repeat, whatever its first value was.
+        // For a member marked so, the key again later fails as a repeat, whatever its first
+        // value was.
+        if (!Tb::ops[i].repeat_after_failure) throw;
         int times = 0;
         s.members_in_text_order([&](std::string_view k, const ValueSource&) { times += k == Tb::keys[i]; });
         if (times > 1) fail(duplicate_field(Tb::keys[i]));

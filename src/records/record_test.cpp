@@ -107,9 +107,11 @@ TEST(Record, TaskRefMessagesOnBothPaths) {
        "invalid length 3, expected 2 elements in sequence"},
       {R"(["b1","t1",])", "trailing comma at line 1 column 12", "parse: trailing comma at line 1 column 12"},
       {R"({"board":"b1","board":"b2","task":"t"})", "duplicate field `board` at line 1 column 21", "ok"},
-      // A repeat fails as one whatever the first value was.
+      // A repeated board fails as one whatever its first value was.
       {R"({"board":null,"board":"b2","task":"t"})", "duplicate field `board` at line 1 column 21", "ok"},
       {R"({"board":[{}],"task":"t","board":"b2"})", "duplicate field `board` at line 1 column 32", "ok"},
+      // Only the board is read so: a failed task stands over a later one.
+      {R"({"board":"b","task":null,"task":"t"})", "invalid type: null, expected a string at line 1 column 24", "ok"},
       {R"({"board":null,"task":"t"})", "invalid type: null, expected a string at line 1 column 13",
        "invalid type: null, expected a string"},
       {R"({"board":1,"task":"t"})", "invalid type: integer `1`, expected a string at line 1 column 10",
@@ -208,7 +210,9 @@ TEST(Record, KeysTakenWhereTheyStandAnswerAsTheGeneralPath) {
       {R"({"note":"n","name":"a","count":1,"extra":[1]})", "ok", "ok"},
       {R"({"name":"a","count":1,"level":300})", "invalid value: integer `300`, expected u8 at line 1 column 33",
        "invalid value: integer `300`, expected u8"},
-      {R"({"name":"a","count":1,"level":300,"level":3})", "duplicate field `level` at line 1 column 41", "ok"},
+      // The first failure stands; a request keeps the last repeat.
+      {R"({"name":"a","count":1,"level":300,"level":3})",
+       "invalid value: integer `300`, expected u8 at line 1 column 33", "ok"},
       {R"({"name":"a","counts":1,"count":1})", "ok", "ok"},
   };
   for (const auto& c : cases) {
@@ -283,6 +287,9 @@ TEST(Record, TaggedVariants) {
        "invalid type: floating point `1.0`, expected variant identifier"},
       {R"({"tone":"bell","rule":{"kind":"dates","kind":"dates","dates":[]}})",
        "duplicate field `kind` at line 1 column 44", "ok"},
+      // Inside the variant too, a value that fails is the error even when its key comes again.
+      {R"({"tone":"bell","rule":{"kind":"daily","step":"x","step":2,"until":""}})",
+       R"(invalid type: string "x", expected u32 at line 1 column 69)", "ok"},
       // Failures inside the variant come from the buffered copy: placed where the holder stops.
       {R"({"tone":"bell","rule":{"kind":"daily","step":2,"until":"","every":1}} )",
        "unknown field `every`, expected `step` or `until` at line 1 column 68",

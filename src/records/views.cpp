@@ -20,7 +20,8 @@ void settle(ViewFilter& out, const bool (&seen)[4], const Members& rest) {
   if (!seen[3]) out.more.clear();
   out.extra.clear();
   for (const auto& [key, v] : rest) {
-    if (!v.is_string()) fail(invalid_type(v.found(), "a string"));
+    // Read as a generic value first, a null one is described as the unit it became.
+    if (!v.is_string()) fail(invalid_type(v.is_null() ? "unit value" : v.found(), "a string"));
     std::string text;
     v.read_string(text);
     out.extra.insert_or_assign(std::string(key), std::move(text));

@@ -46,7 +46,14 @@ TEST(WsViews, FilterMessages) {
       {filter, "ok"},
       {R"({"query":"","tag":"","level":"","files":true})",
        "invalid type: boolean `true`, expected a string at line 1 column 45"},
-      {R"({"query":"","tag":"","level":"","files":null})", "invalid type: null, expected a string at line 1 column 45"},
+      {R"({"query":"","tag":"","level":"","files":null})",
+       "invalid type: unit value, expected a string at line 1 column 45", "invalid type: unit value, expected a string"},
+      {R"({"query":"","files":null,"tag":"","level":""})",
+       "invalid type: unit value, expected a string at line 1 column 45", "invalid type: unit value, expected a string"},
+      // Only a null is told apart from its JSON name.
+      {R"({"query":"","tag":"","level":"","files":false})",
+       "invalid type: boolean `false`, expected a string at line 1 column 46"},
+      {R"({"query":"","tag":"","level":"","files":[]})", "invalid type: sequence, expected a string at line 1 column 43"},
       {R"({"query":"","tag":"","level":"","sort":{"by":"due"}})",
        "invalid type: map, expected a string at line 1 column 52"},
       // Every repeat of an extra key is checked in text; a request keeps only the last.

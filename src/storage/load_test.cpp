@@ -155,12 +155,6 @@ TEST_F(Load, PersonalDataAndOtherColumnsKeepTheirOwnRules) {
       // A value that is read still counts inside the personal document.
       {"UPDATE workspace SET personal='{\"diary\":" + deep(128) + "}'",
        "recursion limit exceeded at line 1 column 136"},
-      // A failed value followed by its key again: the repeat is what is reported, in every column.
-      {details + "null,\"time\":5,\"time\":\"09:00\"" + rest, "duplicate field `time` at line 1 column 28"},
-      {"UPDATE workspace SET personal='{\"start\":5,\"start\":\"board\",' || substr(personal,2)",
-       "duplicate field `start` at line 1 column 18"},
-      {"UPDATE workspace SET design='{\"ui\":5,\"ui\":null,' || substr(design,2)",
-       "duplicate field `ui` at line 1 column 12"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.sql.substr(0, 80));
@@ -179,6 +173,35 @@ TEST_F(Load, PersonalDataAndOtherColumnsKeepTheirOwnRules) {
       ASSERT_FALSE(ws);
       EXPECT_EQ(ws.error(), r.error);
     }
+  }
+}
+
+// A value that fails ends the read with its own error, even where its key comes again later in
+// the same object.
+TEST_F(Load, AFailedValueIsReportedEvenWhenItsKeyComesAgain) {
+  struct Row {
+    std::string sql;
+    std::string error;
+  };
+  const Row rows[] = {
+      {"UPDATE workspace SET design='{\"theme\":5,\"theme\":\"x\",' || substr(design,2)",
+       "invalid type: integer `5`, expected a string at line 1 column 10"},
+      {"UPDATE workspace SET design='{\"ui\":5,\"ui\":null,' || substr(design,2)",
+       "invalid type: integer `5`, expected struct InterfacePreferences at line 1 column 7"},
+      {"UPDATE workspace SET personal='{\"start\":5,\"start\":\"board\",' || substr(personal,2)",
+       "expected value at line 1 column 10"},
+      {"UPDATE tasks SET details='{\"labels\":5,\"labels\":[],' || substr(details,2) WHERE details IS NOT NULL",
+       "invalid type: integer `5`, expected a sequence at line 1 column 11"},
+      {"UPDATE tasks SET details='{\"time\":5,\"time\":\"09:00\",' || substr(details,2) WHERE details IS NOT NULL",
+       "invalid type: integer `5`, expected a string at line 1 column 9"},
+      {"UPDATE tasks SET steps='[{\"text\":5,\"ok\":false,\"text\":\"a\"}]'",
+       "invalid type: integer `5`, expected a string at line 1 column 10"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.sql.substr(0, 80));
+    auto ws = load_edited(r.sql);
+    ASSERT_FALSE(ws);
+    EXPECT_EQ(ws.error(), r.error);
   }
 }
 
