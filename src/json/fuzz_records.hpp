@@ -52,9 +52,9 @@ using fuzzing::Sample;
 template <>
 inline constexpr auto choices<fuzzing::Tone> = Choices<fuzzing::Tone, 3>{"Tone", {"system", "silent", "bell"}};
 template <>
-inline constexpr auto record<fuzzing::TaskRef> = Record{
-    "TaskRef", Unknown::refuse, field("board", &fuzzing::TaskRef::board).repeat_fails_after_failure(),
-    field("task", &fuzzing::TaskRef::task)};
+inline constexpr auto record<fuzzing::TaskRef> =
+    Record{"TaskRef", Unknown::refuse, field("board", &fuzzing::TaskRef::board).repeat_fails_after_failure(),
+           field("task", &fuzzing::TaskRef::task)};
 template <>
 inline constexpr auto record<fuzzing::Step> =
     Record{"variant Every::Step", Unknown::refuse, field("step", &fuzzing::Step::step),

@@ -382,10 +382,9 @@ void clear_at(T& obj) {
 
 template <class T, std::size_t... I>
 constexpr auto make_ops(std::index_sequence<I...>) {
-  return std::array<Ops<T>, sizeof...(I)>{Ops<T>{field_at<T, I>().key, field_at<T, I>().presence,
-                                                 field_at<T, I>().written, field_at<T, I>().repeat_after_failure,
-                                                 &read_text_at<T, I>, &read_value_at<T, I>,
-                                                 &write_at<T, I>, &omitted_at<T, I>, &clear_at<T, I>}...};
+  return std::array<Ops<T>, sizeof...(I)>{Ops<T>{
+      field_at<T, I>().key, field_at<T, I>().presence, field_at<T, I>().written, field_at<T, I>().repeat_after_failure,
+      &read_text_at<T, I>, &read_value_at<T, I>, &write_at<T, I>, &omitted_at<T, I>, &clear_at<T, I>}...};
 }
 
 template <class T>

@@ -16,12 +16,12 @@ struct TaskRef {
 }  // namespace sorvik
 
 template <>
-inline constexpr auto sorvik::json::record<sorvik::TaskRef> = sorvik::json::Record{
-    "TaskRef", sorvik::json::Unknown::refuse,
-    // A canvas card's reference written twice over names its board again: that repeat is the
-    // fault reported, whatever the first value held.
-    sorvik::json::field("board", &sorvik::TaskRef::board).repeat_fails_after_failure(),
-    sorvik::json::field("task", &sorvik::TaskRef::task)};
+inline constexpr auto sorvik::json::record<sorvik::TaskRef> =
+    sorvik::json::Record{"TaskRef", sorvik::json::Unknown::refuse,
+                         // A canvas card's reference written twice over names its board again: that repeat is the
+                         // fault reported, whatever the first value held.
+                         sorvik::json::field("board", &sorvik::TaskRef::board).repeat_fails_after_failure(),
+                         sorvik::json::field("task", &sorvik::TaskRef::task)};
 
 // Compiled once, in task_ref.cpp.
 template <>

@@ -312,6 +312,11 @@ bool Connection::in_transaction() const { return db_ && sqlite3_get_autocommit(d
 std::string Connection::error_text() const { return db_ ? sqlite3_errmsg(db_) : "нет соединения с базой"; }
 int Connection::error_code() const { return db_ ? sqlite3_extended_errcode(db_) : SQLITE_MISUSE; }
 bool Connection::not_a_database() const { return db_ && (sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_NOTADB; }
+bool Connection::busy() const {
+  if (!db_) return false;
+  const int code = sqlite3_extended_errcode(db_) & 0xFF;
+  return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
 bool Connection::system_failure() const {
   if (!db_) return false;
   switch (sqlite3_extended_errcode(db_) & 0xFF) {

@@ -155,6 +155,8 @@ class Connection {
   // The last error came from the files or the system (read-only, I/O, no space, locked, no
   // memory, no access), not from what the file holds.
   bool system_failure() const;
+  // The last failure was a lock another connection holds (after the busy timeout).
+  bool busy() const;
 
   // Tests only: the n-th database operation from now (prepare, step or batch, counted from 1)
   // fails as if SQLite had refused it. 0 switches it off. Rollbacks are never failed.

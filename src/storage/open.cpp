@@ -8,6 +8,16 @@
 #include "storage/schema.hpp"
 
 namespace sorvik::storage {
+namespace {
+
+// Why the first read of a keyed file failed, in the store's words.
+std::string probe_failure(const sqlite::Connection& c) {
+  if (c.busy()) return std::string(kDatabaseBusy);
+  if (c.system_failure()) return std::string(kDatabaseUnreadable);
+  return std::string(kWrongPassword);
+}
+
+}  // namespace
 
 std::string resolve_folders(const std::string& path) {
   auto slash = path.rfind('/');
@@ -35,12 +45,7 @@ Result<sqlite::Connection> open_workspace_db(const std::string& path, bool writa
     if (!keyed) return sorvik::unexpected(keyed.error());
     auto probe = c->prepare("SELECT count(*) FROM sqlite_master");
     Result<void> read = probe ? probe->step_row() : sorvik::unexpected(probe.error());
-    if (!read) {
-      // A file that cannot be read or rolled back (read-only, I/O, no space) says nothing about
-      // the password.
-      if (c->system_failure()) return sorvik::unexpected(read.error());
-      return sorvik::unexpected(std::string(kWrongPassword));
-    }
+    if (!read) return sorvik::unexpected(probe_failure(*c));
   }
   if (auto r = c->exec("PRAGMA temp_store=MEMORY;PRAGMA foreign_keys=ON;PRAGMA trusted_schema=OFF;PRAGMA "
                        "synchronous=FULL;");
@@ -64,7 +69,7 @@ Result<sqlite::Connection> open_workspace_db_derived(const std::string& path, bo
   if (auto r = c->busy_timeout(5000); !r) return sorvik::unexpected(r.error());
   if (auto keyed = c->key(derived_key.view()); !keyed) return sorvik::unexpected(keyed.error());
   auto probe = c->prepare("SELECT count(*) FROM sqlite_master");
-  if (!probe || !probe->step_row()) return sorvik::unexpected(std::string(kWrongPassword));
+  if (!probe || !probe->step_row()) return sorvik::unexpected(probe_failure(*c));
   if (auto r = c->exec("PRAGMA temp_store=MEMORY;PRAGMA foreign_keys=ON;PRAGMA trusted_schema=OFF;PRAGMA "
                        "synchronous=FULL;PRAGMA cache_size=-65536;");
       !r)

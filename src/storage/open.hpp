@@ -17,6 +17,11 @@ inline constexpr std::string_view kKeyPrefix = "sorvik-db:";
 static_assert(kKeyPrefix.size() == 10 && kKeyPrefix.back() == ':');
 
 inline constexpr std::string_view kWrongPassword = "Неверный пароль или файл повреждён.";
+// Proving a key needs the file: held by another program, or refused by the system, it says
+// nothing about the password.
+inline constexpr std::string_view kDatabaseBusy = "База занята. Повторите после перезапуска.";
+inline constexpr std::string_view kDatabaseUnreadable =
+    "Не удалось прочитать файл базы. Проверьте права на папку хранилища и место на диске.";
 inline constexpr std::string_view kNotOurs = "Файл не является базой Sorvik или имеет неизвестную версию";
 
 // The path with every folder in it resolved through links, the last name kept as it is.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "storage/testing.hpp"
 
@@ -125,7 +126,7 @@ TEST_F(Open, AHotJournalIsRolledBackByAWritableOpenAndNeverTakenForAWrongPasswor
     std::string_view error;  // empty: opens on the last committed data
   };
   const Row rows[] = {
-      {"protected, read-only", &test_password(), &test_password(), false, "attempt to write a readonly database"},
+      {"protected, read-only", &test_password(), &test_password(), false, kDatabaseUnreadable},
       {"protected, wrong password", &test_password(), &wrong, true, "Неверный пароль или файл повреждён."},
       {"protected, writable", &test_password(), &test_password(), true, ""},
       {"plain, writable", nullptr, nullptr, true, ""},
@@ -157,6 +158,47 @@ TEST_F(Open, AHotJournalIsRolledBackByAWritableOpenAndNeverTakenForAWrongPasswor
     EXPECT_EQ(text(*c, "SELECT name FROM tasks LIMIT 1"), name);
     EXPECT_EQ(integer(*c, "SELECT count(*) FROM attachments WHERE id='hot'"), 0);
     EXPECT_EQ(text(*c, "PRAGMA quick_check"), "ok");
+  }
+}
+
+// A key is proven by reading the file; when the file cannot be read the answer says so, in
+// Russian, and never blames the password.
+TEST_F(Open, ALockedOrUnreadableFileIsNoWrongPassword) {
+  WipingBuffer derived;
+  {
+    auto c = create(fixture_workspace());
+    derived = c.derived_key();
+  }
+  struct Row {
+    const char* what;
+    bool locked;       // another connection holds the file's lock
+    bool hot_journal;  // an interrupted write waits to be rolled back
+    const WipingBuffer* given;
+    bool use_derived;
+    bool writable;
+    std::string_view error;
+  };
+  const Row rows[] = {
+      {"locked, right password", true, false, &test_password(), false, false, kDatabaseBusy},
+      {"locked, derived key", true, false, nullptr, true, true, kDatabaseBusy},
+      {"hot journal, read-only", false, true, &test_password(), false, false, kDatabaseUnreadable},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::filesystem::remove(path);
+    create(fixture_workspace()).close();
+    if (r.hot_journal) leave_hot_journal(path, &test_password());
+    std::optional<sqlite::Connection> holder;
+    if (r.locked) {
+      auto h = open_workspace_db(path, true, &test_password());
+      ASSERT_TRUE(h) << h.error();
+      holder = std::move(*h);
+      exec(*holder, "BEGIN EXCLUSIVE");
+    }
+    auto c = r.use_derived ? open_workspace_db_derived(path, r.writable, derived)
+                           : open_workspace_db(path, r.writable, r.given);
+    ASSERT_FALSE(c);
+    EXPECT_EQ(c.error(), r.error);
   }
 }
 

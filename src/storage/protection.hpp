@@ -8,6 +8,7 @@
 #include "base/wiping_buffer.hpp"
 #include "records/workspace.hpp"
 #include "sqlite/sqlite.hpp"
+#include "storage/open.hpp"
 #include "storage/store.hpp"
 
 namespace sorvik::storage {
@@ -16,7 +17,7 @@ namespace texts {
 inline constexpr std::string_view protection_changed = "Режим защиты изменился. Откройте настройки заново.";
 inline constexpr std::string_view password_too_short = "Новый пароль должен содержать не менее 10 символов.";
 inline constexpr std::string_view password_unchanged = "Новый пароль должен отличаться от текущего.";
-inline constexpr std::string_view database_busy = "База занята. Повторите после перезапуска.";
+inline constexpr std::string_view database_busy = kDatabaseBusy;
 inline constexpr std::string_view copy_unchecked = "Копия не прошла проверку";
 }  // namespace texts
 
