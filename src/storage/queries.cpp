@@ -56,23 +56,11 @@ Result<void> export_to_attached(sqlite::Connection& c) {
   return st->step_row();
 }
 
-Result<std::int64_t> delete_feed(sqlite::Connection& c, std::int64_t id) {
-  const Param p[] = {id};
-  return c.execute("DELETE FROM feeds WHERE id=?", p);
-}
-
-Result<std::vector<std::uint8_t>> read_feed_data(sqlite::Connection& c, std::int64_t id) {
-  const Param p[] = {id};
-  return one_blob(c, "SELECT data FROM feeds WHERE id=?", p);
-}
-
 Result<std::pair<std::string, std::optional<std::string>>> read_text_pair(sqlite::Statement& st) {
   return sqlite::first_text_pair(st);
 }
 
 // ---- Checks -------------------------------------------------------------------------------
-
-bool text_equals(const Result<std::string>& read, std::string_view text) { return read && *read == text; }
 
 std::optional<SentReminder> match_sent_reminder(const std::optional<SentReminder>& entry, std::string_view at,
                                                 const std::optional<std::string>& recurrence) {

@@ -35,18 +35,11 @@ Result<std::vector<std::uint8_t>> read_attachment_exact(sqlite::Connection& c, s
 // Copies the database attached as `historical` into the open one.
 Result<void> export_to_attached(sqlite::Connection& c);
 
-// The calendar store's feeds.
-Result<std::int64_t> delete_feed(sqlite::Connection& c, std::int64_t id);
-Result<std::vector<std::uint8_t>> read_feed_data(sqlite::Connection& c, std::int64_t id);
-
 // Steps a statement prepared elsewhere to its first row and reads column 0 as text and
 // column 1 as text or NULL; no row, or a value of another type, is an error.
 Result<std::pair<std::string, std::optional<std::string>>> read_text_pair(sqlite::Statement& st);
 
 // ---- Checks -------------------------------------------------------------------------------
-
-// True when the read gave a text equal to `text` byte for byte.
-bool text_equals(const Result<std::string>& read, std::string_view text);
 
 // A row of `personal_alarms` already shown.
 struct SentReminder {

@@ -36,9 +36,6 @@ TEST(SentReminder, MatchesOnlyTheSameMomentAndRule) {
   EXPECT_FALSE(match_sent_reminder(std::nullopt, "2025-03-03T09:00", e.recurrence));
   SentReminder once{"2025-03-03T09:00", std::nullopt, std::nullopt};
   EXPECT_TRUE(match_sent_reminder(once, "2025-03-03T09:00", std::nullopt));
-  EXPECT_TRUE(text_equals(Result<std::string>("a"), "a"));
-  EXPECT_FALSE(text_equals(Result<std::string>("a"), "b"));
-  EXPECT_FALSE(text_equals(Result<std::string>(sorvik::unexpected(std::string("a"))), "a"));
 }
 
 class Queries : public Folder {};
@@ -53,16 +50,13 @@ TEST_F(Queries, StatementsAnswerRowsOrTheBindingsErrors) {
   auto n = execute_with(*c, "INSERT INTO feeds VALUES(?,?)", row);
   ASSERT_TRUE(n) << n.error();
   EXPECT_EQ(*n, 1);
-  EXPECT_EQ(*read_feed_data(*c, 7), (std::vector<std::uint8_t>{1, 2}));
-  auto none = read_feed_data(*c, 8);
-  ASSERT_FALSE(none);
-  EXPECT_EQ(none.error(), "Запрос не вернул ни одной строки");
   const sqlite::Param one[] = {std::int64_t{1}};
   auto wrong = execute_with(*c, "INSERT INTO feeds VALUES(?,?)", one);
   ASSERT_FALSE(wrong);
   EXPECT_EQ(wrong.error(), "Неверное число параметров запроса: передано 1, нужно 2");
-  EXPECT_EQ(*delete_feed(*c, 7), 1);
-  EXPECT_EQ(*delete_feed(*c, 7), 0);
+  const sqlite::Param id[] = {std::int64_t{7}};
+  EXPECT_EQ(*execute_with(*c, "DELETE FROM feeds WHERE id=?", id), 1);
+  EXPECT_EQ(*execute_with(*c, "DELETE FROM feeds WHERE id=?", id), 0);
   EXPECT_FALSE(execute_plain(*c, "SELECT * FROM nothing"));
 }
 

@@ -77,18 +77,18 @@ Result<void> write_reminders(sqlite::Connection& c, const Workspace& ws, const S
 
 Result<void> copy_attachments(sqlite::Connection& c, const Workspace& ws, sqlite::Connection& source) {
   SORVIK_CHECK(execute_plain(c, "DELETE FROM attachments"));
-  SORVIK_TRY(read, source.prepare("SELECT content FROM attachments WHERE id=? AND length(content)=?"));
   SORVIK_TRY(insert, c.prepare("INSERT INTO attachments VALUES(?,?)"));
   Result<void> out;
   for_each_distinct_attachment(ws, [&](const Attachment& a) {
     if (!out) return;
-    const Param key[] = {a.id, a.size};
-    if (out = read->bind_all(key); !out) return;
-    if (out = read->step_row(); !out) return;
-    const Param row[] = {a.id, sqlite::Bytes{read->blob(0)}};
+    auto content = read_attachment_exact(source, a.id, a.size);
+    if (!content) {
+      out = sorvik::unexpected(std::move(content.error()));
+      return;
+    }
+    const Param row[] = {a.id, sqlite::Bytes{*content}};
     if (out = insert->bind_all(row); !out) return;
     out = insert->run();
-    read->reset();
   });
   return out;
 }
@@ -112,7 +112,7 @@ Result<void> write_rows(sqlite::Connection& c, const Workspace& ws, const SentSe
     std::string design = json::write_text(ws.design);
     std::string personal = json::write_text(ws.personal);
     const Param p[] = {ws.current, design, personal};
-    SORVIK_CHECK(c.execute("INSERT INTO workspace(id,current_board,design,personal) VALUES(1,?1,?2,?3)", p));
+    SORVIK_CHECK(execute_with(c, "INSERT INTO workspace(id,current_board,design,personal) VALUES(1,?1,?2,?3)", p));
   }
   SORVIK_TRY(boards, c.prepare("INSERT INTO boards(pos,name,symbol,favorite,color,bin,uid) VALUES(?,?,?,?,?,?,?)"));
   SORVIK_TRY(lanes, c.prepare("INSERT INTO lanes(board,pos,name,color,stage,collapsed,bin) VALUES(?,?,?,?,?,?,?)"));

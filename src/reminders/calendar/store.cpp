@@ -122,7 +122,8 @@ class Handler {
 
   Result<Value> operator()(request::Cache& r) {
     SORVIK_CHECK(open());
-    SORVIK_TRY(text, stored_text("SELECT data FROM feeds WHERE id=?", r.id));
+    SORVIK_TRY(sealed, read_feed_data(db_, r.id));
+    SORVIK_TRY(text, unprotect_text(protector_, *sealed));
     return Value(std::string(text->view()));
   }
 
@@ -198,8 +199,7 @@ class Handler {
 
   Result<Value> operator()(request::Remove& r) {
     SORVIK_CHECK(open());
-    const sqlite::Param params[] = {r.id};
-    return one_row(db_.execute("DELETE FROM feeds WHERE id=?", params));
+    return one_row(delete_feed(db_, r.id));
   }
 
  private:
@@ -248,6 +248,19 @@ Result<sqlite::Connection> open_calendar_db(const std::filesystem::path& path) {
   SORVIK_CHECK(db->busy_timeout(5000));
   SORVIK_CHECK(db->exec(kPrepare));
   return db;
+}
+
+Result<std::vector<std::uint8_t>> read_feed_data(sqlite::Connection& db, std::int64_t id) {
+  SORVIK_TRY(st, db.prepare("SELECT data FROM feeds WHERE id=?"));
+  const sqlite::Param params[] = {id};
+  SORVIK_CHECK(st->bind_all(params));
+  SORVIK_CHECK(st->step_row());
+  return st->get_blob(0);
+}
+
+Result<std::int64_t> delete_feed(sqlite::Connection& db, std::int64_t id) {
+  const sqlite::Param params[] = {id};
+  return db.execute("DELETE FROM feeds WHERE id=?", params);
 }
 
 Result<std::vector<std::uint8_t>> protect_data(platform::DataProtector& protector, std::span<const std::uint8_t> bytes,

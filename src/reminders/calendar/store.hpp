@@ -38,6 +38,11 @@ Result<std::vector<std::uint8_t>> protect_data(platform::DataProtector& protecto
 // Opens a sealed value that must be UTF-8 text (kUnavailable when it is not).
 Result<WipingBuffer> unprotect_text(platform::DataProtector& protector, std::span<const std::uint8_t> sealed);
 
+// The sealed `data` of one feed; no row is the binding's no-row error.
+Result<std::vector<std::uint8_t>> read_feed_data(sqlite::Connection& db, std::int64_t id);
+// Answers the number of rows removed.
+Result<std::int64_t> delete_feed(sqlite::Connection& db, std::int64_t id);
+
 // Keeps a preference value under `name`; answers the number of changed rows.
 Result<std::int64_t> save_calendar_state(sqlite::Connection& db, platform::DataProtector& protector,
                                          std::string_view name, const json::Value& value);

@@ -156,6 +156,21 @@ TEST_F(CalendarStore, RequestsForAMissingFeed) {
   EXPECT_EQ(run(R"({"type":"fetch","id":9})").error(), sqlite::kNoRow);
 }
 
+TEST_F(CalendarStore, FeedRowsAreReadAndRemovedById) {
+  ASSERT_TRUE(run(add_request(kGoogle)));
+  auto db = open_calendar_db(db_path());
+  ASSERT_TRUE(db) << db.error();
+  auto sealed = read_feed_data(*db, 1);
+  ASSERT_TRUE(sealed) << sealed.error();
+  auto text = unprotect_text(user(0), *sealed);
+  ASSERT_TRUE(text) << text.error();
+  EXPECT_EQ(text->view(), kIcal);
+  EXPECT_EQ(read_feed_data(*db, 2).error(), sqlite::kNoRow);
+  EXPECT_EQ(*delete_feed(*db, 2), 0);
+  EXPECT_EQ(*delete_feed(*db, 1), 1);
+  EXPECT_EQ(read_feed_data(*db, 1).error(), sqlite::kNoRow);
+}
+
 TEST_F(CalendarStore, AddChecksTextFieldsAndAddressInThatOrder) {
   struct Case {
     std::string request;
