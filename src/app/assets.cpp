@@ -62,6 +62,28 @@ bool starts_with_bytes(std::span<const std::uint8_t> bytes, std::string_view mag
   return bytes.size() >= magic.size() && std::memcmp(bytes.data(), magic.data(), magic.size()) == 0;
 }
 
+// An HTML document by its first tag, as browsers sniff one: leading white space skipped, the tag
+// name in any case, followed by a space or ">" (or "<!--" by anything).
+bool looks_like_html(std::span<const std::uint8_t> bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size() &&
+         (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\n' || bytes[i] == '\r' || bytes[i] == '\f'))
+    ++i;
+  static constexpr std::string_view tags[] = {
+      "<!doctype html", "<html", "<head",  "<script", "<iframe", "<h1",   "<div", "<font",
+      "<table",         "<a",    "<style", "<title",  "<b",      "<body", "<br",  "<p"};
+  auto lower = [](std::uint8_t c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
+  for (std::string_view tag : tags) {
+    if (bytes.size() - i <= tag.size()) continue;
+    bool same = true;
+    for (std::size_t k = 0; k < tag.size() && same; ++k) same = lower(bytes[i + k]) == tag[k];
+    const std::uint8_t next = bytes[i + tag.size()];
+    if (same && (next == ' ' || next == '>')) return true;
+  }
+  static constexpr std::string_view comment = "<!--";
+  return bytes.size() - i >= comment.size() && std::memcmp(bytes.data() + i, comment.data(), comment.size()) == 0;
+}
+
 }  // namespace
 
 std::string mime_type(std::string_view key, std::span<const std::uint8_t> bytes) {
@@ -86,6 +108,7 @@ std::string mime_type(std::string_view key, std::span<const std::uint8_t> bytes)
   if (starts_with_bytes(bytes, "RIFF") && bytes.size() >= 12 && std::memcmp(bytes.data() + 8, "WEBP", 4) == 0)
     return "image/webp";
   if (starts_with_bytes(bytes, "wOF2")) return "font/woff2";
+  if (looks_like_html(bytes)) return "text/html";
   return "application/octet-stream";
 }
 
@@ -106,7 +129,7 @@ Result<ServedAsset> serve_asset(const AssetTable& table, std::string_view path, 
   if (!bytes) return sorvik::unexpected(bytes.error() + ": " + std::string(entry->key));
   ServedAsset out;
   out.key = std::string(entry->key);
-  out.mime = mime_type(entry->key, *bytes);
+  out.mime = mime_type(name, *bytes);
   if (ends_with(entry->key, ".html")) out.csp = std::string(csp);
   out.bytes = std::move(*bytes);
   return out;

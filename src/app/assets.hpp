@@ -52,13 +52,15 @@ struct ServedAsset {
 // Resolves a request path (the path part of the address; host and query play no part): one
 // trailing "/" removed, percent-decoded as UTF-8, then the name, the name with ".html", the name
 // with "/index.html" and at last "index.html" looked up in the table. Names are only ever table
-// keys, never joined to a folder. The MIME type follows the entry that answered, so a route that
-// falls back to the entry page is served as HTML.
+// keys, never joined to a folder. The MIME type follows the name that was asked for: a missing
+// script answered by the entry page is still a script, while a route without an extension is
+// judged by what answered it.
 Result<ServedAsset> serve_asset(const AssetTable& table, std::string_view path, std::string_view csp);
 
 std::string percent_decode(std::string_view text);
 Result<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::uint8_t> stream, std::size_t size);
-// By the name's extension; other names are judged by their first bytes.
+// By the name's extension; other names are judged by their first bytes (an HTML page by its
+// first tag).
 std::string mime_type(std::string_view key, std::span<const std::uint8_t> bytes);
 
 }  // namespace sorvik::app

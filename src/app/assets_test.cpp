@@ -87,8 +87,12 @@ TEST_F(Assets, RequestPathsResolveToTableEntries) {
       {"/sorvik.svg", "/sorvik.svg", "image/svg+xml", false},
       {"/picture", "/picture", "image/png", false},  // no extension: judged by its bytes
       {"/%D0%9F%D1%80%D0%B8%D0%B2%D0%B5%D1%82.txt", "/Привет.txt", "text/plain", false},
-      // A missing script is answered by the entry page, and as what it is: HTML.
-      {"/assets/gone-00000000.js", "/index.html", "text/html", true},
+      // The type is the asked name's: a missing script answered by the entry page is a script, a
+      // missing style sheet a style sheet, and a route without an extension HTML by its bytes.
+      {"/assets/gone-00000000.js", "/index.html", "text/javascript", true},
+      {"/assets/gone-00000000.css", "/index.html", "text/css", true},
+      {"/assets/gone.svg", "/index.html", "image/svg+xml", true},
+      {"/assets/%6Dissing.js", "/index.html", "text/javascript", true},
       // Decoded names are only ever table keys.
       {"/%2e%2e/%2e%2e/etc/passwd", "/index.html", "text/html", true},
       {"/..%2F..%2Fetc%2Fpasswd", "/index.html", "text/html", true},
@@ -111,6 +115,27 @@ TEST_F(Assets, ServesTheDecompressedBytes) {
   auto served = serve_asset(*table_, "/picture", kCsp);
   ASSERT_TRUE(served);
   EXPECT_EQ(std::string(served->bytes.begin(), served->bytes.end()), kPng);
+}
+
+TEST(AssetTable, ANameWithoutAKnownExtensionIsJudgedByItsBytes) {
+  struct Case {
+    std::string bytes;
+    const char* mime;
+  };
+  const Case cases[] = {
+      {"<!doctype html><p>", "text/html"},
+      {"\r\n\t <!DOCTYPE HTML>", "text/html"},
+      {"<HTML lang=ru>", "text/html"},
+      {"<p>text</p>", "text/html"},
+      {"<!-- a note -->", "text/html"},
+      {"<pre>text</pre>", "application/octet-stream"},  // no tag a page starts with
+      {"<html", "application/octet-stream"},            // cut before the tag ends
+      {"\xEF\xBB\xBF<html>", "application/octet-stream"},
+  };
+  for (const Case& c : cases) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
+    EXPECT_EQ(mime_type("route", std::span(data, c.bytes.size())), c.mime) << c.bytes;
+  }
 }
 
 TEST(AssetTable, EveryKeyIsFoundAndNothingElse) {
