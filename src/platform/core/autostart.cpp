@@ -182,11 +182,25 @@ Result<std::optional<std::string>> read_startup_value(const fs::path& entry) {
   return std::optional<std::string>(exec.value_or(std::string()));
 }
 
+namespace {
+
+// Equal with the ASCII letters A to Z taken as a to z; every other byte must match as it is.
+bool equal_folding_ascii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (fold(a[i]) != fold(b[i])) return false;
+  return true;
+}
+
+}  // namespace
+
 std::string startup_status_of(const std::optional<std::string>& value, std::string_view command) {
   if (!value) return "off";
-  if (*value == command) return "on";
-  if (value->size() == command.size() + kTrayArgument.size() && value->starts_with(command) &&
-      value->ends_with(kTrayArgument))
+  if (equal_folding_ascii(*value, command)) return "on";
+  if (value->size() == command.size() + kTrayArgument.size() &&
+      equal_folding_ascii(std::string_view(*value).substr(0, command.size()), command) &&
+      equal_folding_ascii(std::string_view(*value).substr(command.size()), kTrayArgument))
     return "tray";
   return "other";
 }

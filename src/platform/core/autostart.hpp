@@ -34,8 +34,8 @@ Result<std::string> startup_command_line(const std::filesystem::path& program);
 // text.
 Result<std::optional<std::string>> read_startup_value(const std::filesystem::path& entry);
 
-// "off", "on", "tray" or "other", comparing the value exactly with `command` and with
-// `command` + " --tray".
+// "off", "on", "tray" or "other", comparing the value with `command` and with `command` +
+// " --tray", the ASCII letters without regard to case.
 std::string startup_status_of(const std::optional<std::string>& value, std::string_view command);
 
 // The commands of the settings page. Only the window "main" may use them.

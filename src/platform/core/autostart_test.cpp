@@ -70,11 +70,16 @@ TEST(Autostart, StatusOfAValue) {
       {kCommand, "on"},
       {kCommand + " --tray", "tray"},
       {kCommand + "  --tray", "other"},
-      {kCommand + " --Tray", "other"},
       {kCommand + " ", "other"},
-      {kProgram.string(), "other"},                                                            // unquoted
-      {R"("/OPT/Мои программы/it's \\"so\\" 100%% \\$HOME \\`x\\` a\\\\b/sorvik")", "other"},  // names differ in case
+      {kProgram.string(), "other"},  // unquoted
       {"", "other"},
+      // ASCII letters compared without regard to case, every other character as it is.
+      {kCommand + " --Tray", "tray"},
+      {kCommand + " --TRAY", "tray"},
+      {R"("/OPT/Мои программы/IT'S \\"SO\\" 100%% \\$home \\`X\\` A\\\\B/SORVIK")", "on"},
+      {R"("/OPT/Мои программы/IT'S \\"SO\\" 100%% \\$home \\`X\\` A\\\\B/SORVIK" --tray)", "tray"},
+      {R"("/opt/МОИ программы/it's \\"so\\" 100%% \\$HOME \\`x\\` a\\\\b/sorvik")", "other"},
+      {kCommand + " --trax", "other"},
   };
   for (const Case& c : cases) EXPECT_EQ(startup_status_of(c.value, kCommand), c.status) << c.value.value_or("none");
 }
