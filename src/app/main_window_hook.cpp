@@ -101,7 +101,7 @@ struct MainWindowHook::Parts {
         break;
       case platform::kTrayQuick:
         // A tray menu takes no window's place, so the one in front is the one to return to.
-        windows::toggle_quick_window(*bridge, windows::foreground_window(*bridge));
+        windows::show_quick_window(*bridge, windows::foreground_window(*bridge));
         break;
       default:
         if (auto word = platform::focus_word(id); !word.empty()) focus_command(word);

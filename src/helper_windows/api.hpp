@@ -123,11 +123,10 @@ Result<void> create_quick_window(host::Shell& shell);
 // ---- the quick window ---------------------------------------------------------------------
 
 // Shows the quick window in front; `previous` (a display window handle, 0 for none) gets the
-// foreground back when it hides.
+// foreground back when it hides. The shortcut, the tray item and `quick_show` all come here, so
+// a press while the window is shown keeps it shown.
 void show_quick_window(host::Shell& shell, std::uint64_t previous);
 void hide_quick_window(host::Shell& shell);
-// The tray item and the shortcut: hides the quick window when it is on screen, else shows it.
-void toggle_quick_window(host::Shell& shell, std::uint64_t previous);
 // The window in front now; 0 when the shell cannot tell.
 std::uint64_t foreground_window(host::Shell& shell);
 

@@ -72,13 +72,6 @@ void hide_quick_window(host::Shell& shell) {
   w->hide(kQuick);
 }
 
-void toggle_quick_window(host::Shell& shell, std::uint64_t previous) {
-  host::Windows* w = shell.windows();
-  const std::uint64_t self = w != nullptr && helpers(shell).quick_slot ? w->handle(kQuick) : 0;
-  if (self != 0 && w->viewable(self)) hide_quick_window(shell);
-  else show_quick_window(shell, previous);
-}
-
 Result<void> quick_config(host::Shell& shell, std::string_view caller, std::string_view shortcut) {
   if (caller != kMain) return unexpected(std::string(kNoAccess));
   host::Windows* w = shell.windows();
@@ -94,7 +87,7 @@ Result<void> quick_config(host::Shell& shell, std::string_view caller, std::stri
   if (choice == nullptr) return unexpected(std::string(kPickAnother));
   if (h.quick_hot_key == choice->id) return {};
   if (keys != nullptr) {
-    keys->on_hot_key(choice->id, [&shell] { toggle_quick_window(shell, foreground_window(shell)); });
+    keys->on_hot_key(choice->id, [&shell] { show_quick_window(shell, foreground_window(shell)); });
   }
   if (keys == nullptr || !keys->register_hot_key(choice->id, choice->modifiers, choice->key))
     return unexpected(std::string(shortcut) + " занято или недоступно. Выберите другое сочетание в настройках.");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "helper_windows/fake_shell.hpp"
 #include "json/json.hpp"
 
@@ -84,23 +86,6 @@ TEST(QuickWindow, LeavesTheForegroundAloneWhenTheUserWentElsewhere) {
   }
 }
 
-TEST(QuickWindow, ToggleShowsOrHides) {
-  FakeShell shell;
-  shell.set_up();
-  shell.win.on_screen.insert(7);
-  shell.win.front = 7;
-  toggle_quick_window(shell, 7);
-  EXPECT_TRUE(shell.win.visible("quick"));
-  EXPECT_EQ(shell.events.back().name, "quick-show");
-  toggle_quick_window(shell, shell.win.front);
-  EXPECT_FALSE(shell.win.visible("quick"));
-  EXPECT_EQ(shell.win.front, 7u);
-  // Its page process ended: the toggle makes a new window and shows it.
-  shell.win.destroy("quick");
-  toggle_quick_window(shell, 7);
-  EXPECT_TRUE(shell.win.visible("quick"));
-}
-
 TEST(QuickWindow, CloseButtonHidesLikeQuickHide) {
   FakeShell shell;
   shell.set_up();
@@ -144,9 +129,13 @@ TEST(QuickConfig, RegistersOneShortcutAtATime) {
   shell.win.front = 9;
   shell.keys.press(404);
   EXPECT_TRUE(shell.win.visible("quick"));
-  // Pressed again while it is on screen, it hides and gives the foreground back.
+  // Pressed again while it is on screen, it stays in front and is told so again; the window to
+  // go back to is still the one from before.
   shell.keys.press(404);
-  EXPECT_FALSE(shell.win.visible("quick"));
+  EXPECT_TRUE(shell.win.visible("quick"));
+  EXPECT_EQ(shell.win.front, shell.win.handle("quick"));
+  EXPECT_EQ(std::count(shell.events.begin(), shell.events.end(), FakeShell::Event{"quick", "quick-show", "null"}), 2);
+  hide_quick_window(shell);
   EXPECT_EQ(shell.win.front, 9u);
   ASSERT_TRUE(quick_config(shell, "main", ""));
   EXPECT_TRUE(shell.keys.held.empty());

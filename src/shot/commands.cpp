@@ -39,8 +39,7 @@ host::WindowSpec shot_window_spec(std::string_view label) {
                           .width = 800,
                           .height = 600,
                           .decorations = false,
-                          // Resizable, so that the toolkit takes the size of a pinned picture; it has no frame to drag.
-                          .resizable = true,
+                          .resizable = false,
                           .always_on_top = true,
                           .skip_taskbar = true,
                           .visible = false,

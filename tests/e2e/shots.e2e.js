@@ -140,7 +140,7 @@ describe("screenshots", () => {
       const info = await windowInfo(SHOT);
       return info && info.viewable && info.w === 1920 ? info : null;
     });
-    assert.deepEqual([over.x, over.y, over.w, over.h], [0, 0, 1920, 1080]);
+    assert.deepEqual([over.x, over.y, over.w, over.h, over.resizable], [0, 0, 1920, 1080, false]);
 
     // Copying: a 2 x 1 picture as the page sends it.
     const copied = await inWindow(

@@ -102,8 +102,23 @@ describe("the tray", () => {
     await waitFor("its page", () => home.trace().includes("loaded quick"));
     assert.equal((await quick()).viewable, false);
     const menu = entries(JSON.parse(await control("Menu", item)));
+    const shows = async () => {
+      const r = await s.driver.executeAsyncScript(`
+        const done = arguments[arguments.length - 1];
+        ${LISTEN}
+        call("__shell/run", { label: "quick", script: 'return performance.getEntriesByName("quick-shown").length;' })
+          .then(done, (e) => done(String(e)));`);
+      return JSON.parse(r.text);
+    };
+    const before = await shows();
     await control("Click", item, menu.find((e) => e.label === "Быстрый ввод").id);
     await waitFor("the quick window shown", async () => (await quick())?.viewable);
+    await waitFor("the first showing told", async () => (await shows()) > before);
+    // Chosen again while the window is shown, the entry keeps it shown.
+    const once = await shows();
+    await control("Click", item, menu.find((e) => e.label === "Быстрый ввод").id);
+    await waitFor("the second showing told", async () => (await shows()) > once);
+    assert.equal((await quick()).viewable, true);
     const hidden = await s.driver.executeAsyncScript(`
       const done = arguments[arguments.length - 1];
       ${LISTEN}

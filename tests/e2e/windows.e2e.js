@@ -51,7 +51,7 @@ describe("the helper windows", () => {
     assert.equal((await windowInfo(QUICK)).viewable, false);
     assert.deepEqual(await fromMain(s.driver, "quick_show", {}), [200, null]);
     const info = await shown(QUICK);
-    assert.deepEqual([info.w, info.h], [556, 372]);
+    assert.deepEqual([info.w, info.h, info.resizable], [556, 372, false]);
     assert.deepEqual(await fromWindow(s.driver, "quick", "quick_hide", {}), [200, null]);
     await shown(QUICK, false);
     // Only the quick window may hide itself; the main window's quick_show never refuses.
@@ -95,9 +95,23 @@ describe("the helper windows", () => {
     } finally {
       await stop(other);
     }
-    // The earlier shortcut still opens the window.
+    // The earlier shortcut still opens the window, and pressed again while it is shown it keeps
+    // it shown (its page is told of each showing).
+    const shows = async () =>
+      (
+        await fromMain(s.driver, "__shell/run", {
+          label: "quick",
+          script: `return performance.getEntriesByName("quick-shown").length;`,
+        })
+      )[1];
+    const before = await shows();
     assert.equal((await run(xwin, ["press", "ctrl+alt", "q"], process.env, 10000)).code, 0);
     await shown(QUICK);
+    await waitFor("the first showing told", async () => (await shows()) > before);
+    const once = await shows();
+    assert.equal((await run(xwin, ["press", "ctrl+alt", "q"], process.env, 10000)).code, 0);
+    await waitFor("the second showing told", async () => (await shows()) > once);
+    assert.equal((await windowInfo(QUICK)).viewable, true);
     await fromWindow(s.driver, "quick", "quick_hide", {});
     await shown(QUICK, false);
     assert.deepEqual(await fromMain(s.driver, "quick_config", { shortcut: "" }), [200, null]);
@@ -106,12 +120,21 @@ describe("the helper windows", () => {
     assert.equal((await windowInfo(QUICK)).viewable, false);
   });
 
+  it("keeps the helper windows at their sizes while they are hidden", async () => {
+    const sizes = { [QUICK]: [556, 372], [MINI]: [350, 96] };
+    for (const [title, size] of Object.entries(sizes)) {
+      const info = await windowInfo(title);
+      assert.equal(info.viewable, false, title);
+      assert.deepEqual([info.w, info.h], size, title);
+    }
+  });
+
   it("shows the focus timer in the mini window as focus_sync sends it", async () => {
     const snapshot = { title: "Отчёт за квартал", timer: null };
     assert.deepEqual(await fromMain(s.driver, "focus_sync", { phase: 1, snapshot }), [200, null]);
     assert.deepEqual(await fromMain(s.driver, "focus_control", { action: "show" }), [200, null]);
     const info = await shown(MINI);
-    assert.deepEqual([info.w, info.h], [350, 96]);
+    assert.deepEqual([info.w, info.h, info.resizable], [350, 96, false]);
     assert.deepEqual(await fromWindow(s.driver, "focus-mini", "focus_snapshot", {}), [200, snapshot]);
     const text = () =>
       fromMain(s.driver, "__shell/run", { label: "focus-mini", script: "return document.body.innerText;" });

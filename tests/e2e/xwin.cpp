@@ -3,8 +3,9 @@
 // 1 when it does not show up or does not go in time.
 // sorvik-xwin key TITLE KEYSYM [TIMEOUT_MS]: presses a key in that window (such as Return in a
 // dialog) until it goes.
-// sorvik-xwin info TITLE: one JSON line with the window's place, whether it is on screen, and the
-// rectangles of its shape and input shape (none when the window is not found).
+// sorvik-xwin info TITLE: one JSON line with the window's place, whether it is on screen, the
+// rectangles of its shape and input shape, and whether its size hints let it be resized (none
+// when the window is not found).
 // sorvik-xwin grab MODIFIERS KEYSYM: holds a key combination on the root window, as another
 // program would, until it is ended; prints "held" or "refused".
 // sorvik-xwin press MODIFIERS KEYSYM: types the combination as the keyboard would; prints when
@@ -113,11 +114,17 @@ int info(Display* d, const std::string& title) {
   Window focus = 0;
   int revert = 0;
   XGetInputFocus(d, &focus, &revert);
+  // A window manager lets the user resize a window unless its hints fix one size.
+  XSizeHints hints{};
+  long supplied = 0;
+  bool resizable = true;
+  if (XGetWMNormalHints(d, w, &hints, &supplied) && (hints.flags & PMinSize) && (hints.flags & PMaxSize))
+    resizable = hints.min_width != hints.max_width || hints.min_height != hints.max_height;
   std::printf(
       "{\"x\":%d,\"y\":%d,\"w\":%d,\"h\":%d,\"viewable\":%s,\"focused\":%s,\"depth\":%d,\"shape\":%s,"
-      "\"input\":%s}\n",
+      "\"input\":%s,\"resizable\":%s}\n",
       x, y, a.width, a.height, a.map_state == IsViewable ? "true" : "false", focus == w ? "true" : "false", a.depth,
-      rects_of(d, w, ShapeBounding).c_str(), rects_of(d, w, ShapeInput).c_str());
+      rects_of(d, w, ShapeBounding).c_str(), rects_of(d, w, ShapeInput).c_str(), resizable ? "true" : "false");
   return 0;
 }
 

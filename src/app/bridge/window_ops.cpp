@@ -42,8 +42,12 @@ class Bridge::WindowOps final : public host::Windows {
     }
     // The view would ask for more than a small helper window's size.
     if (View* v = b_.find_window(w)) size_view(*v, s.width, s.height);
-    // A display window from the start, so that it has a handle before it is first shown.
+    // A display window from the start, so that it has a handle before it is first shown. A window
+    // without its view yet would be made at least 200 × 200; asked for its size just for this, it
+    // is made at that size and keeps it while hidden.
+    gtk_widget_set_size_request(GTK_WIDGET(w), s.width, s.height);
     gtk_widget_realize(GTK_WIDGET(w));
+    gtk_widget_set_size_request(GTK_WIDGET(w), -1, -1);
     return true;
   }
   bool exists(std::string_view label) override { return b_.find_label(label) != nullptr; }

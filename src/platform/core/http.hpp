@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,14 +13,26 @@
 
 namespace sorvik::platform {
 
+// Each step of a fetch has its own time limit, and the whole fetch one more.
 struct HttpLimits {
-  std::chrono::milliseconds connect{12000};
-  // Fail when fewer than `low_speed_bytes` per second arrive for `low_speed_time`.
-  long low_speed_bytes = 1;
-  std::chrono::seconds low_speed_time{12};
+  std::chrono::milliseconds resolve{5000};   // the host's name looked up
+  std::chrono::milliseconds connect{7000};   // from the name to a connection
+  std::chrono::milliseconds send{8000};      // from the connection to the request sent (the TLS handshake included)
+  std::chrono::milliseconds receive{12000};  // from the request, and then between any two pieces of the answer
   std::chrono::milliseconds total{40000};
   std::size_t max_body = 10485760;
 };
+
+// How far a fetch has come, each time counted from its start; none for a step not reached yet.
+struct FetchProgress {
+  using ms = std::chrono::milliseconds;
+  ms now{0};
+  std::optional<ms> resolved, connected, sent;
+  std::optional<ms> received;  // when the last piece of the answer came
+};
+
+// Whether the step the fetch is in has overrun its own limit.
+bool step_limit_passed(const HttpLimits& limits, const FetchProgress& at);
 
 struct HttpReply {
   long status = 0;

@@ -1,11 +1,17 @@
 #include "platform/core/http.hpp"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "platform/core/https_test_server.hpp"
 
@@ -100,11 +106,73 @@ TEST_F(HttpsGet, CapsTheBodyAtItsLimit) {
   EXPECT_EQ(r.error().kind, Kind::too_large);
 }
 
+TEST(HttpLimits, TheFeedsStepsAndTheirTimes) {
+  const HttpLimits l;
+  EXPECT_EQ(l.resolve, 5000ms);
+  EXPECT_EQ(l.connect, 7000ms);
+  EXPECT_EQ(l.send, 8000ms);
+  EXPECT_EQ(l.receive, 12000ms);
+  EXPECT_EQ(l.total, 40000ms);
+}
+
+// Each step is held to its own limit, counted from the end of the step before; the answer from
+// the request and then from its last piece.
+TEST(HttpLimits, EachStepOverrunsOnlyItsOwnLimit) {
+  using ms = std::chrono::milliseconds;
+  using std::nullopt;
+  struct Case {
+    const char* what;
+    FetchProgress at;
+    bool passed;
+  };
+  const Case cases[] = {
+      {"name looked up in time", {ms(5000), nullopt, nullopt, nullopt, nullopt}, false},
+      {"name too slow", {ms(5001), nullopt, nullopt, nullopt, nullopt}, true},
+      {"connecting after a slow name", {ms(11000), ms(4500), nullopt, nullopt, nullopt}, false},
+      {"connection too slow", {ms(11501), ms(4500), nullopt, nullopt, nullopt}, true},
+      {"handshake in time", {ms(9000), ms(10), ms(1000), nullopt, nullopt}, false},
+      {"handshake too slow", {ms(9001), ms(10), ms(1000), nullopt, nullopt}, true},
+      {"waiting for the answer", {ms(14000), ms(10), ms(20), ms(2000), nullopt}, false},
+      {"no answer", {ms(14001), ms(10), ms(20), ms(2000), nullopt}, true},
+      {"a piece came lately", {ms(30000), ms(10), ms(20), ms(2000), ms(18000)}, false},
+      {"nothing since the last piece", {ms(30001), ms(10), ms(20), ms(2000), ms(18000)}, true},
+      // A step read as zero was still done when a later one was reached.
+      {"connected, no name time", {ms(9000), nullopt, ms(1000), nullopt, nullopt}, false},
+      {"sent, no earlier times", {ms(13000), nullopt, nullopt, ms(1000), nullopt}, false},
+  };
+  const HttpLimits limits;
+  for (const Case& c : cases) EXPECT_EQ(step_limit_passed(limits, c.at), c.passed) << c.what;
+}
+
+// A server that takes the connection but never answers the TLS handshake.
+TEST_F(HttpsGet, AHandshakeThatNeverEndsFailsAtTheSendLimit) {
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  socklen_t size = sizeof at;
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &size), 0);
+  ::setenv("SORVIK_TEST_CONNECT_TO", ("::127.0.0.1:" + std::to_string(ntohs(at.sin_port))).c_str(), 1);
+  HttpLimits quick;
+  quick.send = 1s;
+  auto start = std::chrono::steady_clock::now();
+  auto r = https_get(kHost, "/calendar/ical/good/basic.ics", quick);
+  auto took = std::chrono::steady_clock::now() - start;
+  ::close(listener);
+  ASSERT_FALSE(r.has_value());
+  EXPECT_EQ(r.error().kind, Kind::no_connection);
+  // Ended by its own limit, well before the connection's 7 s or the connect phase's 13 s.
+  EXPECT_LT(took, 5s);
+}
+
 TEST_F(HttpsGet, SlowOrBrokenServersFailAsNoConnection) {
   HttpLimits quick;
-  quick.low_speed_time = 1s;
+  quick.receive = 1s;
   quick.total = 3s;
-  HttpLimits trickle;  // fast enough for the speed floor, not for the whole limit
+  HttpLimits trickle;  // a piece every second: within the answer's limit, not the whole one
   trickle.total = 2s;
   struct Case {
     const char* kind;
@@ -136,7 +204,7 @@ TEST_F(HttpsGet, ChecksThePeerAndTheHostName) {
 TEST_F(HttpsGet, FailuresNeverNameTheAddress) {
   constexpr std::string_view secret = "s3cr3t-t0ken";
   HttpLimits quick;
-  quick.low_speed_time = 1s;
+  quick.receive = 1s;
   std::string target = "/calendar/ical/stall/" + std::string(secret) + ".ics";
   auto stalled = https_get(kHost, target, quick);
   ASSERT_FALSE(stalled.has_value());

@@ -170,7 +170,7 @@ TEST_F(FeedFetch, EachFailureHasItsMessage) {
 
 TEST_F(FeedFetch, SlowServersAndUnreachableOnesGiveTheNoConnectionText) {
   platform::HttpLimits quick;
-  quick.low_speed_time = 1s;
+  quick.receive = 1s;
   quick.total = 3s;
   for (const char* kind : {"stall", "silent", "trickle"}) {
     auto r = fetch(std::string("https://calendar.google.com/calendar/ical/") + kind + "/basic.ics", quick);

@@ -64,7 +64,7 @@ class CalendarStore : public ::testing::Test {
     EXPECT_TRUE(decoded) << request << ": " << decoded.error();
     Context context;
     context.protector = &user(as_user);
-    context.limits.low_speed_time = 1s;
+    context.limits.receive = 1s;
     SORVIK_TRY(r, run_calendar_request(folder_, std::move(*decoded), context));
     return json::to_text(*r, json::Keys::sorted);
   }
