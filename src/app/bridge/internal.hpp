@@ -36,6 +36,7 @@ struct Bridge::View {
   GdkRGBA background{};
   bool automated = false;
   int view_width = -1, view_height = -1;  // the size the view asks for, when set
+  bool fixed_size = false;                // held at one size by its hints, not by the toolkit
   std::map<std::string, int, std::less<>> listening;
   std::string after_load;                               // test builds: a script the page runs once it has loaded
   std::vector<std::function<void()>> destroyed;         // run once the window is gone

@@ -108,8 +108,20 @@ class Bridge::WindowOps final : public host::Windows {
     gtk_window_set_keep_above(v->window, TRUE);
     gtk_window_move(v->window, x, y);
     // The view asks for the size it was made with: a pinned shot is smaller than that.
-    size_view(*v, std::max(1, r.w / scale), std::max(1, r.h / scale));
-    gtk_window_resize(v->window, std::max(1, r.w / scale), std::max(1, r.h / scale));
+    const int width = std::max(1, r.w / scale), height = std::max(1, r.h / scale);
+    size_view(*v, width, height);
+    if (!gtk_window_get_resizable(v->window) || v->fixed_size) {
+      // The toolkit keeps a window that is not resizable at the size it first had; this one is
+      // sized here and nowhere else, so its hints hold it at exactly this size instead.
+      v->fixed_size = true;
+      gtk_window_set_resizable(v->window, TRUE);
+      GdkGeometry fixed{};
+      fixed.min_width = fixed.max_width = width;
+      fixed.min_height = fixed.max_height = height;
+      gtk_window_set_geometry_hints(v->window, nullptr, &fixed,
+                                    static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+    }
+    gtk_window_resize(v->window, width, height);
     gtk_widget_show(w);
     gtk_window_move(v->window, x, y);
     gtk_window_present(v->window);
