@@ -4,7 +4,7 @@ import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } fro
 import { ConfirmHost } from "../components/confirm.jsx";
 import { FilterBar } from "../components/filters.jsx";
 import { nowMinute } from "../model/dates.js";
-import { lookOf, uiOf, isLightTheme } from "../model/look.js";
+import { alertsOf, lookOf, uiOf, isLightTheme } from "../model/look.js";
 import { finishWelcome, setCurrent, setDesign as withDesign, setPersonal } from "../model/changes.js";
 import { DIARY_FIRST, flushBeforeExit, guardedCall } from "./saver.js";
 import {
@@ -39,6 +39,7 @@ import { useLatest } from "../components/useLatest.js";
 
 // The mascot's drawing and its styles load only for the first meeting.
 const WelcomeDialog = lazy(() => import("../components/Kest.jsx").then((m) => ({ default: m.WelcomeDialog })));
+const KestFigure = lazy(() => import("../components/Kest.jsx").then((m) => ({ default: m.KestFigure })));
 const DataPanel = lazy(() => import("../sections/data/DataPanel.jsx"));
 const Dialogs = lazy(() => import("../dialogs/Dialogs.jsx"));
 
@@ -581,7 +582,15 @@ function WindowLayers({ win, tools }) {
       ) : null}
       {win.ws.joy ? (
         <div className="kestJoy" role="status">
-          Задача выполнена!
+          <Suspense fallback={null}>
+            <KestFigure
+              key={win.ws.joy}
+              look={workspace.personal.kest ?? null}
+              reaction="happy"
+              motion={alertsOf(workspace.design).animation !== false}
+            />
+          </Suspense>
+          <span>Задача выполнена!</span>
         </div>
       ) : null}
     </>

@@ -71,6 +71,9 @@ test("a commit that finishes a task cheers, records history and is saved", async
   await step(() => seen.board.commit(moveFirstToDone(seen.board.workspace)));
   await settle();
   expect(view.container.querySelector(".kestJoy[role=status]").textContent).toBe("Задача выполнена!");
+  // The cheer is the mascot, glad, beside the message.
+  await until(() => view.container.querySelector(".kestJoy svg.pet"));
+  expect(view.container.querySelector(".kestJoy svg.pet").getAttribute("data-reaction")).toBe("happy");
   const saved = h.requests.filter((r) => r.type === "save");
   expect(saved).toHaveLength(1);
   expect(saved[0].workspace.boards[0].items[0].details.history.map((m) => m.kind)).toContain("finished");

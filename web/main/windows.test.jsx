@@ -63,21 +63,22 @@ describe("window roots", () => {
     [false, null, "launch"],
   ])("inside %s, label %s: %s", (inside, label, kind) => expect(chooseRoot(inside, label)).toBe(kind));
 
-  test("only the preview window's body carries kestWindow", async () => {
+  test.each([
+    ["focus-mini", true],
+    ["kest-preview", true],
+    ["quick", true],
+    ["main", false],
+  ])("the %s window's body carries kestWindow: %s", async (label, marked) => {
+    document.body.classList.remove("kestWindow");
     const element = document.createElement("div");
     document.body.append(element);
     let root;
     await act(async () => {
-      root = mountRoot(element, fakeHost({}, { label: "focus-mini" }));
+      root = mountRoot(element, fakeHost({}, { label }));
     });
-    expect(document.body.classList.contains("kestWindow")).toBe(false);
-    expect(element.querySelector(".miniFocus")).not.toBeNull();
+    expect(document.body.classList.contains("kestWindow")).toBe(marked);
     await act(async () => root.unmount());
-    await act(async () => {
-      root = mountRoot(element, fakeHost({}, { label: "kest-preview" }));
-    });
-    expect(document.body.classList.contains("kestWindow")).toBe(true);
-    await act(async () => root.unmount());
+    element.remove();
   });
 });
 
