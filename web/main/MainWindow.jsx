@@ -163,7 +163,7 @@ function usePageState(initial, host) {
 }
 
 // Moving between pages.
-function useGo({ workspaceRef, commit, holds, setNotice, setPage, refreshNow }) {
+function useGo({ workspaceRef, commit, holds, setPage, refreshNow }) {
   // The current board is part of the workspace: switching boards is an ordinary change.
   const makeCurrent = useCallback(
     (index) => {
@@ -177,16 +177,11 @@ function useGo({ workspaceRef, commit, holds, setNotice, setPage, refreshNow }) 
   const go = useCallback(
     (section, boardIndex, params) => {
       if (holds.any("writing")) return;
-      // Unsaved text in the diary's editor holds the user in the diary.
-      if (holds.any("editing") && section !== "diary") {
-        setNotice(DIARY_FIRST);
-        return;
-      }
       setPage((p) => goPage(p, section, params));
       if (boardIndex !== undefined) makeCurrent(boardIndex);
       refreshNow();
     },
-    [holds, refreshNow, makeCurrent, setNotice, setPage],
+    [holds, refreshNow, makeCurrent, setPage],
   );
   // The pages' navigation: `{ board }` makes that board current, other parameters are the page's.
   const navigate = useCallback(
@@ -248,7 +243,6 @@ function useWindowState(initial, host) {
     workspaceRef,
     commit,
     holds,
-    setNotice,
     setPage,
     refreshNow,
   });
@@ -257,16 +251,6 @@ function useWindowState(initial, host) {
   const shot = useShotClient({ workspace, confirmed: quick.confirmed, host, blocked: !!panel || dataPanel });
   const storageRequest = useMemo(() => guardedCall(saver, holds), [saver, holds]);
   const hostNow = useCallback(() => host.now(), [host]);
-  useDailyJobs({
-    workspace,
-    today: now.slice(0, 10),
-    quiet: !ws.confirming && !dataPanel && !panel,
-    commit,
-    write: ws.write,
-    now: hostNow,
-    setNotice,
-    setError: setReminderError,
-  });
   const focus = useFocusController({
     workspace,
     host,
@@ -363,6 +347,17 @@ function useWindowTools(win) {
     setError: setReminderError,
   });
   const entries = useEntryEditor({ latest, commit, showNote, inside, now: win.hostNow });
+  // The day's own changes wait while anything open could be editing the same workspace.
+  useDailyJobs({
+    workspace,
+    today: win.now.slice(0, 10),
+    quiet: !ws.confirming && !win.dataPanel && !win.panel && !popup && !entries.open,
+    commit,
+    write: ws.write,
+    now: win.hostNow,
+    setNotice,
+    setError: setReminderError,
+  });
   useReminderErrors(host, setReminderError);
   const ringing = useRinging(workspace, win.now, page.section, host);
   const notices = useNoticeActions({

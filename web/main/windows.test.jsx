@@ -234,7 +234,7 @@ describe("the main window", () => {
     expect(c.querySelector(".row.find")).toBeNull();
   });
 
-  test("unsaved text in the diary's editor holds the user in the section and the window open", async () => {
+  test("unsaved text in the diary's editor holds no navigation; its dialog keeps the window open", async () => {
     const host = fakeHost();
     const view = await openMain(stored(), host);
     const c = view.container;
@@ -251,13 +251,14 @@ describe("the main window", () => {
       Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, "value").set.call(area, "ещё не сохранено");
       area.dispatchEvent(new Event("input", { bubbles: true }));
     });
-    await click(nav("Заметки"));
-    await settle();
-    expect(c.querySelector(".row.top h1").textContent).toBe("Дневник");
-    expect(c.querySelector(".notice.success").textContent).toContain("Сначала сохраните черновик в дневнике.");
+    // Closing asks the editor first (its unsaved mark), and the window stays.
     const closing = { preventDefault: vi.fn() };
     await act(async () => host.closers[host.closers.length - 1](closing));
     expect(closing.preventDefault).toHaveBeenCalled();
+    expect(c.querySelector(".notice.success")?.textContent ?? "").not.toContain("Сначала сохраните черновик");
+    await click(nav("Заметки"));
+    await settle();
+    expect(c.querySelector(".row.top h1").textContent).toBe("Заметки");
   });
 
   test("a hidden sidebar on a wide window shows the compact tools away from the board", async () => {
