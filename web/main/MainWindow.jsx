@@ -14,6 +14,7 @@ import {
   go as goPage,
   initialPage,
   openBoards,
+  panelBoard,
   paramsOf,
   resetSearch,
   visitOf,
@@ -50,21 +51,17 @@ const ownFind = { has: (section) => pageOf(section).ownFind === true };
 
 const readNarrow = () => typeof window !== "undefined" && window.innerWidth <= NARROW;
 
-// `changed` runs when a resize turns the layout narrow or wide.
-function useNarrow(changed) {
+// `resized` runs on every resize of the window (it closes the overlay menu).
+function useNarrow(resized) {
   const [narrow, setNarrow] = useState(readNarrow);
   useEffect(() => {
-    let last = readNarrow();
     const onResize = () => {
-      const next = readNarrow();
-      if (next === last) return;
-      last = next;
-      setNarrow(next);
-      changed();
+      setNarrow(readNarrow());
+      resized();
     };
     window.addEventListener("resize", onResize);
     return () => window.removeEventListener("resize", onResize);
-  }, [changed]);
+  }, [resized]);
   return narrow;
 }
 
@@ -107,8 +104,10 @@ function useMinute(host) {
 
 // The diary keeps its records in the window (a write under way, a draft kept for a retry, unsaved
 // text): the draft notice follows them, and its warnings go once there is nothing left to warn about.
-const diaryWatch = (setDiaryDraft, setNotice) => (holds, fields) => {
+// A page busy with its own work (the notes page reading files) holds the notice actions back.
+const holdsWatch = (setDiaryDraft, setPageBusy, setNotice) => (holds, fields) => {
   setDiaryDraft(holds.any("draft"));
+  setPageBusy(holds.any("busy"));
   if (("draft" in fields && !fields.draft) || fields.editing === false)
     setNotice((n) => (DIARY_NOTICES.has(n) ? "" : n));
 };
@@ -189,14 +188,24 @@ function useGo({ workspaceRef, commit, holds, setPage, refreshNow }) {
     [go],
   );
   const setParams = useCallback((fields) => setPage((p) => withParams(p, fields)), [setPage]);
-  return { makeCurrent, go, navigate, setParams };
+  // The global search: the search page over all boards, however it was narrowed before.
+  const search = useCallback(() => {
+    if (holds.any("writing")) return;
+    setPage((p) => ({ ...goPage(p, "search"), allSearch: true }));
+    refreshNow();
+  }, [holds, refreshNow, setPage]);
+  return { makeCurrent, go, navigate, setParams, search };
 }
 
 // The window's keys: Ctrl+F opens the find bar, Ctrl+K the search; both put the caret in the
 // find field, whose ref this returns.
-function useFindKeys({ blocked, pageRef, pageHooks, setPage }) {
+function useFindKeys({ blocked, pageRef, pageHooks, setPage, search }) {
   const findInput = useRef(null);
   const focusFind = useCallback(() => setTimeout(() => findInput.current?.focus(), 0), []);
+  const openSearch = useCallback(() => {
+    search();
+    focusFind();
+  }, [focusFind, search]);
   useWindowKeys({
     blocked,
     pageRef,
@@ -206,13 +215,10 @@ function useFindKeys({ blocked, pageRef, pageHooks, setPage }) {
       if (pageRef.current.section !== "search") setPage((x) => ({ ...x, findOpen: true }));
       focusFind();
     }, [focusFind, pageRef, setPage]),
-    openSearch: useCallback(() => {
-      setPage((x) => ({ ...goPage(x, "search"), allSearch: true }));
-      focusFind();
-    }, [focusFind, setPage]),
+    openSearch,
     escape: useCallback(() => setPage(escapePage), [setPage]),
   });
-  return findInput;
+  return { findInput, openSearch };
 }
 
 // The window's own state and what runs beside the pages: the workspace and its saver, the page,
@@ -230,16 +236,17 @@ function useWindowState(initial, host) {
   const [previewLook, setPreviewLook] = useState(null);
   const [dataPanel, setDataPanel] = useState(false);
   const [diaryDraft, setDiaryDraft] = useState(false);
+  const [pageBusy, setPageBusy] = useState(false);
   const [portable, setPortable] = useState(initial.portable);
   const openData = useCallback(() => setDataPanel(true), []);
   const closeMenu = useCallback(() => setPage((p) => (p.menuOpen ? { ...p, menuOpen: false } : p)), [setPage]);
   const narrow = useNarrow(closeMenu);
-  const pageHooks = useMemo(() => createPageHooks(diaryWatch(setDiaryDraft, setNotice)), [setNotice]);
+  const pageHooks = useMemo(() => createPageHooks(holdsWatch(setDiaryDraft, setPageBusy, setNotice)), [setNotice]);
   const holds = pageHooks.holds;
   const latest = useCallback(() => workspaceRef.current, [workspaceRef]);
 
   usePaintMark(workspaceRef);
-  const { makeCurrent, go, navigate, setParams } = useGo({
+  const { makeCurrent, go, navigate, setParams, search } = useGo({
     workspaceRef,
     commit,
     holds,
@@ -261,7 +268,13 @@ function useWindowState(initial, host) {
     openPage: () => go("focus"),
   });
   useCloseGuard({ host, inside, saver, pageHooks, setNotice, allowExit: focus.requestExit });
-  const findInput = useFindKeys({ blocked: !!panel || dataPanel, pageRef, pageHooks, setPage });
+  const { findInput, openSearch } = useFindKeys({
+    blocked: !!panel || dataPanel || !!popup,
+    pageRef,
+    pageHooks,
+    setPage,
+    search,
+  });
 
   const calendarParts = useCalendarParts({
     host,
@@ -295,6 +308,7 @@ function useWindowState(initial, host) {
     dataPanel,
     setDataPanel,
     diaryDraft,
+    pageBusy,
     portable,
     setPortable,
     openData,
@@ -312,6 +326,7 @@ function useWindowState(initial, host) {
     hostNow,
     focus,
     findInput,
+    openSearch,
     calendarParts,
   };
 }
@@ -343,6 +358,7 @@ function useWindowTools(win) {
     setDesign,
     toggleMenu,
     closeMenu,
+    openSearch: win.openSearch,
     host,
     setError: setReminderError,
   });
@@ -362,7 +378,7 @@ function useWindowTools(win) {
   const ringing = useRinging(workspace, win.now, page.section, host);
   const notices = useNoticeActions({
     host,
-    ready: !ws.confirming && !win.dataPanel && !win.panel && !popup && !focus.prompt && !entries.open,
+    ready: !ws.confirming && !win.dataPanel && !win.panel && !popup && !focus.prompt && !entries.open && !win.pageBusy,
     workspace,
     now: win.now,
     act: (route) =>
@@ -519,6 +535,14 @@ function WindowMain({ win, tools, focusBadge }) {
 function WindowLayers({ win, tools }) {
   const { host, workspace, commit, page, setPage, panel, setPanel, popup, dataPanel, setDataPanel } = win;
   const { open, setFilter } = tools;
+  // A new board, a board from a template and a task seeded for another board are shown where
+  // they land: on the board page, with that board current.
+  const panelCommit = (next, keepView) => {
+    const board = panelBoard(panel, win.latest(), next);
+    if (board < 0) return commit(next, keepView);
+    win.go("board");
+    commit(setCurrent(next, board), keepView);
+  };
   return (
     <>
       {panel
@@ -528,7 +552,7 @@ function WindowLayers({ win, tools }) {
                 panel={panel}
                 close={() => setPanel(null)}
                 workspace={workspace}
-                commit={commit}
+                commit={panelCommit}
                 open={open}
                 shotProblem={win.shot.problem}
                 filter={page.filter}

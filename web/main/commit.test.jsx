@@ -9,10 +9,12 @@ import { cleanup, click, render, settle, step, until } from "../components/testk
 const seen = {};
 // The board page as a stand-in that records what it reads from the window (and its props: none).
 vi.mock("../sections/board/BoardView.jsx", async () => {
-  const { useDialogs, useShell, usePageHooks, useWorkspace } = await import("../components/pageContext.jsx");
+  const { useCloseGuard, useDialogs, useShell, usePageHooks, useWorkspace } =
+    await import("../components/pageContext.jsx");
   return {
     default: function BoardStandIn(props) {
-      seen.board = { props, ...useWorkspace(), ...useShell(), ...usePageHooks(), ...useDialogs() };
+      const notes = useCloseGuard("notes");
+      seen.board = { props, notes, ...useWorkspace(), ...useShell(), ...usePageHooks(), ...useDialogs() };
       return <div data-page="board" />;
     },
   };
@@ -221,4 +223,27 @@ test.each([
   expect(view.container.querySelector(".contextMenu, dialog[open]")).toBeNull();
   expect(copies()).toHaveLength(2);
   expect(view.container.querySelector("[role=status]").textContent).toContain("Создано по расписанию · 1");
+});
+
+test("a notice action waits while a page says it is busy", async () => {
+  const h = host();
+  const listeners = {};
+  h.listen = vi.fn(async (name, handler) => {
+    listeners[name] = handler;
+    return () => {};
+  });
+  const view = await render(
+    <MainWindow initial={{ workspace: start(), warning: "", portable: false, imported: false }} host={h} />,
+  );
+  await until(() => seen.board && listeners["kest-open"]);
+  const title = () => view.container.querySelector(".row.top h1").textContent;
+  const board = title();
+  await step(() => seen.board.notes.set({ busy: true }));
+  // An answer without a target goes to the reminders page, once the page is free.
+  await step(() => listeners["kest-open"]({ payload: {} }));
+  await settle();
+  expect(title()).toBe(board);
+  await step(() => seen.board.notes.set({ busy: false }));
+  await settle();
+  expect(title()).toBe("Напоминания");
 });

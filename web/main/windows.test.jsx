@@ -340,3 +340,91 @@ describe("the main window", () => {
     );
   });
 });
+
+describe("the window's frame", () => {
+  const ctrlK = () =>
+    step(() =>
+      window.dispatchEvent(new KeyboardEvent("keydown", { key: "k", code: "KeyK", ctrlKey: true, cancelable: true })),
+    );
+  const heading = (c) => c.querySelector(".row.top h1").textContent;
+
+  test("a right click on the board's name opens its menu, and the window's keys wait under it", async () => {
+    const view = await openMain();
+    const c = view.container;
+    await click(c.querySelector("button[aria-label='Меню доски']"));
+    await until(() => c.querySelector(".contextMenu"), "the board's menu");
+    await ctrlK();
+    await settle();
+    expect(heading(c)).not.toBe("Поиск");
+    await step(() => window.dispatchEvent(new Event("resize")));
+    expect(c.querySelector(".contextMenu")).toBeNull();
+    const name = c.querySelector(".row.top h1");
+    await step(() =>
+      name.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: 300, clientY: 40 })),
+    );
+    const menu = await until(() => c.querySelector(".contextMenu"), "the board's menu");
+    expect(menu.getAttribute("aria-label")).toBe("Действия · " + name.textContent);
+    await ctrlK();
+    await settle();
+    expect(heading(c)).not.toBe("Поиск");
+    expect(c.querySelector(".contextMenu")).not.toBeNull();
+  });
+
+  test("the sidebar's search is the global search, as Ctrl+K, whatever scope was chosen before", async () => {
+    const view = await openMain();
+    const c = view.container;
+    const scope = () => c.querySelector("select[aria-label='Область поиска']");
+    await ctrlK();
+    await settle();
+    expect(scope().value).toBe("all");
+    await act(async () => {
+      scope().value = scope().options[1].value;
+      scope().dispatchEvent(new Event("change", { bubbles: true }));
+    });
+    expect(scope().value).not.toBe("all");
+    await click(byText(c, ".areaSwitch button", "Канбан"));
+    await click([...c.querySelectorAll("aside .navitem")].find((b) => b.textContent.startsWith("Поиск")));
+    await settle();
+    expect(heading(c)).toBe("Поиск");
+    expect(scope().value).toBe("all");
+  });
+
+  test("a new board made from another page is shown on the board page", async () => {
+    const view = await openMain();
+    const c = view.container;
+    await click([...c.querySelectorAll("aside .navitem")].find((b) => b.textContent.startsWith("Аналитика")));
+    await settle();
+    expect(heading(c)).toBe("Аналитика");
+    await click(byText(c, "aside .navitem", "Новая доска"));
+    const dialog = await until(() => c.querySelector("dialog.panel.newBoard, dialog.panel-newBoard"), "the dialog");
+    const input = dialog.querySelector("input[name=name]");
+    await act(async () => {
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, "Переезд");
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+    });
+    await act(async () => dialog.querySelector("form").requestSubmit());
+    await settle();
+    expect(heading(c)).toBe("Переезд");
+    expect(c.querySelector(".boardRow.selectedBoard").textContent).toContain("Переезд");
+  });
+
+  test("any resize closes the overlay menu of a narrow window", async () => {
+    const width = window.innerWidth;
+    const resize = (w) =>
+      step(() => {
+        Object.defineProperty(window, "innerWidth", { value: w, configurable: true });
+        window.dispatchEvent(new Event("resize"));
+      });
+    try {
+      const view = await openMain();
+      const c = view.container;
+      await resize(800);
+      await click(c.querySelector("button[aria-label='Открыть меню']"));
+      expect(c.querySelector(".shell").classList.contains("show")).toBe(true);
+      await resize(780);
+      expect(c.querySelector(".shell").classList.contains("show")).toBe(false);
+    } finally {
+      Object.defineProperty(window, "innerWidth", { value: width, configurable: true });
+    }
+  });
+});
