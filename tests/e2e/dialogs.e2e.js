@@ -159,7 +159,7 @@ describe("dialogs used with the mouse", () => {
     await waitFor("the editor closed", async () => (await d.findElements(By.css("dialog.editor"))).length === 0);
   });
 
-  it("shows the diary's warning above the open entry when the window is closed, and drops it once saved", async () => {
+  it("asks over an unsaved diary entry when the window is closed, and the window stays", async () => {
     await fresh();
     const d = s.driver;
     await clickText(d, "#mk .areaSwitch button", "Личное");
@@ -187,21 +187,14 @@ describe("dialogs used with the mouse", () => {
     );
     await area.sendKeys("Запись, которую ещё не сохранили");
 
-    // Asked to close as the window's frame would; the window stays.
+    // Asked to close as the window's frame would: the open editor asks its own question, and the
+    // window stays. Typed text is no diary draft, so the window's diary warning stays away.
     const closing = await run(xwin, ["close", "Sorvik", "3000"], home.env, 10000);
     assert.equal(closing.code, 1, "the window stayed");
-    const warning = "Сначала сохраните черновик в дневнике.";
-    // Seen: a notice with the warning whose middle is its own, not the editor's backdrop's.
-    await waitFor("the warning above the editor", () =>
-      d.executeScript(
-        `return [...document.querySelectorAll("#mk .notice")].some((n) => {
-           const r = n.getBoundingClientRect();
-           return n.textContent.includes(arguments[0]) && r.height > 0 && n.contains(document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2));
-         });`,
-        warning,
-      ),
-    );
+    const question = "Закрыть без сохранения? Черновик будет удалён.";
+    await waitFor("the editor's question", async () => (await pageText(d)).includes(question));
     assert.equal((await d.findElements(By.css("dialog.diaryEditor[open]"))).length, 1);
+    assert.equal((await pageText(d)).includes("Сначала сохраните черновик в дневнике."), false);
 
     await clickText(d, "dialog.diaryEditor button", "Сохранить");
     await waitFor(
@@ -209,6 +202,5 @@ describe("dialogs used with the mouse", () => {
       async () => (await d.findElements(By.css("dialog.diaryEditor"))).length === 0,
       20000,
     );
-    await waitFor("the warning gone", async () => !(await pageText(d)).includes(warning));
   });
 });

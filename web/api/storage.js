@@ -33,7 +33,6 @@ export function referencedIds(workspace) {
 export function createStorageClient({ invoke, invokeText }) {
   const registry = new Map();
   const marked = new Set();
-  let lastWritten = null;
 
   function registerUploads(attachments, data) {
     for (const attachment of attachments ?? []) {
@@ -68,7 +67,6 @@ export function createStorageClient({ invoke, invokeText }) {
   function clearUploads() {
     registry.clear();
     marked.clear();
-    lastWritten = null;
   }
 
   async function saveWithUploads(workspace) {
@@ -81,8 +79,6 @@ export function createStorageClient({ invoke, invokeText }) {
         uploads[id] = data;
       }
     }
-    // The very workspace that was written last, with nothing to upload: nothing to do.
-    if (!uploads && workspace === lastWritten) return null;
     const result = await invokeText("storage", saveRequestText(workspace, uploads));
     if (uploads) {
       for (const [id, data] of Object.entries(uploads)) {
@@ -92,7 +88,6 @@ export function createStorageClient({ invoke, invokeText }) {
         }
       }
     }
-    lastWritten = workspace;
     return result;
   }
 

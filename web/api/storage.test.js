@@ -79,20 +79,18 @@ describe("saves with uploads", () => {
     expect(client.pending().has("a")).toBe(true);
   });
 
-  test("the workspace written last is not sent again unless files wait", async () => {
+  test("every save is sent, the workspace written last too; its files go once", async () => {
     const { calls, client } = scripted();
     const ws = withFiles();
     await client.saveWithUploads(ws);
     await client.saveWithUploads(ws);
-    expect(calls).toHaveLength(1);
+    expect(calls).toHaveLength(2);
     client.registerUploads([file("a")], { a: "MQ==" });
     const withA = withFiles("a");
     await client.saveWithUploads(withA);
     await client.saveWithUploads(withA);
-    expect(calls).toHaveLength(2);
-    client.clearUploads();
-    await client.saveWithUploads(withA);
-    expect(calls).toHaveLength(3);
+    expect(calls).toHaveLength(4);
+    expect(calls.map((c) => Object.keys(c.request.workspace.uploads ?? {}))).toEqual([[], [], ["a"], []]);
   });
 
   test("marking and pruning forget a file removed before it was stored", () => {

@@ -89,43 +89,37 @@ describe("the banner", () => {
 });
 
 describe("the mascot figure", () => {
-  test("two figures keep their own gradients; a hidden page stops the motion", async () => {
+  test("two figures keep their own gradients; only the motion setting stills them", async () => {
     const { container } = await render(
       <>
-        <KestFigure look={{ skin: "Лайм" }} alive />
+        <KestFigure look={{ skin: "Лайм" }} />
         <KestFigure look={null} reaction="happy" />
+        <KestFigure look={null} motion={false} />
       </>,
     );
-    const [a, b] = container.querySelectorAll("svg.pet");
+    const [a, b, still] = container.querySelectorAll("svg.pet");
     const fill = (svg) => svg.querySelector(".body use").getAttribute("fill");
     expect(fill(a)).not.toBe(fill(b));
     expect(a.innerHTML).toContain(`id="${fill(a).slice(5, -1)}"`);
     expect(a.innerHTML).toContain('stop-color="#dcf592"');
-    expect(a.getAttribute("class")).toBe("pet animatedPet breathing");
+    expect(a.getAttribute("class")).toBe("pet animatedPet");
     expect(b.getAttribute("aria-label")).toBe("Сорвик · радуется");
-    Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
-    await act(async () => document.dispatchEvent(new Event("visibilitychange")));
-    expect(a.getAttribute("class")).toBe("pet");
-    Object.defineProperty(document, "visibilityState", { value: "visible", configurable: true });
-    await act(async () => document.dispatchEvent(new Event("visibilitychange")));
-    expect(a.getAttribute("class")).toBe("pet animatedPet breathing");
+    expect(still.getAttribute("class")).toBe("pet");
   });
 
-  test("the idle loops stop while nobody looks and come back with the pointer", async () => {
-    const { container } = await render(<KestFigure look={null} alive />);
-    const pet = container.querySelector("svg.pet");
-    expect(pet.getAttribute("class")).toBe("pet animatedPet breathing");
-    await act(async () => window.dispatchEvent(new Event("blur")));
-    expect(pet.getAttribute("class")).toBe("pet animatedPet");
-    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+  test("keeps moving while nobody touches the window, and when its page is hidden", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval"] });
     try {
-      await act(async () => window.dispatchEvent(new Event("pointermove")));
-      expect(pet.getAttribute("class")).toBe("pet animatedPet breathing");
-      await act(async () => vi.advanceTimersByTime(7000));
-      expect(pet.getAttribute("class")).toBe("pet animatedPet breathing");
-      await act(async () => vi.advanceTimersByTime(2000));
+      const { container } = await render(<KestFigure look={null} />);
+      const pet = container.querySelector("svg.pet");
+      await act(async () => window.dispatchEvent(new Event("blur")));
+      await act(async () => vi.advanceTimersByTime(60000));
+      expect(pet.getAttribute("class")).toBe("pet animatedPet");
+      Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+      await act(async () => document.dispatchEvent(new Event("visibilitychange")));
       expect(pet.getAttribute("class")).toBe("pet animatedPet");
     } finally {
+      Object.defineProperty(document, "visibilityState", { value: "visible", configurable: true });
       vi.useRealTimers();
     }
   });

@@ -1,7 +1,7 @@
 // The mascot: its figure, the pond scene behind the look editor, the editor and the welcome
-// dialog. A figure moves only while its page is shown; its idle loops only while someone looks.
+// dialog. Where a figure breathes is the style sheet's business (the pond header and the personal
+// mascot); the figure only says whether it may move.
 import { memo, useState } from "react";
-import { usePageShown, usePageWatched } from "./pageShown.js";
 import {
   FACES,
   HATS,
@@ -147,19 +147,13 @@ function Mouth({ kind }) {
 }
 
 // Props: `look` (normalised here), `reaction` (happy, worried, focus, rest), `motion` (default on),
-// `alive` (the breathing and blinking loops of the editor header and the my-day page), `className`.
-export function KestFigure({ look, reaction, motion = true, alive = false, className = "" }) {
-  const shown = usePageShown();
-  // The breathing and blinking loops run only while someone looks, and pause a few seconds after.
-  const watched = usePageWatched(8000, alive && motion);
+// `className`.
+export function KestFigure({ look, reaction, motion = true, className = "" }) {
   const [prefix] = useState(() => `pet-${(figures += 1)}`);
   const full = normalizeLook(look);
   const [light, dark] = SKINS[full.skin];
   const features = petFeatures(full, reaction);
-  const moving = motion && shown;
-  const classes = ["pet", moving ? "animatedPet" : "", moving && alive && watched ? "breathing" : "", className]
-    .filter(Boolean)
-    .join(" ");
+  const classes = ["pet", motion ? "animatedPet" : "", className].filter(Boolean).join(" ");
   const head = "M62 8 C100 8 116 38 114 70 C112 100 92 114 62 114 C32 114 12 100 10 70 C8 38 24 8 62 8 Z";
   return (
     <svg
@@ -266,7 +260,7 @@ export function LookEditor({ look, onChange, motion = true, welcome = false }) {
               : "Нажмите на реакцию, чтобы увидеть её на примере."}
           </p>
         </div>
-        <KestFigure look={current} reaction={preview} motion={motion} alive />
+        <KestFigure look={current} reaction={preview} motion={motion} />
       </div>
       {welcome ? null : (
         <div className="row moodRow">

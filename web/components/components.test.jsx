@@ -3,6 +3,8 @@ import { afterEach, describe, expect, test } from "vitest";
 import { Icon, IconButton } from "./Icon.jsx";
 import { ConfirmHost, DayDialog, confirmAction } from "./confirm.jsx";
 import { ColorPicker } from "./ColorPicker.jsx";
+import { MarkDialog } from "./habitMarks.jsx";
+import { newHabit } from "../model/habits.js";
 import { ICON_PATHS } from "./icons.js";
 import { byText, cleanup, click, render, settle, step } from "./testkit.jsx";
 
@@ -130,5 +132,18 @@ describe("the colour picker", () => {
     expect(view.container.querySelector("[aria-pressed=true]").title).toBe("Авто");
     expect(view.container.querySelector(".customColor").title).toBe("Свой цвет");
     expect(view.container.querySelector("input[type=color]").value).toBe("#8062ee");
+  });
+});
+
+describe("the habit mark dialog", () => {
+  test.each([
+    ["minutes", "", "Итого за день · "],
+    ["steps", "", "Итого за день · "],
+    ["count", "стаканов", "Итого за день · стаканов"],
+    ["minutes", "мин", "Итого за день · мин"],
+  ])("a %s habit with the unit %j names its field %j", async (kind, unit, label) => {
+    const habit = newHabit("2025-03-01", kind, "Привычка", 1, unit);
+    await render(<MarkDialog habit={habit} date="2025-03-01" save={() => {}} close={() => {}} />);
+    expect(document.querySelector("dialog label.field span").textContent).toBe(label);
   });
 });

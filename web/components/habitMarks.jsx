@@ -75,7 +75,7 @@ export function MarkDialog({ habit, date, save, close }) {
           </div>
         ) : (
           <label className="field">
-            <span>{"Итого за день · " + (habit.unit || (habit.kind === "minutes" ? "мин" : "шагов"))}</span>
+            <span>{"Итого за день · " + habit.unit}</span>
             <input
               type="number"
               min="0"

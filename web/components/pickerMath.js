@@ -149,6 +149,14 @@ export function shownValue(type, value) {
   return type === "date" ? shown : shown + " " + (time ?? "");
 }
 
+// The quick window's time as typed: digits and colons only, a colon after the first two of three
+// or four bare digits, at most five characters.
+export function quickTimeText(text) {
+  const kept = String(text ?? "").replace(/[^0-9:]/g, "");
+  const spaced = /^\d{3,4}$/.test(kept) ? kept.slice(0, 2) + ":" + kept.slice(2) : kept;
+  return spaced.slice(0, 5);
+}
+
 export const FIELD_HINTS = { date: "ДД.ММ.ГГГГ", time: "ЧЧ:ММ", "datetime-local": "ДД.ММ.ГГГГ ЧЧ:ММ" };
 
 // Whether a typed text is finished: a full year and two minute digits, so a value is not taken

@@ -2,6 +2,7 @@ import { describe, expect, test } from "vitest";
 import {
   padPart,
   pickerPlacement,
+  quickTimeText,
   shownValue,
   stepTime,
   typedPart,
@@ -118,4 +119,17 @@ describe("what a user types into a date or time field", () => {
     expect(shownValue(type, value)).toBe(shown);
     if (value) expect(typedValue(type, shown)).toBe(value);
   });
+});
+
+describe("the quick window's time as typed", () => {
+  test.each([
+    ["ab12:3x", "12:3"],
+    ["123456", "12345"],
+    ["830", "83:0"],
+    ["0830", "08:30"],
+    ["8:30", "8:30"],
+    ["12", "12"],
+    ["12:345", "12:34"],
+    ["", ""],
+  ])("%j reads %j", (typed, shown) => expect(quickTimeText(typed)).toBe(shown));
 });

@@ -346,7 +346,8 @@ export function PickerDialog({
 // in an empty field and drop digits typed in one go. A text that is no value (31.02.2026) stays
 // in the field with the reason told beside it, and marks the input invalid, so that no form takes
 // the old value in its place.
-function TypedInput({ type, label, value, min, max, required, now, onChange, tell, problemId, ...rest }) {
+// `mask`, when given, rewrites the typed text before it is read.
+function TypedInput({ type, label, value, min, max, required, now, onChange, tell, problemId, mask, ...rest }) {
   const input = useRef(null);
   const [text, setText] = useState(null);
   const [problem, setProblem] = useState("");
@@ -408,7 +409,7 @@ function TypedInput({ type, label, value, min, max, required, now, onChange, tel
         rest.onInvalid?.(event);
       }}
       onChange={(event) => {
-        const typed = event.target.value;
+        const typed = mask ? mask(event.target.value) : event.target.value;
         setText(typed);
         if (typed.trim() === "") {
           judge(event.target, "", false);

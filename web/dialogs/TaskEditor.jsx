@@ -372,9 +372,10 @@ export function TaskEditor(props) {
       originalLane: task?.col,
       labelEditing: !!label,
     });
+    // Every refused save opens the reminder section beside its message; a missing name is focused.
     if (problem) {
+      dispatch({ type: "section", open: true });
       if (problem.field === "name") nameRef.current?.focus();
-      else if (!label) dispatch({ type: "section", open: true });
       setError(problem.message);
       return;
     }

@@ -97,6 +97,21 @@ describe("a new task", () => {
     expect(e.spy.ws.boards[0].items).toHaveLength(0);
   });
 
+  test.each([
+    ["a label being edited", "Полить цветы", true, "Сначала примените изменения метки или отмените их."],
+    ["a blank name", "", false, "Введите название задачи"],
+  ])("%s opens the folded reminder section beside its message", async (_, name, labelling, message) => {
+    const e = await edit(withDefault(board()), { kind: "task", col: 0, day: "2030-03-04" });
+    await input(field(e.c, "Название"), name);
+    if (labelling) await click(byText(e.c, ".labels button", "Новая"));
+    await click(byText(e.c, "button", "Напоминание и повтор"));
+    expect(byText(e.c, "button", "Напоминание и повтор").getAttribute("aria-expanded")).toBe("false");
+    await click(e.button("Создать"));
+    expect(e.alert()).toBe(message);
+    expect(byText(e.c, "button", "Напоминание и повтор").getAttribute("aria-expanded")).toBe("true");
+    expect(e.spy.ws.boards[0].items).toHaveLength(0);
+  });
+
   test("starts with the filter's label and priority, and an empty checklist named Чек-лист", async () => {
     const e = await edit(withDefault(board()), { kind: "task", col: 1 }, { ...FILTER, tag: "Работа", level: "3" });
     expect(field(e.c, "Приоритет").value).toBe("3");

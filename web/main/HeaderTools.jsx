@@ -51,7 +51,7 @@ function BoardTitle({ workspace, board, commit, openMenu }) {
       <span className="glyph" style={{ color: board.color || "var(--key)" }}>
         <Icon name={boardSymbol(board.symbol)} />
       </span>
-      <h1 onContextMenu={(event) => event.preventDefault()}>{board.name}</h1>
+      <h1 onContextMenu={(event) => openMenu(event, { kind: "board", i: workspace.current })}>{board.name}</h1>
       <IconButton
         name="star"
         label={board.fav ? "Убрать из избранного" : "В избранное"}

@@ -4,7 +4,7 @@ import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } fro
 import { ConfirmHost } from "../components/confirm.jsx";
 import { FilterBar } from "../components/filters.jsx";
 import { nowMinute } from "../model/dates.js";
-import { lookOf, uiOf, isLightTheme } from "../model/look.js";
+import { alertsOf, lookOf, uiOf, isLightTheme } from "../model/look.js";
 import { finishWelcome, setCurrent, setDesign as withDesign, setPersonal } from "../model/changes.js";
 import { DIARY_FIRST, flushBeforeExit, guardedCall } from "./saver.js";
 import {
@@ -14,6 +14,7 @@ import {
   go as goPage,
   initialPage,
   openBoards,
+  panelBoard,
   paramsOf,
   resetSearch,
   visitOf,
@@ -39,6 +40,7 @@ import { useLatest } from "../components/useLatest.js";
 
 // The mascot's drawing and its styles load only for the first meeting.
 const WelcomeDialog = lazy(() => import("../components/Kest.jsx").then((m) => ({ default: m.WelcomeDialog })));
+const KestFigure = lazy(() => import("../components/Kest.jsx").then((m) => ({ default: m.KestFigure })));
 const DataPanel = lazy(() => import("../sections/data/DataPanel.jsx"));
 const Dialogs = lazy(() => import("../dialogs/Dialogs.jsx"));
 
@@ -49,21 +51,17 @@ const ownFind = { has: (section) => pageOf(section).ownFind === true };
 
 const readNarrow = () => typeof window !== "undefined" && window.innerWidth <= NARROW;
 
-// `changed` runs when a resize turns the layout narrow or wide.
-function useNarrow(changed) {
+// `resized` runs on every resize of the window (it closes the overlay menu).
+function useNarrow(resized) {
   const [narrow, setNarrow] = useState(readNarrow);
   useEffect(() => {
-    let last = readNarrow();
     const onResize = () => {
-      const next = readNarrow();
-      if (next === last) return;
-      last = next;
-      setNarrow(next);
-      changed();
+      setNarrow(readNarrow());
+      resized();
     };
     window.addEventListener("resize", onResize);
     return () => window.removeEventListener("resize", onResize);
-  }, [changed]);
+  }, [resized]);
   return narrow;
 }
 
@@ -106,8 +104,10 @@ function useMinute(host) {
 
 // The diary keeps its records in the window (a write under way, a draft kept for a retry, unsaved
 // text): the draft notice follows them, and its warnings go once there is nothing left to warn about.
-const diaryWatch = (setDiaryDraft, setNotice) => (holds, fields) => {
+// A page busy with its own work (the notes page reading files) holds the notice actions back.
+const holdsWatch = (setDiaryDraft, setPageBusy, setNotice) => (holds, fields) => {
   setDiaryDraft(holds.any("draft"));
+  setPageBusy(holds.any("busy"));
   if (("draft" in fields && !fields.draft) || fields.editing === false)
     setNotice((n) => (DIARY_NOTICES.has(n) ? "" : n));
 };
@@ -162,7 +162,7 @@ function usePageState(initial, host) {
 }
 
 // Moving between pages.
-function useGo({ workspaceRef, commit, holds, setNotice, setPage, refreshNow }) {
+function useGo({ workspaceRef, commit, holds, setPage, refreshNow }) {
   // The current board is part of the workspace: switching boards is an ordinary change.
   const makeCurrent = useCallback(
     (index) => {
@@ -176,16 +176,11 @@ function useGo({ workspaceRef, commit, holds, setNotice, setPage, refreshNow }) 
   const go = useCallback(
     (section, boardIndex, params) => {
       if (holds.any("writing")) return;
-      // Unsaved text in the diary's editor holds the user in the diary.
-      if (holds.any("editing") && section !== "diary") {
-        setNotice(DIARY_FIRST);
-        return;
-      }
       setPage((p) => goPage(p, section, params));
       if (boardIndex !== undefined) makeCurrent(boardIndex);
       refreshNow();
     },
-    [holds, refreshNow, makeCurrent, setNotice, setPage],
+    [holds, refreshNow, makeCurrent, setPage],
   );
   // The pages' navigation: `{ board }` makes that board current, other parameters are the page's.
   const navigate = useCallback(
@@ -193,14 +188,24 @@ function useGo({ workspaceRef, commit, holds, setNotice, setPage, refreshNow }) 
     [go],
   );
   const setParams = useCallback((fields) => setPage((p) => withParams(p, fields)), [setPage]);
-  return { makeCurrent, go, navigate, setParams };
+  // The global search: the search page over all boards, however it was narrowed before.
+  const search = useCallback(() => {
+    if (holds.any("writing")) return;
+    setPage((p) => ({ ...goPage(p, "search"), allSearch: true }));
+    refreshNow();
+  }, [holds, refreshNow, setPage]);
+  return { makeCurrent, go, navigate, setParams, search };
 }
 
 // The window's keys: Ctrl+F opens the find bar, Ctrl+K the search; both put the caret in the
 // find field, whose ref this returns.
-function useFindKeys({ blocked, pageRef, pageHooks, setPage }) {
+function useFindKeys({ blocked, pageRef, pageHooks, setPage, search }) {
   const findInput = useRef(null);
   const focusFind = useCallback(() => setTimeout(() => findInput.current?.focus(), 0), []);
+  const openSearch = useCallback(() => {
+    search();
+    focusFind();
+  }, [focusFind, search]);
   useWindowKeys({
     blocked,
     pageRef,
@@ -210,13 +215,10 @@ function useFindKeys({ blocked, pageRef, pageHooks, setPage }) {
       if (pageRef.current.section !== "search") setPage((x) => ({ ...x, findOpen: true }));
       focusFind();
     }, [focusFind, pageRef, setPage]),
-    openSearch: useCallback(() => {
-      setPage((x) => ({ ...goPage(x, "search"), allSearch: true }));
-      focusFind();
-    }, [focusFind, setPage]),
+    openSearch,
     escape: useCallback(() => setPage(escapePage), [setPage]),
   });
-  return findInput;
+  return { findInput, openSearch };
 }
 
 // The window's own state and what runs beside the pages: the workspace and its saver, the page,
@@ -234,20 +236,20 @@ function useWindowState(initial, host) {
   const [previewLook, setPreviewLook] = useState(null);
   const [dataPanel, setDataPanel] = useState(false);
   const [diaryDraft, setDiaryDraft] = useState(false);
+  const [pageBusy, setPageBusy] = useState(false);
   const [portable, setPortable] = useState(initial.portable);
   const openData = useCallback(() => setDataPanel(true), []);
   const closeMenu = useCallback(() => setPage((p) => (p.menuOpen ? { ...p, menuOpen: false } : p)), [setPage]);
   const narrow = useNarrow(closeMenu);
-  const pageHooks = useMemo(() => createPageHooks(diaryWatch(setDiaryDraft, setNotice)), [setNotice]);
+  const pageHooks = useMemo(() => createPageHooks(holdsWatch(setDiaryDraft, setPageBusy, setNotice)), [setNotice]);
   const holds = pageHooks.holds;
   const latest = useCallback(() => workspaceRef.current, [workspaceRef]);
 
   usePaintMark(workspaceRef);
-  const { makeCurrent, go, navigate, setParams } = useGo({
+  const { makeCurrent, go, navigate, setParams, search } = useGo({
     workspaceRef,
     commit,
     holds,
-    setNotice,
     setPage,
     refreshNow,
   });
@@ -256,16 +258,6 @@ function useWindowState(initial, host) {
   const shot = useShotClient({ workspace, confirmed: quick.confirmed, host, blocked: !!panel || dataPanel });
   const storageRequest = useMemo(() => guardedCall(saver, holds), [saver, holds]);
   const hostNow = useCallback(() => host.now(), [host]);
-  useDailyJobs({
-    workspace,
-    today: now.slice(0, 10),
-    quiet: !ws.confirming && !dataPanel && !panel,
-    commit,
-    write: ws.write,
-    now: hostNow,
-    setNotice,
-    setError: setReminderError,
-  });
   const focus = useFocusController({
     workspace,
     host,
@@ -276,7 +268,13 @@ function useWindowState(initial, host) {
     openPage: () => go("focus"),
   });
   useCloseGuard({ host, inside, saver, pageHooks, setNotice, allowExit: focus.requestExit });
-  const findInput = useFindKeys({ blocked: !!panel || dataPanel, pageRef, pageHooks, setPage });
+  const { findInput, openSearch } = useFindKeys({
+    blocked: !!panel || dataPanel || !!popup,
+    pageRef,
+    pageHooks,
+    setPage,
+    search,
+  });
 
   const calendarParts = useCalendarParts({
     host,
@@ -310,6 +308,7 @@ function useWindowState(initial, host) {
     dataPanel,
     setDataPanel,
     diaryDraft,
+    pageBusy,
     portable,
     setPortable,
     openData,
@@ -327,6 +326,7 @@ function useWindowState(initial, host) {
     hostNow,
     focus,
     findInput,
+    openSearch,
     calendarParts,
   };
 }
@@ -358,15 +358,27 @@ function useWindowTools(win) {
     setDesign,
     toggleMenu,
     closeMenu,
+    openSearch: win.openSearch,
     host,
     setError: setReminderError,
   });
   const entries = useEntryEditor({ latest, commit, showNote, inside, now: win.hostNow });
+  // The day's own changes wait while anything open could be editing the same workspace.
+  useDailyJobs({
+    workspace,
+    today: win.now.slice(0, 10),
+    quiet: !ws.confirming && !win.dataPanel && !win.panel && !popup && !entries.open,
+    commit,
+    write: ws.write,
+    now: win.hostNow,
+    setNotice,
+    setError: setReminderError,
+  });
   useReminderErrors(host, setReminderError);
   const ringing = useRinging(workspace, win.now, page.section, host);
   const notices = useNoticeActions({
     host,
-    ready: !ws.confirming && !win.dataPanel && !win.panel && !popup && !focus.prompt && !entries.open,
+    ready: !ws.confirming && !win.dataPanel && !win.panel && !popup && !focus.prompt && !entries.open && !win.pageBusy,
     workspace,
     now: win.now,
     act: (route) =>
@@ -523,6 +535,14 @@ function WindowMain({ win, tools, focusBadge }) {
 function WindowLayers({ win, tools }) {
   const { host, workspace, commit, page, setPage, panel, setPanel, popup, dataPanel, setDataPanel } = win;
   const { open, setFilter } = tools;
+  // A new board, a board from a template and a task seeded for another board are shown where
+  // they land: on the board page, with that board current.
+  const panelCommit = (next, keepView) => {
+    const board = panelBoard(panel, win.latest(), next);
+    if (board < 0) return commit(next, keepView);
+    win.go("board");
+    commit(setCurrent(next, board), keepView);
+  };
   return (
     <>
       {panel
@@ -532,7 +552,7 @@ function WindowLayers({ win, tools }) {
                 panel={panel}
                 close={() => setPanel(null)}
                 workspace={workspace}
-                commit={commit}
+                commit={panelCommit}
                 open={open}
                 shotProblem={win.shot.problem}
                 filter={page.filter}
@@ -581,7 +601,15 @@ function WindowLayers({ win, tools }) {
       ) : null}
       {win.ws.joy ? (
         <div className="kestJoy" role="status">
-          Задача выполнена!
+          <Suspense fallback={null}>
+            <KestFigure
+              key={win.ws.joy}
+              look={workspace.personal.kest ?? null}
+              reaction="happy"
+              motion={alertsOf(workspace.design).animation !== false}
+            />
+          </Suspense>
+          <span>Задача выполнена!</span>
         </div>
       ) : null}
     </>

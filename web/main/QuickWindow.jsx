@@ -4,6 +4,7 @@ import { useMemo, useRef, useState } from "react";
 import { Icon, IconButton } from "../components/Icon.jsx";
 import { ImageViewer } from "../components/ImageViewer.jsx";
 import { DateField, refusedDate } from "../components/pickers.jsx";
+import { quickTimeText } from "../components/pickerMath.js";
 import { downloadAttachment, formatSize, previewSource } from "../api/attachments.js";
 import { defaultTarget } from "../model/capture.js";
 import { addDays } from "../model/dates.js";
@@ -192,6 +193,8 @@ function QuickRemind({ now, minute, setMinute }) {
         type="time"
         label="Время"
         required
+        maxLength={5}
+        mask={quickTimeText}
         value={time}
         now={now()}
         onChange={(event) => event.target.value && setMinute(day + "T" + event.target.value)}

@@ -155,7 +155,7 @@ export default function Sidebar({ workspace, page, inside, actions, focusBadge, 
         label="Поиск"
         className="searchbox"
         active={page.section === "search"}
-        onClick={() => go("search")}
+        onClick={actions.search}
       >
         <kbd className="hint">Ctrl K</kbd>
       </NavItem>

@@ -59,8 +59,9 @@ export function useCalendarFeeds({ host, portable, workspace, page, now, setErro
         parse: parseFeed,
         change: () => redraw((v) => v + 1),
         now: () => host.now(),
+        fail: (error) => setError(errorMessage(error)),
       }),
-    [host, portable],
+    [host, portable, setError],
   );
   const design = workspace.design;
   const designRef = useLatest(design);
@@ -140,7 +141,9 @@ export function useCalendarFeeds({ host, portable, workspace, page, now, setErro
 
   // The first inside notice still current, with its feed rule on and its meeting present.
   const current = host.now();
-  const shown = insideNotices.find((n) => n.until > current && feeds.find(n.reference));
+  const shown = insideNotices.find(
+    (n) => n.until > current && feeds.noticesOn(n.reference.feed) && feeds.find(n.reference),
+  );
   const dismiss = (key) => setInsideNotices((list) => list.filter((n) => n.reference.key !== key));
   return { feeds, version, insideNotice: shown ?? null, dismiss, openMeeting };
 }

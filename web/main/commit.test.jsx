@@ -3,15 +3,18 @@
 import { afterEach, expect, test, vi } from "vitest";
 import MainWindow from "./MainWindow.jsx";
 import { demoWorkspace } from "../model/demo.js";
+import { taskDetails } from "../model/records.js";
 import { cleanup, click, render, settle, step, until } from "../components/testkit.jsx";
 
 const seen = {};
 // The board page as a stand-in that records what it reads from the window (and its props: none).
 vi.mock("../sections/board/BoardView.jsx", async () => {
-  const { useShell, usePageHooks, useWorkspace } = await import("../components/pageContext.jsx");
+  const { useCloseGuard, useDialogs, useShell, usePageHooks, useWorkspace } =
+    await import("../components/pageContext.jsx");
   return {
     default: function BoardStandIn(props) {
-      seen.board = { props, ...useWorkspace(), ...useShell(), ...usePageHooks() };
+      const notes = useCloseGuard("notes");
+      seen.board = { props, notes, ...useWorkspace(), ...useShell(), ...usePageHooks(), ...useDialogs() };
       return <div data-page="board" />;
     },
   };
@@ -71,6 +74,9 @@ test("a commit that finishes a task cheers, records history and is saved", async
   await step(() => seen.board.commit(moveFirstToDone(seen.board.workspace)));
   await settle();
   expect(view.container.querySelector(".kestJoy[role=status]").textContent).toBe("Задача выполнена!");
+  // The cheer is the mascot, glad, beside the message.
+  await until(() => view.container.querySelector(".kestJoy svg.pet"));
+  expect(view.container.querySelector(".kestJoy svg.pet").getAttribute("data-reaction")).toBe("happy");
   const saved = h.requests.filter((r) => r.type === "save");
   expect(saved).toHaveLength(1);
   expect(saved[0].workspace.boards[0].items[0].details.history.map((m) => m.kind)).toContain("finished");
@@ -166,4 +172,78 @@ test("a page's registered find, keys and close guard come before the window's ow
   const free = { preventDefault: vi.fn() };
   await step(() => onClose(free));
   expect(free.preventDefault).not.toHaveBeenCalled();
+});
+
+// A task due today that repeats every day by the calendar: the day's jobs make tomorrow's copy
+// once the day turns.
+function repeatingToday() {
+  const ws = start();
+  const board = ws.boards[0];
+  const first = board.items[0];
+  const item = {
+    ...first,
+    col: board.cols.findIndex((c) => c.stage !== "done"),
+    due: "2025-03-14",
+    details: { ...taskDetails(first), repeat: { unit: "day", step: 1, anchor: 14, until: "", mode: "calendar" } },
+  };
+  return { ...ws, boards: [{ ...board, items: [item, ...board.items.slice(1)] }, ...ws.boards.slice(1)] };
+}
+
+test.each([
+  ["the context popup", (event) => seen.board.openMenu(event, { kind: "board", i: 0 }), "resize"],
+  ["the inbox editor", () => seen.board.edit(), "cancel"],
+])("the day's jobs wait while %s is open", async (_, open, shut) => {
+  const h = host();
+  let clock = NOW;
+  h.now = () => clock;
+  const view = await render(
+    <MainWindow initial={{ workspace: repeatingToday(), warning: "", portable: false, imported: false }} host={h} />,
+  );
+  await until(() => seen.board);
+  const copies = () =>
+    seen.board.workspace.boards[0].items.filter((t) => t.name === repeatingToday().boards[0].items[0].name);
+  expect(copies()).toHaveLength(1);
+  await step(() => open(new MouseEvent("contextmenu", { clientX: 20, clientY: 20 })));
+  await settle();
+  const surface = view.container.querySelector(".contextMenu, dialog[open]");
+  expect(surface).not.toBeNull();
+  // The day turns while it is open: nothing is made yet.
+  clock = NOW + 86400000;
+  await step(() => window.dispatchEvent(new Event("focus")));
+  await settle();
+  expect(copies()).toHaveLength(1);
+  if (shut === "resize") await step(() => window.dispatchEvent(new Event("resize")));
+  else {
+    await click([...surface.querySelectorAll("button")].find((b) => b.textContent === "Отмена"));
+    const asked = await until(() => document.querySelector("dialog.confirmation[open]"), "the question");
+    await click([...asked.querySelectorAll("button")].find((b) => b.textContent === "Не сохранять"));
+  }
+  await settle();
+  await settle();
+  expect(view.container.querySelector(".contextMenu, dialog[open]")).toBeNull();
+  expect(copies()).toHaveLength(2);
+  expect(view.container.querySelector("[role=status]").textContent).toContain("Создано по расписанию · 1");
+});
+
+test("a notice action waits while a page says it is busy", async () => {
+  const h = host();
+  const listeners = {};
+  h.listen = vi.fn(async (name, handler) => {
+    listeners[name] = handler;
+    return () => {};
+  });
+  const view = await render(
+    <MainWindow initial={{ workspace: start(), warning: "", portable: false, imported: false }} host={h} />,
+  );
+  await until(() => seen.board && listeners["kest-open"]);
+  const title = () => view.container.querySelector(".row.top h1").textContent;
+  const board = title();
+  await step(() => seen.board.notes.set({ busy: true }));
+  // An answer without a target goes to the reminders page, once the page is free.
+  await step(() => listeners["kest-open"]({ payload: {} }));
+  await settle();
+  expect(title()).toBe(board);
+  await step(() => seen.board.notes.set({ busy: false }));
+  await settle();
+  expect(title()).toBe("Напоминания");
 });

@@ -55,6 +55,17 @@ export function go(page, section, params) {
   return next;
 }
 
+// The board a panel's change lands on, when the window should go there with it: a new board, a
+// board made from a template, a task seeded for a board other than the current one. -1 otherwise.
+export function panelBoard(panel, before, next) {
+  if (!panel) return -1;
+  const grown = next.boards.length > before.boards.length;
+  if ((panel.kind === "newBoard" || panel.kind === "useTemplate") && grown) return next.boards.length - 1;
+  if (panel.kind === "task" && panel.seed && !panel.item && Number.isInteger(panel.boardIndex))
+    return panel.boardIndex !== before.current ? panel.boardIndex : -1;
+  return -1;
+}
+
 // Cross-board pages: analytics and search over all boards, the calendar over all boards, and
 // the reminders page.
 export function crossBoard(page) {

@@ -140,6 +140,20 @@ describe("the quick window", () => {
     expect(host.commands.quickMessage).toHaveBeenCalledTimes(1);
   });
 
+  test.each([
+    ["ab12:3x", "12:3"],
+    ["830", "83:0"],
+    ["0830", "08:30"],
+  ])("the reminder's time typed as %j reads %j, at most five characters", async (typed, shown) => {
+    const { container: c } = await render(<QuickWindow host={eventHost()} />);
+    await settle();
+    await click(byText(c, ".quickAreas button", "Напомнить"));
+    const time = c.querySelector("input[aria-label='Время']");
+    expect(time.maxLength).toBe(5);
+    await setValue(time, typed);
+    expect(time.value).toBe(shown);
+  });
+
   test("attached files are read, removable and sent with their contents; with files there is no finance", async () => {
     const host = eventHost();
     const { container: c } = await render(<QuickWindow host={host} />);

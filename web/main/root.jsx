@@ -19,7 +19,8 @@ export function chooseRoot(inside, label) {
 
 export function mountRoot(element, host) {
   const kind = chooseRoot(host.inside, host.label);
-  if (kind === "kest-preview") document.body.classList.add("kestWindow");
+  // The small windows: no page ground of their own, no scroll bars, no text selection.
+  if (kind !== "launch") document.body.classList.add("kestWindow");
   let view;
   if (kind === "focus-mini") view = <FocusMiniWindow host={host} />;
   else if (kind === "kest-preview")

@@ -195,5 +195,5 @@ export function guardedCall(saver, holds) {
 // Everything pending written, then no diary data left unwritten.
 export async function flushBeforeExit(saver, holds) {
   await saver.flushOnClose();
-  if (holds.any("writing") || holds.any("draft") || holds.any("editing")) throw new Error(DIARY_FIRST);
+  if (holds.any("writing") || holds.any("draft")) throw new Error(DIARY_FIRST);
 }

@@ -249,11 +249,11 @@ describe("confirmed saves and actions", () => {
     await expect(call({ type: "info" })).resolves.toBe(null);
     await expect(flushBeforeExit(saver, holds)).rejects.toThrow("Сначала сохраните черновик в дневнике.");
     diary.set({ draft: undefined });
-    // Unsaved text in the diary's editor holds the exit the same way.
+    // Text typed in the diary's editor and not yet saved is no draft: it holds nothing.
     diary.set({ editing: true });
-    await expect(flushBeforeExit(saver, holds)).rejects.toThrow("Сначала сохраните черновик в дневнике.");
-    diary.set({ editing: false });
     await expect(flushBeforeExit(saver, holds)).resolves.toBeUndefined();
+    diary.set({ writing: true });
+    await expect(flushBeforeExit(saver, holds)).rejects.toThrow("Сначала сохраните черновик в дневнике.");
     expect(storage.types()).toEqual(["info"]);
   });
 });

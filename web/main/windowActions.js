@@ -54,6 +54,7 @@ export function useWindowActions(w) {
   };
   const actions = {
     go,
+    search: w.openSearch,
     openPanel: open,
     toggleMenu: w.toggleMenu,
     openView,

@@ -3,7 +3,7 @@
 import { useEffect } from "react";
 import { confirmAction } from "../components/confirm.jsx";
 import { dayJobs } from "../model/commit.js";
-import { DIARY_FIRST, flushBeforeExit } from "./saver.js";
+import { flushBeforeExit } from "./saver.js";
 import { errorText } from "../model/errors.js";
 
 const CLOSE_QUESTION = "Последние изменения не сохранены. Закрыть Sorvik и потерять их?";
@@ -48,11 +48,6 @@ export function useCloseGuard({ host, inside, saver, pageHooks, setNotice, allow
         if (holds.any("writing") || holds.any("draft")) {
           event.preventDefault();
           if (!holds.any("writing")) setNotice(DRAFT_FIRST);
-          return;
-        }
-        if (holds.any("editing")) {
-          event.preventDefault();
-          setNotice(DIARY_FIRST);
           return;
         }
         if (cancelDialog() || held() || !allowExit()) {

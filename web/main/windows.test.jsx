@@ -63,21 +63,22 @@ describe("window roots", () => {
     [false, null, "launch"],
   ])("inside %s, label %s: %s", (inside, label, kind) => expect(chooseRoot(inside, label)).toBe(kind));
 
-  test("only the preview window's body carries kestWindow", async () => {
+  test.each([
+    ["focus-mini", true],
+    ["kest-preview", true],
+    ["quick", true],
+    ["main", false],
+  ])("the %s window's body carries kestWindow: %s", async (label, marked) => {
+    document.body.classList.remove("kestWindow");
     const element = document.createElement("div");
     document.body.append(element);
     let root;
     await act(async () => {
-      root = mountRoot(element, fakeHost({}, { label: "focus-mini" }));
+      root = mountRoot(element, fakeHost({}, { label }));
     });
-    expect(document.body.classList.contains("kestWindow")).toBe(false);
-    expect(element.querySelector(".miniFocus")).not.toBeNull();
+    expect(document.body.classList.contains("kestWindow")).toBe(marked);
     await act(async () => root.unmount());
-    await act(async () => {
-      root = mountRoot(element, fakeHost({}, { label: "kest-preview" }));
-    });
-    expect(document.body.classList.contains("kestWindow")).toBe(true);
-    await act(async () => root.unmount());
+    element.remove();
   });
 });
 
@@ -233,7 +234,7 @@ describe("the main window", () => {
     expect(c.querySelector(".row.find")).toBeNull();
   });
 
-  test("unsaved text in the diary's editor holds the user in the section and the window open", async () => {
+  test("unsaved text in the diary's editor holds no navigation; its dialog keeps the window open", async () => {
     const host = fakeHost();
     const view = await openMain(stored(), host);
     const c = view.container;
@@ -250,13 +251,14 @@ describe("the main window", () => {
       Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, "value").set.call(area, "ещё не сохранено");
       area.dispatchEvent(new Event("input", { bubbles: true }));
     });
-    await click(nav("Заметки"));
-    await settle();
-    expect(c.querySelector(".row.top h1").textContent).toBe("Дневник");
-    expect(c.querySelector(".notice.success").textContent).toContain("Сначала сохраните черновик в дневнике.");
+    // Closing asks the editor first (its unsaved mark), and the window stays.
     const closing = { preventDefault: vi.fn() };
     await act(async () => host.closers[host.closers.length - 1](closing));
     expect(closing.preventDefault).toHaveBeenCalled();
+    expect(c.querySelector(".notice.success")?.textContent ?? "").not.toContain("Сначала сохраните черновик");
+    await click(nav("Заметки"));
+    await settle();
+    expect(c.querySelector(".row.top h1").textContent).toBe("Заметки");
   });
 
   test("a hidden sidebar on a wide window shows the compact tools away from the board", async () => {
@@ -336,5 +338,93 @@ describe("the main window", () => {
     expect(view.container.querySelector(".saveError").textContent).toContain(
       "Не удалось создать резервную копию. Нет места",
     );
+  });
+});
+
+describe("the window's frame", () => {
+  const ctrlK = () =>
+    step(() =>
+      window.dispatchEvent(new KeyboardEvent("keydown", { key: "k", code: "KeyK", ctrlKey: true, cancelable: true })),
+    );
+  const heading = (c) => c.querySelector(".row.top h1").textContent;
+
+  test("a right click on the board's name opens its menu, and the window's keys wait under it", async () => {
+    const view = await openMain();
+    const c = view.container;
+    await click(c.querySelector("button[aria-label='Меню доски']"));
+    await until(() => c.querySelector(".contextMenu"), "the board's menu");
+    await ctrlK();
+    await settle();
+    expect(heading(c)).not.toBe("Поиск");
+    await step(() => window.dispatchEvent(new Event("resize")));
+    expect(c.querySelector(".contextMenu")).toBeNull();
+    const name = c.querySelector(".row.top h1");
+    await step(() =>
+      name.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: 300, clientY: 40 })),
+    );
+    const menu = await until(() => c.querySelector(".contextMenu"), "the board's menu");
+    expect(menu.getAttribute("aria-label")).toBe("Действия · " + name.textContent);
+    await ctrlK();
+    await settle();
+    expect(heading(c)).not.toBe("Поиск");
+    expect(c.querySelector(".contextMenu")).not.toBeNull();
+  });
+
+  test("the sidebar's search is the global search, as Ctrl+K, whatever scope was chosen before", async () => {
+    const view = await openMain();
+    const c = view.container;
+    const scope = () => c.querySelector("select[aria-label='Область поиска']");
+    await ctrlK();
+    await settle();
+    expect(scope().value).toBe("all");
+    await act(async () => {
+      scope().value = scope().options[1].value;
+      scope().dispatchEvent(new Event("change", { bubbles: true }));
+    });
+    expect(scope().value).not.toBe("all");
+    await click(byText(c, ".areaSwitch button", "Канбан"));
+    await click([...c.querySelectorAll("aside .navitem")].find((b) => b.textContent.startsWith("Поиск")));
+    await settle();
+    expect(heading(c)).toBe("Поиск");
+    expect(scope().value).toBe("all");
+  });
+
+  test("a new board made from another page is shown on the board page", async () => {
+    const view = await openMain();
+    const c = view.container;
+    await click([...c.querySelectorAll("aside .navitem")].find((b) => b.textContent.startsWith("Аналитика")));
+    await settle();
+    expect(heading(c)).toBe("Аналитика");
+    await click(byText(c, "aside .navitem", "Новая доска"));
+    const dialog = await until(() => c.querySelector("dialog.panel.newBoard, dialog.panel-newBoard"), "the dialog");
+    const input = dialog.querySelector("input[name=name]");
+    await act(async () => {
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, "Переезд");
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+    });
+    await act(async () => dialog.querySelector("form").requestSubmit());
+    await settle();
+    expect(heading(c)).toBe("Переезд");
+    expect(c.querySelector(".boardRow.selectedBoard").textContent).toContain("Переезд");
+  });
+
+  test("any resize closes the overlay menu of a narrow window", async () => {
+    const width = window.innerWidth;
+    const resize = (w) =>
+      step(() => {
+        Object.defineProperty(window, "innerWidth", { value: w, configurable: true });
+        window.dispatchEvent(new Event("resize"));
+      });
+    try {
+      const view = await openMain();
+      const c = view.container;
+      await resize(800);
+      await click(c.querySelector("button[aria-label='Открыть меню']"));
+      expect(c.querySelector(".shell").classList.contains("show")).toBe(true);
+      await resize(780);
+      expect(c.querySelector(".shell").classList.contains("show")).toBe(false);
+    } finally {
+      Object.defineProperty(window, "innerWidth", { value: width, configurable: true });
+    }
   });
 });

@@ -182,10 +182,11 @@ const monthOf = (day) => day.slice(0, 7);
 export const errorMessage = (error) => (typeof error === "string" ? error : error?.message || String(error));
 
 // The feed manager of one main window and storage mode. `call(request)` sends a calendars
-// request, `parse(text, month, today)` answers the meetings or throws.
+// request, `parse(text, month, today)` answers the meetings or throws; `fail(error)` hears the
+// failures of the history writes, which no caller waits for.
 export class CalendarFeeds {
-  constructor({ call, parse, change = () => {}, now = () => Date.now() }) {
-    Object.assign(this, { call, parse, change, now });
+  constructor({ call, parse, change = () => {}, now = () => Date.now(), fail = () => {} }) {
+    Object.assign(this, { call, parse, change, now, fail });
     this.customSound = false;
     this.today = "";
     this.month = "";
@@ -325,8 +326,15 @@ export class CalendarFeeds {
 
   persist() {
     const value = this.history;
-    this.savingHistory = this.savingHistory.catch(() => {}).then(() => this.call({ type: "saveHistory", value }));
-    return this.savingHistory;
+    const write = this.savingHistory.catch(() => {}).then(() => this.call({ type: "saveHistory", value }));
+    this.savingHistory = write;
+    write.catch((error) => this.fail(error));
+    return write;
+  }
+
+  // Whether the feed's notices are on: its own rule, else the general one.
+  noticesOn(feedId) {
+    return feedRule(this.rules, feedId)?.enabled === true;
   }
 
   // Sends every due notice through `send(notice)`, one at a time; a failure stops the run.

@@ -369,6 +369,33 @@ describe("the feed manager", () => {
     expect(send).toHaveBeenCalledTimes(1);
   });
 
+  it("a failed history write reaches the manager's error report", async () => {
+    const { feeds, native } = await loaded();
+    const fail = vi.fn();
+    feeds.fail = fail;
+    native.call.mockImplementation(async (request) => {
+      if (request.type === "saveHistory") throw new Error("Диск переполнен");
+      return null;
+    });
+    await feeds.deliver(async () => {}, NOW);
+    await expect(feeds.savingHistory).rejects.toThrow("Диск переполнен");
+    await settle();
+    expect(fail).toHaveBeenCalledWith(expect.objectContaining({ message: "Диск переполнен" }));
+    // The next write is chained behind the failed one and goes out all the same.
+    native.call.mockImplementation(async () => null);
+    await feeds.persist();
+    expect(fail).toHaveBeenCalledTimes(1);
+  });
+
+  it("says whether a feed's notices are on, by its own rule or the general one", async () => {
+    const { feeds } = await loaded();
+    expect(feeds.noticesOn(1)).toBe(true);
+    feeds.rules = { ...feeds.rules, feeds: { 1: { rule: { enabled: false, offsets: [10], allDay: "" } } } };
+    expect(feeds.noticesOn(1)).toBe(false);
+    feeds.rules = { ...feeds.rules, general: { ...feeds.rules.general, enabled: false }, feeds: {} };
+    expect(feeds.noticesOn(1)).toBe(false);
+  });
+
   it("a delay brings the notice back five minutes later, once", async () => {
     const { feeds } = await loaded();
     const send = vi.fn(async () => {});

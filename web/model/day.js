@@ -184,7 +184,8 @@ export function daySchedule(workspace, day, timed, events = []) {
       time: row.task.details?.time ?? "",
       title: (row.finished ? "✓ " : "") + row.task.name,
       source: workspace.boards[row.board].name,
-      color: "var(--lav)",
+      // A board without its own colour is drawn in the accent, as in the sidebar.
+      color: workspace.boards[row.board].color || "var(--key)",
       task: row,
     });
   }

@@ -118,16 +118,17 @@ describe("dayModel", () => {
     expect(allTasksByKey(ws).has(JSON.stringify(["b1", "gone"]))).toBe(false);
   });
 
-  test("the schedule sorts meetings and timed tasks by time", () => {
+  test("the schedule sorts meetings and timed tasks by time, each in its source's colour", () => {
     const m = dayModel(ws, DAY);
-    const agenda = daySchedule(ws, DAY, m.timed, [
-      { meeting: { title: "Созвон", time: "10:00" }, feed: { name: "Работа", color: "#123456" } },
-    ]);
+    const feed = { name: "Работа", color: "#123456" };
+    const agenda = daySchedule(ws, DAY, m.timed, [{ meeting: { title: "Созвон", time: "10:00" }, feed }]);
     expect(agenda.map((a) => [a.time, a.title, a.source, a.color])).toEqual([
-      ["09:00", "✓ " + b1.items[4].name, "Доска", "var(--lav)"],
+      ["09:00", "✓ " + b1.items[4].name, "Доска", "var(--key)"],
       ["10:00", "Созвон", "Работа", "#123456"],
-      ["15:00", b1.items[2].name, "Доска", "var(--lav)"],
+      ["15:00", b1.items[2].name, "Доска", "var(--key)"],
     ]);
+    const painted = { ...ws, boards: [{ ...ws.boards[0], color: "#ef7755" }, ...ws.boards.slice(1)] };
+    expect(daySchedule(painted, DAY, m.timed).map((a) => a.color)).toEqual(["#ef7755", "#ef7755"]);
   });
 });
 

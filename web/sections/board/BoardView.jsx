@@ -223,6 +223,17 @@ function paintMarker(marker, d, next, sortedNow) {
   marker.hidden = false;
 }
 
+// The drop lane carries `over` and the card at the insertion point `before` (not on a sorted
+// board); set on the elements themselves, so that a new target renders no lane.
+function classTarget(board, target, on, sortedNow = false) {
+  const lane = target && board?.querySelector(`.lane[data-col="${target.col}"]`);
+  if (!lane) return;
+  lane.classList.toggle("over", on);
+  if (!target.before) return;
+  const card = [...lane.querySelectorAll("[data-task]")].find((el) => el.dataset.task === target.before);
+  card?.classList.toggle("before", on && !sortedNow);
+}
+
 // The board after dropping the task on the target; a sorted board only changes its lane.
 function boardAfterDrop(board, filter, task, t) {
   if (filter?.sort) return t.col !== task.col ? moveTask(board, task.id, t.col, null) : board;
@@ -279,10 +290,13 @@ function useCardDrag(boardRef, ghostRef, ghostControlRef, latestRef, markerRef) 
 
   const markTarget = useCallback(
     (previous, next) => {
+      const sortedNow = !!latestRef.current.f?.sort;
+      classTarget(boardRef.current, previous, false);
+      classTarget(boardRef.current, next, true, sortedNow);
       const marker = markerRef.current;
-      if (marker) paintMarker(marker, drag.current, next, !!latestRef.current.f?.sort);
+      if (marker) paintMarker(marker, drag.current, next, sortedNow);
     },
-    [markerRef, latestRef],
+    [boardRef, markerRef, latestRef],
   );
 
   const endDrag = useCallback(() => {

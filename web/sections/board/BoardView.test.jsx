@@ -216,6 +216,29 @@ describe("card drag and drop", () => {
     await pointer("pointerup", card, 330, 110);
     expect(v.change).not.toHaveBeenCalled();
     expect(v.c.querySelector(".ghost")).toBeNull();
+    expect(v.c.querySelectorAll(".lane.over, .before")).toHaveLength(0);
+  });
+
+  test.each([
+    ["manual order", FILTER, "c"],
+    ["a sort", { ...FILTER, sort: "high" }, null],
+  ])("with %s, the drop lane is marked over and the insertion card before", async (_, f, before) => {
+    const v = await show(sample(), { f });
+    const card = v.c.querySelector('[data-task="a"]');
+    const marks = () => [
+      [...v.c.querySelectorAll(".lane.over")].map((l) => l.dataset.col),
+      [...v.c.querySelectorAll(".before")].map((c) => c.dataset.task),
+    ];
+    await pointer("pointerdown", card, 10, 110);
+    await pointer("pointermove", card, 330, 110);
+    expect(marks()).toEqual([["1"], before ? [before] : []]);
+    // Above its own place: the card after it is the insertion point.
+    await pointer("pointermove", card, 40, 105);
+    expect(marks()).toEqual([["0"], before ? ["b"] : []]);
+    await pointer("pointermove", card, 40, 900);
+    expect(marks()).toEqual([["0"], []]);
+    await pointer("pointerup", card, 40, 900);
+    expect(marks()).toEqual([[], []]);
   });
 });
 

@@ -26,6 +26,7 @@ import { FragmentDialog, LinkDialog, MoveDialog, ReadingDialog } from "./NoteDia
 import { FORMATS, NoteEditor, NoteFiles, NoteFind, NoteFoot, NoteModes, NoteRendered, NoteTop } from "./NoteParts.jsx";
 import { errorText } from "../../model/errors.js";
 import { useLatest } from "../../components/useLatest.js";
+import { useCloseGuard } from "../../components/pageContext.jsx";
 
 export { FORMATS, findCounter } from "./NoteParts.jsx";
 
@@ -102,9 +103,15 @@ function useNoteFiles({
   warn,
   registerCloseGuard,
 }) {
-  // Pictures still being read hold the window open.
+  // Pictures still being read hold the window open, and the window's notice actions back.
   const reading = dialog === "reading";
   useEffect(() => (reading ? registerCloseGuard?.(() => true) : undefined), [reading, registerCloseGuard]);
+  const notesHold = useCloseGuard("notes");
+  useEffect(() => {
+    if (!reading) return undefined;
+    notesHold.set({ busy: true });
+    return () => notesHold.set({ busy: false });
+  }, [reading, notesHold]);
   const addFiles = async (list) => {
     if (!list.length || trash) return;
     const start = at();

@@ -46,8 +46,7 @@ export function ReviewDialog({ day, isToday, model, personal, tomorrow, unplan, 
     <DayDialog title="Итоги дня" close={close}>
       <p className="dim">
         {longDate(day) + " · "}
-        <FocusMinutesToday personal={personal} day={day} />
-        {" фокуса"}
+        <FocusMinutesToday personal={personal} day={day} unit=" фокуса" />
       </p>
       <h3>{"Выполнено · " + model.done.length}</h3>
       {model.done.map((row) => (

@@ -9,9 +9,10 @@ import { financeOf, moneyText, periodSummary } from "../../model/finance.js";
 import { dayLabel } from "../../model/search.js";
 
 // The focused minutes of the day, followed by " мин"; they follow a running timer each second.
-export function FocusMinutesToday({ personal, day, clock }) {
+// The day's focus minutes followed by `unit`.
+export function FocusMinutesToday({ personal, day, clock, unit = " мин" }) {
   const now = useSecondTick(personal.timer, clock);
-  return focusReport(personal, day, now).minutes + " мин";
+  return focusReport(personal, day, now).minutes + unit;
 }
 
 function TaskLine({ boardName, row, context, open, day }) {

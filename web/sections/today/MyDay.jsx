@@ -66,8 +66,14 @@ function DayHeader({ day, today, progress, days, chooseDay, openLayout, mascot, 
       <div className="dayPond">
         <PondScene />
         {mascot ? (
-          <button type="button" className="dayKest" aria-label="Мой кестёнок" title="Мой кестёнок" onClick={openMascot}>
-            <KestFigure look={mascot.look} reaction={mascot.reaction} motion={mascot.motion} alive />
+          <button
+            type="button"
+            className="dayKest personalPet"
+            aria-label="Мой кестёнок"
+            title="Мой кестёнок"
+            onClick={openMascot}
+          >
+            <KestFigure look={mascot.look} reaction={mascot.reaction} motion={mascot.motion} />
           </button>
         ) : null}
       </div>

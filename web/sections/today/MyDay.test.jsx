@@ -215,7 +215,8 @@ test("the schedule lists the feeds' meetings of the day beside timed tasks; a me
     ["09:00", "Полить цветы", "Дом"],
     ["09:30", "Созвон", "Семья"],
   ]);
-  expect(items[0].style.getPropertyValue("--source")).toBe("#26bf94");
+  // Each in its source's colour: the feed's, the board's (the accent without one).
+  expect(items.map((b) => b.style.getPropertyValue("--source"))).toEqual(["#26bf94", "var(--key)", "#26bf94"]);
   await click(items[2]);
   const dialog = document.querySelector("dialog");
   expect([...dialog.querySelectorAll("h3, p")].map((p) => p.textContent)).toEqual(
@@ -245,10 +246,10 @@ test("the day's focus minutes follow a running timer second by second", async ()
     await act(async () => vi.advanceTimersByTime(1002));
     expect(review()).toBe("Фокус 6 мин");
     await click(byText(document, ".day-review button", "Подвести итоги"));
-    expect(document.querySelector("dialog p.dim").textContent).toBe("14 марта 2025 г. · 6 мин фокуса");
+    expect(document.querySelector("dialog p.dim").textContent).toBe("14 марта 2025 г. · 6 фокуса");
     await act(async () => vi.advanceTimersByTime(60000));
     expect(review()).toBe("Фокус 7 мин");
-    expect(document.querySelector("dialog p.dim").textContent).toBe("14 марта 2025 г. · 7 мин фокуса");
+    expect(document.querySelector("dialog p.dim").textContent).toBe("14 марта 2025 г. · 7 фокуса");
   } finally {
     vi.useRealTimers();
   }
