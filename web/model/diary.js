@@ -146,13 +146,14 @@ export function setDiaryReminder(workspace, change, now = Date.now()) {
   const days = [...new Set((change.days ?? []).filter((d) => Number.isInteger(d) && d >= 0 && d <= 6))].sort(
     (a, b) => a - b,
   );
-  if (!days.length) throw new Error("Выберите дни недели.");
+  if (!days.length) throw new Error("Укажите время и дни напоминания.");
   const ahead = time > timeOf(now);
   let first = "";
   for (let i = ahead ? 0 : 1; i < (ahead ? 7 : 8) && !first; i += 1) {
     const day = addDays(i, now);
     if (days.includes(weekdayOf(day))) first = day;
   }
+  if (!first) throw new Error("Выберите дни недели.");
   const repeat = days.length === 7 ? { kind: "daily", step: 1 } : { kind: "weekly", days };
   return {
     ...workspace,
