@@ -211,15 +211,6 @@ export function insertTemplate(text, template) {
   return body ? `${body}\n\n${template.text}` : template.text;
 }
 
-// Ticks or unticks the check box of a markdown task line (0-based).
-export function toggleTaskLine(text, line) {
-  const lines = text.split("\n");
-  const m = /^(\s*(?:[-*+]|\d+[.)])\s+\[)([ xX])(\].*)$/.exec(lines[line] ?? "");
-  if (!m) return text;
-  lines[line] = m[1] + (m[2] === " " ? "x" : " ") + m[3];
-  return lines.join("\n");
-}
-
 export function allTags(pages) {
   return [...new Set(pages.flatMap((p) => p.tags ?? []))].sort(collator.compare);
 }
