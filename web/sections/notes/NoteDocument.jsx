@@ -29,9 +29,79 @@ import { useLatest } from "../../components/useLatest.js";
 
 export { FORMATS, findCounter } from "./NoteParts.jsx";
 
+// Where the line holding `offset` lies in a text field, in the field's scrolled coordinates:
+// measured on a hidden copy of the text before it, laid out with the field's width, font, line
+// height and inner spacing, so that wrapped lines count as the field draws them.
+export function caretLine(field, offset) {
+  const style = getComputedStyle(field);
+  const copy = document.createElement("div");
+  for (const name of [
+    "fontFamily",
+    "fontSize",
+    "fontWeight",
+    "fontStyle",
+    "fontVariant",
+    "letterSpacing",
+    "wordSpacing",
+    "lineHeight",
+    "textIndent",
+    "textTransform",
+    "tabSize",
+    "wordBreak",
+    "paddingTop",
+    "paddingRight",
+    "paddingBottom",
+    "paddingLeft",
+  ])
+    copy.style[name] = style[name];
+  const inner = field.clientWidth - parseFloat(style.paddingLeft || "0") - parseFloat(style.paddingRight || "0");
+  Object.assign(copy.style, {
+    position: "absolute",
+    visibility: "hidden",
+    top: "0",
+    left: "0",
+    boxSizing: "content-box",
+    width: Math.max(0, inner) + "px",
+    border: "0",
+    whiteSpace: "pre-wrap",
+    overflowWrap: "break-word",
+  });
+  copy.textContent = field.value.slice(0, offset);
+  const mark = document.createElement("span");
+  mark.textContent = "\u200b";
+  copy.append(mark);
+  document.body.append(copy);
+  const line = { top: mark.offsetTop, height: mark.offsetHeight };
+  copy.remove();
+  return line;
+}
+
+function scrollingParent(element) {
+  for (let el = element.parentElement; el; el = el.parentElement) {
+    const overflow = getComputedStyle(el).overflowY;
+    if ((overflow === "auto" || overflow === "scroll") && el.scrollHeight > el.clientHeight) return el;
+  }
+  return document.scrollingElement;
+}
+
+// Centres the line of `offset`: inside the field, and with pictures between blocks also in the
+// editor's scrolled area, where the field is only one of several.
+function centreCaret(field, offset, illustrated) {
+  const line = caretLine(field, offset);
+  const middle = line.top + line.height / 2;
+  field.scrollTop = Math.max(0, middle - field.clientHeight / 2);
+  if (!illustrated) return;
+  const area = scrollingParent(field);
+  if (!area) return;
+  const box = area === document.scrollingElement ? { top: 0, height: innerHeight } : area.getBoundingClientRect();
+  const view = area === document.scrollingElement ? innerHeight : area.clientHeight;
+  const onScreen = field.getBoundingClientRect().top + field.clientTop + middle - field.scrollTop;
+  area.scrollTop += onScreen - (box.top + (area === document.scrollingElement ? 0 : area.clientTop) + view / 2);
+}
+
 // The search inside the note over its blocks. Ctrl+F of the main window and the window's own
 // "find-in-note" open it; `showText()` leaves the rendered view, where nothing can be selected.
-function useNoteFind({ text, blocks, illustrated, fields, focused, findField, registerFind, showText }) {
+function useNoteFind({ blocks, illustrated, fields, focused, findField, registerFind, showText }) {
   const [find, setFind] = useState(undefined);
   const [match, setMatch] = useState(-1);
   const matches = useMemo(() => {
@@ -46,13 +116,10 @@ function useNoteFind({ text, blocks, illustrated, fields, focused, findField, re
     const m = matches[next];
     const field = fields.current.get(m.index);
     if (!field) return;
-    field.focus();
+    field.focus({ preventScroll: true });
     field.setSelectionRange(m.at, m.at + find.length);
-    const line = text.slice(0, blocks[m.index].start + m.at).split("\n").length;
-    const height = parseFloat(getComputedStyle(field).lineHeight) || 20;
-    if (illustrated) field.scrollIntoView?.({ block: "center" });
-    else field.scrollTop = Math.max(0, line * height - field.clientHeight / 2);
-    findField.current?.focus();
+    centreCaret(field, m.at, illustrated);
+    findField.current?.focus({ preventScroll: true });
   };
 
   const openFind = () => {
@@ -96,7 +163,8 @@ function useNoteFiles({
   inside,
   update,
   clock,
-  at,
+  selection,
+  placeCaret,
   dialog,
   setDialog,
   warn,
@@ -107,7 +175,7 @@ function useNoteFiles({
   useEffect(() => (reading ? registerCloseGuard?.(() => true) : undefined), [reading, registerCloseGuard]);
   const addFiles = async (list) => {
     if (!list.length || trash) return;
-    const start = at();
+    const picked = selection();
     setDialog("reading");
     try {
       checkBatch(list);
@@ -121,10 +189,11 @@ function useNoteFiles({
         personal,
         note.id,
         read.map((r) => r.attachment),
-        start,
+        picked,
         clock(),
       );
       update(done.personal);
+      placeCaret(done.caret, done.personal.notes.find((n) => n.id === note.id)?.text);
     } catch (error) {
       warn(errorText(error));
     } finally {
@@ -173,14 +242,25 @@ function useNoteEdits({ personal, note, files, source, trash, update, clock }) {
   const blocks = useMemo(() => (source ? [{ start: 0, text }] : splitAtPictures(text, files)), [source, text, files]);
 
   useLayoutEffect(() => {
-    const want = pending.current;
+    let want = pending.current;
     if (!want) return;
+    // A caret given in the whole text waits for that text, then lands in the block that holds it.
+    if (want.caret !== undefined) {
+      if (want.text !== text) return;
+      const index = Math.max(
+        0,
+        blocks.findLastIndex((b) => b.start <= want.caret),
+      );
+      const at = Math.min(want.caret - blocks[index].start, blocks[index].text.length);
+      want = { block: index, start: at, end: at };
+    }
     pending.current = null;
     const field = fields.current.get(want.block);
     if (!field) return;
     field.focus();
     field.setSelectionRange(want.start, want.end);
   });
+  const placeCaret = (caret, next) => (pending.current = { caret, text: next });
 
   const change = (fieldsChanged) => update(updateNote(personal, note.id, fieldsChanged, clock()));
   const setText = (next) => change(noteTextChange(note, next));
@@ -223,7 +303,22 @@ function useNoteEdits({ personal, note, files, source, trash, update, clock }) {
   const bind = (index, el) => (el ? fields.current.set(index, el) : fields.current.delete(index));
   const onArrow = (event, index) => crossBlocks(event, fields.current.get(index - 1), fields.current.get(index + 1));
   const focus = (index) => (focused.current = { index });
-  return { text, blocks, fields, focused, change, setText, editBlock, selection, format, keys, bind, onArrow, focus };
+  return {
+    text,
+    blocks,
+    fields,
+    focused,
+    change,
+    setText,
+    editBlock,
+    selection,
+    placeCaret,
+    format,
+    keys,
+    bind,
+    onArrow,
+    focus,
+  };
 }
 
 export function NoteDocument({
@@ -266,7 +361,8 @@ export function NoteDocument({
     inside,
     update,
     clock,
-    at: () => selection().start,
+    selection,
+    placeCaret: edits.placeCaret,
     dialog,
     setDialog,
     warn: setWarning,
