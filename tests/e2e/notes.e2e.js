@@ -256,19 +256,19 @@ describe("notes in the real program", () => {
     await d.executeScript(
       `${SET}
       const [a, b] = document.querySelectorAll(".noteEditor textarea");
-      set(b, "\n" + arguments[1]);
-      set(document.querySelectorAll(".noteEditor textarea")[0], arguments[0] + "\n");`,
-      long(30, -1),
-      long(80, 60),
+      set(b, arguments[1]);
+      set(document.querySelectorAll(".noteEditor textarea")[0], arguments[0]);`,
+      long(30, -1) + "\n",
+      "\n" + long(80, 40),
     );
     await waitFor(
       "both blocks long",
       async () =>
         (
           await d.executeScript(
-            `return [...document.querySelectorAll(".noteEditor textarea")].map((t) => t.value.split("\n").length)`,
+            `return [...document.querySelectorAll(".noteEditor textarea")].map((t) => t.value.split("\\n").length)`,
           )
-        ).join() === "32,82",
+        ).join() === "31,81",
     );
     const area = await centred(d, "цель");
     assert.ok(area.wrapped, "the lines wrap in the field: " + JSON.stringify(area));
@@ -300,7 +300,8 @@ async function centred(d, word) {
   await waitFor("the match counted", async () =>
     (await d.executeScript(`return document.querySelector(".noteFind").textContent`)).includes("Найдено · 1"),
   );
-  await input.sendKeys(Key.ENTER);
+  // Keys to the focused field: an element's own sendKeys would scroll it into view first.
+  await d.actions().sendKeys(Key.ENTER).perform();
   await waitFor("the counter at the match", async () =>
     (await d.executeScript(`return document.querySelector(".noteFind").textContent`)).includes("1 / 1"),
   );
@@ -322,7 +323,7 @@ async function centred(d, word) {
     document.body.append(copy);
     const top = mark.offsetTop;
     const line = mark.offsetHeight;
-    copy.textContent = field.value.split("\n")[0];
+    copy.textContent = field.value.split("\\n").find((l) => l.includes(arguments[0]));
     const wrapped = copy.offsetHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom) > 1.5 * line;
     copy.remove();
     const f = field.getBoundingClientRect();
@@ -330,7 +331,8 @@ async function centred(d, word) {
     const a = document.querySelector(".noteArea").getBoundingClientRect();
     return { caret, line, wrapped, fieldTop: f.top, fieldBottom: f.bottom, fieldMiddle: f.top + field.clientTop + field.clientHeight / 2,
       areaMiddle: a.top + document.querySelector(".noteArea").clientTop + document.querySelector(".noteArea").clientHeight / 2,
-      selection: [field.selectionStart, field.selectionEnd, at] };`,
+      selection: [field.selectionStart, field.selectionEnd, at],
+ };`,
     word,
   );
 }

@@ -84,8 +84,9 @@ function scrollingParent(element) {
   return document.scrollingElement;
 }
 
-// Centres the line of `offset`: inside the field, and with pictures between blocks also in the
-// editor's scrolled area, where the field is only one of several.
+// Centres the line of `offset`: inside the field, and with pictures between blocks in the
+// editor's scrolled area, where the field is one of several; what the area cannot scroll (near
+// its ends) the field's own scrolling makes up for.
 function centreCaret(field, offset, illustrated) {
   const line = caretLine(field, offset);
   const middle = line.top + line.height / 2;
@@ -93,15 +94,17 @@ function centreCaret(field, offset, illustrated) {
   if (!illustrated) return;
   const area = scrollingParent(field);
   if (!area) return;
-  const box = area === document.scrollingElement ? { top: 0, height: innerHeight } : area.getBoundingClientRect();
-  const view = area === document.scrollingElement ? innerHeight : area.clientHeight;
-  const onScreen = field.getBoundingClientRect().top + field.clientTop + middle - field.scrollTop;
-  area.scrollTop += onScreen - (box.top + (area === document.scrollingElement ? 0 : area.clientTop) + view / 2);
+  const whole = area === document.scrollingElement;
+  const box = whole ? { top: 0 } : area.getBoundingClientRect();
+  const target = box.top + (whole ? 0 : area.clientTop) + (whole ? innerHeight : area.clientHeight) / 2;
+  const onScreen = () => field.getBoundingClientRect().top + field.clientTop + middle - field.scrollTop;
+  area.scrollTop += onScreen() - target;
+  field.scrollTop += onScreen() - target;
 }
 
 // The search inside the note over its blocks. Ctrl+F of the main window and the window's own
 // "find-in-note" open it; `showText()` leaves the rendered view, where nothing can be selected.
-function useNoteFind({ blocks, illustrated, fields, focused, findField, registerFind, showText }) {
+function useNoteFind({ blocks, illustrated, fields, focused, focus, findField, registerFind, showText }) {
   const [find, setFind] = useState(undefined);
   const [match, setMatch] = useState(-1);
   const matches = useMemo(() => {
@@ -116,10 +119,13 @@ function useNoteFind({ blocks, illustrated, fields, focused, findField, register
     const m = matches[next];
     const field = fields.current.get(m.index);
     if (!field) return;
-    field.focus({ preventScroll: true });
+    // The match is selected in its field without focusing it: the find field keeps the keys, and a
+    // selection made in a focused field would be revealed later, scrolling the note away from it.
+    // Closing the find bar goes back to this field and its selection.
     field.setSelectionRange(m.at, m.at + find.length);
-    centreCaret(field, m.at, illustrated);
+    focus(m.index);
     findField.current?.focus({ preventScroll: true });
+    centreCaret(field, m.at, illustrated);
   };
 
   const openFind = () => {
