@@ -1,6 +1,8 @@
 // Notes in the real program: a note with a checklist, a pasted picture and a link, edited in its
 // blocks and rendered, moved between folders and found by search; after a restart it is back. A
-// pasted text of 5,000 lines is shown in its field and can be scrolled to its end.
+// pasted text of 5,000 lines is shown in its field and can be scrolled to its end. A picture pasted
+// over a selection replaces it with the caret after it; a find jump centres its match in wrapped
+// text, inside the field and, with pictures between blocks, in the note's scrolled area.
 import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -202,4 +204,135 @@ describe("notes in the real program", () => {
     );
     assert.equal(saved.text.split("\n").at(-1), lines.at(-1));
   });
+
+  it("pastes a picture over the selection with the caret after it, and centres find matches", async () => {
+    const d = s.driver;
+    await d.manage().window().setRect({ width: 1240, height: 820 });
+    await d.actions().sendKeys(Key.ESCAPE).perform();
+    await waitFor(
+      "nothing open",
+      async () => (await d.findElements(By.css("dialog[open], .contextMenu"))).length === 0,
+    );
+    await personal(d, "Заметки");
+    await click(d, ".notesNav button", "Новая заметка");
+    await one(d, "textarea[aria-label='Текст заметки']");
+    await d.executeScript(`${SET}
+      const t = document.querySelector("textarea[aria-label='Текст заметки']");
+      set(t, "Начало ЗАМЕНА конец");
+      t.focus(); t.setSelectionRange(7, 13);`);
+    const clip = start(xwin, ["image", picture, "image/png"], process.env);
+    try {
+      assert.equal(await firstLine(clip), "ready");
+      await d.executeScript(
+        `document.querySelector("textarea[aria-label='Текст заметки']").dispatchEvent(new Event("paste", { bubbles: true }));`,
+      );
+      await waitFor(
+        "the picture between blocks",
+        async () => (await d.findElements(By.css(".noteEditor .notePicture img"))).length === 1,
+        15000,
+      );
+    } finally {
+      await stop(clip);
+    }
+    const caret = await waitFor("the caret after the picture", async () => {
+      const c = await d.executeScript(`const a = document.activeElement;
+        return a instanceof HTMLTextAreaElement ? [a.getAttribute("aria-label"), a.selectionStart, a.selectionEnd] : null;`);
+      return c && c[0] === "Продолжение заметки 2" ? c : false;
+    });
+    assert.deepEqual(caret, ["Продолжение заметки 2", 1, 1]);
+    const blocks = await d.executeScript(
+      `return [...document.querySelectorAll(".noteEditor textarea")].map((t) => t.value)`,
+    );
+    assert.deepEqual(blocks, ["Начало \n", "\n конец"]);
+
+    // Long wrapped lines on both sides of the picture; the match sits deep in the second block.
+    const long = (n, mark) =>
+      Array.from(
+        { length: n },
+        (_, i) =>
+          `${i === mark ? "цель " : ""}Абзац ${i + 1}: ` +
+          "слова, которые переносятся на новые строки поля. ".repeat(5),
+      ).join("\n");
+    await d.executeScript(
+      `${SET}
+      const [a, b] = document.querySelectorAll(".noteEditor textarea");
+      set(b, arguments[1]);
+      set(document.querySelectorAll(".noteEditor textarea")[0], arguments[0]);`,
+      long(30, -1) + "\n",
+      "\n" + long(80, 40),
+    );
+    await waitFor(
+      "both blocks long",
+      async () =>
+        (
+          await d.executeScript(
+            `return [...document.querySelectorAll(".noteEditor textarea")].map((t) => t.value.split("\\n").length)`,
+          )
+        ).join() === "31,81",
+    );
+    const area = await centred(d, "цель");
+    assert.ok(area.wrapped, "the lines wrap in the field: " + JSON.stringify(area));
+    assert.ok(Math.abs(area.caret - area.areaMiddle) <= area.line, "centred in the note: " + JSON.stringify(area));
+    assert.ok(area.caret > area.fieldTop && area.caret < area.fieldBottom, "inside the field: " + JSON.stringify(area));
+
+    // Without pictures the field scrolls by itself to its wrapped line.
+    await d.actions().sendKeys(Key.ESCAPE).perform();
+    await click(d, ".notesNav button", "Новая заметка");
+    await d.executeScript(
+      `${SET} set(document.querySelector("textarea[aria-label='Текст заметки']"), arguments[0]);`,
+      long(120, 100),
+    );
+    const plain = await centred(d, "цель");
+    assert.ok(plain.wrapped, JSON.stringify(plain));
+    assert.ok(
+      Math.abs(plain.caret - plain.fieldMiddle) <= plain.line,
+      "centred in the field: " + JSON.stringify(plain),
+    );
+  });
 });
+
+// Opens the find bar, jumps to the first match of `word` and tells where the match's line is drawn:
+// measured on a copy of the field's text before it with every style of the field, on screen.
+async function centred(d, word) {
+  await click(d, ".noteTop button[aria-label='Найти в заметке']");
+  const input = await one(d, "input[aria-label='Найти в тексте…']");
+  await input.sendKeys(word);
+  await waitFor("the match counted", async () =>
+    (await d.executeScript(`return document.querySelector(".noteFind").textContent`)).includes("Найдено · 1"),
+  );
+  // Keys to the focused field: an element's own sendKeys would scroll it into view first.
+  await d.actions().sendKeys(Key.ENTER).perform();
+  await waitFor("the counter at the match", async () =>
+    (await d.executeScript(`return document.querySelector(".noteFind").textContent`)).includes("1 / 1"),
+  );
+  return d.executeScript(
+    `
+    const field = [...document.querySelectorAll(".noteEditor textarea")].find((t) => t.value.includes(arguments[0]));
+    const at = field.value.indexOf(arguments[0]);
+    const style = getComputedStyle(field);
+    const copy = document.createElement("div");
+    for (const name of style) copy.style.setProperty(name, style.getPropertyValue(name));
+    const pad = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
+    Object.assign(copy.style, { position: "absolute", visibility: "hidden", top: "0", left: "0", height: "auto",
+      minHeight: "0", maxHeight: "none", overflow: "hidden", whiteSpace: "pre-wrap", boxSizing: "content-box",
+      border: "0", width: field.clientWidth - pad + "px" });
+    copy.textContent = field.value.slice(0, at);
+    const mark = document.createElement("span");
+    mark.textContent = "x";
+    copy.append(mark);
+    document.body.append(copy);
+    const top = mark.offsetTop;
+    const line = mark.offsetHeight;
+    copy.textContent = field.value.split("\\n").find((l) => l.includes(arguments[0]));
+    const wrapped = copy.offsetHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom) > 1.5 * line;
+    copy.remove();
+    const f = field.getBoundingClientRect();
+    const caret = f.top + field.clientTop + top + line / 2 - field.scrollTop;
+    const a = document.querySelector(".noteArea").getBoundingClientRect();
+    return { caret, line, wrapped, fieldTop: f.top, fieldBottom: f.bottom, fieldMiddle: f.top + field.clientTop + field.clientHeight / 2,
+      areaMiddle: a.top + document.querySelector(".noteArea").clientTop + document.querySelector(".noteArea").clientHeight / 2,
+      selection: [field.selectionStart, field.selectionEnd, at],
+ };`,
+    word,
+  );
+}

@@ -146,13 +146,14 @@ export function setDiaryReminder(workspace, change, now = Date.now()) {
   const days = [...new Set((change.days ?? []).filter((d) => Number.isInteger(d) && d >= 0 && d <= 6))].sort(
     (a, b) => a - b,
   );
-  if (!days.length) throw new Error("Выберите дни недели.");
+  if (!days.length) throw new Error("Укажите время и дни напоминания.");
   const ahead = time > timeOf(now);
   let first = "";
   for (let i = ahead ? 0 : 1; i < (ahead ? 7 : 8) && !first; i += 1) {
     const day = addDays(i, now);
     if (days.includes(weekdayOf(day))) first = day;
   }
+  if (!first) throw new Error("Выберите дни недели.");
   const repeat = days.length === 7 ? { kind: "daily", step: 1 } : { kind: "weekly", days };
   return {
     ...workspace,
@@ -208,15 +209,6 @@ export function formatSelection(text, start, end, kind) {
 export function insertTemplate(text, template) {
   const body = String(text ?? "").trimEnd();
   return body ? `${body}\n\n${template.text}` : template.text;
-}
-
-// Ticks or unticks the check box of a markdown task line (0-based).
-export function toggleTaskLine(text, line) {
-  const lines = text.split("\n");
-  const m = /^(\s*(?:[-*+]|\d+[.)])\s+\[)([ xX])(\].*)$/.exec(lines[line] ?? "");
-  if (!m) return text;
-  lines[line] = m[1] + (m[2] === " " ? "x" : " ") + m[3];
-  return lines.join("\n");
 }
 
 export function allTags(pages) {

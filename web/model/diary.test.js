@@ -19,7 +19,6 @@ import {
   deleteTemplate,
   setDiaryReminder,
   stepRating,
-  toggleTaskLine,
   wordCount,
 } from "./diary.js";
 import { isDiaryDay, pageHeading } from "./diaryVault.js";
@@ -299,7 +298,9 @@ describe("the writing reminder", () => {
   });
 
   test.each([
-    [{ time: "21:00", days: [] }, "Выберите дни недели."],
+    [{ time: "21:00", days: [] }, "Укажите время и дни напоминания."],
+    [{ time: "21:00" }, "Укажите время и дни напоминания."],
+    [{ time: "21:00", days: [7, -1, 1.5] }, "Укажите время и дни напоминания."],
     [{ time: "24:00", days: [1] }, "Укажите время и дни напоминания."],
     [{ days: [1] }, "Укажите время и дни напоминания."],
     [{ time: "9:00", days: [1] }, "Укажите время и дни напоминания."],
@@ -320,12 +321,6 @@ describe("editor helpers and ratings", () => {
     ["", "Шаблон", "Шаблон"],
     ["Текст \n\n", "Шаблон", "Текст\n\nШаблон"],
   ])("insertTemplate(%j)", (text, template, out) => expect(insertTemplate(text, { text: template })).toBe(out));
-
-  test.each([
-    ["- [ ] купить\n- [x] сделать", 0, "- [x] купить\n- [x] сделать"],
-    ["- [ ] купить\n- [x] сделать", 1, "- [ ] купить\n- [ ] сделать"],
-    ["просто строка", 0, "просто строка"],
-  ])("toggleTaskLine(%j, %i)", (text, line, out) => expect(toggleTaskLine(text, line)).toBe(out));
 
   test.each([
     [0, "ArrowUp", false, 3.1],

@@ -354,24 +354,23 @@ export function removeNoteFile(personal, noteId, fileId, time = Date.now()) {
   );
 }
 
-// New files put into a note's text at an offset: picture references on their own lines.
-export function insertNoteFiles(personal, noteId, files, at, time = Date.now()) {
+// New files added to a note: the references of its pictures, on their own lines, replace the
+// selection {start, end} of the text (the end of the text without one); `caret` is the offset
+// after them. Without pictures the text stays as it was.
+export function insertNoteFiles(personal, noteId, files, selection, time = Date.now()) {
   const note = (personal.notes ?? []).find((n) => n.id === noteId);
-  if (!note) return { personal, caret: at };
-  const text = String(note.text ?? "");
-  const offset = Math.max(0, Math.min(at ?? text.length, text.length));
+  const text = String(note?.text ?? "");
+  const clamp = (n) => Math.max(0, Math.min(Number.isInteger(n) ? n : text.length, text.length));
+  const start = clamp(selection?.start);
+  const end = Math.max(start, clamp(selection?.end ?? selection?.start));
+  if (!note) return { personal, caret: start };
   const refs = files
     .filter((f) => f.thumb)
     .map(pictureReference)
     .join("\n");
-  const inserted = refs ? (offset ? "\n" : "") + refs + "\n" : "";
-  const next = updateNote(
-    personal,
-    noteId,
-    { files: [...(note.files ?? []), ...files], text: text.slice(0, offset) + inserted + text.slice(offset) },
-    time,
-  );
-  return { personal: next, caret: offset + inserted.length };
+  const changed = refs ? { text: text.slice(0, start) + (start ? "\n" : "") + refs + "\n" + text.slice(end) } : {};
+  const next = updateNote(personal, noteId, { files: [...(note.files ?? []), ...files], ...changed }, time);
+  return { personal: next, caret: refs ? start + (start ? 1 : 0) + refs.length + 1 : end };
 }
 
 export function removeNote(personal, id) {

@@ -326,14 +326,14 @@ describe("the notes list", () => {
     const pic = { id: "P-1", name: "сн[и]мок", thumb: "data:image/jpeg;base64,A" };
     const doc = { id: "d", name: "a.pdf" };
     const empty = deepFreeze({ notes: [{ id: "n", text: "", files: [] }] });
-    const start = entriesModule.insertNoteFiles(empty, "n", [pic], 0, 3);
+    const start = entriesModule.insertNoteFiles(empty, "n", [pic], { start: 0, end: 0 }, 3);
     expect(start.personal.notes[0].text).toBe("![сн_и_мок](attachment:P-1)\n");
     expect(start.caret).toBe(start.personal.notes[0].text.length);
     const middle = entriesModule.insertNoteFiles(
       deepFreeze({ notes: [{ id: "n", text: "ab", files: [] }] }),
       "n",
       [pic, doc],
-      1,
+      { start: 1, end: 1 },
       3,
     ).personal;
     expect(middle.notes[0].text).toBe("a\n![сн_и_мок](attachment:P-1)\nb");
@@ -342,5 +342,39 @@ describe("the notes list", () => {
     expect(removed.text).toBe("a\n\nb");
     expect(removed.files).toEqual([doc]);
     expect(splitAtPictures(middle.notes[0].text, middle.notes[0].files)).toHaveLength(2);
+  });
+
+  // The references replace the selection and the caret goes after them.
+  test.each([
+    ["a selection in the middle", "один два три", { start: 5, end: 8 }, "один \n![p](attachment:P)\n три"],
+    ["the whole text", "всё", { start: 0, end: 3 }, "![p](attachment:P)\n"],
+    ["a selection from the start", "ab", { start: 0, end: 1 }, "![p](attachment:P)\nb"],
+    ["a caret at the end", "ab", { start: 2, end: 2 }, "ab\n![p](attachment:P)\n"],
+    ["no selection: the end of the text", "ab", undefined, "ab\n![p](attachment:P)\n"],
+  ])("a picture added over %s", (_, text, selection, out) => {
+    const pic = { id: "P", name: "p", thumb: "data:image/jpeg;base64,A" };
+    const done = entriesModule.insertNoteFiles(
+      deepFreeze({ notes: [{ id: "n", text, files: [] }] }),
+      "n",
+      [pic],
+      selection,
+      3,
+    );
+    expect(done.personal.notes[0].text).toBe(out);
+    const after = out.indexOf("(attachment:P)\n") + "(attachment:P)\n".length;
+    expect(done.caret).toBe(after);
+  });
+
+  test("a file without a picture keeps the selected text and the caret at its end", () => {
+    const doc = { id: "d", name: "a.pdf" };
+    const done = entriesModule.insertNoteFiles(
+      deepFreeze({ notes: [{ id: "n", text: "один два", files: [] }] }),
+      "n",
+      [doc],
+      { start: 0, end: 4 },
+      3,
+    );
+    expect(done.personal.notes[0]).toMatchObject({ text: "один два", files: [doc] });
+    expect(done.caret).toBe(4);
   });
 });

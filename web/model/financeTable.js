@@ -1,6 +1,5 @@
 // The export table of all entries and its CSV text.
 import { ENTRY_KINDS, categoryPath } from "./finance.js";
-import { xmlText } from "./xlsx.js";
 
 export const EXPORT_HEADERS = [
   "Дата",
@@ -85,8 +84,7 @@ const FORMULA_START = /^\s*[=@+\-'\t\r]/;
 
 function csvCell(cell) {
   if (typeof cell === "number") return String(cell).replace(".", ",");
-  // Cleaned as the workbook is: a lone surrogate would reach the file as U+FFFD.
-  const text = xmlText(cell);
+  const text = String(cell);
   const guarded = FORMULA_START.test(text) ? "'" + text : text;
   return '"' + (guarded.includes('"') ? guarded.replaceAll('"', '""') : guarded) + '"';
 }

@@ -34,13 +34,12 @@ const localMidnight = (day) => {
   return date.getTime();
 };
 
-// Wall-clock fields read in a named zone. Unknown zone names ("Russian Standard Time") have no
-// formatter: their times stay floating, read in the local zone.
+// Wall-clock fields read in a named zone, one formatter per zone for the request. A name that is
+// no IANA zone ("Russian Standard Time") throws, and the request fails with it.
 function zoneReader(cache) {
   return (tzid) => {
-    if (cache.has(tzid)) return cache.get(tzid);
-    let format = null;
-    try {
+    let format = cache.get(tzid);
+    if (!format) {
       format = new Intl.DateTimeFormat("en-US", {
         timeZone: tzid,
         hourCycle: "h23",
@@ -51,10 +50,8 @@ function zoneReader(cache) {
         minute: "2-digit",
         second: "2-digit",
       });
-    } catch {
-      format = null;
+      cache.set(tzid, format);
     }
-    cache.set(tzid, format);
     return format;
   };
 }
@@ -79,7 +76,6 @@ function makeConverter(root, formatFor) {
     if (time.isDate || !tzid || time.zone !== ICAL.Timezone.localTimezone || root.getTimeZoneByID(tzid))
       return time.toJSDate().getTime();
     const format = formatFor(tzid);
-    if (!format) return time.toJSDate().getTime();
     const fields = Date.UTC(time.year, time.month - 1, time.day, time.hour, time.minute, time.second);
     let guess = fields;
     for (let i = 0; i < 3; i += 1) {
@@ -91,32 +87,11 @@ function makeConverter(root, formatFor) {
   };
 }
 
-// Where to start walking a long-running daily or weekly series: whole periods later than its
-// first occurrence, so that the walk begins shortly before the range instead of years before
-// it. Only rules whose occurrences repeat period by period qualify (no COUNT, BYSETPOS or
-// RDATE); the start stays a period plus the event's length before the range, so an extra first
-// occurrence the library always makes at the start never reaches the range.
-function walkStart(event, startMs, durationMs, rangeStartMs) {
-  const component = event.component;
-  if (component.hasProperty("rdate")) return null;
-  const rules = component.getAllProperties("rrule");
-  if (rules.length !== 1) return null;
-  const rule = rules[0].getFirstValue();
-  if (rule.count != null || rule.parts.BYSETPOS || (rule.freq !== "DAILY" && rule.freq !== "WEEKLY")) return null;
-  const period = (rule.freq === "DAILY" ? 1 : 7) * (rule.interval || 1);
-  const days = Math.floor((rangeStartMs - startMs - Math.max(durationMs, 0)) / 86400000) - 2 * period - 2;
-  const periods = Math.floor(days / period);
-  if (periods < 1) return null;
-  const shifted = event.startDate.clone();
-  shifted.adjust(periods * period, 0, 0, 0);
-  return shifted;
-}
-
 const tzidOf = (component, name) => component.getFirstProperty(name)?.getParameter("tzid") ?? "";
 
 // The meeting records of the feed text for the month, sorted by day, time and title. Throws on
 // a text that is no calendar, an event without start, or a feed over the budget or limit.
-export function expandMonth(text, month, today = "", { skipAhead = true } = {}) {
+export function expandMonth(text, month, today = "") {
   const jcal = ICAL.parse(String(text).trim());
   const root = new ICAL.Component(jcal);
   if (root.name !== "vcalendar" || !root.getFirstProperty("version")) throw new Error("not a calendar");
@@ -197,15 +172,12 @@ export function expandMonth(text, month, today = "", { skipAhead = true } = {}) 
       occurrence(event.startDate, event.endDate);
       continue;
     }
-    const firstStart = convert(event.startDate, startZone);
-    const from = skipAhead
-      ? walkStart(event, firstStart, convert(event.endDate, endZone) - firstStart, rangeStartMs)
-      : null;
+    // Walked from the first occurrence, one step of the budget for each occurrence.
     const spend = () => {
       steps += 1;
       if (steps > EXPANSION_BUDGET) throw new Error("expansion budget exceeded");
     };
-    const next = repeatWalk(component, event.startDate, startZone, convert, spend, from);
+    const next = repeatWalk(component, event.startDate, startZone, convert, spend);
     // The occurrence's own end: its start plus the event's length, on the wall clock, as the
     // library's occurrence details would give without an exception.
     const duration = event.duration;

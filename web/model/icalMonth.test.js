@@ -224,63 +224,31 @@ describe("zones and daylight saving inside the month", () => {
     expect(second.end).toBe(new Date(Date.UTC(2026, 2, 29, 4)).toTimeString().slice(0, 5));
   });
 
-  it("an event under a zone name nobody knows is read in local time and the rest stays", () => {
+  it("a zone name the feed does not define is read as an IANA zone", () => {
     const text = feed(
-      vevent(
-        "UID:m",
-        "SUMMARY:Совещание",
-        "DTSTART;TZID=Russian Standard Time:20260312T100000",
-        "DTEND;TZID=Russian Standard Time:20260312T110000",
-      ),
       vevent("UID:k", "SUMMARY:Обед", "DTSTART;TZID=Europe/Moscow:20260312T130000"),
+      vevent("UID:t", "SUMMARY:Обзор", "DTSTART;TZID=America/New_York:20260312T090000"),
       vevent("UID:u", "SUMMARY:Звонок", "DTSTART:20260312T150000Z"),
     );
     const records = answerRequest({ text, month: "2026-03", today: "" });
     expect(records.map((r) => [r.title, r.start])).toEqual(
       expect.arrayContaining([
-        ["Совещание", local(2026, 3, 12, 10)],
         ["Обед", Date.UTC(2026, 2, 12, 10)],
+        ["Обзор", Date.UTC(2026, 2, 12, 13)],
         ["Звонок", Date.UTC(2026, 2, 12, 15)],
       ]),
     );
-    expect(records.find((r) => r.title === "Совещание")).toMatchObject({ time: "10:00", end: "11:00" });
   });
 });
 
-describe("long series start their walk shortly before the month", () => {
-  // The same records as a walk from the first occurrence, for rules of every shape that may skip.
-  it.each([
-    ["daily", ["DTSTART:20200105T090000", "DTEND:20200105T100000", "RRULE:FREQ=DAILY"]],
-    ["every third day", ["DTSTART:20200105T233000", "DTEND:20200106T013000", "RRULE:FREQ=DAILY;INTERVAL=3"]],
-    ["weekdays only, first day not among them", ["DTSTART:20200105T090000", "RRULE:FREQ=WEEKLY;BYDAY=MO,WE,FR"]],
-    [
-      "every second week on Tuesday",
-      [
-        "DTSTART;TZID=Europe/Berlin:20200107T180000",
-        "DTEND;TZID=Europe/Berlin:20200107T190000",
-        "RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=TU",
-      ],
-    ],
-    [
-      "all-day weekly over four days",
-      ["DTSTART;VALUE=DATE:20200103", "DTEND;VALUE=DATE:20200107", "RRULE:FREQ=WEEKLY"],
-    ],
-    [
-      "daily with an end and an excluded day",
-      ["DTSTART:20200105T090000", "RRULE:FREQ=DAILY;UNTIL=20260320T000000", "EXDATE:20260312T090000"],
-    ],
-    ["a counted series walks from its start", ["DTSTART:20240105T090000", "RRULE:FREQ=DAILY;COUNT=800"]],
-    [
-      "daily from UTC with an EXDATE in a zone the feed does not define",
-      ["DTSTART:20200105T070000Z", "RRULE:FREQ=DAILY", "EXDATE;TZID=Europe/Moscow:20260312T100000"],
-    ],
-  ])("%s", (_name, lines) => {
-    const text = feed(OWN_ZONE, vevent("UID:s", "SUMMARY:Серия", ...lines));
-    const walked = expandMonth(text, "2026-03", "2026-03-30", { skipAhead: false });
-    expect(walked.length).toBeGreaterThan(0);
-    expect(expandMonth(text, "2026-03", "2026-03-30")).toEqual(walked);
-  });
-});
+// A floating daily series at noon whose walk over the month "2026-03" takes `steps` steps: every
+// noon up to the expansion limit (three days after the grid's last day, 2026-04-05), then the
+// first one past it.
+const dailyWalk = (steps) => {
+  const first = new Date(Date.UTC(2026, 3, 7) - (steps - 2) * 86400000);
+  const day = first.toISOString().slice(0, 10).replace(/-/g, "");
+  return feed(vevent("UID:d", "SUMMARY:Каждый день", `DTSTART:${day}T120000`, "RRULE:FREQ=DAILY"));
+};
 
 // Walking the whole step budget takes seconds on a loaded machine: those cases get two minutes.
 describe("requests that fail", () => {
@@ -297,6 +265,26 @@ describe("requests that fail", () => {
       feed(vevent("UID:b", "DTSTART:19000101T000000", "RRULE:FREQ=MINUTELY;INTERVAL=10")),
     ],
     ["a bad month", feed(many(1)), "2026-13"],
+    [
+      "a daily series since 1300, walked from its start",
+      feed(vevent("UID:c", "DTSTART:13000101T090000", "RRULE:FREQ=DAILY")),
+    ],
+    ["a walk one step over the budget", dailyWalk(EXPANSION_BUDGET + 1)],
+    [
+      "a start under a zone name that is no IANA zone",
+      feed(vevent("UID:m", "DTSTART;TZID=Russian Standard Time:20260312T100000")),
+    ],
+    [
+      "an excluded start under such a name",
+      feed(vevent("UID:m", "DTSTART:20260312T100000Z", "RRULE:FREQ=DAILY", "EXDATE;TZID=Moscow Time:20260313T130000")),
+    ],
+    [
+      "a moved occurrence under such a name",
+      feed(
+        vevent("UID:m", "DTSTART:20260312T100000Z", "RRULE:FREQ=DAILY"),
+        vevent("UID:m", "RECURRENCE-ID;TZID=Moscow Time:20260313T130000", "DTSTART:20260313T120000Z"),
+      ),
+    ],
   ])(
     "%s replies null",
     (_name, text, month = "2026-03") => {
@@ -319,5 +307,9 @@ describe("requests that fail", () => {
       today: "",
     });
     expect(records.length).toBeGreaterThan(1000);
+    // The walk of exactly the budget: every noon of the grid, none after its last day.
+    const walked = answerRequest({ text: dailyWalk(EXPANSION_BUDGET), month: "2026-03", today: "" });
+    expect(walked.map((r) => r.day)).toEqual(monthDays("2026-03"));
+    expect(walked.every((r) => r.time === "12:00")).toBe(true);
   }, 120000);
 });

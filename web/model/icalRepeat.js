@@ -39,19 +39,14 @@ const checked = (item) => {
   return item;
 };
 
-// One source of starts in time order: a sorted list, or a rule's iterator. Every step of either
-// costs one unit of the caller's budget.
-function listSource(items, spend) {
+// One source of starts in time order: a sorted list, or a rule's iterator.
+function listSource(items) {
   let at = 0;
-  return () => {
-    spend();
-    return items[at++] ?? null;
-  };
+  return () => items[at++] ?? null;
 }
 
-function ruleSource(iterator, zone, convert, spend) {
+function ruleSource(iterator, zone, convert) {
   return () => {
-    spend();
     const time = iterator.next();
     if (!time) return null;
     const copy = time.clone();
@@ -72,19 +67,20 @@ function dates(component, name, convert) {
 }
 
 // The starts of a repeating event in time order, each instant once: its DTSTART, which always
-// counts, the occurrences of every RRULE (walked from `from` when given) and every RDATE. An
-// EXDATE is compared as an instant after the same conversion as the starts; one written as a
-// DATE takes out the starts on that day. Each call of the result gives {time, ms, zone,
-// excluded}, or null after the last start.
-export function repeatWalk(component, dtstart, startZone, convert, spend, from = null) {
-  const sources = [listSource([checked({ time: dtstart, ms: convert(dtstart, startZone), zone: startZone })], spend)];
+// counts, the occurrences of every RRULE and every RDATE. An EXDATE is compared as an instant
+// after the same conversion as the starts; one written as a DATE takes out the starts on that
+// day. Each call of the result gives {time, ms, zone, excluded}, or null after the last start.
+// Every start costs one unit of the caller's budget (`spend`), as a step of the library's own
+// iterator does; an excluded one too, so that excluded days cannot stretch a walk without end.
+export function repeatWalk(component, dtstart, startZone, convert, spend) {
+  const sources = [listSource([checked({ time: dtstart, ms: convert(dtstart, startZone), zone: startZone })])];
   const extra = dates(component, "rdate", convert).sort((a, b) => a.ms - b.ms);
-  if (extra.length) sources.push(listSource(extra, spend));
+  if (extra.length) sources.push(listSource(extra));
   for (const property of component.getAllProperties("rrule")) {
     const rule = property.getFirstValue();
     // A count of none or fewer leaves DTSTART alone; ical.js would read 0 as no count at all.
     if (typeof rule.count === "number" && rule.count <= 0) continue;
-    sources.push(ruleSource(rule.iterator(from ?? dtstart), startZone, convert, spend));
+    sources.push(ruleSource(rule.iterator(dtstart), startZone, convert));
   }
   const skipped = new Set();
   const skippedDays = new Set();
@@ -101,6 +97,7 @@ export function repeatWalk(component, dtstart, startZone, convert, spend, from =
     // Every source past this instant: the same start from two rules or a rule and an RDATE is one.
     for (let i = 0; i < heads.length; i += 1) while (heads[i] && heads[i].ms <= item.ms) heads[i] = sources[i]();
     item.excluded = skipped.has(item.ms) || (skippedDays.size > 0 && skippedDays.has(dayKey(item.time)));
+    spend();
     return item;
   };
 }

@@ -1,6 +1,6 @@
 // The statement import: a CSV or XLSX table turned into new entries, with the accounts, categories
 // and plans they name.
-import { addDays, isDay } from "./dates.js";
+import { addDays } from "./dates.js";
 import { ENTRY_KINDS, PALETTE, accountOf, isFinanceDay, newEntry, parseAmount } from "./finance.js";
 import { validateFinance } from "./financeRules.js";
 import { newId } from "./ids.js";
@@ -16,8 +16,7 @@ const TOO_LARGE = "Слишком большая таблица.";
 
 const GUARDED = /^'\s*[=+\-@'\t\r]/;
 
-// Rows of a CSV text; every row carries `line`, the line of the file where it starts, so that
-// messages point at what the user sees. Blank lines add no row and count toward no limit.
+// Rows of a CSV text. Blank lines add no row and count toward no limit.
 export function parseCsv(input) {
   const text = input.charCodeAt(0) === 0xfeff ? input.slice(1) : input;
   const firstEnd = text.search(/[\r\n]/);
@@ -27,8 +26,6 @@ export function parseCsv(input) {
   const rows = [];
   let cells = 0;
   let row = [];
-  let rowLine = 1;
-  let line = 1;
   let field = "";
   let blank = true;
   const endField = () => {
@@ -43,7 +40,6 @@ export function parseCsv(input) {
       if (rows.length >= MAX_ROWS) throw new Error(TOO_LARGE);
       cells += row.length;
       if (cells > MAX_CELLS) throw new Error(TOO_LARGE);
-      row.line = rowLine;
       rows.push(row);
     }
     row = [];
@@ -54,21 +50,14 @@ export function parseCsv(input) {
   let pending = false;
   while (i < n) {
     const c = text.charCodeAt(i);
-    if (!pending) {
-      rowLine = line;
-      pending = true;
-    }
+    pending = true;
     if (c === 34 && field === "") {
       // A quoted part: up to the closing quote, doubled quotes giving one.
       i += 1;
       for (;;) {
         const q = text.indexOf('"', i);
         if (q < 0) throw new Error("Незакрытые кавычки в CSV.");
-        const part = text.slice(i, q);
-        for (let k = part.indexOf("\n"); k >= 0; k = part.indexOf("\n", k + 1)) line += 1;
-        for (let k = part.indexOf("\r"); k >= 0; k = part.indexOf("\r", k + 1))
-          if (part.charCodeAt(k + 1) !== 10) line += 1;
-        field += part;
+        field += text.slice(i, q);
         if (field.length > MAX_TEXT) throw new Error(TOO_LARGE);
         if (text.charCodeAt(q + 1) === 34) {
           field += '"';
@@ -92,7 +81,6 @@ export function parseCsv(input) {
       endRow();
       pending = false;
       i += c === 13 && text.charCodeAt(i + 1) === 10 ? 2 : 1;
-      line += 1;
       continue;
     }
     // Ordinary text up to the next delimiter, quote or line break.
@@ -119,10 +107,12 @@ export async function readTable(file) {
   const bytes = new Uint8Array(await file.arrayBuffer());
   if (name.endsWith(".xlsx")) return worksheet(bytes);
   if (!name.endsWith(".csv")) throw new Error("Выберите XLSX или CSV.");
-  // A byte order mark (our own export writes one) says UTF-8, whatever the file holds.
-  const marked = bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf;
   let text = new TextDecoder("utf-8").decode(bytes);
-  if (!marked && text.includes("\ufffd")) text = new TextDecoder("windows-1251").decode(bytes);
+  if (text.includes("\ufffd")) {
+    // Some programs put a UTF-8 mark before windows-1251 text; the mark is no part of the table.
+    const marked = bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf;
+    text = new TextDecoder("windows-1251").decode(marked ? bytes.subarray(3) : bytes);
+  }
   return parseCsv(text);
 }
 
@@ -132,10 +122,16 @@ export const normalizeName = (text) =>
     .toLowerCase()
     .replaceAll("ё", "е");
 
-// Names and notes are matched as a workbook export carries them: it leaves out the characters
-// XML cannot hold, so an exported file finds its own accounts and entries again.
-const matchName = (text) => normalizeName(xmlText(String(text ?? "")));
-const matchKey = (e) => entryKey({ ...e, note: xmlText(String(e.note ?? "")).trim() });
+// A workbook leaves out the characters XML cannot hold, so names and notes read from one are
+// matched after the same cleaning and an exported workbook finds its own accounts and entries
+// again. A CSV keeps every character and is matched as it is.
+const matchers = (workbook) => {
+  const clean = workbook ? (text) => xmlText(String(text ?? "")) : (text) => String(text ?? "");
+  return {
+    matchName: (text) => normalizeName(clean(text)),
+    matchKey: (e) => entryKey({ ...e, note: clean(e.note).trim() }),
+  };
+};
 
 const FIELDS = {
   id: ["ID"],
@@ -180,7 +176,7 @@ function columnsOf(header) {
 }
 
 // Names are normalised once each; the cache is bounded so that a huge table cannot grow it.
-function nameCache() {
+function nameCache(matchName) {
   const names = new Map();
   return (text) => {
     let n = names.get(text);
@@ -195,12 +191,7 @@ function nameCache() {
 function rowDay(written, today) {
   const dotted = /^(\d{2})\.(\d{2})\.(\d{4})$/.exec(written);
   const day = dotted ? `${dotted[3]}-${dotted[2]}-${dotted[1]}` : written;
-  if (!isFinanceDay(day)) {
-    // A day written in the right form that the calendar does not have (31.02.2026) is told so.
-    if (/^\d{4}-\d{2}-\d{2}$/.test(day) && !isDay(day))
-      throw new Error(`Даты ${written} не существует. Проверьте число и месяц.`);
-    throw new Error("Нужна дата ГГГГ-ММ-ДД или ДД.ММ.ГГГГ.");
-  }
+  if (!isFinanceDay(day)) throw new Error("Нужна дата ГГГГ-ММ-ДД или ДД.ММ.ГГГГ.");
   if (day > today) throw new Error("Операции с будущей датой недоступны.");
   return day;
 }
@@ -229,7 +220,7 @@ function planData(text) {
 
 // The accounts, categories and plans the import works on: those of the workspace, and the new
 // ones the rows name, made once each.
-function importTargets(finance, account, normal) {
+function importTargets(finance, account, normal, matchName) {
   const accounts = [...finance.accounts];
   const categories = [...finance.categories];
   const plans = [...finance.plans];
@@ -302,7 +293,7 @@ function importTargets(finance, account, normal) {
 
 // Tells a row already in the workspace or earlier in the table: by its ID when it has one, else
 // by its contents, each existing entry matching one row at most.
-function duplicateCheck(entries) {
+function duplicateCheck(entries, matchKey) {
   // Existing entries by id; their keys are made only when a row needs them.
   const byId = new Map(entries.map((e) => [e.id, e]));
   const addedKeys = new Map();
@@ -366,15 +357,16 @@ function rowEntry(cell, today, targets, normal) {
   return entry;
 }
 
-// New entries from a table whose first row holds the headers. Rows carrying `line` are reported
-// by it (the file line or the sheet row); others by their position, the header being row 1.
+// New entries from a table whose first row holds the headers. Rows are reported by their place in
+// the table, the header being row 1. A table read from a workbook carries `workbook`.
 export function importRows(finance, rows, account, now = Date.now()) {
   if (rows.length < 2 || rows.length > MAX_ROWS) throw new Error("Нужны заголовки и от 1 до 30 000 операций.");
   const column = columnsOf(rows[0]);
   const today = addDays(0, now);
-  const normal = nameCache();
-  const targets = importTargets(finance, account, normal);
-  const isDuplicate = duplicateCheck(finance.entries);
+  const { matchName, matchKey } = matchers(rows.workbook === true);
+  const normal = nameCache(matchName);
+  const targets = importTargets(finance, account, normal, matchName);
+  const isDuplicate = duplicateCheck(finance.entries, matchKey);
   const added = [];
   let skipped = 0;
   for (let r = 1; r < rows.length; r += 1) {
@@ -385,7 +377,7 @@ export function importRows(finance, rows, account, now = Date.now()) {
       if (isDuplicate(entry, cell("id"))) skipped += 1;
       else added.push(entry);
     } catch (error) {
-      throw new Error("Строка " + (row.line ?? r + 1) + " · " + errorText(error));
+      throw new Error("Строка " + (r + 1) + " · " + errorText(error));
     }
   }
   const result = validateFinance({ ...targets.work, entries: [...added, ...finance.entries] });

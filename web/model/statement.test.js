@@ -6,7 +6,6 @@ import { financeText, packResult, requestFinance, unpackResult } from "./importR
 
 const NOW = new Date(2025, 0, 15, 12).getTime();
 const plain = (rows) => rows.map((r) => [...r]);
-const lines = (rows) => rows.map((r) => r.line);
 
 describe("parseCsv", () => {
   test.each([
@@ -75,11 +74,6 @@ describe("parseCsv", () => {
     expect(plain(parseCsv(text))).toEqual(rows);
   });
 
-  test("each row knows the file line where it starts", () => {
-    const text = 'Дата;Сумма\n\n2024-01-01;"многострочный\r\nкомментарий"\r\n\r\n2024-01-02;5\n';
-    expect(lines(parseCsv(text))).toEqual([1, 3, 6]);
-  });
-
   test("an open quote fails", () => {
     expect(() => parseCsv('a;"b\n1;2')).toThrow("Незакрытые кавычки в CSV.");
   });
@@ -140,16 +134,13 @@ describe("importRows", () => {
       ],
       "Нужны столбцы «Дата» и «Сумма».",
     ],
-    [
-      "a day that does not exist",
-      table(["2024-02-30", "5"]),
-      "Строка 2 · Даты 2024-02-30 не существует. Проверьте число и месяц.",
-    ],
+    ["a day that does not exist", table(["2024-02-30", "5"]), "Строка 2 · Нужна дата ГГГГ-ММ-ДД или ДД.ММ.ГГГГ."],
     [
       "a dotted day that does not exist",
       table(["31.02.2026", "5"]),
-      "Строка 2 · Даты 31.02.2026 не существует. Проверьте число и месяц.",
+      "Строка 2 · Нужна дата ГГГГ-ММ-ДД или ДД.ММ.ГГГГ.",
     ],
+    ["29 February of a common year", table(["29.02.2023", "5"]), "Строка 2 · Нужна дата ГГГГ-ММ-ДД или ДД.ММ.ГГГГ."],
     ["a day in no known form", table(["2024/01/05", "5"]), "Строка 2 · Нужна дата ГГГГ-ММ-ДД или ДД.ММ.ГГГГ."],
     ["a day before 1900", table(["1899-12-31", "5"]), "Строка 2 · Нужна дата ГГГГ-ММ-ДД или ДД.ММ.ГГГГ."],
     [
@@ -187,9 +178,14 @@ describe("importRows", () => {
     expect(() => run(rows)).toThrow(new Error(message));
   });
 
-  test("the reported row is the table row's own line when it has one", () => {
-    const rows = parseCsv('Дата;Сумма\n\n2024-01-01;"5\n"\n2099-01-01;5');
-    expect(() => run(rows)).toThrow(new Error("Строка 5 · Операции с будущей датой недоступны."));
+  // Data rows count from 2 in the table as read, whatever blank lines or quoted line breaks the
+  // file holds above them.
+  test.each([
+    ["one blank line after the header", "Дата;Сумма\n\n2099-01-01;5", 2],
+    ["a quoted two-line field above", 'Дата;Сумма\n2024-01-01;"5\n"\n2099-01-01;5', 3],
+    ["blank lines and a CR LF field above", 'Дата;Сумма\r\n\r\n"2024-01-01\r\n";5\r\n\r\n2099-01-01;5', 3],
+  ])("%s: the row is numbered in the table", (_, text, row) => {
+    expect(() => run(parseCsv(text))).toThrow(new Error(`Строка ${row} · Операции с будущей датой недоступны.`));
   });
 
   test("category paths reuse a top-level category ignoring case and ё, and create what is missing", () => {
@@ -378,56 +374,53 @@ describe("readTable", () => {
     size: bytes.length,
     arrayBuffer: async () => bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length),
   });
-  test("a CSV in windows-1251 is read, and one in UTF-8 with a byte order mark", async () => {
-    const cp1251 = new Uint8Array([0xc4, 0xe0, 0xf2, 0xe0, 0x3b, 0xd1, 0xf3, 0xec, 0xec, 0xe0]);
-    expect(plain(await readTable(file("выписка.CSV", cp1251)))).toEqual([["Дата", "Сумма"]]);
-    const utf8 = new TextEncoder().encode("\ufeffДата;Сумма");
-    expect(plain(await readTable(file("a.csv", utf8)))).toEqual([["Дата", "Сумма"]]);
+  const cp1251 = [0xc4, 0xe0, 0xf2, 0xe0, 0x3b, 0xd1, 0xf3, 0xec, 0xec, 0xe0];
+  const BOM = [0xef, 0xbb, 0xbf];
+  test.each([
+    ["windows-1251", cp1251, [["Дата", "Сумма"]]],
+    ["windows-1251 after a UTF-8 mark", [...BOM, ...cp1251], [["Дата", "Сумма"]]],
+    ["UTF-8 with a mark", [...new TextEncoder().encode("\ufeffДата;Сумма")], [["Дата", "Сумма"]]],
+    ["UTF-8 without a mark", [...new TextEncoder().encode("Дата;Сумма")], [["Дата", "Сумма"]]],
+    // A replacement character anywhere, even after a mark, means the text was not UTF-8.
+    ["a marked text holding U+FFFD", [...new TextEncoder().encode("\ufeffДата;\ufffd")], [["Р”Р°С‚Р°", "пїЅ"]]],
+  ])("a CSV in %s is read", async (_, bytes, rows) => {
+    expect(plain(await readTable(file("выписка.CSV", new Uint8Array(bytes))))).toEqual(rows);
   });
 
-  test("an exported CSV with a lone surrogate in a note reads back as UTF-8 and finds its own entries", async () => {
+  // Every character of an exported CSV comes back, and rows are matched on it as written; only a
+  // workbook drops what XML cannot hold, and only a workbook is matched after that cleaning.
+  test("an exported CSV keeps every character of a note and finds its own entries", async () => {
+    const entry = (id, note) => ({
+      id,
+      kind: "expense",
+      day: "2025-01-05",
+      account: "cash",
+      amount: 250,
+      note,
+      category: "",
+      to: "",
+      received: 0,
+      plan: "",
+      cycle: "",
+    });
     const base = defaultFinance();
-    base.entries = [
-      {
-        id: "e1",
-        kind: "expense",
-        day: "2025-01-05",
-        account: "cash",
-        amount: 250,
-        note: "чай \ud83d и \u0007сахар",
-        category: "",
-        to: "",
-        received: 0,
-        plan: "",
-        cycle: "",
-      },
-      {
-        id: "e2",
-        kind: "income",
-        day: "2025-01-06",
-        account: "cash",
-        amount: 900,
-        note: "Зарплата",
-        category: "",
-        to: "",
-        received: 0,
-        plan: "",
-        cycle: "",
-      },
-    ];
-    // What the download writes: the text encoded as UTF-8.
+    base.entries = [entry("e1", "чай \u0007сахар\uffff"), entry("e2", "Зарплата")];
     const rows = await readTable(file("финансы.csv", new TextEncoder().encode(exportCsv(exportRows(base)))));
-    expect(rows[0][0]).toBe("Дата");
-    expect(rows.map((r) => r[6])).toEqual(["Комментарий", "чай  и сахар", "Зарплата"]);
+    expect(rows.map((r) => r[6])).toEqual(["Комментарий", "чай \u0007сахар\uffff", "Зарплата"]);
     expect(run(rows, base)).toMatchObject({ added: [], skipped: 2 });
-    // A file written before the cleaning holds the replacement character itself.
-    const older = await readTable(
-      file("a.csv", new TextEncoder().encode("\ufeffДата;Комментарий\r\n2025-01-05;чай \ufffd")),
+    // Without ids a CSV row matches only the same characters.
+    const cleaned = defaultFinance();
+    cleaned.entries = [entry("e1", "чай сахар")];
+    const noIds = [
+      ["Дата", "Сумма", "Комментарий"],
+      ["2025-01-05", "-2,50", "чай \u0007сахар\uffff"],
+    ];
+    expect(run(noIds, cleaned)).toMatchObject({ skipped: 0 });
+    const fromWorkbook = Object.assign(
+      noIds.map((r) => [...r]),
+      { workbook: true },
     );
-    expect(plain(older)).toEqual([
-      ["Дата", "Комментарий"],
-      ["2025-01-05", "чай \ufffd"],
-    ]);
+    expect(run(fromWorkbook, cleaned)).toMatchObject({ added: [], skipped: 1 });
   });
 
   test.each([

@@ -407,12 +407,9 @@ function columnOf(ref) {
   return n - 1;
 }
 
-// The calendar day of a date serial. In the 1900 system the serials before 60 count a 29 February
-// 1900 that never was, so they read one day later; serial 60 is that day and reads as no valid day.
+// The calendar day of a date serial: the UTC day that many days from the system's base.
 export function serialDay(value, base) {
-  if (base === 25569 && value >= 60 && value < 61) return "1900-02-29";
-  const shift = base === 25569 && value >= 1 && value < 60 ? 1 : 0;
-  const date = new Date(Math.round((value - base + shift) * 86400000));
+  const date = new Date(Math.round((value - base) * 86400000));
   if (!Number.isFinite(date.getTime())) fail(DAMAGED);
   return date.toISOString().slice(0, 10);
 }
@@ -420,7 +417,6 @@ export function serialDay(value, base) {
 function readSheet(chunks, strings, styles, base) {
   const rows = [];
   let row = null;
-  let rowNumber = 0;
   let cells = 0;
   let chars = 0;
   let cell = null;
@@ -450,10 +446,7 @@ function readSheet(chunks, strings, styles, base) {
     open(name, attrs) {
       if (name === "row") {
         if (rows.length + 1 > MAX_ROWS) fail(TOO_LARGE);
-        const r = Number(attribute(attrs, "r"));
-        rowNumber = Number.isInteger(r) && r > 0 ? r : rowNumber + 1;
         row = [];
-        row.line = rowNumber;
         rows.push(row);
       } else if (name === "f") fail(FORMULAS);
       else if (name === "c" && row) {
@@ -478,10 +471,14 @@ function readSheet(chunks, strings, styles, base) {
       if (cell.text.length > MAX_VALUE) fail(TOO_LARGE);
     },
   });
-  return rows.filter((r) => r.some((v) => v !== ""));
+  const kept = rows.filter((r) => r.some((v) => v !== ""));
+  // The import matches what it reads against the cleaned texts a workbook carries.
+  kept.workbook = true;
+  return kept;
 }
 
-// The rows of the chosen sheet: texts, and numbers for numeric cells (date cells as days).
+// The rows of the chosen sheet: texts, and numbers for numeric cells (date cells as days). The
+// list carries `workbook`.
 export function worksheet(bytes) {
   const parts = unpack(bytes);
   const { base, path } = readWorkbook(parts);

@@ -7,7 +7,7 @@ import { describe, expect, test } from "vitest";
 import { defaultFinance } from "./finance.js";
 import { exportRows } from "./financeTable.js";
 import { importRows } from "./statement.js";
-import { serialDay, workbook, workbookInSlices, worksheet } from "./xlsx.js";
+import { workbook, workbookInSlices, worksheet } from "./xlsx.js";
 
 const DAMAGED = "Повреждённая или неподдерживаемая книга XLSX.";
 const TOO_LARGE = "Слишком большая таблица.";
@@ -193,12 +193,11 @@ describe("workbook and worksheet", () => {
     expect(pauses).toBeGreaterThan(2);
   });
 
-  test("the sheet named Операции is read, else the first; the sheet's row numbers come along", () => {
+  test("the sheet named Операции is read, else the first", () => {
     const first = ["Лист1", '<row r="1"><c t="inlineStr"><is><t>первый</t></is></c></row>'];
     const ops = ["Операции", '<row r="4"><c r="B4" t="str"><v>второй</v></c></row>'];
     const rows = worksheet(book({ sheets: [first, ops] }));
     expect(plain(rows)).toEqual([["", "второй"]]);
-    expect(rows[0].line).toBe(4);
     expect(plain(worksheet(book({ sheets: [first, ["Другой", ops[1]]] })))).toEqual([["первый"]]);
   });
 
@@ -214,9 +213,9 @@ describe("workbook and worksheet", () => {
   });
 
   test.each([
-    [false, 1, "1900-01-01"],
-    [false, 59, "1900-02-28"],
-    [false, 60, "1900-02-29"],
+    [false, 1, "1899-12-31"],
+    [false, 59, "1900-02-27"],
+    [false, 60, "1900-02-28"],
     [false, 61, "1900-03-01"],
     [false, 45657, "2024-12-31"],
     [false, 45657.75, "2024-12-31"],
@@ -229,14 +228,18 @@ describe("workbook and worksheet", () => {
     ]);
   });
 
-  test("serial 60 of the 1900 system is no valid day, so the import names its row", () => {
-    expect(serialDay(60, 25569)).toBe("1900-02-29");
+  test("rows are numbered in the table as read, not by the sheet's row numbers; serial 60 is a day", () => {
     const xml =
       '<row r="1"><c t="inlineStr"><is><t>Дата</t></is></c><c t="inlineStr"><is><t>Сумма</t></is></c></row>' +
-      '<row r="7"><c s="1"><v>60</v></c><c><v>5</v></c></row>';
+      '<row r="7"><c s="1"><v>60</v></c><c><v>5</v></c></row>' +
+      '<row r="9"><c s="1"><v>401769</v></c><c><v>5</v></c></row>';
     const rows = worksheet(book({ sheets: [["s", xml]], styles: DATE_STYLES }));
+    expect(plain(rows).slice(1)).toEqual([
+      ["1900-02-28", 5],
+      ["3000-01-01", 5],
+    ]);
     expect(() => importRows(defaultFinance(), rows, "cash", Date.UTC(2025, 0, 1))).toThrow(
-      new Error("Строка 7 · Даты 1900-02-29 не существует. Проверьте число и месяц."),
+      new Error("Строка 3 · Операции с будущей датой недоступны."),
     );
   });
 

@@ -13,9 +13,6 @@ await runBenchPage({ name: "calendar", dir: import.meta.dirname }, (r) => {
     `  longest page-thread task meanwhile: ${f(r.worker.longest)} ms (worst of the runs; a bare 4 ms timer loop alone: ${f(r.idle)} ms); target 50 ms`,
   );
   console.log(
-    `  the same feed with its daily series walked from their first day: ${r.walked === null ? "refused by the step budget" : r.walked + " records"} after ${f(r.walkedMs)} ms on the page's thread`,
-  );
-  console.log(
     `month grid with ${r.grid.events} events: render to frame median ${f(r.grid.median)} ms, worst ${f(r.grid.worst)} ms (the empty month: ${f(r.grid.empty)} ms; the same days as unstyled text: ${f(r.grid.plain)} ms); target 50 ms`,
   );
   console.log(

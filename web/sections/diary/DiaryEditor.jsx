@@ -1,8 +1,8 @@
 // The entry editor: text with its journal's look, markdown preview, encrypted attachments,
 // mood and energy, tags, and moving an entry to another diary.
-import { useEffect, useMemo, useRef, useState } from "react";
-import MarkdownIt from "markdown-it";
+import { useEffect, useRef, useState } from "react";
 import { IconButton } from "../../components/Icon.jsx";
+import { Markdown } from "../../components/Markdown.jsx";
 import { ImageViewer } from "../../components/ImageViewer.jsx";
 import { confirmAction } from "../../components/confirm.jsx";
 import { DateField } from "../../components/pickers.jsx";
@@ -17,34 +17,14 @@ import {
   ratingWord,
   savePage,
   stepRating,
-  toggleTaskLine,
   wordCount,
 } from "../../model/diary.js";
 import { DiaryDialog } from "./DiaryDialogs.jsx";
 import { errorText } from "../../model/errors.js";
+import { toggleCheckLine } from "../../model/markdown.js";
 
+const NO_FILES = [];
 const UNCOPY = "Сохранить незашифрованную копию файла вне дневника?";
-
-const markdown = new MarkdownIt({ html: false, linkify: false, breaks: true });
-markdown.disable("image");
-// Task list items get a check box that knows its source line.
-markdown.core.ruler.push("diary_tasks", (state) => {
-  const tokens = state.tokens;
-  for (let i = 2; i < tokens.length; i += 1) {
-    const item = tokens[i - 2];
-    const inline = tokens[i];
-    if (inline.type !== "inline" || item.type !== "list_item_open" || !/^\[[ xX]\] /.test(inline.content)) continue;
-    const first = inline.children?.[0];
-    if (!first || first.type !== "text") continue;
-    const checked = first.content[1] !== " ";
-    first.content = first.content.slice(4);
-    const box = new state.Token("html_inline", "", 0);
-    box.content = `<input type="checkbox" data-line="${item.map?.[0] ?? 0}"${checked ? " checked" : ""}> `;
-    inline.children.unshift(box);
-  }
-});
-
-export const previewHtml = (text) => markdown.render(text);
 
 function RatingControl({ kind, value, change }) {
   const caption = kind === "energy" ? "Энергия" : "Настроение";
@@ -224,24 +204,18 @@ function EditorMeta({ contents, names, selected, page, set, target, setTarget, t
 }
 
 function EditorText({ journal, page, set, preview, text, inside, attach, setError }) {
-  const html = useMemo(() => (preview ? previewHtml(page.text) : ""), [preview, page.text]);
   const lined = journal.lined ? " lined" : "";
   const look = { fontFamily: fontStack(journal.font), fontSize: journal.size + "px", color: journal.color };
   if (preview) {
+    // The entry's files are sealed, so its pictures show as their names; links do not navigate.
     return (
-      <div
-        className={`diaryText diaryPreview${lined}`}
-        style={look}
-        // The markdown renderer escapes every text; raw HTML is off.
-        dangerouslySetInnerHTML={{ __html: html }}
-        onClick={(event) => {
-          const box = event.target.closest?.("input[data-line]");
-          if (box) {
-            event.preventDefault();
-            set({ text: toggleTaskLine(page.text, Number(box.dataset.line)) });
-          } else if (event.target.closest?.("a")) event.preventDefault();
-        }}
-      />
+      <div className={`diaryText diaryPreview${lined}`} style={look}>
+        <Markdown
+          text={page.text}
+          files={NO_FILES}
+          onCheck={(line) => set({ text: toggleCheckLine(page.text, line) })}
+        />
+      </div>
     );
   }
   return (

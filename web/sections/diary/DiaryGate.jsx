@@ -114,11 +114,9 @@ export default function Gate({
             Удалить черновик
           </button>
         ) : null}
-        {kind !== "open" || message ? (
-          <button type="submit" className="primary" disabled={busy}>
-            {busy ? "Подождите…" : kind === "new" ? "Создать дневник" : "Открыть дневник"}
-          </button>
-        ) : null}
+        <button type="submit" className="primary" disabled={busy}>
+          {busy ? "Подождите…" : kind === "new" ? "Создать дневник" : "Открыть дневник"}
+        </button>
       </form>
     </div>
   );

@@ -4,7 +4,6 @@
 import { afterEach, describe, expect, test, vi } from "vitest";
 import { act, useState } from "react";
 import DiaryPage from "./DiaryPage.jsx";
-import { previewHtml } from "./DiaryEditor.jsx";
 import { byText, cleanup, click, render, settle, until } from "../../components/testkit.jsx";
 import { ConfirmHost } from "../../components/confirm.jsx";
 import { createDiary, DIARY_TEXTS, openSlot } from "../../model/diaryVault.js";
@@ -317,19 +316,33 @@ describe("the diary section", () => {
     expect(text()).toContain("переезд");
   });
 
-  test("the preview renders markdown without raw HTML or pictures, its check boxes knowing their lines", () => {
-    const html = previewHtml(
-      "# Итог\n\n- [ ] купить хлеб\n- [x] позвонить\n\n<b>жирно</b> ![x](https://example.org/a.png)",
-    );
-    const box = document.createElement("div");
-    box.innerHTML = html;
-    expect([...box.querySelectorAll("input[data-line]")].map((i) => [i.dataset.line, i.checked])).toEqual([
-      ["2", false],
-      ["3", true],
+  test("the editor's preview renders the notes' markdown: checked links, pictures as names, named check boxes", async () => {
+    const m = mount({ version: 2, books: [] });
+    await m.view;
+    await waitText("Новый дневник");
+    await submitForm(document.querySelector("form.gateForm"));
+    await until(() => button("Новая запись"), "the journal");
+    const source =
+      "# Итог\n\n- [ ] купить хлеб\n- [X] позвонить\n\n" +
+      "<b>жирно</b> [ftp](ftp://example.org/x) [сайт](https://example.org/) ![pic](https://example.org/a.png)";
+    await writeEntry(source);
+    await click(button("Предпросмотр"));
+    const preview = await until(() => document.querySelector("dialog.diaryEditor .diaryPreview"), "the preview");
+    const boxes = [...preview.querySelectorAll("input[type=checkbox]")];
+    expect(boxes.map((b) => [b.dataset.line, b.checked, b.getAttribute("aria-label")])).toEqual([
+      ["2", false, "Пункт списка"],
+      ["3", true, "Пункт списка"],
     ]);
-    expect(box.querySelector("li").textContent.trim()).toBe("купить хлеб");
-    expect(box.querySelector("b, img")).toBeNull();
-    expect(box.textContent).toContain("<b>жирно</b>");
+    expect(
+      [...preview.querySelectorAll("a")].map((a) => [a.textContent, a.getAttribute("href"), a.rel, a.target]),
+    ).toEqual([["сайт", "https://example.org/", "noopener noreferrer", "_blank"]]);
+    expect(preview.querySelector("img, b")).toBeNull();
+    expect(preview.querySelector(".missingImage").textContent).toBe("[pic]");
+    expect(preview.textContent).toContain("<b>жирно</b> [ftp](ftp://example.org/x) сайт [pic]");
+    expect(preview.textContent).not.toContain("!");
+    await click(boxes[1]);
+    await click(button("Редактировать"));
+    expect(document.querySelector("dialog.diaryEditor textarea").value).toBe(source.replace("[X]", "[ ]"));
   });
 
   test("an older vault with a shared code moves into a slot of its own with that code and opens", async () => {

@@ -30,9 +30,82 @@ import { useCloseGuard } from "../../components/pageContext.jsx";
 
 export { FORMATS, findCounter } from "./NoteParts.jsx";
 
+// Where the line holding `offset` lies in a text field, in the field's scrolled coordinates:
+// measured on a hidden copy of the text before it, laid out with the field's width, font, line
+// height and inner spacing, so that wrapped lines count as the field draws them.
+export function caretLine(field, offset) {
+  const style = getComputedStyle(field);
+  const copy = document.createElement("div");
+  for (const name of [
+    "fontFamily",
+    "fontSize",
+    "fontWeight",
+    "fontStyle",
+    "fontVariant",
+    "letterSpacing",
+    "wordSpacing",
+    "lineHeight",
+    "textIndent",
+    "textTransform",
+    "tabSize",
+    "wordBreak",
+    "paddingTop",
+    "paddingRight",
+    "paddingBottom",
+    "paddingLeft",
+  ])
+    copy.style[name] = style[name];
+  const inner = field.clientWidth - parseFloat(style.paddingLeft || "0") - parseFloat(style.paddingRight || "0");
+  Object.assign(copy.style, {
+    position: "absolute",
+    visibility: "hidden",
+    top: "0",
+    left: "0",
+    boxSizing: "content-box",
+    width: Math.max(0, inner) + "px",
+    border: "0",
+    whiteSpace: "pre-wrap",
+    overflowWrap: "break-word",
+  });
+  copy.textContent = field.value.slice(0, offset);
+  const mark = document.createElement("span");
+  mark.textContent = "\u200b";
+  copy.append(mark);
+  document.body.append(copy);
+  const line = { top: mark.offsetTop, height: mark.offsetHeight };
+  copy.remove();
+  return line;
+}
+
+function scrollingParent(element) {
+  for (let el = element.parentElement; el; el = el.parentElement) {
+    const overflow = getComputedStyle(el).overflowY;
+    if ((overflow === "auto" || overflow === "scroll") && el.scrollHeight > el.clientHeight) return el;
+  }
+  return document.scrollingElement;
+}
+
+// Centres the line of `offset`: inside the field, and with pictures between blocks in the
+// editor's scrolled area, where the field is one of several; what the area cannot scroll (near
+// its ends) the field's own scrolling makes up for.
+function centreCaret(field, offset, illustrated) {
+  const line = caretLine(field, offset);
+  const middle = line.top + line.height / 2;
+  field.scrollTop = Math.max(0, middle - field.clientHeight / 2);
+  if (!illustrated) return;
+  const area = scrollingParent(field);
+  if (!area) return;
+  const whole = area === document.scrollingElement;
+  const box = whole ? { top: 0 } : area.getBoundingClientRect();
+  const target = box.top + (whole ? 0 : area.clientTop) + (whole ? innerHeight : area.clientHeight) / 2;
+  const onScreen = () => field.getBoundingClientRect().top + field.clientTop + middle - field.scrollTop;
+  area.scrollTop += onScreen() - target;
+  field.scrollTop += onScreen() - target;
+}
+
 // The search inside the note over its blocks. Ctrl+F of the main window and the window's own
 // "find-in-note" open it; `showText()` leaves the rendered view, where nothing can be selected.
-function useNoteFind({ text, blocks, illustrated, fields, focused, findField, registerFind, showText }) {
+function useNoteFind({ blocks, illustrated, fields, focused, focus, findField, registerFind, showText }) {
   const [find, setFind] = useState(undefined);
   const [match, setMatch] = useState(-1);
   const matches = useMemo(() => {
@@ -47,13 +120,13 @@ function useNoteFind({ text, blocks, illustrated, fields, focused, findField, re
     const m = matches[next];
     const field = fields.current.get(m.index);
     if (!field) return;
-    field.focus();
+    // The match is selected in its field without focusing it: the find field keeps the keys, and a
+    // selection made in a focused field would be revealed later, scrolling the note away from it.
+    // Closing the find bar goes back to this field and its selection.
     field.setSelectionRange(m.at, m.at + find.length);
-    const line = text.slice(0, blocks[m.index].start + m.at).split("\n").length;
-    const height = parseFloat(getComputedStyle(field).lineHeight) || 20;
-    if (illustrated) field.scrollIntoView?.({ block: "center" });
-    else field.scrollTop = Math.max(0, line * height - field.clientHeight / 2);
-    findField.current?.focus();
+    focus(m.index);
+    findField.current?.focus({ preventScroll: true });
+    centreCaret(field, m.at, illustrated);
   };
 
   const openFind = () => {
@@ -97,7 +170,8 @@ function useNoteFiles({
   inside,
   update,
   clock,
-  at,
+  selection,
+  placeCaret,
   dialog,
   setDialog,
   warn,
@@ -114,7 +188,7 @@ function useNoteFiles({
   }, [reading, notesHold]);
   const addFiles = async (list) => {
     if (!list.length || trash) return;
-    const start = at();
+    const picked = selection();
     setDialog("reading");
     try {
       checkBatch(list);
@@ -128,10 +202,11 @@ function useNoteFiles({
         personal,
         note.id,
         read.map((r) => r.attachment),
-        start,
+        picked,
         clock(),
       );
       update(done.personal);
+      placeCaret(done.caret, done.personal.notes.find((n) => n.id === note.id)?.text);
     } catch (error) {
       warn(errorText(error));
     } finally {
@@ -180,14 +255,25 @@ function useNoteEdits({ personal, note, files, source, trash, update, clock }) {
   const blocks = useMemo(() => (source ? [{ start: 0, text }] : splitAtPictures(text, files)), [source, text, files]);
 
   useLayoutEffect(() => {
-    const want = pending.current;
+    let want = pending.current;
     if (!want) return;
+    // A caret given in the whole text waits for that text, then lands in the block that holds it.
+    if (want.caret !== undefined) {
+      if (want.text !== text) return;
+      const index = Math.max(
+        0,
+        blocks.findLastIndex((b) => b.start <= want.caret),
+      );
+      const at = Math.min(want.caret - blocks[index].start, blocks[index].text.length);
+      want = { block: index, start: at, end: at };
+    }
     pending.current = null;
     const field = fields.current.get(want.block);
     if (!field) return;
     field.focus();
     field.setSelectionRange(want.start, want.end);
   });
+  const placeCaret = (caret, next) => (pending.current = { caret, text: next });
 
   const change = (fieldsChanged) => update(updateNote(personal, note.id, fieldsChanged, clock()));
   const setText = (next) => change(noteTextChange(note, next));
@@ -230,7 +316,22 @@ function useNoteEdits({ personal, note, files, source, trash, update, clock }) {
   const bind = (index, el) => (el ? fields.current.set(index, el) : fields.current.delete(index));
   const onArrow = (event, index) => crossBlocks(event, fields.current.get(index - 1), fields.current.get(index + 1));
   const focus = (index) => (focused.current = { index });
-  return { text, blocks, fields, focused, change, setText, editBlock, selection, format, keys, bind, onArrow, focus };
+  return {
+    text,
+    blocks,
+    fields,
+    focused,
+    change,
+    setText,
+    editBlock,
+    selection,
+    placeCaret,
+    format,
+    keys,
+    bind,
+    onArrow,
+    focus,
+  };
 }
 
 export function NoteDocument({
@@ -273,7 +374,8 @@ export function NoteDocument({
     inside,
     update,
     clock,
-    at: () => selection().start,
+    selection,
+    placeCaret: edits.placeCaret,
     dialog,
     setDialog,
     warn: setWarning,
