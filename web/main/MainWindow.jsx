@@ -252,7 +252,7 @@ function useWindowState(initial, host) {
     refreshNow,
   });
 
-  const quick = useQuickInput({ workspace, save: ws.save, busy: dataPanel, host });
+  const quick = useQuickInput({ workspace, latest, save: ws.save, busy: dataPanel, host });
   const shot = useShotClient({ workspace, confirmed: quick.confirmed, host, blocked: !!panel || dataPanel });
   const storageRequest = useMemo(() => guardedCall(saver, holds), [saver, holds]);
   const hostNow = useCallback(() => host.now(), [host]);
@@ -410,7 +410,7 @@ function pageContextOf(win, tools) {
     ...win.pageHooks,
     workspace: ws.workspace,
     commit: ws.commit,
-    save: ws.save,
+    save: win.quick.confirmed,
     update: ws.update,
     retry: ws.retry,
     status: inside ? ws.status : undefined,

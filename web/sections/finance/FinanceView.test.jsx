@@ -39,8 +39,8 @@ const workspaceWith = (finance) => ({ personal: finance ? { finance } : {}, remi
 
 async function show(finance, props = {}) {
   let w = workspaceWith(finance);
-  const save = vi.fn(async (next) => {
-    w = next;
+  const save = vi.fn(async (change) => {
+    w = typeof change === "function" ? change(w) : change;
     await view.rerender(
       <>
         <FinanceView w={w} today={TODAY} query="" clear={() => {}} save={save} {...props} />
@@ -129,7 +129,8 @@ describe("the finance page", () => {
   test("a failing save keeps the editor open with the message", async () => {
     const f = defaultFinance();
     f.entries = [entry("a", "expense", 500)];
-    const { c, save } = await show(f);
+    const { c, current } = await show(f);
+    const before = current();
     await click(byText(c, "button", "Счёт"));
     const dialog = c.querySelector("dialog.moneyDialog");
     await change(field(dialog, "Название"), "наличные");
@@ -137,7 +138,7 @@ describe("the finance page", () => {
       dialog.querySelector("form").dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })),
     );
     await settle();
-    expect(save).not.toHaveBeenCalled();
+    expect(current()).toBe(before);
     expect(dialog.querySelector('[role="alert"]').textContent).toBe("Такое название уже есть.");
   });
 });
