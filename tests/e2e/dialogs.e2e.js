@@ -212,3 +212,74 @@ describe("dialogs used with the mouse", () => {
     await waitFor("the warning gone", async () => !(await pageText(d)).includes(warning));
   });
 });
+
+// Every control of a settings tab, each scrolled into view: where the pointer lands at its middle.
+const MISSED = `
+  const page = document.querySelector("dialog.settings .settingsPage");
+  const missed = [];
+  for (const el of page.querySelectorAll("button, select, input, [role=radio], [role=tab]")) {
+    // Inside a closed <details>, beyond its summary, a control is measured but never drawn.
+    const shut = el.closest("details:not([open])");
+    if (!el.getClientRects().length || (shut && !el.closest("summary"))) continue;
+    el.scrollIntoView({ block: "nearest", inline: "nearest" });
+    const r = el.getBoundingClientRect();
+    const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+    if (hit !== el && !el.contains(hit))
+      missed.push((el.title || el.getAttribute("aria-label") || el.textContent.trim() || el.name || el.tagName) + " → " + (hit?.className || hit?.tagName));
+  }
+  page.scrollTop = 0;
+  return missed;`;
+
+describe("every control of the settings under the pointer", () => {
+  let home;
+  let s;
+  before(async () => {
+    home = makeHome();
+    s = await session(home);
+    await ready(s.driver);
+  });
+  after(async () => {
+    await s?.close();
+    home?.remove();
+  });
+
+  for (const [width, height] of [
+    [WIDTH, HEIGHT],
+    [1920, 1080],
+  ])
+    it(`at ${width}×${height}, with «Персик» chosen by a click after «Случайный образ»`, async () => {
+      const d = s.driver;
+      await d.manage().window().setRect({ width, height });
+      await waitFor("the window's size", async () => (await d.executeScript(`return innerWidth`)) === width);
+      await clickText(d, "#mk aside button.navitem", "Настройки");
+      for (const tab of TABS) {
+        await clickText(d, "dialog.settings [role=tab]", tab);
+        await waitFor(`the tab ${tab}`, () =>
+          d.executeScript(
+            `return document.querySelector("dialog.settings [role=tab][aria-selected=true]")?.textContent.trim() === arguments[0]`,
+            tab,
+          ),
+        );
+        assert.deepEqual(await d.executeScript(MISSED), [], tab);
+      }
+      await clickText(d, "dialog.settings [role=tab]", "Кестёнок");
+      const random = await find(d, "dialog.settings button", "Случайный образ");
+      await d.executeScript(`arguments[0].scrollIntoView({ block: "center" })`, random);
+      await pointAndClick(d, random);
+      assert.deepEqual(await d.executeScript(MISSED), [], "Кестёнок after «Случайный образ»");
+      const peach = await d.findElement(By.css("dialog.settings button.skin[title='Персик']"));
+      await d.executeScript(`arguments[0].scrollIntoView({ block: "center" })`, peach);
+      await pointAndClick(d, peach);
+      await waitFor("«Персик» chosen", async () => (await peach.getAttribute("aria-checked")) === "true");
+      await clickText(d, "dialog.settings button", "Применить");
+      await waitFor("the settings closed", async () => (await d.findElements(By.css("dialog.settings"))).length === 0);
+      await waitFor(
+        "«Персик» stored",
+        async () => {
+          const loaded = await stored(d);
+          return (loaded.workspace ?? loaded).personal?.kest?.skin === "Персик";
+        },
+        15000,
+      );
+    });
+});
