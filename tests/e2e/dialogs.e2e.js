@@ -1,10 +1,12 @@
 // Dialogs used with the mouse in the real program, at 1240×820: the settings' theme applied by a
 // click on "Применить" and kept after a restart, and "Применить" in view on every tab; a task
 // editor left as it was when its file chooser is cancelled; the diary's warning, given when the
-// window is closed over an unsaved entry, shown above the entry's editor and gone once it is saved.
+// window is closed over an unsaved entry, shown above the entry's editor and gone once it is saved;
+// every control of every settings tab under the pointer at both window sizes; Escape on a drop-down
+// in a dialog closing it without a page error.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { By } from "selenium-webdriver";
+import { By, Key } from "selenium-webdriver";
 import { makeHome, run, session, stored, waitFor, xwin } from "./lib.js";
 
 const WIDTH = 1240;
@@ -282,4 +284,78 @@ describe("every control of the settings under the pointer", () => {
         15000,
       );
     });
+});
+
+// Errors the page did not handle, from here on.
+const WATCH_ERRORS = `
+  if (!window.__pageErrors) {
+    window.__pageErrors = [];
+    addEventListener("error", (e) => window.__pageErrors.push(String(e.message ?? e)));
+    addEventListener("unhandledrejection", (e) => window.__pageErrors.push(String(e.reason)));
+  }
+  return true;`;
+
+describe("Escape on a drop-down in a dialog", () => {
+  let home;
+  let s;
+  before(async () => {
+    home = makeHome();
+    s = await session(home);
+    await ready(s.driver);
+    await s.driver.executeScript(WATCH_ERRORS);
+  });
+  after(async () => {
+    await s?.close();
+    home?.remove();
+  });
+
+  // The drop-down focused as a keyboard user reaches it, then Escape pressed on it: the dialog
+  // closes by the dialog's own rule, and nothing is thrown meanwhile.
+  // `label`: the field's name, or none for the dialog's first drop-down.
+  async function escapeOn(d, dialog, label = "") {
+    await waitFor(`${dialog} open`, () =>
+      d.executeScript(`return !!document.querySelector(arguments[0] + "[open]")`, dialog),
+    );
+    assert.equal(
+      await d.executeScript(
+        `const selects = [...document.querySelectorAll(arguments[0] + "[open] select")];
+         const el = arguments[1] ? selects.find((s) => s.closest("label")?.querySelector("span")?.textContent === arguments[1]) : selects[0];
+         el?.focus();
+         return document.activeElement === el && el?.tagName;`,
+        dialog,
+        label,
+      ),
+      "SELECT",
+    );
+    await d.actions().sendKeys(Key.ESCAPE).perform();
+    await waitFor(`${dialog} closed`, () =>
+      d.executeScript(`return !document.querySelector(arguments[0] + "[open]")`, dialog),
+    );
+    assert.deepEqual(await d.executeScript(`return window.__pageErrors`), []);
+  }
+
+  it("in the filter, the task editor and the finance editor", async () => {
+    const d = s.driver;
+    await clickText(d, "#mk .areaSwitch button", "Канбан");
+    await clickText(d, "#mk .row.top button", "Фильтр");
+    await escapeOn(d, "dialog.queryDialog", "Статус");
+    assert.equal(
+      await d.executeScript(`return document.querySelectorAll("dialog.queryDialog").length`),
+      0,
+      "the filter gone",
+    );
+    await pointAndClick(d, await d.findElement(By.css("[aria-label^='Добавить задачу в «']")));
+    await escapeOn(d, "dialog.editor");
+    await clickText(d, "#mk .areaSwitch button", "Личное");
+    await clickText(d, "#mk .personalNav .navitem", "Финансы");
+    await pointAndClick(
+      d,
+      await waitFor("the new entry button", () =>
+        d.executeScript(
+          `return [...document.querySelectorAll(".financeView button.primary")].find((b) => ["Добавить операцию", "Операция"].includes(b.textContent.trim())) ?? false`,
+        ),
+      ),
+    );
+    await escapeOn(d, "dialog.moneyDialog");
+  });
 });
