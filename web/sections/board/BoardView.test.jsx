@@ -1,5 +1,6 @@
 // @vitest-environment happy-dom
 import { readFileSync } from "node:fs";
+import { resolve } from "node:path";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { act } from "react";
 import { BoardView } from "./BoardView.jsx";
@@ -230,7 +231,7 @@ test("a long lane shows its first cards at once and the rest soon after", async 
 
 describe("compact cards", () => {
   // The window's own style sheet, so that the card's classes meet the rules that hide them.
-  const windowSheet = readFileSync("web/styles/index.css", "utf8");
+  const windowSheet = readFileSync(resolve(import.meta.dirname, "../../styles/index.css"), "utf8");
   test.each([
     [true, true],
     [false, false],
