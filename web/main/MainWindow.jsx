@@ -431,6 +431,7 @@ function pageContextOf(win, tools) {
     quickShortcut: win.quick.shortcut,
     quickShow: tools.actions.quickShow,
     feeds: win.calendarParts.calendar.feeds,
+    feedsVersion: win.calendarParts.calendar.version,
     storage: inside ? win.openData : undefined,
     call: win.storageRequest,
   };
