@@ -126,6 +126,34 @@ describe("the finance page", () => {
     expect(c.querySelector('[aria-label="Валюта отчёта"]').value).toBe("EUR");
   });
 
+  test.each([
+    ["the last account", null, '[aria-label="Изменить счёт · Наличные"]', "Удалить счёт?", "Нужен хотя бы один счёт."],
+    [
+      "a used category",
+      "Категории",
+      ".finCategoryCard:first-child",
+      "Удалить категорию?",
+      "Категория используется. Сначала перенесите связанные записи.",
+    ],
+  ])("deleting %s asks first and only then refuses", async (_, tab, opener, question, refusal) => {
+    const f = defaultFinance();
+    // Every category in use, so that whichever is shown first is refused.
+    f.entries = f.categories.map((category, i) => entry("e" + i, "expense", 500, { category: category.id }));
+    const { c, current } = await show(f);
+    const before = current();
+    if (tab) await click(byText(c, ".finTabs button", tab));
+    await click(c.querySelector(opener));
+    const editor = c.querySelector("dialog.moneyDialog");
+    await click(byText(editor, "button", "Удалить"));
+    const asked = c.querySelector("dialog.confirmation");
+    expect(asked?.querySelector("h2").textContent).toBe(question);
+    expect(editor.querySelector('[role="alert"]')).toBeNull();
+    await click(byText(asked, "button", "Удалить"));
+    await settle();
+    expect(editor.querySelector('[role="alert"]').textContent).toBe(refusal);
+    expect(current()).toBe(before);
+  });
+
   test("a failing save keeps the editor open with the message", async () => {
     const f = defaultFinance();
     f.entries = [entry("a", "expense", 500)];
