@@ -1,10 +1,12 @@
 // Dialogs used with the mouse in the real program, at 1240×820: the settings' theme applied by a
 // click on "Применить" and kept after a restart, and "Применить" in view on every tab; a task
 // editor left as it was when its file chooser is cancelled; the diary's warning, given when the
-// window is closed over an unsaved entry, shown above the entry's editor and gone once it is saved.
+// window is closed over an unsaved entry, shown above the entry's editor and gone once it is saved;
+// every control of every settings tab under the pointer at both window sizes; Escape on a drop-down
+// in a dialog closing it without a page error.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { By } from "selenium-webdriver";
+import { By, Key } from "selenium-webdriver";
 import { makeHome, run, session, stored, waitFor, xwin } from "./lib.js";
 
 const WIDTH = 1240;
@@ -202,5 +204,150 @@ describe("dialogs used with the mouse", () => {
       async () => (await d.findElements(By.css("dialog.diaryEditor"))).length === 0,
       20000,
     );
+  });
+});
+
+// Every control of a settings tab, each scrolled into view: where the pointer lands at its middle.
+const MISSED = `
+  const page = document.querySelector("dialog.settings .settingsPage");
+  const missed = [];
+  for (const el of page.querySelectorAll("button, select, input, [role=radio], [role=tab]")) {
+    // Inside a closed <details>, beyond its summary, a control is measured but never drawn.
+    const shut = el.closest("details:not([open])");
+    if (!el.getClientRects().length || (shut && !el.closest("summary"))) continue;
+    el.scrollIntoView({ block: "nearest", inline: "nearest" });
+    const r = el.getBoundingClientRect();
+    const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+    if (hit !== el && !el.contains(hit))
+      missed.push((el.title || el.getAttribute("aria-label") || el.textContent.trim() || el.name || el.tagName) + " → " + (hit?.className || hit?.tagName));
+  }
+  page.scrollTop = 0;
+  return missed;`;
+
+describe("every control of the settings under the pointer", () => {
+  let home;
+  let s;
+  before(async () => {
+    home = makeHome();
+    s = await session(home);
+    await ready(s.driver);
+  });
+  after(async () => {
+    await s?.close();
+    home?.remove();
+  });
+
+  for (const [width, height] of [
+    [WIDTH, HEIGHT],
+    [1920, 1080],
+  ])
+    it(`at ${width}×${height}, with «Персик» chosen by a click after «Случайный образ»`, async () => {
+      const d = s.driver;
+      await d.manage().window().setRect({ width, height });
+      await waitFor("the window's size", async () => (await d.executeScript(`return innerWidth`)) === width);
+      await clickText(d, "#mk aside button.navitem", "Настройки");
+      for (const tab of TABS) {
+        await clickText(d, "dialog.settings [role=tab]", tab);
+        await waitFor(`the tab ${tab}`, () =>
+          d.executeScript(
+            `return document.querySelector("dialog.settings [role=tab][aria-selected=true]")?.textContent.trim() === arguments[0]`,
+            tab,
+          ),
+        );
+        assert.deepEqual(await d.executeScript(MISSED), [], tab);
+      }
+      await clickText(d, "dialog.settings [role=tab]", "Кестёнок");
+      const random = await find(d, "dialog.settings button", "Случайный образ");
+      await d.executeScript(`arguments[0].scrollIntoView({ block: "center" })`, random);
+      await pointAndClick(d, random);
+      assert.deepEqual(await d.executeScript(MISSED), [], "Кестёнок after «Случайный образ»");
+      const peach = await d.findElement(By.css("dialog.settings button.skin[title='Персик']"));
+      await d.executeScript(`arguments[0].scrollIntoView({ block: "center" })`, peach);
+      await pointAndClick(d, peach);
+      await waitFor("«Персик» chosen", async () => (await peach.getAttribute("aria-checked")) === "true");
+      await clickText(d, "dialog.settings button", "Применить");
+      await waitFor("the settings closed", async () => (await d.findElements(By.css("dialog.settings"))).length === 0);
+      await waitFor(
+        "«Персик» stored",
+        async () => {
+          const loaded = await stored(d);
+          return (loaded.workspace ?? loaded).personal?.kest?.skin === "Персик";
+        },
+        15000,
+      );
+    });
+});
+
+// Errors the page did not handle, from here on.
+const WATCH_ERRORS = `
+  if (!window.__pageErrors) {
+    window.__pageErrors = [];
+    addEventListener("error", (e) => window.__pageErrors.push(String(e.message ?? e)));
+    addEventListener("unhandledrejection", (e) => window.__pageErrors.push(String(e.reason)));
+  }
+  return true;`;
+
+describe("Escape on a drop-down in a dialog", () => {
+  let home;
+  let s;
+  before(async () => {
+    home = makeHome();
+    s = await session(home);
+    await ready(s.driver);
+    await s.driver.executeScript(WATCH_ERRORS);
+  });
+  after(async () => {
+    await s?.close();
+    home?.remove();
+  });
+
+  // The drop-down focused as a keyboard user reaches it, then Escape pressed on it: the dialog
+  // closes by the dialog's own rule, and nothing is thrown meanwhile.
+  // `label`: the field's name, or none for the dialog's first drop-down.
+  async function escapeOn(d, dialog, label = "") {
+    await waitFor(`${dialog} open`, () =>
+      d.executeScript(`return !!document.querySelector(arguments[0] + "[open]")`, dialog),
+    );
+    assert.equal(
+      await d.executeScript(
+        `const selects = [...document.querySelectorAll(arguments[0] + "[open] select")];
+         const el = arguments[1] ? selects.find((s) => s.closest("label")?.querySelector("span")?.textContent === arguments[1]) : selects[0];
+         el?.focus();
+         return document.activeElement === el && el?.tagName;`,
+        dialog,
+        label,
+      ),
+      "SELECT",
+    );
+    await d.actions().sendKeys(Key.ESCAPE).perform();
+    await waitFor(`${dialog} closed`, () =>
+      d.executeScript(`return !document.querySelector(arguments[0] + "[open]")`, dialog),
+    );
+    assert.deepEqual(await d.executeScript(`return window.__pageErrors`), []);
+  }
+
+  it("in the filter, the task editor and the finance editor", async () => {
+    const d = s.driver;
+    await clickText(d, "#mk .areaSwitch button", "Канбан");
+    await clickText(d, "#mk .row.top button", "Фильтр");
+    await escapeOn(d, "dialog.queryDialog", "Статус");
+    assert.equal(
+      await d.executeScript(`return document.querySelectorAll("dialog.queryDialog").length`),
+      0,
+      "the filter gone",
+    );
+    await pointAndClick(d, await d.findElement(By.css("[aria-label^='Добавить задачу в «']")));
+    await escapeOn(d, "dialog.editor");
+    await clickText(d, "#mk .areaSwitch button", "Личное");
+    await clickText(d, "#mk .personalNav .navitem", "Финансы");
+    await pointAndClick(
+      d,
+      await waitFor("the new entry button", () =>
+        d.executeScript(
+          `return [...document.querySelectorAll(".financeView button.primary")].find((b) => ["Добавить операцию", "Операция"].includes(b.textContent.trim())) ?? false`,
+        ),
+      ),
+    );
+    await escapeOn(d, "dialog.moneyDialog");
   });
 });

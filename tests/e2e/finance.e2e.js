@@ -137,16 +137,18 @@ describe("finance in the real program", () => {
     home?.remove();
   });
 
-  it("refuses to delete the last account before asking about it", async () => {
+  it("asks before deleting the last account, then refuses", async () => {
     const d = s.driver;
     await (await one(d, '.financeView [aria-label="Изменить счёт · Наличные"]')).click();
     await (await byText(d, "dialog.moneyDialog button", "Удалить")).click();
-    await byText(d, "dialog.moneyDialog .finError", "Нужен хотя бы один счёт.");
+    await byText(d, "dialog.confirmation[open] h2", "Удалить счёт?");
     assert.equal(
-      await d.executeScript(`return !!document.querySelector("dialog.confirmation[open]")`),
+      await d.executeScript(`return !!document.querySelector("dialog.moneyDialog .finError")`),
       false,
-      "no question first",
+      "no refusal before the answer",
     );
+    await (await byText(d, "dialog.confirmation[open] button", "Удалить")).click();
+    await byText(d, "dialog.moneyDialog .finError", "Нужен хотя бы один счёт.");
     await (await one(d, 'dialog.moneyDialog [aria-label="Закрыть"]')).click();
     await dialogGone(d);
     await byText(d, ".financeView .finRowName strong", "Наличные");

@@ -4,6 +4,7 @@
 // arrangement is back after a restart.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
+import { By } from "selenium-webdriver";
 import { makeHome, session, startFeedServer, stop, stored, waitFor } from "./lib.js";
 import { SET, click, one, personal } from "./pagekit.js";
 import { readableFaults } from "./readable.js";
@@ -193,4 +194,61 @@ describe("my day's schedule and blocks in the real program", () => {
     assert.deepEqual(await columnOf(again, "main"), ["schedule", "review"]);
     assert.deepEqual(await columnOf(again, "side"), SIDE.slice(1, -1));
   });
+});
+
+describe("my day's task picker in the real program", () => {
+  let home;
+  let s;
+  before(async () => {
+    home = makeHome();
+    s = await session(home);
+    await waitFor(
+      "the main window",
+      () => s.driver.executeScript(`return !!document.querySelector("#mk .shell aside")`),
+      30000,
+    );
+  });
+  after(async () => {
+    await s?.close();
+    home?.remove();
+  });
+
+  const rows = (d) =>
+    d.executeScript(
+      `return [...document.querySelectorAll("dialog.taskPicker[open] .pickerRow strong")].map((r) => r.textContent)`,
+    );
+  const planned = async (d) => Object.values((await stored(d)).personal.days ?? {}).flat().length;
+
+  for (const [width, height] of [
+    [1240, 820],
+    [1920, 1080],
+  ])
+    it(`a found task is clicked with the mouse at ${width}×${height}`, async () => {
+      const d = s.driver;
+      await d.manage().window().setRect({ width, height });
+      await personal(d, "Мой день");
+      const before = await planned(d);
+      await d.executeScript(
+        `[...document.querySelectorAll(".day-plan button.link")].find((b) => /^(Выбрать первую задачу|Добавить из досок)$/.test(b.textContent.trim())).click()`,
+      );
+      await one(d, "dialog.taskPicker[open] .pickerRow");
+      const name = (await rows(d))[0];
+      const search = await d.findElement(By.css("dialog.taskPicker[open] input[type=search]"));
+      // Nothing found first, then part of the name: the list grows back from no rows.
+      await search.sendKeys("щщщщ");
+      await waitFor("no rows", async () => (await rows(d)).length === 0);
+      await search.clear();
+      await search.sendKeys(name.slice(0, Math.min(6, name.length)));
+      await waitFor("the found task", async () => (await rows(d)).includes(name));
+      assert.deepEqual(await readableFaults(d, "dialog.taskPicker"), []);
+      const row = await d.findElement(
+        By.xpath(`//dialog[@open]//button[contains(@class,"pickerRow")][.//strong[text()=${JSON.stringify(name)}]]`),
+      );
+      await d.actions().move({ origin: row }).click().perform();
+      await waitFor("the task taken out of the picker", async () => !(await rows(d)).includes(name));
+      await waitFor("the task in the day's plan", async () => (await planned(d)) === before + 1, 15000);
+      await click(d, "dialog.taskPicker button", "Готово");
+      await gone(d, "dialog.taskPicker");
+      assert.ok((await d.executeScript(`return document.querySelector(".day-plan").textContent`)).includes(name));
+    });
 });

@@ -151,6 +151,30 @@ describe("every page stays readable", () => {
     );
   });
 
+  it("tells a scrolling list that holds rows in no height", async () => {
+    const d = s.driver;
+    await d.executeScript(`
+      const box = document.createElement("div");
+      box.id = "plantedList";
+      box.style.cssText = "position:fixed;left:300px;top:200px;z-index:99999;width:200px;background:#fff";
+      box.innerHTML = '<div class="rows" style="height:0;overflow:auto"><button type="button">Найденная задача</button></div>';
+      document.body.append(box);`);
+    try {
+      const found = (await readableFaults(d, "#plantedList")).filter((f) => f.kind === "collapsed");
+      assert.deepEqual(
+        found.map((f) => f.what),
+        ["div.rows «Найденная задача»"],
+      );
+      await d.executeScript(`document.querySelector("#plantedList .rows").style.height = "auto"`);
+      assert.deepEqual(
+        (await readableFaults(d, "#plantedList")).filter((f) => f.kind === "collapsed"),
+        [],
+      );
+    } finally {
+      await d.executeScript(`document.getElementById("plantedList")?.remove()`);
+    }
+  });
+
   it("tells a tooltip left behind by its closed dialog, and the page's own leave with theirs", async () => {
     const d = s.driver;
     const tooltips = async () => (await readableFaults(d)).filter((f) => f.kind === "tooltip");

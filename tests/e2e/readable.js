@@ -1,6 +1,7 @@
 // The readability check run inside a page: axe-core's contrast and name rules, controls whose
 // content overflows them, that overlap another control or that another element covers, controls
-// left to the toolkit's own drawing, and tooltips left on screen after their element went. Used by
+// left to the toolkit's own drawing, tooltips left on screen after their element went, and lists
+// that hold rows in no height. Used by
 // the end-to-end tests only.
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -154,6 +155,13 @@ const readableCheck = async (scope, again = true) => {
       const h = Math.min(ra.bottom, rb.bottom) - Math.max(ra.top, rb.top);
       if (w > 2 && h > 2) faults.push({ kind: "overlap", what: name(a) + " / " + name(b), detail: Math.round(w) + "×" + Math.round(h) + " px" });
     }
+  // A scrolling list that holds rows but got no height shows none of them.
+  for (const el of root.querySelectorAll("*")) {
+    if (!el.childElementCount || !["auto", "scroll"].includes(getComputedStyle(el).overflowY)) continue;
+    const r = el.getBoundingClientRect();
+    if (r.width >= 1 && r.height < 1 && el.scrollHeight >= 1 && (!el.checkVisibility || el.checkVisibility()))
+      faults.push({ kind: "collapsed", what: name(el), detail: el.childElementCount + " rows in " + r.height + " px" });
+  }
   return faults;
 };`;
 

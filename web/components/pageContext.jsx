@@ -55,10 +55,21 @@ export function usePageParams() {
 }
 
 // Inside the desktop shell or not (undefined outside a window), the portable mode, the quick
-// input, the calendar feeds and the data panel (`storage` opens it, `call` its request function).
+// input, the calendar feeds (the same object throughout; `feedsVersion` is raised whenever a feed,
+// its meetings or its visibility change) and the data panel (`storage` opens it, `call` its
+// request function).
 export function useShell() {
-  const { inside, portable = false, quickShortcut, quickShow, feeds, storage, call } = usePageContext();
-  return { inside, portable, quickShortcut, quickShow, feeds, storage, call };
+  const {
+    inside,
+    portable = false,
+    quickShortcut,
+    quickShow,
+    feeds,
+    feedsVersion = 0,
+    storage,
+    call,
+  } = usePageContext();
+  return { inside, portable, quickShortcut, quickShow, feeds, feedsVersion, storage, call };
 }
 
 // Ctrl+F taken for the page's own find, the page's keys, a guard holding the window open.

@@ -52,12 +52,19 @@ export function clickedOutside(event, dialog) {
   return event.clientX < r.left || event.clientX > r.right || event.clientY < r.top || event.clientY > r.bottom;
 }
 
+// Whether a select shows its drop-down. An engine without the `:open` selector (this WebKit) throws
+// on it; its drop-down is a menu of the toolkit that keeps the keys while it is open, so a key that
+// reaches the page never comes from an open drop-down there.
+export function dropDownOpen(target) {
+  if (target?.tagName !== "SELECT" || typeof CSS === "undefined" || !CSS.supports?.("selector(:open)")) return false;
+  return target.matches(":open");
+}
+
 // Escape, not already handled, not composing and not on an open drop-down: stop it here and
 // close, unless the key repeats.
 export function escapeCloses(event, close) {
   if (event.key !== "Escape" || event.defaultPrevented || event.isComposing || event.nativeEvent?.isComposing) return;
-  const target = event.target;
-  if (target?.tagName === "SELECT" && target.matches?.(":open")) return;
+  if (dropDownOpen(event.target)) return;
   event.preventDefault();
   event.stopPropagation();
   if (!event.repeat) close();

@@ -2,7 +2,7 @@
 import { afterEach, describe, expect, test, vi } from "vitest";
 import { act } from "react";
 import { DialogFrame } from "./DialogFrame.jsx";
-import { clickedOutside, useModalDialog } from "./useModalDialog.js";
+import { clickedOutside, escapeCloses, useModalDialog } from "./useModalDialog.js";
 import { byText, cleanup, click, render } from "./testkit.jsx";
 
 afterEach(cleanup);
@@ -107,6 +107,45 @@ describe("clickedOutside", () => {
   ])("a click %s", (_, event, rect, outside) => {
     Object.assign(dialog, box(rect));
     expect(clickedOutside(event, dialog)).toBe(outside);
+  });
+});
+
+describe("Escape on a drop-down", () => {
+  // A select as this WebKit has it: no `:open` selector, so asking for it throws.
+  const select = (open) => {
+    const el = document.createElement("select");
+    el.matches = (selector) => {
+      if (selector !== ":open") return Element.prototype.matches.call(el, selector);
+      if (open === undefined) throw new SyntaxError("':open' is not a valid selector.");
+      return open;
+    };
+    return el;
+  };
+  const escape = (target) => ({
+    key: "Escape",
+    target,
+    repeat: false,
+    defaultPrevented: false,
+    preventDefault: vi.fn(),
+    stopPropagation: vi.fn(),
+  });
+
+  test.each([
+    ["an engine without the selector", false, undefined, true],
+    ["a closed drop-down", true, false, true],
+    ["an open drop-down", true, true, false],
+  ])("%s (selector known: %s)", (_, supported, open, closes) => {
+    vi.stubGlobal("CSS", { supports: (text) => supported && text === "selector(:open)" });
+    try {
+      const close = vi.fn();
+      const event = escape(select(open));
+      escapeCloses(event, close);
+      expect(close).toHaveBeenCalledTimes(closes ? 1 : 0);
+      expect(event.preventDefault).toHaveBeenCalledTimes(closes ? 1 : 0);
+      expect(event.stopPropagation).toHaveBeenCalledTimes(closes ? 1 : 0);
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 });
 

@@ -254,7 +254,7 @@ function useWindowState(initial, host) {
     refreshNow,
   });
 
-  const quick = useQuickInput({ workspace, save: ws.save, busy: dataPanel, host });
+  const quick = useQuickInput({ workspace, latest, save: ws.save, busy: dataPanel, host });
   const shot = useShotClient({ workspace, confirmed: quick.confirmed, host, blocked: !!panel || dataPanel });
   const storageRequest = useMemo(() => guardedCall(saver, holds), [saver, holds]);
   const hostNow = useCallback(() => host.now(), [host]);
@@ -422,7 +422,7 @@ function pageContextOf(win, tools) {
     ...win.pageHooks,
     workspace: ws.workspace,
     commit: ws.commit,
-    save: ws.save,
+    save: win.quick.confirmed,
     update: ws.update,
     retry: ws.retry,
     status: inside ? ws.status : undefined,
@@ -443,6 +443,7 @@ function pageContextOf(win, tools) {
     quickShortcut: win.quick.shortcut,
     quickShow: tools.actions.quickShow,
     feeds: win.calendarParts.calendar.feeds,
+    feedsVersion: win.calendarParts.calendar.version,
     storage: inside ? win.openData : undefined,
     call: win.storageRequest,
   };

@@ -5,6 +5,8 @@ import MainWindow from "./MainWindow.jsx";
 import { demoWorkspace } from "../model/demo.js";
 import { taskDetails } from "../model/records.js";
 import { cleanup, click, render, settle, step, until } from "../components/testkit.jsx";
+import { processEntry } from "../model/capture.js";
+import { WAIT_TEXT } from "./quickInput.js";
 
 const seen = {};
 // The board page as a stand-in that records what it reads from the window (and its props: none).
@@ -246,4 +248,84 @@ test("a notice action waits while a page says it is busy", async () => {
   await step(() => seen.board.notes.set({ busy: false }));
   await settle();
   expect(title()).toBe("Напоминания");
+});
+
+// A host whose storage saves wait until the test lets them through, and whose events it fires.
+function heldHost() {
+  const h = host();
+  const handlers = new Map();
+  const held = [];
+  h.listen = vi.fn(async (name, handler) => {
+    handlers.set(name, handler);
+    return () => handlers.delete(name);
+  });
+  h.fire = (name, payload) => handlers.get(name)?.({ event: name, payload });
+  h.call = vi.fn((request) => {
+    h.requests.push(request);
+    if (request.type !== "save") return Promise.resolve(null);
+    return new Promise((ok) => held.push(() => ok(null)));
+  });
+  h.release = () => held.splice(0).forEach((ok) => ok());
+  h.commands = { quickMessage: vi.fn(async () => null), quickConfig: vi.fn(async () => null) };
+  return h;
+}
+
+const withEntry = () => {
+  const ws = start();
+  const entry = { id: "e1", text: "Мысль", files: [], created: NOW, updated: NOW };
+  return { ...ws, personal: { ...ws.personal, inbox: [entry], archive: [] } };
+};
+const archiveEntry = (ws) => processEntry(ws, "e1", { kind: "archive", target: null, note: "" }, "", NOW);
+const capture = { id: "c1", text: "Поймал", mode: "inbox", target: { board: "", col: -1, column: "" }, files: [] };
+const lastSaved = (h) => h.requests.filter((r) => r.type === "save").at(-1).workspace;
+
+test("a capture arriving during a page's confirmed save is refused, and neither change is lost", async () => {
+  const h = heldHost();
+  await render(
+    <MainWindow initial={{ workspace: withEntry(), warning: "", portable: false, imported: false }} host={h} />,
+  );
+  await until(() => seen.board);
+  let archived = null;
+  await step(() => {
+    archived = seen.board.save(archiveEntry(seen.board.workspace));
+  });
+  await until(() => h.requests.some((r) => r.type === "save"), "the archive's write");
+  await step(() => h.fire("quick-message", capture));
+  await settle();
+  expect(h.commands.quickMessage).toHaveBeenLastCalledWith({ id: "c1", error: WAIT_TEXT });
+  await step(() => h.release());
+  await step(() => archived);
+  expect(seen.board.workspace.personal.archive.map((e) => e.id)).toEqual(["e1"]);
+  // Sent again, the capture lands on the archived workspace.
+  let again = null;
+  await step(() => {
+    again = h.fire("quick-message", capture);
+  });
+  await until(() => h.requests.filter((r) => r.type === "save").length === 2, "the capture's write");
+  await step(() => h.release());
+  await step(() => again);
+  expect(h.commands.quickMessage).toHaveBeenLastCalledWith({ id: "c1" });
+  const stored = lastSaved(h);
+  expect(stored.personal.archive.map((e) => e.id)).toEqual(["e1"]);
+  expect(stored.personal.inbox.map((e) => e.id)).toEqual(["c1"]);
+  expect(seen.board.workspace).toBe(stored);
+});
+
+test("in a plain browser a confirmed save takes the change, stores nothing and claims no save", async () => {
+  const h = host();
+  h.inside = false;
+  h.call = vi.fn(async () => Promise.reject(new Error("Sorvik: not inside the desktop shell")));
+  const view = await render(
+    <MainWindow
+      initial={{ workspace: withEntry(), warning: "Старое предупреждение", portable: false, imported: false }}
+      host={h}
+    />,
+  );
+  await until(() => seen.board);
+  await step(() => seen.board.save(archiveEntry(seen.board.workspace)));
+  await settle();
+  expect(seen.board.workspace.personal.archive.map((e) => e.id)).toEqual(["e1"]);
+  expect(seen.board.workspace.personal.inbox).toEqual([]);
+  expect(h.call).not.toHaveBeenCalled();
+  expect(view.container.textContent).not.toContain("База сохранена");
 });

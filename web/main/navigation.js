@@ -1,5 +1,5 @@
 // The page state of the main window and its navigation, as pure functions.
-import { START_PAGES, isPersonal as isSection } from "../sections/registry.js";
+import { START_PAGES, isSection } from "../sections/registry.js";
 import { addDays } from "../model/dates.js";
 
 export { PAGE_TITLES } from "../sections/registry.js";

@@ -13,14 +13,14 @@ export const WAIT_TEXT = "Дождитесь окончания работы с 
 export const quickShortcut = (design) =>
   typeof design?.shortcut === "string" ? design.shortcut : DEFAULT_QUICK_SHORTCUT;
 
-// `save(next)` is the window's confirmed save: it resolves once the workspace is written and
-// taken as the window's own.
-export function useQuickInput({ workspace, save, busy, host, uploads = client }) {
+// `save(next)` writes a workspace and takes it as the window's own (inside the shell it resolves
+// once the store has it); `latest()` is the window's newest workspace, newer than a render's.
+export function useQuickInput({ workspace, latest = () => workspace, save, busy, host, uploads = client }) {
   const inside = host.inside;
   const shortcut = quickShortcut(workspace.design);
   const [conflict, setConflict] = useState("");
   const [saving, setSaving] = useState(false);
-  const current = useLatest({ workspace, busy, save });
+  const current = useLatest({ latest, busy, save });
   const running = useRef(false);
 
   // Registered at start, so the shortcut works without opening the settings, and on each change.
@@ -38,11 +38,17 @@ export function useQuickInput({ workspace, save, busy, host, uploads = client })
     };
   }, [host, inside, shortcut]);
 
+  // The window's one confirmed save, for every page and route that must know its change is
+  // stored. `change` is the next workspace, or a function making it from the newest one: a
+  // change made from an older workspace would undo whatever was stored after it.
   const confirmed = useCallback(
-    async (next) => {
-      const { workspace: ws, busy: isBusy } = current.current;
-      if (next === ws) return;
+    async (change) => {
+      const { latest: newest, busy: isBusy } = current.current;
+      const base = newest();
+      if (change === base) return;
       if (running.current || isBusy || document.querySelector("[data-reading-image]")) throw new Error(WAIT_TEXT);
+      const next = typeof change === "function" ? change(base) : change;
+      if (next === base) return;
       running.current = true;
       const dialog = document.querySelector("dialog[open]");
       const wasInert = dialog?.inert;
@@ -66,18 +72,17 @@ export function useQuickInput({ workspace, save, busy, host, uploads = client })
     const answer = (payload) => host.commands.quickMessage(payload).catch(() => {});
     const onMessage = async ({ payload }) => {
       if (payload === "context") {
-        answer({ choices: quickChoices(current.current.workspace) });
+        answer({ choices: quickChoices(current.current.latest()) });
         return;
       }
       if (!payload || typeof payload !== "object" || typeof payload.id !== "string") return;
       let error;
       try {
-        const ws = current.current.workspace;
-        const next = applyCapture(ws, payload, host.now());
-        if (next !== ws) {
-          uploads.registerUploads(payload.files, payload.uploads);
-          await confirmed(next);
-        }
+        await confirmed((ws) => {
+          const next = applyCapture(ws, payload, host.now());
+          if (next !== ws) uploads.registerUploads(payload.files, payload.uploads);
+          return next;
+        });
       } catch (e) {
         error = errorText(e);
       } finally {

@@ -114,12 +114,11 @@ export function useShotClient({ workspace, confirmed, blocked = false, host, upl
       try {
         const editing = current.current.blocked || !!document.querySelector("dialog[open], [data-unsaved]");
         if (payload.existing && editing) throw new Error(EDITOR_OPEN);
-        const ws = current.current.workspace;
-        const next = applyShot(ws, payload, host.now());
-        if (next !== ws) {
-          uploads.registerUploads(payload.files, payload.uploads);
-          await current.current.confirmed(next);
-        }
+        await current.current.confirmed((ws) => {
+          const next = applyShot(ws, payload, host.now());
+          if (next !== ws) uploads.registerUploads(payload.files, payload.uploads);
+          return next;
+        });
       } catch (e) {
         error = errorText(e);
       } finally {

@@ -55,7 +55,13 @@ const shotMessage = (fields) => ({
 });
 
 async function mount(ws, host, blocked) {
-  const out = { uploads: { registerUploads: vi.fn(), dropUploads: vi.fn() }, confirmed: vi.fn(async () => {}) };
+  // The window's confirmed save: a change is made from the newest workspace.
+  const saved = [];
+  const confirmed = async (change) => {
+    const next = typeof change === "function" ? change(ws) : change;
+    if (next !== ws) saved.push(next);
+  };
+  const out = { uploads: { registerUploads: vi.fn(), dropUploads: vi.fn() }, confirmed, saved };
   await render(
     <Probe out={out} report={(shot) => Object.assign(out, { shot })} ws={ws} host={host} blocked={blocked} />,
   );
@@ -208,9 +214,9 @@ describe("the main window's capture client", () => {
     await host.fire("shot-message", { source: "shot-2", payload: message });
     await settle();
     expect(host.commands.shotMessage).toHaveBeenCalledWith("shot-2", answer);
-    expect(out.confirmed).toHaveBeenCalledTimes(saved ? 1 : 0);
+    expect(out.saved).toHaveLength(saved ? 1 : 0);
     expect(out.uploads.registerUploads).toHaveBeenCalledTimes(saved ? 1 : 0);
     expect(out.uploads.dropUploads).toHaveBeenCalledWith([file]);
-    if (saved) expect(out.confirmed.mock.calls[0][0].personal.notes[0].files).toEqual([file]);
+    if (saved) expect(out.saved[0].personal.notes[0].files).toEqual([file]);
   });
 });

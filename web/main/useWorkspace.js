@@ -56,9 +56,14 @@ export function useWorkspace(initial, host, afterCommit) {
     [host, write, afterCommit],
   );
 
-  // The confirmed save: the state changes only once the workspace is written.
+  // The confirmed save: the state changes only once the workspace is written. A plain browser
+  // stores nothing, so there the change is only taken.
   const save = useCallback(
     async (next) => {
+      if (!inside) {
+        write(next);
+        return;
+      }
       setConfirming(true);
       try {
         await saver.confirmed(next);
@@ -67,7 +72,7 @@ export function useWorkspace(initial, host, afterCommit) {
         setConfirming(false);
       }
     },
-    [saver, write],
+    [inside, saver, write],
   );
 
   const update = useCallback((next) => write(next, "defer"), [write]);

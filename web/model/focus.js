@@ -217,11 +217,11 @@ export function timerStateText(timer) {
   return "Фокус";
 }
 
-// The state and the title on one line; a break's title is its state already ("Перерыв"), so it
-// is said once.
+// The state and the title on one line, as the day's clock block and the mini window show them
+// ("Перерыв · Перерыв" for a running break).
 export function timerLine(timer, title) {
   const state = timerStateText(timer);
-  return title && title !== state ? state + " · " + title : state;
+  return title ? state + " · " + title : state;
 }
 
 export function timerClockText(snapshot, now = Date.now()) {

@@ -35,7 +35,7 @@ describe("timer texts", () => {
   });
 
   test.each([
-    ["a break's title is its state", brk(), "Перерыв", "Перерыв"],
+    ["a break says its state and its title", brk(), "Перерыв", "Перерыв · Перерыв"],
     ["work on a task", work(), "Отчёт", "Фокус · Отчёт"],
     ["no task", null, "Без задачи", "Фокус · Без задачи"],
     ["no title", work(), "", "Фокус"],

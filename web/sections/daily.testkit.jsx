@@ -38,10 +38,12 @@ export async function mountPage(
     const [workspace, setWorkspace] = useState(initial);
     const [page, setPage] = useState({ filter: { query: "", tag: "", level: "" }, ...pageFields });
     const [params, setParams] = useState(initialParams);
+    const [extra, setExtra] = useState(props);
     state.workspace = workspace;
     state.page = page;
     state.setPage = setPage;
     state.params = params;
+    state.setProps = (fields) => setExtra((p) => ({ ...p, ...fields }));
     const commit = (next) => {
       state.commits.push(next);
       setWorkspace(next);
@@ -57,7 +59,7 @@ export async function mountPage(
       params,
       visit,
       setParams: (fields) => setParams((p) => ({ ...p, ...fields })),
-      ...props,
+      ...extra,
     };
     return (
       <>

@@ -138,7 +138,8 @@ export function warmPages(workspace) {
 
 // The personal sections, in sidebar order.
 export const PERSONAL_PAGES = PAGES.filter((page) => page.personal);
-export const isPersonal = (id) => BY_ID.get(id)?.personal === true;
+// Whether the id names a personal section.
+export const isSection = (id) => BY_ID.get(id)?.personal === true;
 
 // The pages the window may open on, as the settings list them: [id, label].
 export const START_PAGES = PAGES.filter((page) => page.start).map((page) => [

@@ -1,5 +1,5 @@
 import { expect, test } from "vitest";
-import { PAGES, PAGE_TITLES, PERSONAL_PAGES, START_PAGES, findLabel, isPersonal, pageOf } from "./registry.js";
+import { PAGES, PAGE_TITLES, PERSONAL_PAGES, START_PAGES, findLabel, isSection, pageOf } from "./registry.js";
 
 test("every page has a name, an icon and a view; a lazy one says what loads", () => {
   for (const page of PAGES) {
@@ -35,7 +35,14 @@ test("the personal sections in sidebar order, and the start pages as the setting
     ["calendar", "Календарь"],
     ["reminders", "Напоминания"],
   ]);
-  expect([isPersonal("diary"), isPersonal("calendar"), isPersonal("nonsense")]).toEqual([true, false, false]);
+  const sections = ["today", "inbox", "notes", "focus", "finance", "diary", "habits", "counters", "canvas"];
+  expect(PAGES.map((page) => page.id).filter(isSection)).toEqual(sections);
+  expect([isSection("calendar"), isSection("board"), isSection("nonsense"), isSection(undefined)]).toEqual([
+    false,
+    false,
+    false,
+    false,
+  ]);
   expect([PAGE_TITLES.analytics, pageOf("nonsense").id]).toEqual(["Аналитика", "board"]);
 });
 

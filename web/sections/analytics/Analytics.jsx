@@ -29,7 +29,7 @@ const COLOURS = {
   doing: "var(--cyan)",
   done: "var(--green)",
   late: "var(--red)",
-  all: "var(--text-2, var(--dim))",
+  all: "var(--sub)",
 };
 const STAGE_ICONS = { todo: "todo", doing: "doing", done: "done" };
 

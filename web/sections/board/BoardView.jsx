@@ -34,7 +34,7 @@ const STEP = 15;
 // Set once the first board with its cards has reached the screen, for the start-up measurements.
 let boardPainted = false;
 
-const STAGE_TONES = { todo: "var(--cyan)", doing: "var(--key-text, var(--key))", done: "var(--green)" };
+const STAGE_TONES = { todo: "var(--cyan)", doing: "var(--accent-text)", done: "var(--green)" };
 const DUE_CLASSES = { late: "red", today: "gold" };
 
 function PriorityMeter({ p }) {

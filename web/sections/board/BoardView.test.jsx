@@ -1,4 +1,6 @@
 // @vitest-environment happy-dom
+import { readFileSync } from "node:fs";
+import { resolve } from "node:path";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { act } from "react";
 import { BoardView } from "./BoardView.jsx";
@@ -248,4 +250,37 @@ test("a long lane shows its first cards at once and the rest soon after", async 
   await settle(10);
   expect(v.c.querySelectorAll('[data-col="0"] [data-task]')).toHaveLength(130);
   expect(v.c.querySelector('[data-col="0"] .count').textContent).toBe("130");
+});
+
+describe("compact cards", () => {
+  // The window's own style sheet, so that the card's classes meet the rules that hide them.
+  const windowSheet = readFileSync(resolve(import.meta.dirname, "../../styles/index.css"), "utf8");
+  test.each([
+    [true, true],
+    [false, false],
+  ])("compact %s: description and progress track hidden %s", async (compact, hidden) => {
+    const style = document.createElement("style");
+    style.textContent = windowSheet;
+    document.head.append(style);
+    try {
+      const b = board({
+        items: [task({ id: "a", name: "Альфа", desc: "Подробности", details: details({ percent: 40 }) })],
+      });
+      const view = await render(
+        <div id="mk">
+          <div className={compact ? "shell compact" : "shell"}>
+            <BoardView now={NOW} covers={!compact} b={b} f={FILTER} change={vi.fn()} open={vi.fn()} menu={vi.fn()} />
+          </div>
+        </div>,
+      );
+      await settle();
+      const card = view.container.querySelector('[data-task="a"]');
+      const parts = [".cardDesc", ".track"].map((selector) => card.querySelector(selector));
+      expect(parts.every(Boolean)).toBe(true);
+      expect(parts.map((el) => getComputedStyle(el).display === "none")).toEqual([hidden, hidden]);
+      expect(getComputedStyle(card.querySelector(".cardName")).display).not.toBe("none");
+    } finally {
+      style.remove();
+    }
+  });
 });

@@ -136,7 +136,7 @@ export default function Calendar() {
           className="monthGrid"
           role="grid"
           aria-label={monthTitle(day)}
-          style={{ gridTemplateRows: `32px repeat(${grid.length / 7}, minmax(var(--day-height, 94px), auto))` }}
+          style={{ gridTemplateRows: `32px repeat(${grid.length / 7}, minmax(94px, auto))` }}
         >
           {WEEKDAY_HEAD.map((name) => (
             <div key={name} className="weekday" role="columnheader">

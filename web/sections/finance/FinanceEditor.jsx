@@ -179,7 +179,7 @@ export default function FinanceEditor({ f, editor, currency, month, today, save,
   const [id] = useState(() => item?.id ?? newId());
   const exists = editor.type === "entry" ? f.entries.some((e) => e.id === editor.entry.id) : !!editor.item;
   const [v, setV] = useState(() => startValues(f, editor, currency, today));
-  const { error, setError, saving, savingRef, run } = useSaving(save, close, ref);
+  const { error, saving, savingRef, run } = useSaving(save, close, ref);
   const [dirty, setDirty] = useState(false);
   const byPath = useMemo(() => categoriesByPath(f), [f]);
   const accountById = (aid) => f.accounts.find((a) => a.id === aid);
@@ -211,13 +211,8 @@ export default function FinanceEditor({ f, editor, currency, month, today, save,
   const remove = async () => {
     if (savingRef.current) return;
     const word = editor.type === "plan" ? PLAN_WORDS[editor.kind] : OBJECT_WORDS[editor.type];
-    // A removal that would be refused (the last account, one still in use) says so before asking.
-    try {
-      removeRecord(f, editor.type, id);
-    } catch (e) {
-      setError(e?.message ?? String(e));
-      return;
-    }
+    // The question comes first; a removal that is refused (the last account, one still in use)
+    // says why once it is answered.
     const question =
       "Удалить " +
       word +

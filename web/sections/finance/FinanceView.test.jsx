@@ -39,8 +39,8 @@ const workspaceWith = (finance) => ({ personal: finance ? { finance } : {}, remi
 
 async function show(finance, props = {}) {
   let w = workspaceWith(finance);
-  const save = vi.fn(async (next) => {
-    w = next;
+  const save = vi.fn(async (change) => {
+    w = typeof change === "function" ? change(w) : change;
     await view.rerender(
       <>
         <FinanceView w={w} today={TODAY} query="" clear={() => {}} save={save} {...props} />
@@ -126,10 +126,39 @@ describe("the finance page", () => {
     expect(c.querySelector('[aria-label="Валюта отчёта"]').value).toBe("EUR");
   });
 
+  test.each([
+    ["the last account", null, '[aria-label="Изменить счёт · Наличные"]', "Удалить счёт?", "Нужен хотя бы один счёт."],
+    [
+      "a used category",
+      "Категории",
+      ".finCategoryCard:first-child",
+      "Удалить категорию?",
+      "Категория используется. Сначала перенесите связанные записи.",
+    ],
+  ])("deleting %s asks first and only then refuses", async (_, tab, opener, question, refusal) => {
+    const f = defaultFinance();
+    // Every category in use, so that whichever is shown first is refused.
+    f.entries = f.categories.map((category, i) => entry("e" + i, "expense", 500, { category: category.id }));
+    const { c, current } = await show(f);
+    const before = current();
+    if (tab) await click(byText(c, ".finTabs button", tab));
+    await click(c.querySelector(opener));
+    const editor = c.querySelector("dialog.moneyDialog");
+    await click(byText(editor, "button", "Удалить"));
+    const asked = c.querySelector("dialog.confirmation");
+    expect(asked?.querySelector("h2").textContent).toBe(question);
+    expect(editor.querySelector('[role="alert"]')).toBeNull();
+    await click(byText(asked, "button", "Удалить"));
+    await settle();
+    expect(editor.querySelector('[role="alert"]').textContent).toBe(refusal);
+    expect(current()).toBe(before);
+  });
+
   test("a failing save keeps the editor open with the message", async () => {
     const f = defaultFinance();
     f.entries = [entry("a", "expense", 500)];
-    const { c, save } = await show(f);
+    const { c, current } = await show(f);
+    const before = current();
     await click(byText(c, "button", "Счёт"));
     const dialog = c.querySelector("dialog.moneyDialog");
     await change(field(dialog, "Название"), "наличные");
@@ -137,7 +166,7 @@ describe("the finance page", () => {
       dialog.querySelector("form").dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })),
     );
     await settle();
-    expect(save).not.toHaveBeenCalled();
+    expect(current()).toBe(before);
     expect(dialog.querySelector('[role="alert"]').textContent).toBe("Такое название уже есть.");
   });
 });

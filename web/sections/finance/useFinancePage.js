@@ -13,7 +13,6 @@ import {
   pageCurrencies,
   reportCurrency,
 } from "../../model/financeView.js";
-import { useLatest } from "../../components/useLatest.js";
 import { errorText } from "../../model/errors.js";
 
 export const SLICE = 80;
@@ -74,7 +73,6 @@ export function useFinancePage({ w, today, query, clear, save }) {
   const filters = useEntryFilters();
   const { setAccountFilter, setCategoryFilter, setKindFilter, resetFilters } = filters;
   const savingRef = useRef(false);
-  const wRef = useLatest(w);
 
   const hasQuery = !!query.trim();
   const activeTab = hasQuery ? "Операции" : tab;
@@ -95,18 +93,21 @@ export function useFinancePage({ w, today, query, clear, save }) {
 
   const commitFinance = useCallback(
     async (next) => {
-      const current = wRef.current;
-      const old = current.personal?.finance ?? FALLBACK;
-      const stored = withFinance(current, next, today);
-      await save(stored);
-      const saved = stored.personal.finance;
+      let old = FALLBACK;
+      let saved = next;
+      await save((current) => {
+        old = current.personal?.finance ?? FALLBACK;
+        const stored = withFinance(current, next, today);
+        saved = stored.personal.finance;
+        return stored;
+      });
       if (saved.main !== old.main) setCurrencyChoice(accountOf(saved).currency);
       else if (saved.accounts.length > old.accounts.length) setCurrencyChoice(saved.accounts[0].currency);
       setAccountFilter((id) => (id && !saved.accounts.some((a) => a.id === id) ? "" : id));
       setCategoryFilter((id) => (id && id !== "~none" && !saved.categories.some((c) => c.id === id) ? "" : id));
       setError("");
     },
-    [save, today, setAccountFilter, setCategoryFilter, wRef],
+    [save, today, setAccountFilter, setCategoryFilter],
   );
 
   const quickFinance = async (next) => {

@@ -28,7 +28,9 @@ function Page({ initial, out, ...props }) {
     report(ws);
   });
   const commit = (next) => setWs(next);
-  const save = async (next) => {
+  // The window's confirmed save, which may make a change from the workspace in hand.
+  const save = async (change) => {
+    const next = typeof change === "function" ? change(ws) : change;
     out.saved.push(next);
     setWs(next);
   };

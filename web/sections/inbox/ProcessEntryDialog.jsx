@@ -42,10 +42,11 @@ export function ProcessEntryDialog({ workspace, entry, kind, archive = false, sa
     setSaving(true);
     setFailure("");
     try {
-      const next = archive
-        ? restoreEntry(workspace, entry.id, kind === "delete")
-        : processEntry(workspace, entry.id, { kind, target, note }, choice, now);
-      await save(next);
+      await save((latest) =>
+        archive
+          ? restoreEntry(latest, entry.id, kind === "delete")
+          : processEntry(latest, entry.id, { kind, target, note }, choice, now),
+      );
       close();
     } catch (error) {
       setFailure(errorText(error));

@@ -474,12 +474,16 @@ function useDayActions({ latest, commit, day, today, go, setPage, setDialog, foc
   }, [latest, commit, day, today, go, setPage, setDialog, focus]);
 }
 
+// The feed manager changes its rows in place: its version, raised on every change, is what tells
+// the page to read them again.
+const feedEvents = (feeds, _version, day) => (feeds ? dayEvents(feeds.rows, day) : NO_EVENTS);
+
 export default function MyDay() {
   const { workspace, commit } = useWorkspace();
   const { now } = useClock();
   const { page, setPage } = usePage();
   const { open, edit } = useDialogs();
-  const { feeds } = useShell();
+  const { feeds, feedsVersion } = useShell();
   const { params, setParams } = usePageParams();
   const go = useNavigate();
   const moment = minuteDate(now)?.getTime() ?? 0;
@@ -501,7 +505,7 @@ export default function MyDay() {
   const layout = layoutOf(personal);
   const query = page.filter?.query ?? "";
 
-  const events = useMemo(() => (feeds ? dayEvents(feeds.rows, day) : NO_EVENTS), [feeds, day]);
+  const events = useMemo(() => feedEvents(feeds, feedsVersion, day), [feeds, feedsVersion, day]);
   const focus = useFocus();
   const actions = useDayActions({ latest, commit, day, today, go, setPage, setDialog, focus });
 

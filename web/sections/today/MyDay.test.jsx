@@ -233,6 +233,39 @@ test("the schedule lists the feeds' meetings of the day beside timed tasks; a me
   expect(open.mock.calls[0][0]).toMatchObject({ kind: "task", planDay: TODAY });
 });
 
+test("a feed hidden while the page is shown takes its meetings off the schedule", async () => {
+  // As the window's feed manager does it: the same object, its rows changed, its version raised.
+  const feeds = {
+    rows: [
+      {
+        id: 1,
+        name: "Семья",
+        color: "#26bf94",
+        visible: true,
+        month: "2025-03",
+        meetings: [meeting({ title: "Созвон" })],
+      },
+      {
+        id: 2,
+        name: "Работа",
+        color: "#ef7755",
+        visible: true,
+        month: "2025-03",
+        meetings: [meeting({ uid: "w", title: "Планёрка" })],
+      },
+    ],
+  };
+  const { state } = await mountPage(MyDay, sample(), { props: { feeds, feedsVersion: 0 } });
+  await settle();
+  const titles = () =>
+    [...document.querySelectorAll(".day-schedule .scheduleItem")].map((b) => b.children[1].textContent);
+  expect(titles()).toEqual(["Созвон", "Планёрка"]);
+  Object.assign(feeds.rows[0], { visible: false });
+  feeds.rows = [...feeds.rows];
+  await act(async () => state.setProps({ feedsVersion: 1 }));
+  expect(titles()).toEqual(["Планёрка"]);
+});
+
 test("the day's focus minutes follow a running timer second by second", async () => {
   const start = new Date(2025, 2, 14, 10, 0, 0).getTime();
   vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "Date"], now: start });
