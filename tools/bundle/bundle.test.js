@@ -12,7 +12,7 @@ let html;
 
 beforeAll(async () => {
   await build({
-    configFile: fileURLToPath(new URL("../vite.config.js", import.meta.url)),
+    configFile: fileURLToPath(new URL("../../vite.config.js", import.meta.url)),
     logLevel: "silent",
     build: { outDir: out, manifest: "manifest.json" },
   });
