@@ -5,6 +5,7 @@ import { createRoot } from "react-dom/client";
 import LaunchScreen from "./LaunchScreen.jsx";
 import FocusMiniWindow from "./FocusMiniWindow.jsx";
 import { installTooltips } from "../components/tooltips.js";
+import { installValidation } from "../components/validation.js";
 import { labels } from "virtual:sorvik-identity";
 
 const PreviewWindow = lazy(() => import("./PreviewWindow.jsx"));
@@ -36,6 +37,7 @@ export function mountRoot(element, host) {
     );
   else view = <LaunchScreen host={host} />;
   installTooltips(element.ownerDocument);
+  installValidation(element.ownerDocument);
   const root = createRoot(element);
   root.render(view);
   return root;
