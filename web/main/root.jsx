@@ -6,6 +6,7 @@ import LaunchScreen from "./LaunchScreen.jsx";
 import FocusMiniWindow from "./FocusMiniWindow.jsx";
 import { installTooltips } from "../components/tooltips.js";
 import { installValidation } from "../components/validation.js";
+import { installClickGuard } from "../components/clickGuard.js";
 import { labels } from "virtual:sorvik-identity";
 
 const PreviewWindow = lazy(() => import("./PreviewWindow.jsx"));
@@ -38,6 +39,7 @@ export function mountRoot(element, host) {
   else view = <LaunchScreen host={host} />;
   installTooltips(element.ownerDocument);
   installValidation(element.ownerDocument);
+  installClickGuard(element.ownerDocument);
   const root = createRoot(element);
   root.render(view);
   return root;
