@@ -6,7 +6,7 @@ import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
-import { By, Key } from "selenium-webdriver";
+import { By } from "selenium-webdriver";
 import { fromMain, inWindow, makeHome, run, session, waitFor, windowInfo, xwin } from "./lib.js";
 import { exportRows } from "../../web/model/financeTable.js";
 import { worksheet } from "../../web/model/xlsx.js";
