@@ -1,6 +1,6 @@
 // What a new user meets with the mouse: a filter of a search text alone shows itself like any
-// other condition, and a chosen option of a dialog (a counter's mode, a habit day's mark) looks
-// chosen as well as saying so.
+// other condition, a chosen option of a dialog (a counter's mode, a habit day's mark) looks
+// chosen as well as saying so, and a refused save says why in Russian and goes once mended.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { By } from "selenium-webdriver";
@@ -104,5 +104,86 @@ describe("choices a user can see", () => {
     await (await edit()).click();
     await one(d, "dialog.habitDialog[open]");
     await chosenLooksChosen(d, "dialog.habitDialog", ["Выполнено", "Не выполнено"], false);
+  });
+});
+
+describe("refusals that say why and go once mended", () => {
+  let home;
+  let s;
+  before(async () => {
+    home = makeHome();
+    seed(home, () => {});
+    s = await open(home);
+  });
+  after(async () => {
+    await s?.close();
+    home?.remove();
+  });
+
+  const said = (d) =>
+    d.executeScript(`return [...document.querySelectorAll(".sorvikProblem")].map((n) => n.textContent)`);
+  const footer = (d) =>
+    d.executeScript(`return document.querySelector("dialog.editor .editorFoot [role=alert]")?.textContent ?? ""`);
+  // Types over what the field holds, as a user does.
+  const retype = async (d, field, text) => {
+    await d.executeScript("arguments[0].focus(); arguments[0].select();", field);
+    await field.sendKeys(text);
+  };
+
+  it("in the task editor: a wrong day goes with «Сегодня», an interval of 0 is refused at once", async () => {
+    const d = s.driver;
+    await (await byText(d, "#mk .areaSwitch button", "Канбан")).click();
+    await (await one(d, "#mk aside .boardRow:not(.viewRow) button.fill")).click();
+    await (await one(d, '[aria-label^="Добавить задачу в «"]')).click();
+    await (await one(d, 'dialog.editor input[placeholder="Название задачи"]')).sendKeys("Срок с ошибкой");
+    await retype(d, await one(d, 'dialog.editor input[aria-label="Срок"]'), "31022026");
+    await (await byText(d, "dialog.editor button", "Создать")).click();
+    assert.equal(await footer(d), "Такой даты не существует. Проверьте число и месяц.");
+    await (await byText(d, "dialog.editor button", "Сегодня")).click();
+    await waitFor("the footer's refusal gone", async () => (await footer(d)) === "");
+    await (await byText(d, "dialog.editor button", "Напоминание и повтор")).click();
+    const repeat = await d.executeScript(
+      `return [...document.querySelectorAll("dialog.editor label")].find((l) => l.textContent.startsWith("Повторять"))?.querySelector("select")`,
+    );
+    await repeat.click();
+    await (await repeat.findElement(By.css('option[value="day"]'))).click();
+    const interval = await one(d, "dialog.editor input[type=number][max='365']");
+    await retype(d, interval, "0");
+    const problem = await one(d, "dialog.editor .fieldProblem");
+    assert.equal(await problem.getText(), "Выберите интервал от 1 до 365.");
+    await retype(d, interval, "2");
+    await waitFor(
+      "the interval's refusal gone",
+      async () => (await d.findElements(By.css("dialog.editor .fieldProblem"))).length === 0,
+    );
+    await (await byText(d, "dialog.editor button", "Создать")).click();
+    await waitFor("the editor closed", async () => (await d.findElements(By.css("dialog.editor"))).length === 0);
+  });
+
+  it("a board name of blanks and a rule without a name are refused at the field, in Russian", async () => {
+    const d = s.driver;
+    await (await byText(d, "aside button", "Новая доска")).click();
+    const name = await one(d, "dialog[open] input[name=name]");
+    await name.sendKeys("   ");
+    await (await byText(d, "dialog[open] button", "Создать")).click();
+    assert.deepEqual(await said(d), ["Заполните это поле."]);
+    assert.ok(await d.executeScript(`return document.activeElement === arguments[0]`, name));
+    await name.sendKeys("Дом");
+    assert.deepEqual(await said(d), []);
+    await (await byText(d, "dialog[open] button", "Отмена")).click();
+
+    await (await byText(d, "aside button", "Автоматизация")).click();
+    await (await byText(d, "dialog[open] button", "Новое правило")).click();
+    await waitFor(
+      "the rule's dialog",
+      async () =>
+        (await d.executeScript(`return document.querySelector("dialog[open] h2")?.textContent`)) === "Новое правило",
+    );
+    await (await byText(d, "dialog[open] button", "Сохранить")).click();
+    assert.deepEqual(await said(d), ["Заполните это поле."]);
+    assert.equal(
+      await d.executeScript(`return document.querySelector("dialog[open] h2")?.textContent`),
+      "Новое правило",
+    );
   });
 });
