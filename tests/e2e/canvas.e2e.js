@@ -412,3 +412,82 @@ describe("the canvas in the real program", () => {
     await seenOnScreen(d, kept.camera, kept.items, "after a restart");
   });
 });
+
+describe("arrows and stickies under the mouse", () => {
+  let home;
+  let s;
+  before(async () => {
+    home = makeHome();
+    s = await session(home);
+  });
+  after(async () => {
+    await s?.close();
+    home?.remove();
+  });
+
+  // A canvas point as an offset from the canvas element's centre, at the stored camera.
+  const offset = (camera, x, y) => [Math.round((x - camera.x) * camera.zoom), Math.round((y - camera.y) * camera.zoom)];
+
+  it("keeps an arrow drawn to a sticky's corner on it when the sticky moves", async () => {
+    const d = s.driver;
+    await d.manage().window().setRect({ width: 1240, height: 820 });
+    const canvas = await openCanvas(d);
+    await tool(d, "Прямоугольник");
+    await click(d, canvas, -250, -100);
+    await tool(d, "Стикер");
+    await click(d, canvas, 150, 0);
+    await writeDialog(d, { text: "Куда" });
+    let canvases = await storedWhen(d, "two items", (c) => c[0]?.items.length === 2);
+    const [rect, sticky] = canvases[0].items;
+    const { camera } = canvases[0];
+    await tool(d, "Стрелка");
+    // From the rectangle's middle to just inside the sticky's bottom right corner.
+    await dragOn(
+      d,
+      canvas,
+      offset(camera, rect.x + rect.w / 2, rect.y + rect.h / 2),
+      offset(camera, sticky.x + sticky.w - 3, sticky.y + sticky.h - 3),
+    );
+    canvases = await storedWhen(d, "the arrow", (c) => c[0].items.length === 3);
+    const arrow = canvases[0].items[2];
+    assert.deepEqual(arrow.content, { kind: "arrow", from: rect.id, to: sticky.id });
+    // The sticky dragged down by 120 pixels: the arrow's end comes along.
+    await press(d, ".canvasTools button", "Выделение");
+    const middle = offset(camera, sticky.x + sticky.w / 2, sticky.y + sticky.h / 2);
+    await dragOn(d, canvas, middle, [middle[0], middle[1] + 120]);
+    canvases = await storedWhen(
+      d,
+      "the move",
+      (c) => Math.abs(c[0].items[1].y - (sticky.y + 120 / camera.zoom)) < 0.01,
+    );
+    const moved = canvases[0].items;
+    const end = { x: moved[2].x + moved[2].w, y: moved[2].y + moved[2].h };
+    const box = moved[1];
+    assert.ok(
+      end.x >= box.x - 0.01 && end.x <= box.x + box.w + 0.01 && end.y >= box.y - 0.01 && end.y <= box.y + box.h + 0.01,
+      JSON.stringify([end, box]),
+    );
+  });
+  it("takes back a sticky let go over the sidebar, so it never vanishes", async () => {
+    const d = s.driver;
+    const canvas = await one(d, ".freeCanvas canvas");
+    const before = (await stored(d))[0];
+    const sticky = before.items[1];
+    const middle = offset(before.camera, sticky.x + sticky.w / 2, sticky.y + sticky.h / 2);
+    const aside = await one(d, "#mk .shell aside");
+    await d
+      .actions()
+      .move({ origin: canvas, x: middle[0], y: middle[1] })
+      .press()
+      .move({ origin: canvas, x: middle[0] - 40, y: middle[1], duration: 100 })
+      .move({ origin: aside, x: 0, y: 0, duration: 200 })
+      .release()
+      .perform();
+    // A change after it shows the store has seen whatever the release did.
+    await tool(d, "Стикер");
+    await click(d, canvas, -300, 150);
+    await writeDialog(d, { text: "После" });
+    const after = await storedWhen(d, "the later sticky", (c) => c[0].items.length === 4);
+    assert.deepEqual([after[0].items[1].x, after[0].items[1].y], [sticky.x, sticky.y], "the sticky stays where it was");
+  });
+});

@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
 import { By } from "selenium-webdriver";
-import { makeHome, run, session, waitFor, xwin } from "./lib.js";
+import { fromMain, inWindow, makeHome, run, session, waitFor, windowInfo, xwin } from "./lib.js";
 import { exportRows } from "../../web/model/financeTable.js";
 import { worksheet } from "../../web/model/xlsx.js";
 
@@ -257,5 +257,96 @@ describe("finance in the real program", () => {
       el.dispatchEvent(new Event("change", { bubbles: true }));`);
     await byText(d, ".financeView .finBoxHead h3", "Операции · 5");
     await byText(d, ".financeView .finLine strong", "Такси");
+  });
+});
+
+describe("the finance editor's refusals, as a user meets them", () => {
+  let home;
+  let s;
+  before(async () => {
+    home = makeHome();
+    home.env.HOME = home.root;
+    // The locale of the machine that showed the engine's English.
+    home.env.LANG = "C.UTF-8";
+    home.env.LC_ALL = "C.UTF-8";
+    s = await session(home);
+    await openFinance(s.driver);
+  });
+  after(async () => {
+    await s?.close();
+    home?.remove();
+  });
+
+  const said = (driver) =>
+    driver.executeScript(`return [...document.querySelectorAll(".sorvikProblem")].map((n) => n.textContent)`);
+  const finError = (driver) =>
+    driver.executeScript(`return document.querySelector("dialog.moneyDialog .finError")?.textContent ?? ""`);
+  const saveBox = async (driver) => {
+    const r = await (await byText(driver, "dialog.moneyDialog button", "Сохранить")).getRect();
+    return [r.x, r.y];
+  };
+
+  it("says in Russian what is wrong, drops it once mended, and never moves «Сохранить»", async () => {
+    const d = s.driver;
+    await (await byText(d, ".financeView button", "Добавить операцию")).click();
+    const amount = await one(d, 'dialog.moneyDialog input[name="amount"]');
+    const before = await saveBox(d);
+    // Empty: our own words at the field, not the engine's bubble.
+    await (await byText(d, "dialog.moneyDialog button", "Сохранить")).click();
+    assert.deepEqual(await said(d), ["Заполните это поле."]);
+    await amount.sendKeys("-100");
+    assert.deepEqual(await said(d), [], "typing took the reason away");
+    await (await byText(d, "dialog.moneyDialog button", "Сохранить")).click();
+    await waitFor("the amount's refusal", async () => (await finError(d)).startsWith("Проверьте сумму"));
+    assert.deepEqual(await saveBox(d), before, "the message moved the buttons");
+    await d.executeScript("arguments[0].focus(); arguments[0].select();", amount);
+    await amount.sendKeys("50000");
+    assert.equal(await finError(d), "");
+    assert.deepEqual(await saveBox(d), before);
+  });
+
+  it("takes a double click on «Сохранить» once, and its second click reaches nothing beneath", async () => {
+    const d = s.driver;
+    const count = async () => (await stored(d))?.entries?.length ?? 0;
+    const entries = await count();
+    await d
+      .actions()
+      .doubleClick(await byText(d, "dialog.moneyDialog button", "Сохранить"))
+      .perform();
+    await dialogGone(d);
+    await waitFor("the entry stored", async () => (await count()) === entries + 1, 15000);
+    // Nothing opened under the pointer, nothing of the page selected.
+    assert.equal(await d.executeScript(`return document.querySelectorAll("dialog[open]").length`), 0);
+    assert.equal(await d.executeScript(`return String(window.getSelection())`), "");
+    assert.equal(await count(), entries + 1);
+  });
+
+  it("opens our own Russian chooser for a page's file field, whatever the system's locale", async () => {
+    const d = s.driver;
+    // A window of ours that no WebDriver session answers for: its file field asks the shell,
+    // as every window's does for a user.
+    const [status] = await fromMain(d, "__shell/open", {
+      label: "chooser",
+      script: `document.body.insertAdjacentHTML("beforeend", '<input type="file" id="pick" style="position:fixed;left:0;top:0;width:400px;height:200px;z-index:2147483647">');`,
+    });
+    assert.equal(status, 200);
+    const win = await waitFor(
+      "the window",
+      async () => {
+        const info = await windowInfo("Sorvik chooser");
+        return info?.viewable && (await inWindow(d, "chooser", `return !!document.getElementById("pick")`))
+          ? info
+          : null;
+      },
+      20000,
+    );
+    const start = home.trace().length;
+    await run(xwin, ["click", String(win.x + 100), String(win.y + 50)], home.env, 10000);
+    await waitFor("the chooser asked", () => home.trace().slice(start).includes("file chooser asks one"), 15000);
+    assert.equal((await waitFor("the chooser on screen", () => windowInfo("Открыть файл"), 15000)).viewable, true);
+    // Closed as by its frame's close button: the page's field hears it was cancelled.
+    const pressed = await run(xwin, ["close", "Открыть файл", "15000"], home.env, 20000);
+    assert.equal(pressed.code, 0, pressed.stderr);
+    await waitFor("the chooser cancelled", () => home.trace().slice(start).includes("file chooser cancelled"), 15000);
   });
 });

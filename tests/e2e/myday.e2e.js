@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { By } from "selenium-webdriver";
-import { makeHome, session, startFeedServer, stop, stored, waitFor } from "./lib.js";
+import { makeHome, run, session, startFeedServer, stop, stored, waitFor, windowInfo, xwin } from "./lib.js";
 import { SET, click, one, personal } from "./pagekit.js";
 import { readableFaults } from "./readable.js";
 
@@ -251,4 +251,54 @@ describe("my day's task picker in the real program", () => {
       await gone(d, "dialog.taskPicker");
       assert.ok((await d.executeScript(`return document.querySelector(".day-plan").textContent`)).includes(name));
     });
+});
+
+describe("a block dragged quickly with the real mouse", () => {
+  let home;
+  let s;
+  before(async () => {
+    home = makeHome();
+    s = await session(home);
+    await waitFor(
+      "the main window",
+      () => s.driver.executeScript(`return !!document.querySelector("#mk .shell aside")`),
+      30000,
+    );
+  });
+  after(async () => {
+    await s?.close();
+    home?.remove();
+  });
+
+  it("lands in the middle of the other column and leaves no text selected", async () => {
+    const d = s.driver;
+    await personal(d, "Мой день");
+    await one(d, ".dayColumn.side .dayBlock");
+    const main = await columnOf(d, "main");
+    const side = await columnOf(d, "side");
+    // From the first block's title to the middle of the other column's second block: ten moves in
+    // half a second, pressed and let go through the X server as a mouse does.
+    const [hx, hy, tx, ty] = await d.executeScript(
+      `const h = document.querySelector(".dayColumn.main .dayBlock .blockHead h3").getBoundingClientRect();
+       const t = document.querySelector(".dayColumn.side .dayBlock:nth-child(2)").getBoundingClientRect();
+       return [h.x + 10, h.y + h.height / 2, t.x + t.width / 2, t.y + t.height / 2];`,
+    );
+    const win = await windowInfo("Sorvik");
+    const at = (x, y) => [String(Math.round(win.x + x)), String(Math.round(win.y + y))];
+    const moved = await run(xwin, ["drag", ...at(hx, hy), ...at(tx, ty), "10", "500"], home.env, 10000);
+    assert.equal(moved.code, 0, moved.stderr);
+    await waitFor("the block in the other column", async () => (await columnOf(d, "side")).includes(main[0]), 10000);
+    assert.deepEqual(await columnOf(d, "main"), main.slice(1));
+    assert.deepEqual(
+      (await columnOf(d, "side")).filter((id) => id !== main[0]),
+      side,
+    );
+    assert.equal(await d.executeScript(`return String(getSelection())`), "");
+    await waitFor(
+      "no drag marks left",
+      async () =>
+        !(await d.executeScript(`return !!document.querySelector(".emptyColumn, .movingDayBlock, .activeColumn")`)),
+      10000,
+    );
+  });
 });

@@ -5,9 +5,12 @@
 import assert from "node:assert/strict";
 import { setTimeout as sleep } from "node:timers/promises";
 import { after, before, describe, it } from "node:test";
+import { Key } from "selenium-webdriver";
+import { personal } from "./pagekit.js";
 import { testSample } from "../../web/model/banner.js";
 import { nowMinute } from "../../web/model/dates.js";
-import { control, fromMain, inWindow, makeHome, startDesktop, waitFor } from "./lib.js";
+import { taskDetails, withTaskDetails } from "../../web/model/records.js";
+import { control, fromMain, inWindow, makeHome, run, startDesktop, waitFor, windowInfo, xwin } from "./lib.js";
 import { choose, click, focusNotices, open, pausedNearEnd, popupClick, popupText, seed, text } from "./focusKit.js";
 
 describe("a reminder coming due", () => {
@@ -59,6 +62,81 @@ describe("a reminder coming due", () => {
     assert.equal(await popupClick(s, "Через 10 мин"), true);
     await waitFor("the ringing row gone", async () => (await text(s, ".reminderBanner")) === "", 15000);
     assert.equal(await text(s, ".sharedNav .count.ringing"), "");
+  });
+});
+
+describe("a task's reminder opened from the popup", () => {
+  let home;
+  let s;
+  let desktop;
+  let taskName;
+  before(async () => {
+    desktop = await startDesktop();
+    home = makeHome();
+    if (new Date().getSeconds() > 45) await sleep((61 - new Date().getSeconds()) * 1000);
+    seed(home, (ws) => {
+      // Due at the next minute, reminded "К сроку": it comes due while the window runs.
+      const minute = nowMinute(Date.now() + 60000);
+      const board = ws.boards.find((b) => !b.bin);
+      const lane = board.cols.findIndex((c) => !c.bin && c.stage !== "done");
+      const at = board.items.findIndex((t) => t.col === lane && !t.bin);
+      const task = board.items[at];
+      const details = { ...taskDetails(task), time: minute.slice(11), reminder: { minutes: 0, at: minute } };
+      board.items[at] = { ...withTaskDetails(task, details), name: "Позвонить в сервис", due: minute.slice(0, 10) };
+      taskName = board.items[at].name;
+      ws.personal.start = "today";
+    });
+    s = await open(home);
+  });
+  after(async () => {
+    await s?.close();
+    await desktop?.stop();
+    home?.remove();
+  });
+
+  it("opens the task's editor on its board when the mouse presses Открыть", async () => {
+    await waitFor(
+      "the banner in the popup",
+      async () => (await popupText(s)).includes(taskName) && (await windowInfo("Sorvik · Напоминание"))?.viewable,
+      100000,
+    );
+    // A page's own dialog stands open when the answer comes: the answer waits for it.
+    await personal(s.driver, "Счётчики");
+    await click(s, "Новый счётчик", ".pageArea");
+    await waitFor("the counter dialog", () =>
+      s.driver.executeScript(`return !!document.querySelector("dialog.counterDialog[open]")`),
+    );
+    // Where the button lies on screen: the popup's place plus the button's place in its page.
+    const box = await inWindow(
+      s.driver,
+      "kest-preview",
+      `const b = [...document.querySelectorAll("button")].find((x) => x.textContent.trim() === "Открыть");
+       const r = b.getBoundingClientRect();
+       return { x: r.x + r.width / 2, y: r.y + r.height / 2 };`,
+    );
+    const popup = await windowInfo("Sorvik · Напоминание");
+    await run(
+      xwin,
+      ["click", String(Math.round(popup.x + box.x)), String(Math.round(popup.y + box.y))],
+      home.env,
+      10000,
+    );
+    await waitFor("the popup closed", async () => !(await windowInfo("Sorvik · Напоминание"))?.viewable, 10000);
+    assert.equal(await s.driver.executeScript(`return !!document.querySelector("dialog.editor")`), false);
+    // Well inside a minute, so the window's minute does not change meanwhile and wake the queue.
+    if (new Date().getSeconds() > 50) await sleep((61 - new Date().getSeconds()) * 1000);
+    await s.driver.actions().sendKeys(Key.ESCAPE).perform();
+    await waitFor(
+      "the task's editor over its board",
+      () =>
+        s.driver.executeScript(
+          `const d = document.querySelector("dialog.editor[open]");
+           return !!d && !!document.querySelector(".boardPage") &&
+             [...d.querySelectorAll("input, textarea")].some((x) => x.value === arguments[0]);`,
+          taskName,
+        ),
+      5000,
+    );
   });
 });
 

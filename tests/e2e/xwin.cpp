@@ -12,6 +12,8 @@
 // the key went down (milliseconds since 1970).
 // sorvik-xwin click X Y: moves the pointer to that point of the screen and clicks the primary
 // button there, as the mouse would.
+// sorvik-xwin drag X1 Y1 X2 Y2 STEPS MS: presses the primary button at the first point, moves to
+// the second in STEPS even moves spread over MS milliseconds, and lets go there.
 // sorvik-xwin window TITLE: another program's window, shown with the keyboard focus until it is
 // ended; prints "ready".
 // sorvik-xwin paint TITLE X Y W H RRGGBB: another program's window of one known colour at a known
@@ -30,6 +32,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/shape.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -153,6 +158,26 @@ int click(Display* d, const char* x, const char* y) {
   XSync(d, False);
   XTestFakeButtonEvent(d, 1, True, CurrentTime);
   XSync(d, False);
+  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  XSync(d, False);
+  XCloseDisplay(d);
+  return 0;
+}
+
+int drag(Display* d, char** argv) {
+  const int x1 = std::atoi(argv[2]), y1 = std::atoi(argv[3]), x2 = std::atoi(argv[4]), y2 = std::atoi(argv[5]);
+  const int steps = std::max(1, std::atoi(argv[6]));
+  const int pause_us = std::max(0, std::atoi(argv[7])) * 1000 / steps;
+  XTestFakeMotionEvent(d, -1, x1, y1, CurrentTime);
+  XSync(d, False);
+  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  XSync(d, False);
+  for (int i = 1; i <= steps; ++i) {
+    usleep(static_cast<useconds_t>(pause_us));
+    XTestFakeMotionEvent(d, -1, x1 + (x2 - x1) * i / steps, y1 + (y2 - y1) * i / steps, CurrentTime);
+    XSync(d, False);
+  }
+  usleep(static_cast<useconds_t>(pause_us));
   XTestFakeButtonEvent(d, 1, False, CurrentTime);
   XSync(d, False);
   XCloseDisplay(d);
@@ -348,6 +373,11 @@ int main(int argc, char** argv) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 1;
     return painted_window(d, argv);
+  }
+  if (argc >= 8 && std::strcmp(argv[1], "drag") == 0) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 1;
+    return drag(d, argv);
   }
   if (argc >= 4 && std::strcmp(argv[1], "image") == 0) {
     Display* d = XOpenDisplay(nullptr);

@@ -79,6 +79,7 @@ export function FeedsDialog({ feeds, close }) {
   const back = () => {
     if (asking) setAsking(null);
     else if (form || rules) {
+      // What went wrong in a form leaves with it.
       setForm(null);
       setRules(null);
       op.setError("");
@@ -96,9 +97,9 @@ export function FeedsDialog({ feeds, close }) {
   return (
     <DialogFrame title={title} close={back} className="popup feedsDialog">
       {rules ? (
-        <RulesForm feeds={feeds} row={rules.row} op={op} done={() => setRules(null)} />
+        <RulesForm feeds={feeds} row={rules.row} op={op} done={back} />
       ) : form ? (
-        <FeedForm feeds={feeds} row={form.row} op={op} done={() => setForm(null)} />
+        <FeedForm feeds={feeds} row={form.row} op={op} done={back} />
       ) : (
         <FeedList
           feeds={feeds}
@@ -195,7 +196,13 @@ function FeedList({ feeds, op, asking, setAsking, edit, add, openRules }) {
             {asking === row ? (
               <div className="feedAsk" role="group">
                 <p>Удалить подписку и локальную копию событий? В исходном календаре всё сохранится.</p>
-                <button type="button" onClick={() => setAsking(null)}>
+                <button
+                  type="button"
+                  onClick={() => {
+                    setAsking(null);
+                    op.setError("");
+                  }}
+                >
                   Отмена
                 </button>
                 <button

@@ -107,3 +107,23 @@ test("the rules dialog adds a typed offset and saves the general rule", async ()
     general: { enabled: true, offsets: [1440], allDay: "", tone: "bell" },
   });
 });
+
+test("a failed connection's message leaves with its form on «Отмена»", async () => {
+  const { feeds } = manager();
+  await feeds.load();
+  feeds.call = async (request) => {
+    if (request.type === "fetch") throw "Нет связи с календарём.";
+    return request.type === "list" ? [] : null;
+  };
+  const c = await mount(feeds);
+  await click(byText(c, "button", "Подключить календарь"));
+  await type(c.querySelector(".feedSecret"), "https://calendar.yandex.ru/export/ics.xml?private_token=x");
+  await type(c.querySelector("input[placeholder='Например, Рабочие встречи']"), "Семья");
+  await click(byText(c, "button", "Подключить"));
+  await settle();
+  const alert = () => c.querySelector(".formError")?.textContent ?? "";
+  expect(alert()).not.toBe("");
+  await click(byText(c, "button", "Отмена"));
+  expect(c.querySelector("h2").textContent).toBe("Подключённые календари");
+  expect(alert()).toBe("");
+});

@@ -28,7 +28,10 @@ const PAGE_NAMES = { search: "Поиск", board: "Доска", calendar: "Ка�
 
 export function FilterBar({ filter, mode, view, openFilter, reset, openSave }) {
   const chips = filterChips(filter);
-  if (!view && !filterCount(filter) && !filter?.sort) return null;
+  // A search text alone still hides cards: it shows here like any condition.
+  const query = filter?.query?.trim() ?? "";
+  if (query) chips.unshift("«" + query + "»");
+  if (!view && !filterCount(filter) && !filter?.sort && !query) return null;
   return (
     <div className="row conditions">
       {view ? (

@@ -489,8 +489,10 @@ export function DateField({
       setOpen(true);
     }
   };
+  // One box with its reason: a reason never becomes an item of its own in the row or grid
+  // around, so it never pushes a neighbouring field aside or down.
   return (
-    <>
+    <span className="dateCell">
       <span className="dateField" ref={wrap} onKeyDown={onKey}>
         {ownInput ?? (
           <TypedInput
@@ -539,6 +541,6 @@ export function DateField({
           {problem}
         </span>
       ) : null}
-    </>
+    </span>
   );
 }

@@ -40,8 +40,14 @@ export function installTooltips(doc = document) {
     const width = doc.documentElement.clientWidth;
     const height = doc.documentElement.clientHeight;
     let top = r.bottom + 6;
-    if (top + t.height > height - 4) top = Math.max(4, r.top - t.height - 6);
     const left = Math.min(Math.max(4, r.left + r.width / 2 - t.width / 2), Math.max(4, width - t.width - 4));
+    // Never over a shown reason (a field's error under it): above instead.
+    const covers = [...doc.querySelectorAll("[role=alert]")].some((alert) => {
+      if (!alert.textContent.trim()) return false;
+      const a = alert.getBoundingClientRect();
+      return a.width > 0 && a.left < left + t.width && a.right > left && a.top < top + t.height && a.bottom > top;
+    });
+    if (covers || top + t.height > height - 4) top = Math.max(4, r.top - t.height - 6);
     tip.style.left = left + "px";
     tip.style.top = top + "px";
   };

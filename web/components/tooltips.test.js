@@ -67,3 +67,25 @@ test("moving to another titled element shows only that one", () => {
   expect(tip().textContent).toBe("Импорт и экспорт");
   expect(document.querySelectorAll("[data-tip-anchor]").length).toBe(1);
 });
+
+test("a tooltip that would cover a field's shown reason goes above its element", () => {
+  document.body.insertAdjacentHTML(
+    "beforeend",
+    '<span class="dateField"><button type="button" title="Открыть календарь">📅</button></span><span role="alert">Такой даты не существует.</span>',
+  );
+  const button = document.querySelector('[title="Открыть календарь"]');
+  const alert = document.querySelector("[role=alert]");
+  const box = (x, y, w, h) => ({ x, y, left: x, top: y, width: w, height: h, right: x + w, bottom: y + h });
+  vi.spyOn(document.documentElement, "clientWidth", "get").mockReturnValue(1200);
+  vi.spyOn(document.documentElement, "clientHeight", "get").mockReturnValue(800);
+  vi.spyOn(Element.prototype, "getBoundingClientRect").mockImplementation(function rect() {
+    if (this === button) return box(100, 200, 30, 30);
+    if (this === alert) return box(60, 236, 200, 16);
+    if (this.classList?.contains("sorvikTip")) return box(0, 0, 120, 20);
+    return box(0, 0, 0, 0);
+  });
+  hover(button);
+  vi.advanceTimersByTime(700);
+  expect(tip().hidden).toBe(false);
+  expect(parseFloat(tip().style.top)).toBeLessThan(200);
+});

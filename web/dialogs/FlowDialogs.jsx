@@ -398,24 +398,17 @@ export function EditRuleDialog({ panel, workspace, commit, open, close }) {
   const noLane = rule.action === "move" && board && !board.cols.some((l) => !l.bin && l.stage === rule.value);
   const submit = () => {
     const clean = cleanRule(rule);
-    if (clean) {
-      const rules = rulesOf(workspace);
-      const next = rules.some((r) => r.id === clean.id)
-        ? rules.map((r) => (r.id === clean.id ? clean : r))
-        : [...rules, clean];
-      commit(withDesign(workspace, { rules: next }), true);
-    }
+    if (!clean) return { problem: "Проверьте поля правила." };
+    const rules = rulesOf(workspace);
+    const next = rules.some((r) => r.id === clean.id)
+      ? rules.map((r) => (r.id === clean.id ? clean : r))
+      : [...rules, clean];
+    commit(withDesign(workspace, { rules: next }), true);
     open({ kind: "rules" });
     return false;
   };
   return (
-    <FormDialog
-      kind="editRule"
-      title={isNew ? "Новое правило" : "Изменить правило"}
-      close={close}
-      submit={submit}
-      disabled={!rule.name.trim()}
-    >
+    <FormDialog kind="editRule" title={isNew ? "Новое правило" : "Изменить правило"} close={close} submit={submit}>
       <label className="field">
         <span>Название</span>
         <input

@@ -142,11 +142,27 @@ describe("automation", () => {
     expect(c.textContent).toContain(
       "На этой доске нет открытой колонки с выбранным статусом. Перемещение будет пропущено.",
     );
-    expect(byText(c, "dialog button", "Сохранить").disabled).toBe(true);
     await input(field(c, "Действие"), "priority");
     expect(field(c, "Приоритет").value).toBe("3");
     await input(field(c, "Действие"), "deadline");
     expect(field(c, "Дней от события · 0 означает сегодня").value).toBe("1");
+  });
+
+  test.each([
+    ["a name of blanks", { name: "   " }, "Название"],
+    ["a label action without the label's name", { name: "Метить", action: "label" }, "Название метки"],
+  ])("saving with %s says so at the field and saves nothing", async (_case, fields, label) => {
+    const { spy, c } = await route(workspace([board()]), { kind: "editRule" });
+    if (fields.action) await input(field(c, "Действие"), fields.action);
+    await input(field(c, "Название"), fields.name);
+    await submit(c);
+    const said = document.querySelector(".sorvikProblem");
+    expect(said?.textContent).toBe("Заполните это поле.");
+    expect(document.activeElement).toBe(field(c, label));
+    expect(spy.ws.design.rules ?? []).toEqual([]);
+    expect(c.querySelector("dialog h2").textContent).toBe("Новое правило");
+    await input(field(c, label), "Готово");
+    expect(document.querySelector(".sorvikProblem")).toBeNull();
   });
 
   test("deleting a rule asks and returns to the list", async () => {

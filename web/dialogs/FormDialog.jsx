@@ -2,6 +2,7 @@
 import { useEffect, useRef, useState } from "react";
 import { DialogFrame } from "../components/DialogFrame.jsx";
 import { refusedDate } from "../components/pickers.jsx";
+import { blankRequired, tellProblem } from "../components/validation.js";
 
 // The named fields of a form as one record: check boxes as booleans, the rest as texts.
 function formRecord(form) {
@@ -41,13 +42,22 @@ export function FormDialog({
   const onSubmit = async (event) => {
     event.preventDefault();
     if (!submit || busyRef.current) return;
-    const typed = refusedDate(event.currentTarget);
+    const form = event.currentTarget;
+    const typed = refusedDate(form);
     if (typed) return typed.field.focus();
+    // A name of blanks only is no name: said at the field, never a save that does nothing.
+    const blank = blankRequired(form);
+    if (blank) return tellProblem(blank, "Заполните это поле.");
     busyRef.current = true;
     setBusy(true);
     try {
-      const result = await submit(formRecord(event.currentTarget));
-      if (result !== false) close();
+      const result = await submit(formRecord(form));
+      // A refusal with a reason: the reason stands under the field it names, or the first one.
+      if (result && typeof result === "object" && result.problem) {
+        const field =
+          (result.field && form.elements.namedItem(result.field)) || form.querySelector("input, select, textarea");
+        if (field) tellProblem(field, result.problem);
+      } else if (result !== false) close();
     } finally {
       busyRef.current = false;
       if (live.current) setBusy(false);

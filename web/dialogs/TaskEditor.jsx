@@ -317,13 +317,27 @@ function editorInput({ submit, requestClose, addFiles, inside }) {
   };
 }
 
+// A typed date refused on saving goes once a date or time is chosen anew.
+const DATE_ACTIONS = new Set(["due", "details", "moment", "offset"]);
+
+// What the last attempt to save refused; it stays shown only while its cause does.
+function useRefusal(change) {
+  const [refusal, setRefusal] = useState(null);
+  const dispatch = (action) => {
+    if (refusal?.date && DATE_ACTIONS.has(action.type)) setRefusal(null);
+    change(action);
+  };
+  return { refusal, setRefusal, dispatch };
+}
+
 export function TaskEditor(props) {
   const { task, board, planned: plannedAtStart, notifications = true, close, save, now } = props;
   const isNew = !task;
-  const { start, state, dispatch } = useDraft(props);
+  const { start, state, dispatch: change } = useDraft(props);
   const { task: draft, details, plan, comment, label } = state;
   const [tab, setTab] = useState(0);
   const [error, setError] = useState("");
+  const { refusal, setRefusal, dispatch } = useRefusal(change);
   const [asking, setAsking] = useState(false);
   const [viewing, setViewing] = useState(null);
   const files = useTaskFiles({ dispatch, art: draft.art, showFiles: () => setTab(1), setError });
@@ -349,19 +363,8 @@ export function TaskEditor(props) {
     } else close();
   }
 
-  const submit = (bin) => {
-    if (files.reading) return;
-    const typed = refusedDate(ref.current);
-    if (typed) {
-      typed.field.focus();
-      setError(typed.message);
-      return;
-    }
-    if (!isNew && plan !== !!plannedAtStart && !contentChanged && !comment.text.trim() && !bin) {
-      save({ task, planOnly: true, plan });
-      return;
-    }
-    const problem = saveProblem({
+  const problemOf = (bin) =>
+    saveProblem({
       draft,
       details,
       offset: state.offset,
@@ -372,11 +375,29 @@ export function TaskEditor(props) {
       originalLane: task?.col,
       labelEditing: !!label,
     });
+  const refused =
+    refusal && (refusal.date || problemOf(refusal.bin)?.message === refusal.message) ? refusal.message : "";
+
+  const submit = (bin) => {
+    if (files.reading) return;
+    const typed = refusedDate(ref.current);
+    if (typed) {
+      typed.field.focus();
+      setError("");
+      setRefusal({ message: typed.message, date: true });
+      return;
+    }
+    if (!isNew && plan !== !!plannedAtStart && !contentChanged && !comment.text.trim() && !bin) {
+      save({ task, planOnly: true, plan });
+      return;
+    }
+    const problem = problemOf(bin);
     // Every refused save opens the reminder section beside its message; a missing name is focused.
     if (problem) {
       dispatch({ type: "section", open: true });
       if (problem.field === "name") nameRef.current?.focus();
-      setError(problem.message);
+      setError("");
+      setRefusal({ message: problem.message, bin: !!bin });
       return;
     }
     registerUploads(details.files, files.local);
@@ -452,7 +473,7 @@ export function TaskEditor(props) {
         />
       ) : null}
       <EditorFoot
-        error={error}
+        error={error || refused}
         asking={asking}
         keepEditing={keepEditing}
         close={close}

@@ -81,10 +81,17 @@ function RepeatFields({ repeat, due, nextLine, now, setRepeat }) {
           onChange={(e) => setRepeat({ until: e.target.value })}
         />
       </Field>
-      <p className="dim">{nextLine}</p>
+      <p
+        className={nextLine === STEP_PROBLEM ? "fieldProblem" : "dim"}
+        role={nextLine === STEP_PROBLEM ? "alert" : undefined}
+      >
+        {nextLine}
+      </p>
     </>
   );
 }
+
+const STEP_PROBLEM = "Выберите интервал от 1 до 365.";
 
 function ReminderSection({ state, dispatch, finished, notifications, now, today }) {
   const { task: draft, details, offset, moment, sectionOpen } = state;
@@ -96,7 +103,15 @@ function ReminderSection({ state, dispatch, finished, notifications, now, today 
         ? repeatDue(draft.due, repeat)
         : catchUpDue(draft.due, repeat, today)
       : "";
-  const nextLine = repeat ? (nextDue ? "Следующий срок · " + fullDay(nextDue) : "Следующих повторов нет") : "";
+  // An interval out of range says so at once, where the next due day would stand.
+  const badStep = repeat && !(Number.isInteger(repeat.step) && repeat.step >= 1 && repeat.step <= 365);
+  const nextLine = !repeat
+    ? ""
+    : badStep
+      ? STEP_PROBLEM
+      : nextDue
+        ? "Следующий срок · " + fullDay(nextDue)
+        : "Следующих повторов нет";
   const status = finished
     ? "Для завершённых задач напоминания отключены."
     : reminder

@@ -34,9 +34,9 @@ function PrimaryButton({ section, board, boardOpen, anyBoards, page, open }) {
   );
 }
 
-// "Фильтр", with the number of active conditions when there are any.
+// "Фильтр", with the number of active conditions (the search text among them) when there are any.
 function FilterButton({ filter, disabled, open }) {
-  const count = filterCount(filter);
+  const count = filterCount(filter) + (filter?.query?.trim() ? 1 : 0);
   return (
     <button type="button" disabled={disabled} onClick={open}>
       <Icon name="filter" />

@@ -5,6 +5,8 @@ import { Icon, IconButton } from "../components/Icon.jsx";
 import { noticeRoute, ringingKey, ringingReminders } from "../model/banner.js";
 import { focusBannerInfo, isBreak } from "../model/focus.js";
 
+const DIALOG_RECHECK_MS = 250;
+
 // `ready` says whether an answer may be taken now (no save, panel, popup or dialog in the way);
 // `act` carries a route out. The queue keeps answers in arrival order.
 export function useNoticeActions({ host, ready, workspace, act, now }) {
@@ -30,6 +32,14 @@ export function useNoticeActions({ host, ready, workspace, act, now }) {
   }, [host]);
 
   const busy = useRef(false);
+  // A page's own dialog (a counter's, a habit day's) closes without the window hearing of it:
+  // while one holds the queue, look again shortly.
+  const [recheck, setRecheck] = useState(0);
+  useEffect(() => {
+    if (!queue.length || !ready || !document.querySelector("dialog[open]")) return undefined;
+    const id = setTimeout(() => setRecheck((n) => n + 1), DIALOG_RECHECK_MS);
+    return () => clearTimeout(id);
+  }, [queue, ready, recheck]);
   useEffect(() => {
     if (!queue.length || !ready || busy.current || document.querySelector("dialog[open]")) return;
     busy.current = true;
@@ -40,7 +50,7 @@ export function useNoticeActions({ host, ready, workspace, act, now }) {
     const route = noticeRoute(workspace, first, key, host.now());
     if (route) act(route);
     busy.current = false;
-  }, [queue, ready, workspace, act, host, now]);
+  }, [queue, ready, workspace, act, host, now, recheck]);
 
   return { clear: () => setQueue([]) };
 }

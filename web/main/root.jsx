@@ -5,6 +5,8 @@ import { createRoot } from "react-dom/client";
 import LaunchScreen from "./LaunchScreen.jsx";
 import FocusMiniWindow from "./FocusMiniWindow.jsx";
 import { installTooltips } from "../components/tooltips.js";
+import { installValidation } from "../components/validation.js";
+import { installClickGuard } from "../components/clickGuard.js";
 import { labels } from "virtual:sorvik-identity";
 
 const PreviewWindow = lazy(() => import("./PreviewWindow.jsx"));
@@ -37,6 +39,8 @@ export function mountRoot(element, host) {
     );
   else view = <LaunchScreen host={host} />;
   installTooltips(element.ownerDocument);
+  installValidation(element.ownerDocument);
+  installClickGuard(element.ownerDocument);
   const root = createRoot(element);
   root.render(view);
   return root;

@@ -36,7 +36,8 @@ async function header(section, filter, setPage = vi.fn(), setPanel = vi.fn()) {
 describe("the title row", () => {
   test.each([
     ["no condition", {}, "Фильтр"],
-    ["a query and a sort are no conditions", { query: "молоко", sort: "due" }, "Фильтр"],
+    ["a sort is no condition", { query: " ", sort: "due" }, "Фильтр"],
+    ["a search text alone hides cards, so it counts", { query: "молоко" }, "Фильтр · 1"],
     ["a label and a priority", { tag: "Дом", level: "2" }, "Фильтр · 2"],
     [
       "extra labels count once with the first",

@@ -1,6 +1,9 @@
 // Files the pages hand out (object-URL exports) arrive as web downloads: each goes where the
-// user picks in a save dialog, which proposes only the base name the page gave.
+// user picks in a save dialog, which proposes only the base name the page gave. Files a page's
+// file field asks for come from an open dialog of ours, in Russian like the save dialog whatever
+// the system's locale.
 #include <string>
+#include <vector>
 
 #include "app/bridge/internal.hpp"
 
@@ -44,7 +47,65 @@ void answered(GtkDialog* dialog, gint response, gpointer data) {
   delete s;
 }
 
+struct Choosing {
+  Bridge* bridge;
+  WebKitFileChooserRequest* request;  // one reference held
+};
+
+void chosen(GtkDialog* dialog, gint response, gpointer data) {
+  auto* c = static_cast<Choosing*>(data);
+  std::vector<std::string> files;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    GSList* list = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
+    for (GSList* at = list; at != nullptr; at = at->next) files.emplace_back(static_cast<char*>(at->data));
+    g_slist_free_full(list, g_free);
+  }
+  gtk_widget_destroy(GTK_WIDGET(dialog));
+  if (files.empty()) {
+    c->bridge->trace("file chooser cancelled");
+    webkit_file_chooser_request_cancel(c->request);
+  } else {
+    c->bridge->trace("file chooser chose " + std::to_string(files.size()));
+    std::vector<const char*> names;
+    for (const auto& f : files) names.push_back(f.c_str());
+    names.push_back(nullptr);
+    webkit_file_chooser_request_select_files(c->request, names.data());
+  }
+  g_object_unref(c->request);
+  delete c;
+}
+
 }  // namespace
+
+gboolean Bridge::on_run_file_chooser(WebKitWebView* view, WebKitFileChooserRequest* request, gpointer self) {
+  auto* b = static_cast<Bridge*>(self);
+  const bool many = webkit_file_chooser_request_get_select_multiple(request);
+  b->trace(std::string("file chooser asks") + (many ? " many" : " one"));
+  GtkWindow* parent = nullptr;
+  if (View* v = b->find_view(view)) parent = v->window;
+  GtkWidget* dialog =
+      gtk_file_chooser_dialog_new(many ? "Открыть файлы" : "Открыть файл", parent, GTK_FILE_CHOOSER_ACTION_OPEN,
+                                  "_Отмена", GTK_RESPONSE_CANCEL, "_Открыть", GTK_RESPONSE_ACCEPT, nullptr);
+  auto* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_file_chooser_set_select_multiple(chooser, many);
+  gtk_file_chooser_set_local_only(chooser, TRUE);
+  // The field's accept list as the dialog's one filter; "Все файлы" beside it.
+  if (GtkFileFilter* accepted = webkit_file_chooser_request_get_mime_types_filter(request)) {
+    gtk_file_filter_set_name(accepted, "Подходящие файлы");
+    gtk_file_chooser_add_filter(chooser, accepted);
+    GtkFileFilter* all = gtk_file_filter_new();
+    gtk_file_filter_set_name(all, "Все файлы");
+    gtk_file_filter_add_pattern(all, "*");
+    gtk_file_chooser_add_filter(chooser, all);
+    gtk_file_chooser_set_filter(chooser, accepted);
+  }
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  auto* choosing = new Choosing{b, WEBKIT_FILE_CHOOSER_REQUEST(g_object_ref(request))};
+  g_signal_connect(dialog, "response", G_CALLBACK(chosen), choosing);
+  gtk_widget_show(dialog);
+  return TRUE;
+}
 
 void Bridge::on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer self) {
   g_signal_connect(download, "decide-destination", G_CALLBACK(&Bridge::on_decide_destination), self);

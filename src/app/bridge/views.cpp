@@ -267,6 +267,8 @@ WebKitWebView* Bridge::make_view(View& v) {
   // WebDriver ending its session: both go through the rights of closing.
   g_signal_connect(view, "close", G_CALLBACK(&Bridge::on_close), this);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(&Bridge::on_web_process_terminated), this);
+  // A page's file field opens our own chooser: the toolkit's default speaks the system locale.
+  g_signal_connect(view, "run-file-chooser", G_CALLBACK(&Bridge::on_run_file_chooser), this);
   // The page draws its own tooltips from titles: the toolkit's tooltip of the web view stays on
   // screen after its element went away under a pointer that did not move (a closed dialog,
   // another page), so it is never asked for.

@@ -239,6 +239,11 @@ export class CanvasController {
     return toCanvas(this.camera, 0, 0);
   }
 
+  outside(event) {
+    const r = this.canvas.getBoundingClientRect();
+    return event.clientX < r.left || event.clientX > r.right || event.clientY < r.top || event.clientY > r.bottom;
+  }
+
   pointOf(event) {
     const r = this.canvas.getBoundingClientRect();
     return toCanvas(this.camera, event.clientX - r.left - r.width / 2, event.clientY - r.top - r.height / 2);
@@ -477,7 +482,10 @@ export class CanvasController {
     this.setPreview(null);
     this.setFrame(null);
     if (d.kind === "pan") this.setCamera(this.camera);
-    else if (!cancel) this.dropped(d, event ? Math.hypot(event.clientX - d.sx, event.clientY - d.sy) : 0);
+    // Items let go over the sidebar or another part of the window would land where nobody sees
+    // them: such a move is taken back.
+    else if (!cancel && !(d.kind === "move" && event && this.outside(event)))
+      this.dropped(d, event ? Math.hypot(event.clientX - d.sx, event.clientY - d.sy) : 0);
     if (this.cameraLate) {
       this.cameraLate = false;
       clearTimeout(this.cameraTimer);

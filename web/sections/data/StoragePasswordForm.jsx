@@ -74,16 +74,24 @@ export default function StoragePasswordForm({ mode, backups = [], submit, cancel
     fields?.[fields.length - 1]?.focus();
   }, [extra]);
 
-  const onSubmit = (event) => {
-    event.preventDefault();
-    const form = event.currentTarget;
+  const problemOf = (form) => {
     const read = (name) => {
       const field = form.elements.namedItem(name);
       return field && typeof field.value === "string" ? field.value : "";
     };
+    return { read, problem: passwordProblem(mode, read("current"), read("password"), read("again")) };
+  };
+  // A refusal goes as soon as the typed passwords no longer break that rule.
+  const onInput = (event) => {
+    if (error && problemOf(event.currentTarget).problem !== error) setError("");
+  };
+
+  const onSubmit = (event) => {
+    event.preventDefault();
+    const form = event.currentTarget;
+    const { read, problem } = problemOf(form);
     const current = read("current");
     const password = read("password");
-    const problem = passwordProblem(mode, current, password, read("again"));
     if (problem) {
       setError(problem);
       return;
@@ -103,7 +111,7 @@ export default function StoragePasswordForm({ mode, backups = [], submit, cancel
 
   return (
     // The form's own rules speak, in Russian: the engine's bubbles would say "Use at least 10 characters".
-    <form ref={formRef} className="vaultForm" autoComplete="off" noValidate onSubmit={onSubmit}>
+    <form ref={formRef} className="vaultForm" autoComplete="off" noValidate onSubmit={onSubmit} onInput={onInput}>
       {EXPLAIN[mode].map(([kind, text]) => (
         <p key={text} className={kind || undefined}>
           {text}

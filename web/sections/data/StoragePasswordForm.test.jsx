@@ -1,5 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, test, vi } from "vitest";
+import { act } from "react";
 import StoragePasswordForm, {
   CURRENT,
   MISMATCH,
@@ -198,5 +199,22 @@ describe("the form", () => {
     await cleanup();
     const none = await mount("changePassword", []);
     expect(none.container.querySelector(".copyRotation")).toBeNull();
+  });
+  test("a mismatch goes once the second field matches, and not before", async () => {
+    const { container, form } = await mount("protect");
+    fill(container, { password: "0123456789", again: "012345678" });
+    await submit(form);
+    const alert = () => container.querySelector("[role=alert]")?.textContent ?? "";
+    expect(alert()).toBe(MISMATCH);
+    const again = field(container, "again");
+    const type = (value) =>
+      act(async () => {
+        again.value = value;
+        again.dispatchEvent(new Event("input", { bubbles: true }));
+      });
+    await type("01234567");
+    expect(alert()).toBe(MISMATCH);
+    await type("0123456789");
+    expect(alert()).toBe("");
   });
 });

@@ -15,6 +15,7 @@ export default function Gate({
   setProtect,
   visit,
   submit,
+  mend,
   dropDraft,
 }) {
   const slot = (shelf.books ?? []).find((s) => s.id === selected);
@@ -62,7 +63,8 @@ export default function Gate({
           ) : null}
         </div>
       ) : null}
-      <form className="gateForm" onSubmit={onSubmit} key={selected}>
+      {/* The reason concerns what was typed: it goes once the user types again. */}
+      <form className="gateForm" onSubmit={onSubmit} onInput={() => message && mend?.()} key={selected}>
         <h2>
           <Icon name={kind === "new" || kind === "open" ? "book" : "lock"} />
           {title}

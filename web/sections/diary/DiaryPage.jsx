@@ -263,6 +263,7 @@ export default function DiaryPage(own) {
           setProtect={setProtect}
           visit={visit}
           submit={unlock}
+          mend={() => setMessage("")}
           dropDraft={() => dropDraft(recovery, setMessage)}
         />
       )}

@@ -130,15 +130,25 @@ function buildRecord({ f, editor, id, item, v, today, currencyLocked }) {
 // else shows why.
 function useSaving(save, close, ref) {
   const [error, setError] = useState("");
+  // What the form's own check refused; shown only while the typed values still break it.
+  const [refusal, setRefusal] = useState("");
   const [saving, setSaving] = useState(false);
   const savingRef = useRef(false);
-  const run = async (build) => {
+  const run = async (build, checked = false) => {
     if (savingRef.current) return;
     setError("");
+    setRefusal("");
+    let built;
+    try {
+      built = build();
+    } catch (e) {
+      (checked ? setRefusal : setError)(errorText(e));
+      return;
+    }
     savingRef.current = true;
     setSaving(true);
     try {
-      await save(build());
+      await save(built);
       savingRef.current = false;
       close();
     } catch (e) {
@@ -148,7 +158,7 @@ function useSaving(save, close, ref) {
       if (ref.current?.isConnected) setSaving(false);
     }
   };
-  return { error, setError, saving, savingRef, run };
+  return { error, setError, refusal, saving, savingRef, run };
 }
 
 function EditorButtons({ removable, saving, remove, requestClose }) {
@@ -179,7 +189,7 @@ export default function FinanceEditor({ f, editor, currency, month, today, save,
   const [id] = useState(() => item?.id ?? newId());
   const exists = editor.type === "entry" ? f.entries.some((e) => e.id === editor.entry.id) : !!editor.item;
   const [v, setV] = useState(() => startValues(f, editor, currency, today));
-  const { error, saving, savingRef, run } = useSaving(save, close, ref);
+  const { error, refusal, saving, savingRef, run } = useSaving(save, close, ref);
   const [dirty, setDirty] = useState(false);
   const byPath = useMemo(() => categoriesByPath(f), [f]);
   const accountById = (aid) => f.accounts.find((a) => a.id === aid);
@@ -229,8 +239,17 @@ export default function FinanceEditor({ f, editor, currency, month, today, save,
       typed.field.focus();
       return;
     }
-    run(() => buildRecord({ f, editor, id, item, v, today, currencyLocked }));
+    run(() => buildRecord({ f, editor, id, item, v, today, currencyLocked }), true);
   };
+  const stillRefused = () => {
+    try {
+      buildRecord({ f, editor, id, item, v, today, currencyLocked });
+      return false;
+    } catch (e) {
+      return errorText(e) === refusal;
+    }
+  };
+  const shown = error || (refusal && stillRefused() ? refusal : "");
 
   const form = {
     f,
@@ -270,11 +289,10 @@ export default function FinanceEditor({ f, editor, currency, month, today, save,
         <fieldset className="finForm" disabled={saving}>
           <EditorFields form={form} />
         </fieldset>
-        {error ? (
-          <p className="finError" role="alert">
-            {error}
-          </p>
-        ) : null}
+        {/* Always in place, so a message never moves the buttons under the pointer. */}
+        <p className="finError" role="alert">
+          {shown}
+        </p>
         <EditorButtons
           removable={exists && editor.type !== "settings"}
           saving={saving}

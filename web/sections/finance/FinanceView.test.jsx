@@ -147,7 +147,7 @@ describe("the finance page", () => {
     await click(byText(editor, "button", "Удалить"));
     const asked = c.querySelector("dialog.confirmation");
     expect(asked?.querySelector("h2").textContent).toBe(question);
-    expect(editor.querySelector('[role="alert"]')).toBeNull();
+    expect(editor.querySelector('[role="alert"]')?.textContent ?? "").toBe("");
     await click(byText(asked, "button", "Удалить"));
     await settle();
     expect(editor.querySelector('[role="alert"]').textContent).toBe(refusal);

@@ -111,6 +111,27 @@ test("another day: the title has its weekday, Сегодня returns, the picker
 const drag = (el, type, clientY = 0) =>
   act(async () => el.dispatchEvent(new MouseEvent(type, { bubbles: true, cancelable: true, clientY })));
 
+test("a quick drop on the other column moves the block, with no drag-over drawn before it", async () => {
+  const left = ["plan", "important", "ideas", "schedule"];
+  const { state } = await mountPage(MyDay, sample({ layout: { left, right: ["timer", "habits"] } }));
+  await settle();
+  // The engine's last drag-over and the drop in one go, before the page draws again.
+  await act(async () => {
+    const head = document.querySelector('.day-ideas [aria-label^="Переместить · "]');
+    head.dispatchEvent(new MouseEvent("dragstart", { bubbles: true, cancelable: true }));
+  });
+  await act(async () => {
+    const side = document.querySelector(".dayColumn.side");
+    const body = side.querySelector(".day-habits .blockBody");
+    body.dispatchEvent(new MouseEvent("dragleave", { bubbles: true, cancelable: true }));
+    body.dispatchEvent(new MouseEvent("drop", { bubbles: true, cancelable: true }));
+  });
+  expect(state.workspace.personal.layout).toEqual({
+    left: ["plan", "important", "schedule"],
+    right: ["timer", "habits", "ideas"],
+  });
+});
+
 test("a block is dragged by its title row on the page, an empty column offering itself while dragging", async () => {
   const left = ["plan", "important", "ideas", "schedule", "timer", "habits", "counters", "quick", "finance", "review"];
   // A block id the page does not know (a later version's) is not shown and keeps its place.

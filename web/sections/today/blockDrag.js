@@ -7,20 +7,27 @@ import { dropIndex } from "../../model/day.js";
 export function useBlockDrag(apply) {
   const [moving, setMoving] = useState(null);
   const [gap, setGap] = useState(null);
+  // The dragged block as the events see it: a quick drop may come before the state is drawn.
+  const dragged = useRef(null);
   const lists = useRef({});
   const end = () => {
+    dragged.current = null;
     setMoving(null);
     setGap(null);
   };
-  const over = (event, side) => {
-    if (!moving) return;
-    event.preventDefault();
+  const indexAt = (side, y) => {
     const rows = [...(lists.current[side]?.querySelectorAll("[data-day-block]") ?? [])];
     const middles = rows.map((row) => {
       const r = row.getBoundingClientRect();
       return r.top + r.height / 2;
     });
-    const index = dropIndex(middles, event.clientY);
+    return dropIndex(middles, y);
+  };
+  const over = (event, side) => {
+    if (!dragged.current) return;
+    event.preventDefault();
+    if (event.dataTransfer) event.dataTransfer.dropEffect = "move";
+    const index = indexAt(side, event.clientY);
     setGap((g) => (g?.side === side && g.index === index ? g : { side, index }));
   };
   return {
@@ -34,9 +41,10 @@ export function useBlockDrag(apply) {
       onDragLeave: (event) => {
         if (!event.currentTarget.contains(event.relatedTarget)) setGap((g) => (g?.side === side ? null : g));
       },
+      // Anywhere over the column, its middle included: the place comes from the drop's own point.
       onDrop: (event) => {
         event.preventDefault();
-        if (moving && gap?.side === side) apply(moving, side, gap.index);
+        if (dragged.current) apply(dragged.current, side, indexAt(side, event.clientY));
         end();
       },
     }),
@@ -47,6 +55,7 @@ export function useBlockDrag(apply) {
         if (event.target.closest?.("button")) return event.preventDefault();
         event.dataTransfer?.setData("text/plain", id);
         if (event.dataTransfer) event.dataTransfer.effectAllowed = "move";
+        dragged.current = id;
         setMoving(id);
       },
       onDragEnd: end,
