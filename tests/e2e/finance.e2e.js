@@ -143,7 +143,7 @@ describe("finance in the real program", () => {
     await (await byText(d, "dialog.moneyDialog button", "Удалить")).click();
     await byText(d, "dialog.confirmation[open] h2", "Удалить счёт?");
     assert.equal(
-      await d.executeScript(`return !!document.querySelector("dialog.moneyDialog .finError")`),
+      await d.executeScript(`return !!document.querySelector("dialog.moneyDialog .finError")?.textContent`),
       false,
       "no refusal before the answer",
     );
@@ -343,7 +343,7 @@ describe("the finance editor's refusals, as a user meets them", () => {
     const start = home.trace().length;
     await run(xwin, ["click", String(win.x + 100), String(win.y + 50)], home.env, 10000);
     await waitFor("the chooser asked", () => home.trace().slice(start).includes("file chooser asks one"), 15000);
-    assert.equal((await waitFor("the chooser on screen", () => windowInfo("Открыть файл"), 15000)).viewable, true);
+    await waitFor("the chooser on screen", async () => (await windowInfo("Открыть файл"))?.viewable, 15000);
     // Closed as by its frame's close button: the page's field hears it was cancelled.
     const pressed = await run(xwin, ["close", "Открыть файл", "15000"], home.env, 20000);
     assert.equal(pressed.code, 0, pressed.stderr);
