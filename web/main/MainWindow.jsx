@@ -150,7 +150,7 @@ const allBoardsOf = (page) =>
 // The page state; handlers made once read it through `pageRef`. A change of the boards outside
 // the page's scope clears the page's search.
 function usePageState(initial, host) {
-  const [page, setPage] = useState(() => initialPage(initial.workspace, host.now()));
+  const [page, setPage] = useState(() => initialPage(initial.workspace));
   const pageRef = useLatest(page);
   const afterCommit = useCallback(
     (previous, next, keepView) => {
@@ -450,6 +450,7 @@ function WindowMain({ win, tools, focusBadge }) {
       <HeaderTools
         workspace={workspace}
         page={page}
+        today={win.now.slice(0, 10)}
         setPage={setPage}
         commit={commit}
         open={open}
