@@ -13,7 +13,7 @@ import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
 import { addDays, nowMinute } from "../../web/model/dates.js";
 import { newHabit } from "../../web/model/habits.js";
-import { control, makeHome, programTree, session, startDesktop, stored, waitFor } from "./lib.js";
+import { control, fromMain, makeHome, programTree, session, startDesktop, stored, waitFor } from "./lib.js";
 import { seed } from "./focusKit.js";
 
 const HERE = fileURLToPath(import.meta.url);
@@ -21,21 +21,25 @@ const RUN = process.env.SORVIK_MIDNIGHT_RUN;
 const HOMES = process.env.SORVIK_MIDNIGHT_HOMES;
 
 // The moments, as instants: Moscow keeps UTC+3 all year; Berlin goes from UTC+1 to UTC+2 at 01:00
-// UTC on 28 March 2027 and back at 01:00 UTC on 31 October 2027.
-const RUNS = [
-  { run: "month", zone: "Europe/Moscow", at: Date.UTC(2027, 0, 31, 20, 59, 15), homes: 3 },
-  { run: "year", zone: "Europe/Moscow", at: Date.UTC(2026, 11, 31, 20, 59, 15), homes: 3 },
-  { run: "spring", zone: "Europe/Berlin", at: Date.UTC(2027, 2, 28, 0, 59, 15), homes: 1 },
-  // The same home twice: 02:29 summer time, then 02:29 winter time an hour later.
-  { run: "autumn", zone: "Europe/Berlin", at: Date.UTC(2027, 9, 31, 0, 29, 15), homes: 1 },
-  { run: "autumn-again", zone: "Europe/Berlin", at: Date.UTC(2027, 9, 31, 1, 29, 15), homes: 0 },
-];
+// UTC on 28 March 2027 and back at 01:00 UTC on 31 October 2027. Two lanes run side by side; the
+// moments of a lane one after the other.
+const LANES = {
+  "the ends of January and of December in Moscow": [
+    { run: "month", zone: "Europe/Moscow", at: Date.UTC(2027, 0, 31, 20, 59, 15), homes: 3 },
+    { run: "year", zone: "Europe/Moscow", at: Date.UTC(2026, 11, 31, 20, 59, 15), homes: 3 },
+  ],
+  "the nights Berlin changes its clocks": [
+    { run: "spring", zone: "Europe/Berlin", at: Date.UTC(2027, 2, 28, 0, 59, 15), homes: 1 },
+    // The same home twice: 02:29 summer time, then 02:29 winter time an hour later.
+    { run: "autumn", zone: "Europe/Berlin", at: Date.UTC(2027, 9, 31, 0, 29, 15), homes: 1 },
+    { run: "autumn-again", zone: "Europe/Berlin", at: Date.UTC(2027, 9, 31, 1, 29, 15), homes: 0 },
+  ],
+};
 
 if (!RUN) {
-  describe("the program across a change of day", () => {
+  describe("the program across a change of day", { concurrency: true }, () => {
     let desktop;
     const made = [];
-    let homes = [];
     before(async () => {
       desktop = await startDesktop();
     });
@@ -43,15 +47,17 @@ if (!RUN) {
       await desktop?.stop();
       for (const home of made) home.remove();
     });
-    for (const moment of RUNS) {
-      it(moment.run, async () => {
-        if (moment.homes) {
-          homes = Array.from({ length: moment.homes }, () => makeHome());
-          made.push(...homes);
+    for (const [lane, moments] of Object.entries(LANES)) {
+      it(lane, async () => {
+        let homes = [];
+        for (const moment of moments) {
+          if (moment.homes) {
+            homes = Array.from({ length: moment.homes }, () => makeHome());
+            made.push(...homes);
+          }
+          const result = await underFaketime(moment, homes);
+          assert.equal(result.code, 0, `${moment.run}:\n${result.out}`);
         }
-        const result = await underFaketime(moment, homes);
-        console.log(result.out);
-        assert.equal(result.code, 0, result.out);
       });
     }
   });
@@ -172,6 +178,26 @@ const press = (s, selector, label) =>
     20000,
   );
 
+// A sidebar entry by the start of its text (entries may show a count after the name).
+const goTo = (s, name) =>
+  waitFor(`the sidebar entry ${name}`, () =>
+    s.driver.executeScript(
+      `const b = [...document.querySelectorAll("aside .navitem")].find((x) => x.textContent.trim().startsWith(arguments[0]));
+       b?.click();
+       return !!b;`,
+      name,
+    ),
+  );
+
+// Hides the main window to the tray, as its close button does.
+async function toTray(s) {
+  assert.deepEqual(await fromMain(s.driver, "hide_to_tray", {}), [200, null]);
+  await waitFor(
+    "the hidden page",
+    async () => (await s.driver.executeScript("return document.visibilityState")) === "hidden",
+  );
+}
+
 async function openAll(homes, seeds) {
   return Promise.all(
     homes.map(async (home, i) => {
@@ -269,6 +295,7 @@ function month(homes) {
       await expectText(calendar, ".monthTitle", (t) => t === "Январь 2027");
       await expectText(calendar, ".weekdayLine", (t) => t === "Воскресенье · Сегодня");
       await expectText(finance, ".finPeriod", (t) => t === "1 янв. — 31 янв. 2027");
+      await toTray(finance);
       inTime(midnight, "the checks before midnight");
     });
 
@@ -332,6 +359,7 @@ function year(homes) {
         ".reminderCenter",
         both(has("Предстоящие", "Новогоднее", "1 янв. 2027"), lacks("Требуют внимания")),
       );
+      await toTray(reminders);
       await press(diary, "form.gateForm button", "Создать дневник");
       await expectText(diary, ".diaryCalendar .monthHead", (t) => t === "Декабрь 2026");
       await expectText(diary, ".diaryCalendar [aria-current=date]", (t) => t === "31");
@@ -363,6 +391,19 @@ function year(homes) {
         has("Сегодня · 0 мин · сессий 1", `Эта неделя · ${week} мин · сессий 1`),
       );
       await expectText(focus, ".focusReport .reportRow", has("Сессий · 1", clockOf(after)));
+
+      // The pages opened now, in the program started in 2026, read 2027.
+      await goTo(focus, "Мой день");
+      await expectText(focus, ".dayName", (t) => t === "Пятница, 1 января");
+      await expectText(focus, ".weekStrip [aria-current=date]", (t) => t === "Пт1");
+      assert.equal(
+        await focus.driver.executeScript(
+          `return document.querySelector(".weekStrip [aria-current=date]").getAttribute("aria-label")`,
+        ),
+        "1 января 2027 г.",
+      );
+      await goTo(focus, "Календарь");
+      await expectText(focus, ".monthTitle", (t) => t === "Январь 2027");
     });
   });
 }
@@ -383,7 +424,7 @@ function spring([home]) {
   describe("02:30 on the day the clocks go forward", () => {
     let s;
     before(async () => {
-      [s] = await openAll([home], [nightWorkspace("Ночной полив")]);
+      [s] = await openAll([home], [nightWorkspace("Весенний полив")]);
     });
     after(async () => {
       await s?.close();
@@ -391,10 +432,15 @@ function spring([home]) {
 
     it("fires the reminder once at 03:00 and moves it to tomorrow's 02:30", async () => {
       assert.ok(nowMinute().slice(11) < "02:00", nowMinute());
-      await expectText(s, ".reminderCenter", both(has("Предстоящие", "Ночной полив"), lacks("Требуют внимания")));
-      await firedOnce(home, "Ночной полив", nextMinute());
+      // The reminder reads as it was set, though the clock skips that time tonight.
+      await expectText(
+        s,
+        ".reminderCenter",
+        both(has("Предстоящие", "Весенний полив", "28 мар. 2027 г., 02:30"), lacks("Требуют внимания")),
+      );
+      await firedOnce(home, "Весенний полив", nextMinute());
       assert.equal(nowMinute().slice(11, 13), "03");
-      await expectText(s, ".reminderCenter", has("Требуют внимания", "Ночной полив", "Далее 29 мар. 2027 г., 02:30"));
+      await expectText(s, ".reminderCenter", has("Требуют внимания", "Весенний полив", "Далее 29 мар. 2027 г., 02:30"));
     });
   });
 }
@@ -405,7 +451,7 @@ function autumn([home]) {
   describe("02:30 the first time on the day the clocks go back", () => {
     let s;
     before(async () => {
-      [s] = await openAll([home], [nightWorkspace("Ночной полив")]);
+      [s] = await openAll([home], [nightWorkspace("Осенний полив")]);
     });
     after(async () => {
       await s?.close();
@@ -413,7 +459,7 @@ function autumn([home]) {
 
     it("fires the reminder once", async () => {
       assert.ok(nowMinute().slice(11) < "02:30", nowMinute());
-      await firedOnce(home, "Ночной полив", nextMinute());
+      await firedOnce(home, "Осенний полив", nextMinute());
     });
   });
 }
@@ -435,13 +481,13 @@ function autumnAgain([home]) {
 
     it("does not fire it again", async () => {
       assert.ok(nowMinute().slice(11) < "02:30", nowMinute());
-      const before = (await notices("Ночной полив")).length;
+      const before = (await notices("Осенний полив")).length;
       assert.equal(before, 1);
       await untilClock(nextMinute(), "02:30 the second time");
       const seen = ticks(home);
       await waitFor("three more ticks", () => ticks(home) >= seen + 3, 60000);
-      assert.equal((await notices("Ночной полив")).length, 1);
-      await expectText(s, ".reminderCenter", has("Ночной полив", "Далее 1 нояб. 2027 г., 02:30"));
+      assert.equal((await notices("Осенний полив")).length, 1);
+      await expectText(s, ".reminderCenter", has("Осенний полив", "Далее 1 нояб. 2027 г., 02:30"));
     });
   });
 }
