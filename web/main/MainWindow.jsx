@@ -149,7 +149,7 @@ const allBoardsOf = (page) =>
 
 // The page state; handlers made once read it through `pageRef`. A change of the boards outside
 // the page's scope clears the page's search.
-function usePageState(initial, host) {
+function usePageState(initial) {
   const [page, setPage] = useState(() => initialPage(initial.workspace));
   const pageRef = useLatest(page);
   const afterCommit = useCallback(
@@ -223,7 +223,7 @@ function useFindKeys({ blocked, pageRef, pageHooks, setPage }) {
 // what is open over it, quick input, screenshots, the daily jobs, focus and the window's keys.
 function useWindowState(initial, host) {
   const inside = host.inside;
-  const { page, setPage, pageRef, afterCommit } = usePageState(initial, host);
+  const { page, setPage, pageRef, afterCommit } = usePageState(initial);
   const ws = useWorkspace(initial, host, afterCommit);
   const { workspace, workspaceRef, commit, saver, setNotice } = ws;
   const [now, refreshNow] = useMinute(host);
