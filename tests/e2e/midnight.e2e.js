@@ -438,6 +438,14 @@ function spring([home]) {
         ".reminderCenter",
         both(has("Предстоящие", "Весенний полив", "28 мар. 2027 г., 02:30"), lacks("Требуют внимания")),
       );
+      // Tonight's 02:30 is no moment the editor takes.
+      await press(s, ".reminderItem button", "Изменить напоминание · Весенний полив");
+      await expectText(s, "dialog.reminderEditor [role=alert]", (t) => t === "Выберите дату и время в будущем.");
+      await press(s, "dialog.reminderEditor button", "Отмена");
+      await waitFor(
+        "the editor closed",
+        async () => !(await s.driver.executeScript(`return !!document.querySelector("dialog.reminderEditor[open]")`)),
+      );
       await firedOnce(home, "Весенний полив", nextMinute());
       assert.equal(nowMinute().slice(11, 13), "03");
       await expectText(s, ".reminderCenter", has("Требуют внимания", "Весенний полив", "Далее 29 мар. 2027 г., 02:30"));
