@@ -7,7 +7,7 @@
 // running; the monotonic clock is left alone), each run with its own programs.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync, rmSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
@@ -56,7 +56,8 @@ if (!RUN) {
             made.push(...homes);
           }
           const result = await underFaketime(moment, homes);
-          assert.equal(result.code, 0, `${moment.run}:\n${result.out}`);
+          const traces = homes.map((h) => h.trace().slice(-40).join("\n")).join("\n--\n");
+          assert.equal(result.code, 0, `${moment.run}:\n${result.out}\nthe programs' last steps:\n${traces}`);
         }
       });
     }
@@ -79,15 +80,17 @@ function underFaketime(moment, homes) {
   // The run is a test file of its own, not a part of this one.
   delete env.NODE_TEST_CONTEXT;
   const args = ["-f", (offset >= 0 ? "+" : "") + offset + "s", process.execPath];
-  args.push("--test", "--test-reporter=spec", "--test-timeout=200000", HERE);
+  args.push("--test", "--test-reporter=spec", "--test-timeout=180000", HERE);
   return new Promise((ok) => {
-    const child = spawn("faketime", args, { env, stdio: ["ignore", "pipe", "pipe"] });
+    // A group of its own, so that a run out of time goes with everything it started.
+    const child = spawn("faketime", args, { env, stdio: ["ignore", "pipe", "pipe"], detached: true });
     let out = "";
     child.stdout.on("data", (d) => (out += d));
     child.stderr.on("data", (d) => (out += d));
-    const timer = setTimeout(() => child.kill("SIGKILL"), 240000);
+    const timer = setTimeout(() => kill(-child.pid), 200000);
     child.on("exit", (code, signal) => {
       clearTimeout(timer);
+      kill(-child.pid);
       for (const home of homes) for (const pid of programTree(home)) kill(pid);
       ok({ code: code ?? signal, out });
     });
@@ -102,9 +105,8 @@ function kill(pid) {
   }
 }
 
-// A home made by the parent run, in the shape of `makeHome`.
+// A home made by the parent run, in the shape of `makeHome`; the parent removes it.
 function homeAt(root) {
-  for (const dir of ["run"]) if (!existsSync(join(root, dir))) mkdirSync(join(root, dir), { mode: 0o700 });
   const env = {
     ...process.env,
     NO_AT_BRIDGE: "1",
@@ -121,7 +123,6 @@ function homeAt(root) {
     env,
     trace: () =>
       existsSync(env.SORVIK_TRACE) ? readFileSync(env.SORVIK_TRACE, "utf8").split("\n").filter(Boolean) : [],
-    remove: () => rmSync(root, { recursive: true, force: true }),
   };
 }
 
@@ -198,14 +199,18 @@ async function toTray(s) {
   );
 }
 
-async function openAll(homes, seeds) {
+// Starts a program in each home on its seeded workspace. Every session begun is in `open`, so that
+// the caller ends it however the start went.
+async function openAll(homes, seeds, open) {
   return Promise.all(
     homes.map(async (home, i) => {
       seed(home, seeds[i]);
       const s = await session(home);
+      open.push(s);
       await waitFor(
         "the main window",
-        () => s.driver.executeScript(`return !!document.querySelector(".shell aside")`),
+        // A page still busy loading may let a script time out: that is a "not yet".
+        () => s.driver.executeScript(`return !!document.querySelector(".shell aside")`).catch(() => false),
         40000,
       );
       return s;
@@ -272,15 +277,16 @@ const onPage = (page) => (ws) => {
 
 function month(homes) {
   describe("31 January to 1 February, left open", () => {
+    const open = [];
     let sessions = [];
     let midnight;
     let names;
     before(async () => {
       midnight = nextMidnight();
-      sessions = await openAll(homes, [dayWorkspace("Полночь месяца"), onPage("calendar"), onPage("finance")]);
+      sessions = await openAll(homes, [dayWorkspace("Полночь месяца"), onPage("calendar"), onPage("finance")], open);
     });
     after(async () => {
-      for (const s of sessions) await s.close();
+      for (const s of open) await s.close();
     });
 
     it("shows the last day of January before midnight", async () => {
@@ -340,14 +346,15 @@ const clockOf = (seconds) => pad(Math.floor(seconds / 60)) + ":" + pad(seconds %
 
 function year(homes) {
   describe("31 December to 1 January, left open", () => {
+    const open = [];
     let sessions = [];
     let midnight;
     before(async () => {
       midnight = nextMidnight();
-      sessions = await openAll(homes, [focusWorkspace, remindersWorkspace("Новогоднее"), onPage("diary")]);
+      sessions = await openAll(homes, [focusWorkspace, remindersWorkspace("Новогоднее"), onPage("diary")], open);
     });
     after(async () => {
-      for (const s of sessions) await s.close();
+      for (const s of open) await s.close();
     });
 
     it("shows the last day of 2026 before midnight", async () => {
@@ -422,12 +429,13 @@ function nightWorkspace(name) {
 // 01:59 winter time; a minute later it is 03:00 summer time and 02:30 never comes.
 function spring([home]) {
   describe("02:30 on the day the clocks go forward", () => {
+    const open = [];
     let s;
     before(async () => {
-      [s] = await openAll([home], [nightWorkspace("Весенний полив")]);
+      [s] = await openAll([home], [nightWorkspace("Весенний полив")], open);
     });
     after(async () => {
-      await s?.close();
+      for (const x of open) await x.close();
     });
 
     it("fires the reminder once at 03:00 and moves it to tomorrow's 02:30", async () => {
@@ -457,12 +465,12 @@ function spring([home]) {
 // winter time: 02:30 comes again, and nothing fires twice.
 function autumn([home]) {
   describe("02:30 the first time on the day the clocks go back", () => {
-    let s;
+    const open = [];
     before(async () => {
-      [s] = await openAll([home], [nightWorkspace("Осенний полив")]);
+      await openAll([home], [nightWorkspace("Осенний полив")], open);
     });
     after(async () => {
-      await s?.close();
+      for (const x of open) await x.close();
     });
 
     it("fires the reminder once", async () => {
@@ -474,17 +482,20 @@ function autumn([home]) {
 
 function autumnAgain([home]) {
   describe("02:30 the second time on the day the clocks go back", () => {
+    const open = [];
     let s;
     before(async () => {
       s = await session(home);
+      open.push(s);
       await waitFor(
         "the main window",
-        () => s.driver.executeScript(`return !!document.querySelector(".shell aside")`),
+        // A page still busy loading may let a script time out: that is a "not yet".
+        () => s.driver.executeScript(`return !!document.querySelector(".shell aside")`).catch(() => false),
         40000,
       );
     });
     after(async () => {
-      await s?.close();
+      for (const x of open) await x.close();
     });
 
     it("does not fire it again", async () => {
