@@ -5,13 +5,13 @@ import { SortControl } from "../components/filters.jsx";
 import { boardSymbol } from "../model/look.js";
 import { filterCount } from "../model/search.js";
 import { toggleFavourite } from "../model/changes.js";
-import { PAGE_TITLES, chosenDay, isPersonalPage } from "./navigation.js";
+import { PAGE_TITLES, calendarDayOf, chosenDay, isPersonalPage } from "./navigation.js";
 import { pageOf } from "../sections/registry.js";
 import { cameraLabel } from "./shotClient.js";
 
 const NO_PRIMARY = { has: (section) => pageOf(section).ownAdd === true };
 
-function PrimaryButton({ section, board, boardOpen, anyBoards, page, open }) {
+function PrimaryButton({ section, board, boardOpen, anyBoards, page, today, open }) {
   if (NO_PRIMARY.has(section)) return null;
   if (!anyBoards)
     return (
@@ -26,7 +26,7 @@ function PrimaryButton({ section, board, boardOpen, anyBoards, page, open }) {
         Колонка
       </button>
     );
-  const day = section === "today" ? chosenDay(page) : section === "calendar" ? page.calendarDay : undefined;
+  const day = section === "today" ? chosenDay(page) : section === "calendar" ? calendarDayOf(page, today) : undefined;
   return (
     <button type="button" className="primary" onClick={() => open({ kind: "task", lane, day })}>
       Задача
@@ -70,6 +70,7 @@ function BoardTitle({ workspace, board, commit, openMenu }) {
 export function HeaderTools({
   workspace,
   page,
+  today,
   setPage,
   commit,
   open,
@@ -166,6 +167,7 @@ export function HeaderTools({
           boardOpen={boardOpen}
           anyBoards={anyBoards}
           page={page}
+          today={today}
           open={open}
         />
       </div>

@@ -149,8 +149,8 @@ const allBoardsOf = (page) =>
 
 // The page state; handlers made once read it through `pageRef`. A change of the boards outside
 // the page's scope clears the page's search.
-function usePageState(initial, host) {
-  const [page, setPage] = useState(() => initialPage(initial.workspace, host.now()));
+function usePageState(initial) {
+  const [page, setPage] = useState(() => initialPage(initial.workspace));
   const pageRef = useLatest(page);
   const afterCommit = useCallback(
     (previous, next, keepView) => {
@@ -225,7 +225,7 @@ function useFindKeys({ blocked, pageRef, pageHooks, setPage, search }) {
 // what is open over it, quick input, screenshots, the daily jobs, focus and the window's keys.
 function useWindowState(initial, host) {
   const inside = host.inside;
-  const { page, setPage, pageRef, afterCommit } = usePageState(initial, host);
+  const { page, setPage, pageRef, afterCommit } = usePageState(initial);
   const ws = useWorkspace(initial, host, afterCommit);
   const { workspace, workspaceRef, commit, saver, setNotice } = ws;
   const [now, refreshNow] = useMinute(host);
@@ -463,6 +463,7 @@ function WindowMain({ win, tools, focusBadge }) {
       <HeaderTools
         workspace={workspace}
         page={page}
+        today={win.now.slice(0, 10)}
         setPage={setPage}
         commit={commit}
         open={open}

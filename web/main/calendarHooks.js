@@ -21,7 +21,7 @@ import { soundsOf } from "../model/alerts.js";
 import { normalizeLook } from "../model/kest.js";
 import { parseFeed } from "../api/icalParse.js";
 import { anyDialogOpen } from "./windowHooks.js";
-import { chosenDay } from "./navigation.js";
+import { calendarDayOf, chosenDay } from "./navigation.js";
 import { useLatest } from "../components/useLatest.js";
 
 const INSIDE_MS = 20000;
@@ -47,7 +47,7 @@ function useNativeEvent(host, name, handler) {
 }
 
 // The month on display: the my-day day on the "today" page, else the calendar's day.
-const shownDay = (page, today) => (page.section === "today" ? chosenDay(page) || today : page.calendarDay || today);
+const shownDay = (page, today) => (page.section === "today" ? chosenDay(page) || today : calendarDayOf(page, today));
 
 export function useCalendarFeeds({ host, portable, workspace, page, now, setError, setNotice, showDay }) {
   const [version, redraw] = useState(0);

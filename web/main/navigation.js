@@ -1,6 +1,5 @@
 // The page state of the main window and its navigation, as pure functions.
 import { START_PAGES, isSection } from "../sections/registry.js";
-import { addDays } from "../model/dates.js";
 
 export { PAGE_TITLES } from "../sections/registry.js";
 
@@ -9,8 +8,9 @@ const DEFAULT_FILTER = Object.freeze({ query: "", tag: "", level: "" });
 const STARTS = new Set(START_PAGES.map(([id]) => id));
 
 // `params` holds each page's own parameters by page id (the note, the counter, the habit, the
-// chosen day); `visits` counts the times a page was asked to start afresh with them.
-export function initialPage(workspace, now = Date.now()) {
+// chosen day); `visits` counts the times a page was asked to start afresh with them. An empty
+// `calendarDay` is today, whichever day that is by now: a calendar left open follows midnight.
+export function initialPage(workspace) {
   const start = STARTS.has(workspace.personal?.start) ? workspace.personal.start : "board";
   return {
     section: start,
@@ -24,7 +24,7 @@ export function initialPage(workspace, now = Date.now()) {
     allAnalytics: true,
     allSearch: true,
     allCalendar: true,
-    calendarDay: addDays(0, now),
+    calendarDay: "",
     params: {},
     visits: {},
     menuOpen: false,
@@ -92,6 +92,9 @@ export const withParams = (page, fields) => ({
 // The day chosen on my day; empty means today.
 export const chosenDay = (page) => paramsOf(page, "today").day ?? "";
 
+// The calendar's selected day.
+export const calendarDayOf = (page, today) => page.calendarDay || today;
+
 // After a commit: the search and filter reset when the current board became another one.
 export function boardChanged(previous, next) {
   const before = previous.boards[previous.current];
@@ -115,7 +118,7 @@ export function escapePage(page) {
 
 // The page a saved view opens: its mode with its filter; a view of all boards also widens the
 // scope of its mode (and a calendar of all boards opens on today).
-export function viewPage(page, view, today) {
+export function viewPage(page, view) {
   const mode = view.mode ?? "board";
   const next = go(page, mode);
   const all = view.board === -1;
@@ -129,7 +132,7 @@ export function viewPage(page, view, today) {
   return {
     ...next,
     ...flags,
-    calendarDay: mode === "calendar" && all ? today : next.calendarDay,
+    calendarDay: mode === "calendar" && all ? "" : next.calendarDay,
     filter: view.filter ?? next.filter,
     findOpen: !!view.filter?.query,
     viewInUse: view.id,

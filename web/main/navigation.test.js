@@ -1,6 +1,7 @@
 import { expect, test } from "vitest";
 import {
   boardChanged,
+  calendarDayOf,
   chosenDay,
   crossBoard,
   escapePage,
@@ -12,7 +13,6 @@ import {
   withParams,
 } from "./navigation.js";
 
-const NOW = new Date(2025, 2, 14, 12).getTime();
 const ws = (start) => ({ personal: { start }, boards: [] });
 
 test.each([
@@ -21,20 +21,27 @@ test.each([
   ["calendar", "calendar", "personal", "today"],
   ["nonsense", "board", "kanban", "today"],
 ])("a start page %s opens %s in the %s area, remembering %s", (start, section, area, lastPersonal) => {
-  expect(initialPage(ws(start), NOW)).toMatchObject({
+  expect(initialPage(ws(start))).toMatchObject({
     section,
     area,
     lastPersonal,
     searchReturn: "board",
-    calendarDay: "2025-03-14",
+    calendarDay: "",
   });
+});
+
+test("the calendar's day is today until one is chosen, so a page left open follows midnight", () => {
+  const page = initialPage(ws("calendar"));
+  expect(calendarDayOf(page, "2027-01-31")).toBe("2027-01-31");
+  expect(calendarDayOf(page, "2027-02-01")).toBe("2027-02-01");
+  expect(calendarDayOf({ ...page, calendarDay: "2027-01-15" }, "2027-02-01")).toBe("2027-01-15");
 });
 
 test("navigation forgets and remembers what it should", () => {
   const counter = { counter: "c1" };
   const day = (d) => ({ ...page.params, today: { day: d } });
   let page = {
-    ...initialPage(ws("board"), NOW),
+    ...initialPage(ws("board")),
     params: { counters: counter, notes: { note: "n1" } },
     findOpen: true,
     viewInUse: "v",
@@ -64,7 +71,7 @@ test("navigation forgets and remembers what it should", () => {
 });
 
 test("parameters given start the page afresh; changed in place they do not", () => {
-  let page = go(initialPage(ws("board"), NOW), "notes", { note: "a" });
+  let page = go(initialPage(ws("board")), "notes", { note: "a" });
   expect([page.section, paramsOf(page), visitOf(page)]).toEqual(["notes", { note: "a" }, 1]);
   page = go(page, "notes", { note: "b" });
   expect([paramsOf(page), visitOf(page)]).toEqual([{ note: "b" }, 2]);
@@ -101,14 +108,14 @@ test.each([
   ["closes the find bar and its query", { findOpen: true }, { findOpen: false, query: "" }],
   ["leaves a quiet page alone", {}, { findOpen: false, query: "x" }],
 ])("Escape %s", (_, fields, expected) => {
-  const page = { ...initialPage(ws("board"), NOW), filter: { query: "x", tag: "", level: "" }, ...fields };
+  const page = { ...initialPage(ws("board")), filter: { query: "x", tag: "", level: "" }, ...fields };
   const next = escapePage(page);
   expect({ menuOpen: next.menuOpen, findOpen: next.findOpen, query: next.filter.query }).toMatchObject(expected);
   if (!Object.keys(fields).length) expect(next).toBe(page);
 });
 
 test("Escape on the search page returns to the page it was opened from", () => {
-  const search = go(go(initialPage(ws("board"), NOW), "notes"), "search");
+  const search = go(go(initialPage(ws("board")), "notes"), "search");
   expect(escapePage(search).section).toBe("notes");
 });
 
@@ -116,15 +123,15 @@ test.each([
   [
     "a calendar of all boards",
     { id: "v1", board: -1, mode: "calendar", filter: { query: "отчёт" } },
-    { section: "calendar", allCalendar: true, calendarDay: "2025-04-01", findOpen: true },
+    { section: "calendar", allCalendar: true, calendarDay: "", findOpen: true },
   ],
   [
     "a board view",
     { id: "v2", board: 0, filter: { query: "" } },
-    { section: "board", calendarDay: "2025-03-14", findOpen: false },
+    { section: "board", calendarDay: "2025-03-20", findOpen: false },
   ],
 ])("a saved view opens %s", (_, view, expected) => {
-  const page = { ...initialPage(ws("board"), NOW), allCalendar: false };
-  const next = viewPage(page, view, "2025-04-01");
+  const page = { ...initialPage(ws("board")), allCalendar: false, calendarDay: "2025-03-20" };
+  const next = viewPage(page, view);
   expect(next).toMatchObject({ ...expected, viewInUse: view.id, filter: view.filter });
 });

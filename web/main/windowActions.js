@@ -1,6 +1,5 @@
 // What the main window's parts can ask of it: open a dialog or a menu, open a note or a saved
 // view, change the filter, and the actions of the sidebar.
-import { addDays } from "../model/dates.js";
 import { counterOfReminder } from "../model/counters.js";
 import { moveBoard } from "../model/board.js";
 import { filterRecord } from "../model/search.js";
@@ -33,7 +32,7 @@ export function useWindowActions(w) {
       closeMenu();
       return;
     }
-    setPage((p) => viewPage(p, view, addDays(0, host.now())));
+    setPage((p) => viewPage(p, view));
     if (view.board !== -1) w.makeCurrent(view.board);
   };
   const openMenu = (event, target) => {

@@ -114,9 +114,12 @@ export function monthTitle(day) {
   return p ? `${upperFirst(MONTH_NAMES[p.month - 1])} ${p.year}` : String(day ?? "");
 }
 
-// "30 дек. 2026 г., 13:45": a moment, from a "YYYY-MM-DDTHH:MM" text or milliseconds.
+// "30 дек. 2026 г., 13:45": a moment, from a "YYYY-MM-DDTHH:MM" text or milliseconds. A text keeps
+// its own clock time, also one that the local clock skips on the night it goes forward.
 export function formatMoment(moment) {
-  const date = (typeof moment === "string" && minuteDate(moment)) || new Date(moment);
+  if (typeof moment === "string" && minuteDate(moment))
+    return `${shortDay(moment.slice(0, 10), true)} г., ${moment.slice(11)}`;
+  const date = new Date(moment);
   if (!date || Number.isNaN(date.getTime())) return String(moment ?? "");
   const day = `${String(date.getFullYear()).padStart(4, "0")}-${pad2(date.getMonth() + 1)}-${pad2(date.getDate())}`;
   return `${shortDay(day, true)} г., ${pad2(date.getHours())}:${pad2(date.getMinutes())}`;

@@ -49,6 +49,8 @@ describe("Russian date texts", () => {
     expect(formatMoment("2026-12-31T08:14")).toBe("31 дек. 2026 г., 08:14");
     expect(formatMoment(new Date(2026, 11, 31, 13, 45).getTime())).toBe("31 дек. 2026 г., 13:45");
     expect(formatMoment("не время")).toBe("не время");
+    // Berlin's clocks skip from 02:00 to 03:00 that night; a reminder stored for 02:30 reads as such.
+    expect(formatMoment("2027-03-28T02:30")).toBe("28 мар. 2027 г., 02:30");
   });
 
   test("one name gives one text: the report's full day and the due label use the shared forms", () => {

@@ -19,7 +19,7 @@ export const submit = (form) =>
   act(async () => form.dispatchEvent(new Event("submit", { bubbles: true, cancelable: true })));
 
 // `params` are the page's own parameters (the chosen day, the counter to open); `visit` its count
-// of fresh starts.
+// of fresh starts; `state.setNow` moves the window's minute on.
 export async function mountPage(
   Page,
   initial,
@@ -36,6 +36,8 @@ export async function mountPage(
   const state = { workspace: initial, commits: [], page: null, params: null };
   function Window() {
     const [workspace, setWorkspace] = useState(initial);
+    const [minute, setMinute] = useState(now);
+    state.setNow = (next) => act(async () => setMinute(next));
     const [page, setPage] = useState({ filter: { query: "", tag: "", level: "" }, ...pageFields });
     const [params, setParams] = useState(initialParams);
     const [extra, setExtra] = useState(props);
@@ -51,7 +53,7 @@ export async function mountPage(
     const context = {
       workspace,
       commit,
-      now,
+      now: minute,
       page,
       setPage,
       open,

@@ -44,7 +44,8 @@ export default function Calendar() {
   const [tab, setTab] = useState("day");
   const [dragging, setDragging] = useState(null);
   const [dropDay, setDropDay] = useState("");
-  const pick = (d) => setPage((p) => ({ ...p, calendarDay: d }));
+  // Today is kept as no chosen day, so that the page moves on at midnight.
+  const pick = (d) => setPage((p) => ({ ...p, calendarDay: d === today ? "" : d }));
   const grid = useMemo(() => monthGrid(day), [day]);
   const month = day.slice(0, 7);
   const byDay = useMemo(() => tasksByDay(workspace, all, filter, nowMs), [workspace, all, filter, nowMs]);

@@ -120,3 +120,26 @@ test("unchecking «Готовые» hides finished tasks; the agenda lists the d
   expect(view.page().filter.stage).toBe("active");
   expect([...view.c.querySelectorAll(".agendaTask b")].map((b) => b.textContent)).toEqual(["Открыто"]);
 });
+
+test("left open on today, the calendar moves to the next month at midnight; «Сегодня» goes back to following today", async () => {
+  const setPage = vi.fn();
+  let page = { calendarDay: "", filter: FILTER, allCalendar: true };
+  const at = (now) =>
+    inPage(<Calendar />, { workspace: workspace([board()]), now, page, feeds: feeds([]), inside: false, setPage });
+  const view = await render(at("2027-01-31T23:59"));
+  const c = view.container;
+  expect(c.querySelector(".monthTitle").textContent).toBe("Январь 2027");
+  await view.rerender(at("2027-02-01T00:00"));
+  expect(c.querySelector(".monthTitle").textContent).toBe("Февраль 2027");
+  expect(c.querySelector(".weekdayLine").textContent).toBe("Понедельник · Сегодня");
+  expect(c.querySelector(".monthGrid .today .dayNumber").textContent).toBe("1");
+
+  setPage.mockImplementation((fn) => {
+    page = fn(page);
+    return view.rerender(at("2027-02-01T00:00"));
+  });
+  await click(c.querySelector("[aria-label='Следующий месяц']"));
+  expect(page.calendarDay).toBe("2027-03-01");
+  await click(byText(c, ".calendarTools button", "Сегодня"));
+  expect(page.calendarDay).toBe("");
+});

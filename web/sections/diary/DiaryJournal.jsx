@@ -41,9 +41,11 @@ function Face({ value }) {
 
 // What the feed shows: the tab, the month of the calendar, the chosen day, the search and tag,
 // how many entries are listed, the last message and whether the calendar is open on a narrow window.
+// Until a month is chosen the calendar shows today's, so that it moves on at midnight.
 function useFeedState(today) {
   const [tab, setTab] = useState(TABS[0]);
-  const [month, setMonth] = useState(today.slice(0, 7) + "-01");
+  const [chosenMonth, setMonth] = useState("");
+  const month = chosenMonth || today.slice(0, 7) + "-01";
   const [day, setDay] = useState("");
   const [query, setQuery] = useState("");
   const [tag, setTag] = useState("");

@@ -48,10 +48,13 @@ function mount(diary, { failSave, notify = vi.fn() } = {}) {
     return () => delete listeners[name];
   });
   let setShown;
+  let setNow;
   function Window() {
     const [ws, setWs] = useState({ personal: { diary }, reminders: [] });
     const [shown, show] = useState(true);
+    const [now, changeNow] = useState("2025-03-30T10:00");
     setShown = show;
+    setNow = changeNow;
     const save = async (next) => {
       saves.push(next);
       if (failSave?.()) throw new Error("Диск недоступен");
@@ -61,7 +64,7 @@ function mount(diary, { failSave, notify = vi.fn() } = {}) {
       workspace: ws,
       save,
       holds,
-      now: "2025-03-30T10:00",
+      now,
     });
     return (
       <>
@@ -77,6 +80,7 @@ function mount(diary, { failSave, notify = vi.fn() } = {}) {
     saves,
     listeners,
     kept,
+    at: (now) => act(async () => setNow(now)),
     remount: async () => {
       await act(async () => setShown(false));
       await act(async () => setShown(true));
@@ -115,6 +119,24 @@ describe("the diary section", () => {
     expect(shelf.books).toHaveLength(1);
     expect(shelf.books[0]).toMatchObject({ name: "Путевой", vault: { salt: "" } });
     expect(text()).toContain("Без PIN-кода");
+  });
+
+  test("an open journal left open past midnight shows the new month with its today", async () => {
+    const m = mount({ version: 2, books: [] });
+    await m.view;
+    await m.at("2025-03-31T23:59");
+    await waitText("Новый дневник");
+    await submitForm(document.querySelector("form.gateForm"));
+    await until(() => button("Новая запись"), "the journal");
+    const head = () => document.querySelector(".diaryCalendar .monthHead strong").textContent;
+    const today = () => document.querySelector(".diaryCalendar [aria-current=date]")?.textContent;
+    expect([head(), today()]).toEqual(["Март 2025", "31"]);
+    await m.at("2025-04-01T00:00");
+    expect([head(), today()]).toEqual(["Апрель 2025", "1"]);
+    // A month the user chose stays.
+    await click(document.querySelector(".diaryCalendar [aria-label='Предыдущий месяц']"));
+    await m.at("2025-04-01T00:01");
+    expect(head()).toBe("Март 2025");
   });
 
   test("a protected diary refuses a wrong code, opens with the right one, and locks when hidden, sealing the unfinished entry", async () => {

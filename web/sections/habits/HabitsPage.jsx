@@ -62,7 +62,9 @@ export default function HabitsPage() {
   const [group, setGroup] = useState("");
   const [planned, setPlanned] = useState(false);
   const [chosen, setChosen] = useState(params.habit || "");
-  const [month, setMonth] = useState(day.slice(0, 7) + "-01");
+  // Until a month is chosen the details show the shown day's, which moves on at midnight.
+  const [chosenMonth, setMonth] = useState("");
+  const month = chosenMonth || day.slice(0, 7) + "-01";
   const [settings, setSettings] = useState(null);
   const [marking, setMarking] = useState(null);
   const details = useRef(null);

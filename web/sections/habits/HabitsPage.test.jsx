@@ -98,3 +98,17 @@ test("a quick mark toggles a yes/no day, the streak follows, and a count opens t
   expect(state.workspace.personal.habits[1].log[TODAY]).toEqual({ skip: false, value: 7, note: "" });
   expect(document.querySelector('.habitMark[title="Вода · 7 стаканов"]').classList.contains("reached")).toBe(true);
 });
+
+test("left open past midnight at a month's end, the details show the new month and its today", async () => {
+  const check = { ...newHabit("2025-03-01", "check", "Зарядка"), id: "c" };
+  const { state } = await mountPage(HabitsPage, withHabits([check]), { now: "2025-03-31T23:59" });
+  await settle();
+  const month = () => document.querySelector(".habitDetails .monthName").textContent;
+  expect(month()).toBe("Март 2025");
+  await state.setNow("2025-04-01T00:00");
+  expect(month()).toBe("Апрель 2025");
+  // A month the user went to stays.
+  await click(document.querySelector(".habitDetails [aria-label='Предыдущий месяц']"));
+  await state.setNow("2025-04-01T00:01");
+  expect(month()).toBe("Март 2025");
+});
