@@ -227,7 +227,8 @@ describe("capture in the real program", () => {
       quick(d, `return !!document.querySelector(".quickRemind input[aria-label='Дата']");`),
     );
     // The day: the calendar, next month, the 15th; a date field reports it at once. The calendar
-    // opens on the field's day, ten minutes ahead: tomorrow, maybe next month, late in a day.
+    // opens on the field's day, which is ten minutes ahead: in a day's last minutes tomorrow, and
+    // on a month's last day next month.
     const day = fifteenthAfter(
       await quick(
         d,

@@ -22,8 +22,8 @@ export function useModalDialog(onCancel, { open = true, closeOnUnmount = false }
       if (dialog?.open) dialog.close?.();
     };
   }, [open, closeOnUnmount]);
-  // Listening from the same commit too: a dialog shown in a render of its own is open before the
-  // passive effects run, and a cancel in between would be lost (the dialog stays open).
+  // Listening from the commit that shows it: a dialog shown in a render of its own is open before
+  // the passive effects run, and a cancel in between would be lost (the dialog would stay open).
   useLayoutEffect(() => {
     const dialog = ref.current;
     if (!dialog || !onCancel) return undefined;
