@@ -82,10 +82,11 @@ async function viewAndSave(driver, home) {
   return readFileSync(fileURLToPath(done.slice("download finished ".length)));
 }
 
-// The 15th of next month, as the calendar's "Следующий месяц" shows it.
-function fifteenthNextMonth() {
-  const d = new Date();
-  const next = new Date(d.getFullYear(), d.getMonth() + 1, 15, 12);
+// The 15th of the month after a field's day ("DD.MM.YYYY"), as the calendar opened on that day
+// shows it after "Следующий месяц".
+function fifteenthAfter(shown) {
+  const [, month, year] = shown.split(".").map(Number);
+  const next = new Date(year, month, 15, 12);
   return `${next.getFullYear()}-${String(next.getMonth() + 1).padStart(2, "0")}-15`;
 }
 
@@ -197,7 +198,6 @@ describe("capture in the real program", () => {
 
   it("views and saves a pasted picture, and sets a reminder's day and time through the calendar and the clock", async () => {
     const d = s.driver;
-    const day = fifteenthNextMonth();
     await pressShortcut();
     await captureText(d, "Позвонить в сервис");
     const clip = start(xwin, ["image", picture, "image/png"], process.env);
@@ -226,8 +226,17 @@ describe("capture in the real program", () => {
     await waitFor("the reminder's fields", async () =>
       quick(d, `return !!document.querySelector(".quickRemind input[aria-label='Дата']");`),
     );
-    // The day: the calendar, next month, the 15th; a date field reports it at once.
-    await quick(d, `document.querySelector(".quickRemind [aria-label='Открыть календарь']").click(); return 1;`);
+    // The day: the calendar, next month, the 15th; a date field reports it at once. The calendar
+    // opens on the field's day, which is ten minutes ahead: in a day's last minutes tomorrow, and
+    // on a month's last day next month.
+    const day = fifteenthAfter(
+      await quick(
+        d,
+        `const field = document.querySelector(".quickRemind input[aria-label='Дата']");
+         document.querySelector(".quickRemind [aria-label='Открыть календарь']").click();
+         return field.value;`,
+      ),
+    );
     await waitFor("the calendar", async () => quick(d, `return !!document.querySelector("dialog.fieldPicker[open]");`));
     await quick(d, `document.querySelector("dialog.fieldPicker [aria-label='Следующий месяц']").click(); return 1;`);
     await quick(

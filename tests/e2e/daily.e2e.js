@@ -78,6 +78,41 @@ const pageDay = (driver, offset) =>
     offset,
   );
 const workspaceOf = (loaded) => loaded.workspace ?? loaded;
+// Whole days from the page's today to a day; a run may pass midnight between two checks.
+const daysTo = (driver, day) =>
+  driver.executeScript(
+    `const [y, m, d] = arguments[0].split("-").map(Number);
+    const today = new Date(); today.setHours(12, 0, 0, 0);
+    return Math.round((new Date(y, m - 1, d, 12) - today) / 86400000);`,
+    day,
+  );
+// My day on a day (the page opens it on today): through the week's strip, or back a day at a time
+// until the day is in the strip.
+async function showDay(driver, day) {
+  const label = await driver.executeScript(
+    `const [y, m, d] = arguments[0].split("-").map(Number);
+    return new Intl.DateTimeFormat("ru-RU", { day: "numeric", month: "long", year: "numeric" }).format(new Date(y, m - 1, d, 12));`,
+    day,
+  );
+  await waitFor(`my day on ${label}`, () =>
+    driver.executeScript(
+      `const strip = [...document.querySelectorAll(".weekStrip button")];
+       if (strip.find((b) => b.getAttribute("aria-pressed") === "true")?.getAttribute("aria-label") === arguments[0]) return true;
+       (strip.find((b) => b.getAttribute("aria-label") === arguments[0]) ?? document.querySelector('[aria-label="Предыдущий день"]'))?.click();
+       return false;`,
+      label,
+    ),
+  );
+}
+// The counter's line on my day, in days from the page's today to its day.
+const counterShown = (driver, day) =>
+  waitFor(`the pinned counter on my day, to ${day}`, async () => {
+    const left = await daysTo(driver, day);
+    return driver.executeScript(
+      `return !!document.querySelector(".counterWidget .pinnedCounter")?.textContent.replace(/\u00a0/g, " ").includes(arguments[0])`,
+      `До события ${left} дней`,
+    );
+  });
 
 async function visit(driver, name) {
   await waitFor(
@@ -96,16 +131,28 @@ async function visit(driver, name) {
   );
 }
 
-// Opens the day in the chosen habit's calendar (going back a month when needed) and marks it.
-async function markOn(driver, kind, offset) {
-  const { label } = await pageDay(driver, offset);
+// Opens the day in the chosen habit's calendar and marks it. The calendar shows the month last
+// shown, which may lie before or after the day's (yesterday is last month on the 1st, last year on
+// 1 January): it goes back or forward by the month's first day in the page's own long date.
+async function markOn(driver, kind, { day, label }) {
   await waitFor(`the calendar day ${label}`, () =>
     driver.executeScript(
-      `const day = [...document.querySelectorAll(".habitCalendar .calDay")].find((b) => b.getAttribute("aria-label").startsWith(arguments[0] + " ·"));
+      `const days = [...document.querySelectorAll(".habitCalendar .calDay")];
+       const day = days.find((b) => b.getAttribute("aria-label").startsWith(arguments[0] + " ·"));
        if (day) { day.click(); return true; }
-       document.querySelector('[aria-label="Предыдущий месяц"]').click();
+       const long = new Intl.DateTimeFormat("ru-RU", { day: "numeric", month: "long", year: "numeric" });
+       const [y, m] = arguments[1].split("-").map(Number);
+       const shown = days[0]?.getAttribute("aria-label") ?? "";
+       for (let k = 1; k <= 24; k += 1) {
+         for (const [step, button] of [[k, "Предыдущий месяц"], [-k, "Следующий месяц"]]) {
+           if (!shown.startsWith(long.format(new Date(y, m - 1 + step, 1, 12)) + " ·")) continue;
+           document.querySelector('[aria-label="' + button + '"]').click();
+           return false;
+         }
+       }
        return false;`,
       label,
+      day,
     ),
   );
   await one(driver, "dialog.habitDialog");
@@ -121,6 +168,8 @@ async function markOn(driver, kind, offset) {
 describe("my day, habits and counters in the real program", () => {
   let home;
   let s;
+  // The day the plan was made for, as stored.
+  let planned;
   before(async () => {
     home = makeHome();
     s = await session(home);
@@ -143,6 +192,12 @@ describe("my day, habits and counters in the real program", () => {
     await waitText(d, ".dayWelcome h2", "Выполнено 0 из 1");
     await pressLabel(d, "Завершить · " + task);
     await waitText(d, ".dayWelcome h2", "План выполнен 1 из 1");
+    planned = await waitFor(
+      "the stored plan",
+      async () =>
+        Object.entries(workspaceOf(await stored(d)).personal?.days ?? {}).find(([, refs]) => refs.length)?.[0] ?? false,
+      20000,
+    );
 
     await pressLabel(d, "Настроить блоки");
     await one(d, "dialog.layoutEditor");
@@ -175,7 +230,10 @@ describe("my day, habits and counters in the real program", () => {
       await gone(d, "dialog.habitSettings");
       await press(d, ".habitName strong", name);
       await waitText(d, ".habitDetails h3", name);
-      for (const offset of [-2, -1, 0]) await markOn(d, kind, offset);
+      // The three days are taken at once, so a midnight between two marks leaves no gap.
+      const days = [];
+      for (const offset of [-2, -1, 0]) days.push(await pageDay(d, offset));
+      for (const day of days) await markOn(d, kind, day);
       await waitText(d, ".habitDetails .streaks strong", "3 дня");
     }
     assert.deepEqual(await readableFaults(d, ".habitsPage"), []);
@@ -184,7 +242,8 @@ describe("my day, habits and counters in the real program", () => {
     await press(d, ".countersPage button", "Новый счётчик");
     await one(d, "dialog.counterDialog");
     await setField(d, "dialog.counterDialog [name=name]", COUNTER);
-    await setField(d, "dialog.counterDialog [name=day]", (await pageDay(d, 10)).day);
+    const event = (await pageDay(d, 10)).day;
+    await setField(d, "dialog.counterDialog [name=day]", event);
     await d.executeScript(`document.querySelector("dialog.counterDialog [name=alertDay]").click();
       document.querySelector("dialog.counterDialog [name=pinned]").click();`);
     await setField(d, "dialog.counterDialog [name=lead]", "3");
@@ -192,14 +251,13 @@ describe("my day, habits and counters in the real program", () => {
     assert.deepEqual(await readableFaults(d, "dialog.counterDialog"), []);
     await press(d, "dialog.counterDialog button", "Создать");
     await gone(d, "dialog.counterDialog");
-    await waitText(d, ".counterCard .value", "10 дней");
+    await waitFor("the counter's days", async () => {
+      const left = await daysTo(d, event);
+      return (await text(d, ".counterCard .value")).replace(/\u00a0/g, " ") === `${left} дней`;
+    });
 
     await visit(d, "Мой день");
-    await waitFor("the pinned counter on my day", () =>
-      d.executeScript(
-        `return document.querySelector(".counterWidget .pinnedCounter")?.textContent.includes("До события 10 дней")`,
-      ),
-    );
+    await counterShown(d, event);
     // Everything above has reached the store.
     await waitFor(
       "the saved workspace",
@@ -221,6 +279,11 @@ describe("my day, habits and counters in the real program", () => {
     s = await session(home);
     const d = s.driver;
     await visit(d, "Мой день");
+    const ws = workspaceOf(await stored(d));
+    const counter = ws.personal.counters[0];
+    await counterShown(d, counter.day);
+    // A midnight since the plan makes it yesterday's.
+    await showDay(d, planned);
     await waitText(d, ".dayWelcome h2", "План выполнен 1 из 1");
     assert.equal(
       await d.executeScript(
@@ -229,7 +292,6 @@ describe("my day, habits and counters in the real program", () => {
       true,
     );
     assert.equal(await d.executeScript(`return !!document.querySelector(".day-finance")`), false);
-    assert.match(await text(d, ".counterWidget .pinnedCounter"), /До события 10\sдней/);
 
     await visit(d, "Привычки");
     for (const [, name] of KINDS) {
@@ -237,12 +299,10 @@ describe("my day, habits and counters in the real program", () => {
       await waitText(d, ".habitDetails h3", name);
       await waitText(d, ".habitDetails .streaks strong", "3 дня");
     }
-    const ws = workspaceOf(await stored(d));
     assert.deepEqual(
       ws.personal.habits.map((h) => h.kind),
       KINDS.map(([kind]) => kind),
     );
-    const counter = ws.personal.counters[0];
     assert.equal(counter.name, COUNTER);
     assert.deepEqual(
       ws.reminders

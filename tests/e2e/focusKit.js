@@ -96,17 +96,26 @@ export const choose = (s, label, value) =>
 export const focusNotices = async () =>
   JSON.parse(await control("Notifications")).filter((n) => n.summary === "Sorvik · Фокус");
 
+export const NEAR_END_RUN = "c515e5ee-200d-4e93-893b-7bb597f699df";
+
 // A paused work timer of the first open task, `left` seconds before its end, with the session
-// it has banked.
+// it has banked, paused a minute ago.
 export function pausedNearEnd(ws, left) {
   const board = ws.boards.find((b) => !b.bin);
   const task = board.items.find((t) => t.col === 0 && !t.bin);
   const ref = { board: board.id, task: task.id };
-  const run = "c515e5ee-200d-4e93-893b-7bb597f699df";
+  const run = NEAR_END_RUN;
+  const seconds = 1500 - left;
   ws.personal.focus = ref;
-  ws.personal.timer = { run, mode: "work", limit: 1500, since: 0, elapsed: 1500 - left };
+  ws.personal.timer = { run, mode: "work", limit: 1500, since: 0, elapsed: seconds };
   ws.personal.sessions = [
-    { id: "5e0c1b8e-3d43-4f1f-9a55-2f6f1b0c9d11", run, task: ref, started: Date.now() - 3600000, seconds: 1500 - left },
+    {
+      id: "5e0c1b8e-3d43-4f1f-9a55-2f6f1b0c9d11",
+      run,
+      task: ref,
+      started: Date.now() - seconds * 1000 - 60000,
+      seconds,
+    },
   ];
   delete ws.personal.intervals;
   return task.name;

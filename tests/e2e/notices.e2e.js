@@ -10,8 +10,20 @@ import { personal } from "./pagekit.js";
 import { testSample } from "../../web/model/banner.js";
 import { nowMinute } from "../../web/model/dates.js";
 import { taskDetails, withTaskDetails } from "../../web/model/records.js";
-import { control, fromMain, inWindow, makeHome, run, startDesktop, waitFor, windowInfo, xwin } from "./lib.js";
-import { choose, click, focusNotices, open, pausedNearEnd, popupClick, popupText, seed, text } from "./focusKit.js";
+import { formatClock } from "../../web/model/focus.js";
+import { control, fromMain, inWindow, makeHome, run, startDesktop, stored, waitFor, windowInfo, xwin } from "./lib.js";
+import {
+  NEAR_END_RUN,
+  choose,
+  click,
+  focusNotices,
+  open,
+  pausedNearEnd,
+  popupClick,
+  popupText,
+  seed,
+  text,
+} from "./focusKit.js";
 
 describe("a reminder coming due", () => {
   let home;
@@ -276,9 +288,38 @@ describe("the end of a focus countdown in the popup", () => {
     assert.equal(await popupClick(s, "Перерыв"), true);
     await waitFor("the break", async () => (await text(s, ".focusPanel")).includes("Время для себя"), 15000);
     await click(s, "Статистика", ".focusPanel");
-    const report = await waitFor("the report", () => text(s, ".focusReport"), 10000);
-    assert.ok(report.includes(taskName), report);
-    assert.match(report, /Сессий · 1/);
-    assert.match(report, /25:00/);
+    // The whole countdown is banked in the run's sessions; the report's today holds the part of
+    // them inside the page's today (all of it, but in a day's first minutes only what came after
+    // midnight).
+    const sessions = await waitFor(
+      "the whole countdown stored",
+      async () => {
+        const run = (await stored(s.driver)).personal.sessions.filter((x) => x.run === NEAR_END_RUN);
+        return run.reduce((sum, x) => sum + x.seconds, 0) === 1500 && run;
+      },
+      10000,
+    );
+    let last = "";
+    await waitFor(
+      "today's part of the session in the report",
+      async () => {
+        const [report, start, end] = await s.driver.executeScript(
+          `const start = new Date(); start.setHours(0, 0, 0, 0);
+           const end = new Date(start); end.setDate(end.getDate() + 1);
+           return [document.querySelector(".focusReport")?.innerText ?? "", start.getTime(), end.getTime()];`,
+        );
+        const ms = sessions.reduce(
+          (sum, x) => sum + Math.max(0, Math.min(end, x.started + x.seconds * 1000) - Math.max(start, x.started)),
+          0,
+        );
+        const wanted =
+          ms >= 1000
+            ? [taskName, "Сессий · 1", formatClock(Math.floor(ms / 1000))]
+            : ["Пока нет времени работы за этот период."];
+        last = `${report} (wanted ${wanted.join(", ")})`;
+        return wanted.every((w) => report.includes(w));
+      },
+      10000,
+    ).catch((e) => assert.fail(`${e.message}: ${last}`));
   });
 });

@@ -1,6 +1,6 @@
 // The one set-up of a modal <dialog>: shown with showModal once it is in the page, and its
 // cancel (Escape, or a cancel sent by the close guard) turned into the caller's close.
-import { useEffect, useLayoutEffect, useRef } from "react";
+import { useLayoutEffect, useRef } from "react";
 
 // `onCancel` runs instead of the browser closing the dialog by itself. `open` false keeps a
 // rendered dialog shut (a host that shows it only while asked); `closeOnUnmount` closes it
@@ -22,7 +22,9 @@ export function useModalDialog(onCancel, { open = true, closeOnUnmount = false }
       if (dialog?.open) dialog.close?.();
     };
   }, [open, closeOnUnmount]);
-  useEffect(() => {
+  // Listening from the commit that shows it: a dialog shown in a render of its own is open before
+  // the passive effects run, and a cancel in between would be lost (the dialog would stay open).
+  useLayoutEffect(() => {
     const dialog = ref.current;
     if (!dialog || !onCancel) return undefined;
     const listener = (event) => {

@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { afterEach, describe, expect, test, vi } from "vitest";
-import { act } from "react";
+import { act, useLayoutEffect } from "react";
 import { DialogFrame } from "./DialogFrame.jsx";
 import { clickedOutside, escapeCloses, useModalDialog } from "./useModalDialog.js";
 import { byText, cleanup, click, render } from "./testkit.jsx";
@@ -31,6 +31,26 @@ describe("useModalDialog", () => {
     expect(dialog.open).toBe(true);
     const event = await act(async () => cancel(dialog));
     expect(event.defaultPrevented).toBe(true);
+    expect(onCancel).toHaveBeenCalledTimes(1);
+  });
+
+  test("a cancel that comes as soon as the dialog shows, before the page's later effects, closes it", async () => {
+    // A dialog shown in a render of its own (a lazy one, once its module came) is open before
+    // the passive effects run; a cancel then must not be lost.
+    function CancelAtOnce() {
+      useLayoutEffect(() => {
+        const dialog = document.querySelector("dialog.probe");
+        if (dialog?.open) cancel(dialog);
+      }, []);
+      return null;
+    }
+    const onCancel = vi.fn();
+    await render(
+      <>
+        <Probe onCancel={onCancel} />
+        <CancelAtOnce />
+      </>,
+    );
     expect(onCancel).toHaveBeenCalledTimes(1);
   });
 
