@@ -15,12 +15,13 @@ export const fakeDesktop = join(build, "sorvik-fake-desktop");
 export const xwin = join(build, "sorvik-xwin");
 
 // Separate runtime, data and cache folders, so runs never meet through the single instance.
-// `runtimeLength` makes the runtime folder's path exactly that long.
-export function makeHome({ runtimeLength } = {}) {
-  const root = mkdtempSync(join(tmpdir(), "sorvik-e2e-"));
+// `runtimeLength` makes the runtime folder's path exactly that long; `at` takes a home another
+// run made (its maker removes it).
+export function makeHome({ runtimeLength, at } = {}) {
+  const root = at ?? mkdtempSync(join(tmpdir(), "sorvik-e2e-"));
   let runtime = join(root, "run");
   if (runtimeLength) runtime += "-" + "r".repeat(runtimeLength - runtime.length - 1);
-  mkdirSync(runtime);
+  mkdirSync(runtime, { recursive: true });
   chmodSync(runtime, 0o700);
   const env = {
     ...process.env,

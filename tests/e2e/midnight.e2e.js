@@ -7,8 +7,6 @@
 // running; the monotonic clock is left alone), each run with its own programs.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { existsSync, readFileSync } from "node:fs";
-import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, it } from "node:test";
 import { addDays, nowMinute } from "../../web/model/dates.js";
@@ -64,7 +62,7 @@ if (!RUN) {
   });
 } else {
   const scenario = { month, year, spring, autumn, "autumn-again": autumnAgain }[RUN];
-  scenario(HOMES.split(",").map(homeAt));
+  scenario(HOMES.split(",").map((at) => makeHome({ at })));
 }
 
 // Runs this file for one moment; whatever it leaves running is ended here.
@@ -103,27 +101,6 @@ function kill(pid) {
   } catch {
     // already ended
   }
-}
-
-// A home made by the parent run, in the shape of `makeHome`; the parent removes it.
-function homeAt(root) {
-  const env = {
-    ...process.env,
-    NO_AT_BRIDGE: "1",
-    GTK_A11Y: "none",
-    XDG_RUNTIME_DIR: join(root, "run"),
-    XDG_DATA_HOME: join(root, "data"),
-    XDG_CACHE_HOME: join(root, "cache"),
-    XDG_CONFIG_HOME: join(root, "config"),
-    SORVIK_TRACE: join(root, "trace"),
-    MESA_SHADER_CACHE_DISABLE: "true",
-  };
-  return {
-    root,
-    env,
-    trace: () =>
-      existsSync(env.SORVIK_TRACE) ? readFileSync(env.SORVIK_TRACE, "utf8").split("\n").filter(Boolean) : [],
-  };
 }
 
 // The local midnight that ends the present day, and a wait for the clock to pass a moment.

@@ -196,7 +196,7 @@ describe("my day's schedule and blocks in the real program", () => {
   });
 });
 
-describe("my day's task picker in the real program", () => {
+describe("my day's task picker and blocks with the real mouse", () => {
   let home;
   let s;
   before(async () => {
@@ -251,25 +251,6 @@ describe("my day's task picker in the real program", () => {
       await gone(d, "dialog.taskPicker");
       assert.ok((await d.executeScript(`return document.querySelector(".day-plan").textContent`)).includes(name));
     });
-});
-
-describe("a block dragged quickly with the real mouse", () => {
-  let home;
-  let s;
-  before(async () => {
-    home = makeHome();
-    s = await session(home);
-    await waitFor(
-      "the main window",
-      () => s.driver.executeScript(`return !!document.querySelector("#mk .shell aside")`),
-      30000,
-    );
-  });
-  after(async () => {
-    await s?.close();
-    home?.remove();
-  });
-
   it("lands in the middle of the other column and leaves no text selected", async () => {
     const d = s.driver;
     await personal(d, "Мой день");
