@@ -226,7 +226,7 @@ function EditorMeta({ contents, names, selected, page, set, target, setTarget, t
 function EditorText({ journal, page, set, preview, text, inside, attach, setError }) {
   const html = useMemo(() => (preview ? previewHtml(page.text) : ""), [preview, page.text]);
   const lined = journal.lined ? " lined" : "";
-  const look = { fontFamily: fontStack(journal.font), fontSize: journal.size + "px", color: journal.color };
+  const look = { fontFamily: fontStack(journal.font), fontSize: journal.size + "px", "--ink": journal.color };
   if (preview) {
     return (
       <div
