@@ -7,6 +7,7 @@ import { after, before, describe, it } from "node:test";
 import { By } from "selenium-webdriver";
 import { inWindow, makeHome, session, stored, waitFor } from "./lib.js";
 import { AXE, CHECK, describeFaults, readableFaults } from "./readable.js";
+import { LONG, withLongNames } from "./longNames.js";
 
 const SIZES = [
   [1240, 820],
@@ -18,7 +19,7 @@ const HELPERS = ["quick", "focus-mini", "kest-preview"];
 async function useTheme(driver, theme) {
   const loaded = await stored(driver);
   const workspace = loaded.workspace ?? loaded;
-  workspace.design = { ...workspace.design, theme };
+  workspace.design = { ...workspace.design, theme, intro: "new" };
   const answer = await driver.executeAsyncScript(
     `const done = arguments[arguments.length - 1];
      fetch("ipc://localhost/storage", { method: "POST", headers: { "Content-Type": "application/json" },
@@ -36,6 +37,86 @@ async function shellReady(driver) {
     () => driver.executeScript(`return !!document.querySelector("#mk .shell aside")`),
     30000,
   );
+}
+
+// The fixture's long names, saved over the first run's workspace.
+async function useLongNames(driver) {
+  const loaded = await stored(driver);
+  const now = await driver.executeScript("return Date.now()");
+  const answer = await driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     fetch("ipc://localhost/storage", { method: "POST", headers: { "Content-Type": "application/json" },
+       body: JSON.stringify({ request: { type: "save", workspace: arguments[0] } }) }).then((r) => r.status).then(done, (e) => done(String(e)));`,
+    withLongNames(loaded.workspace ?? loaded, now),
+  );
+  assert.equal(answer, 200);
+  await driver.navigate().refresh();
+  await shellReady(driver);
+}
+
+// Found and pressed in the page in one step, once it is there and enabled.
+const press = (driver, selector, text) =>
+  waitFor(
+    `${selector} «${text}»`,
+    () =>
+      driver.executeScript(
+        `const el = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.trim() === arguments[1] && !e.disabled);
+         if (!el) return false;
+         el.click();
+         return true;`,
+        selector,
+        text,
+      ),
+    15000,
+  );
+
+// The diary page open on a diary without a code holding one entry with a long name (made on the
+// first visit, opened again after each reload).
+async function openDiary(driver) {
+  await click(driver, "#mk .areaSwitch button", "Личное");
+  await waitFor("the diary page", () =>
+    driver.executeScript(
+      `const nav = [...document.querySelectorAll("#mk aside button.navitem")].find((b) => b.textContent.trim().startsWith("Дневник"));
+       nav?.click();
+       return !!nav;`,
+    ),
+  );
+  const state = await waitFor(
+    "the diary or its gate",
+    () =>
+      driver.executeScript(
+        `if (document.querySelector("#mk .diaryBar")) return "open";
+         const submit = document.querySelector("#mk form.gateForm button[type=submit]");
+         return submit && !submit.disabled ? submit.textContent.trim() : "";`,
+      ),
+    15000,
+  );
+  if (state !== "open") await press(driver, "#mk form.gateForm button", state);
+  await waitFor(
+    "the open diary",
+    () => driver.executeScript(`return !!document.querySelector("#mk .diaryBar")`),
+    15000,
+  );
+  if (!(await driver.executeScript(`return !!document.querySelector("#mk .pageCard .cardBody")`))) {
+    await press(driver, "#mk .diaryBar button", "Новая запись");
+    await waitFor("the diary editor", () =>
+      driver.executeScript(`return !!document.querySelector("dialog.diaryEditor[open] textarea")`),
+    );
+    await (
+      await driver.findElement(By.css('dialog.diaryEditor input[aria-label="Заголовок"]'))
+    ).sendKeys(LONG.slice(0, 120));
+    await (await driver.findElement(By.css("dialog.diaryEditor textarea"))).sendKeys(LONG);
+    await press(driver, "dialog.diaryEditor button", "Сохранить");
+    await waitFor(
+      "the saved entry",
+      () =>
+        driver.executeScript(
+          `return !document.querySelector("dialog.diaryEditor") && !!document.querySelector("#mk .pageCard .cardBody")`,
+        ),
+      15000,
+    );
+  }
+  await settle(driver);
 }
 
 // Lets the page settle: lazy views commit, fonts load, transitions end.
@@ -117,6 +198,7 @@ describe("every page stays readable", () => {
     home = makeHome();
     s = await session(home);
     await shellReady(s.driver);
+    await useLongNames(s.driver);
   });
   after(async () => {
     await s?.close();
@@ -136,11 +218,29 @@ describe("every page stays readable", () => {
         '<button type="button" style="color:#000;background:#fff"></button>' +
         '<div style="position:relative"><button type="button" style="color:#000;background:#fff">Под крышкой</button>' +
         '<span style="position:absolute;inset:0"></span></div>' +
-        '<select aria-label="Валюта" style="appearance:auto"><option>RUB</option></select>';
+        '<select aria-label="Валюта" style="appearance:auto"><option>RUB</option></select>' +
+        // A page that scrolls sideways, a card its title runs out of, a name set a word a line.
+        '<div style="width:200px;height:60px;overflow:auto"><div style="width:400px;height:10px"></div></div>' +
+        '<div style="width:120px;border:1px solid #000"><b style="white-space:nowrap">Длинное название карточки</b></div>' +
+        '<p style="width:60px;margin:0">Один очень длинный заголовок без места</p>' +
+        // White text over a picture, with no backing of its own.
+        '<div style="position:relative;width:300px;height:100px"><svg width="300" height="100" style="position:absolute;inset:0"><rect width="300" height="100" fill="#f0f0f0"/></svg>' +
+        '<span style="position:relative;color:#fff">Мой кестёнок</span></div>';
       document.body.append(box);`);
     try {
       const kinds = new Set((await readableFaults(d, "#planted")).map((f) => f.kind));
-      for (const kind of ["text-contrast", "overflow", "overlap", "button-name", "covered", "undressed"])
+      for (const kind of [
+        "text-contrast",
+        "overflow",
+        "overlap",
+        "button-name",
+        "covered",
+        "undressed",
+        "sideways",
+        "spill",
+        "squeezed",
+        "over-picture",
+      ])
         assert.ok(kinds.has(kind), kind);
     } finally {
       await d.executeScript(`document.getElementById("planted")?.remove()`);
@@ -244,6 +344,29 @@ describe("every page stays readable", () => {
         await d.manage().window().setRect({ width, height });
         await useTheme(d, theme);
         const where = (what) => `${theme} ${width}×${height} ${what}`;
+        await waitFor(
+          "the welcome",
+          () => d.executeScript(`return !!document.querySelector("dialog.petWelcome[open]")`),
+          15000,
+        );
+        await settle(d);
+        note(where("welcome"), await readableFaults(d));
+        await press(d, "dialog.petWelcome button", "Настроить позже");
+        await waitFor(
+          "the welcome closed",
+          async () => !(await d.executeScript(`return !!document.querySelector("dialog.petWelcome[open]")`)),
+        );
+        await openDiary(d);
+        note(where("diary"), await readableFaults(d));
+        await click(d, "#mk .pageCard .cardBody");
+        await waitFor(
+          "the entry's editor",
+          () => d.executeScript(`return !!document.querySelector("dialog.diaryEditor[open]")`),
+          15000,
+        );
+        await settle(d);
+        note(where("diary entry"), await readableFaults(d));
+        await closeDialogs(d);
         for (const place of await places(d)) {
           await openPlace(d, place);
           note(where(`${place.area} › ${place.entry}`), await readableFaults(d));
@@ -256,6 +379,31 @@ describe("every page stays readable", () => {
         await waitFor("the board's cards", async () => (await d.findElements(By.css("#mk .card"))).length > 0, 15000);
         await settle(d);
         note(where("board"), await readableFaults(d));
+        // The long-named task in its editor.
+        await click(d, "#mk .card");
+        await waitFor(
+          "the task editor",
+          () => d.executeScript(`return !!document.querySelector("dialog[open]")`),
+          15000,
+        );
+        await settle(d);
+        note(where("task editor"), await readableFaults(d));
+        await closeDialogs(d);
+        // The dialogs of the board menu.
+        for (const item of ["Настройки доски", "Сохранить как шаблон", "Правила автоматизации"]) {
+          assert.ok(await rightClick(d, "#mk aside .boardRow:not(.viewRow)"), "a board row");
+          await settle(d);
+          assert.ok(await click(d, "#mk .contextMenu button", item), item);
+          await waitFor(item, () => d.executeScript(`return !!document.querySelector("dialog[open]")`), 15000);
+          await settle(d);
+          note(where(item), await readableFaults(d));
+          if (item === "Правила автоматизации" && (await click(d, "dialog[open] button", "Новое правило"))) {
+            await settle(d);
+            note(where("new rule"), await readableFaults(d));
+          }
+          await closeDialogs(d);
+          await closeDialogs(d);
+        }
         assert.ok(await rightClick(d, "#mk aside .boardRow:not(.viewRow)"), "a board row");
         await settle(d);
         note(where("board menu"), await readableFaults(d, "#mk .contextMenu"));
@@ -307,7 +455,14 @@ describe("every page stays readable", () => {
       "card menu",
       "lane menu",
       "new board",
+      "welcome",
+      "diary",
+      "diary entry",
+      "task editor",
+      "Правила автоматизации",
+      "new rule",
       "settings › Оформление",
+      "settings › Кестёнок",
       "settings › Забота",
       ...HELPERS.map((h) => `window ${h}`),
     ])

@@ -5,6 +5,7 @@
 // the end-to-end tests only.
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
+import { LAYOUT } from "./layoutCheck.js";
 
 const require = createRequire(import.meta.url);
 export const AXE = readFileSync(require.resolve("axe-core/axe.min.js"), "utf8");
@@ -24,6 +25,7 @@ export const RULES = [
 // Runs in the page; resolves to a list of faults, each { kind, what, detail }. `scope` is a CSS
 // selector of the part to check (an open modal dialog makes the rest inert).
 export const CHECK = `
+${LAYOUT}
 const readableCheck = async (scope, again = true) => {
   const pick = () => (scope ? document.querySelector(scope) : document.querySelector("dialog[open]") || document.body);
   const root = pick();
@@ -70,7 +72,11 @@ const readableCheck = async (scope, again = true) => {
     if (!hit) return "hidden";
     const mine = el === hit || el.contains(hit) || [...(el.labels ?? [])].some((l) => l === hit || l.contains(hit)) ||
       (el.matches("label") && el.control && (el.control === hit || el.control.contains(hit)));
-    return mine ? "shown" : { hit };
+    if (mine) return "shown";
+    // A sticky bar of a scrolled box (a dialog's footer) lies over what scrolling brings out.
+    for (let e = hit; e && e !== document.body; e = e.parentElement)
+      if (getComputedStyle(e).position === "sticky" && !e.contains(el)) return "hidden";
+    return { hit };
   };
   const shown = (el) => seen(el) !== "hidden";
   const candidates = [...root.querySelectorAll("button, a[href], input:not([type=hidden]), select, textarea, [role=button], [role=tab], label")]
@@ -162,6 +168,7 @@ const readableCheck = async (scope, again = true) => {
     if (r.width >= 1 && r.height < 1 && el.scrollHeight >= 1 && (!el.checkVisibility || el.checkVisibility()))
       faults.push({ kind: "collapsed", what: name(el), detail: el.childElementCount + " rows in " + r.height + " px" });
   }
+  faults.push(...layoutCheck(root));
   return faults;
 };`;
 

@@ -247,19 +247,23 @@ export function LookEditor({ look, onChange, motion = true, welcome = false }) {
     setPreview(undefined);
     onChange({ ...current, ...fields });
   };
+  const text = (
+    <div className={"pondText" + (welcome ? " above" : "")}>
+      <span className="caption">{welcome ? "Знакомство" : "Мой кестёнок"}</span>
+      <h3>{welcome ? "Привет! Я " + name : name}</h3>
+      <p>
+        {welcome
+          ? "Я буду напоминать о важных делах. Давай выберем, как я буду выглядеть."
+          : "Нажмите на реакцию, чтобы увидеть её на примере."}
+      </p>
+    </div>
+  );
   return (
     <div className="petEditor">
+      {welcome ? text : null}
       <div className="pond">
         <PondScene />
-        <div className="pondText">
-          <span className="caption">{welcome ? "Знакомство" : "Мой кестёнок"}</span>
-          <h3>{welcome ? "Привет! Я " + name : name}</h3>
-          <p>
-            {welcome
-              ? "Я буду напоминать о важных делах. Давай выберем, как я буду выглядеть."
-              : "Нажмите на реакцию, чтобы увидеть её на примере."}
-          </p>
-        </div>
+        {welcome ? null : text}
         <KestFigure look={current} reaction={preview} motion={motion} />
       </div>
       {welcome ? null : (

@@ -359,6 +359,7 @@ function Editor({ frame, rehearsal, choices, results, pin }) {
   const [preview, setPreview] = useState(null);
   const [textPoint, setTextPoint] = useState(null);
   const [sending, setSending] = useState(false);
+  const [barBox, setBarBox] = useState(null);
   const [busy, setBusy] = useState(false);
   const past = state.history.past;
   const selection = lastCrop(past);
@@ -431,6 +432,7 @@ function Editor({ frame, rehearsal, choices, results, pin }) {
   const shown = preview ?? selection;
   const toWindow = (r) => ({ left: r.x * sx, top: r.y * sy, width: r.w * sx, height: r.h * sy });
   const { drawing: _drawing, ...handlers } = surface;
+  const barShown = !drawing && !textPoint && !sending;
 
   return (
     <div className="shell shot" onContextMenu={(event) => event.preventDefault()}>
@@ -439,7 +441,7 @@ function Editor({ frame, rehearsal, choices, results, pin }) {
         <canvas ref={overlayRef} className="shotOverlay" width={picture.w} height={picture.h} />
         {shown ? (
           <div className="shotArea" style={toWindow(shown)}>
-            <SizeLabel rect={shown} box={toWindow(shown)} viewport={viewport} />
+            <SizeLabel rect={shown} box={toWindow(shown)} viewport={viewport} bar={barShown ? barBox : null} />
             {selection && !drawing && !preview
               ? selectionHandles({ x: 0, y: 0, w: shown.w * sx, h: shown.h * sy }).map((h) => (
                   <div
@@ -455,8 +457,9 @@ function Editor({ frame, rehearsal, choices, results, pin }) {
           <div className="shotShade" />
         )}
       </div>
-      {!drawing && !textPoint && !sending ? (
+      {barShown ? (
         <Bar
+          onBox={setBarBox}
           state={state}
           setState={setState}
           selection={selection}
@@ -491,9 +494,11 @@ function Editor({ frame, rehearsal, choices, results, pin }) {
   );
 }
 
-function SizeLabel({ rect, box, viewport }) {
-  const place = sizeLabelPlace({ x: box.left, y: box.top, w: box.width, h: box.height }, viewport);
-  const className = ["shotSize", place.inside ? "inside" : "", place.right ? "right" : ""].filter(Boolean).join(" ");
+function SizeLabel({ rect, box, viewport, bar }) {
+  const place = sizeLabelPlace({ x: box.left, y: box.top, w: box.width, h: box.height }, viewport, bar);
+  const className = ["shotSize", place.inside ? "inside" : "", place.right ? "right" : "", place.below ? "below" : ""]
+    .filter(Boolean)
+    .join(" ");
   return (
     <div className={className} data-handle="move" title="Переместить выделение">
       {rect.w} × {rect.h}

@@ -1,5 +1,6 @@
 // The screenshot's toolbar: the kinds of selection, the marking tools with their colour and size,
 // undo and redo, and what to do with the selection.
+import { useLayoutEffect, useRef } from "react";
 import { Icon } from "../components/Icon.jsx";
 import { SHOT_TOOLS, undoHistory } from "../components/shotGeometry.js";
 import { KINDS, PALETTE, barPlace, hintText } from "./editing.js";
@@ -151,8 +152,15 @@ function ActionDock({ state, setState, act }) {
   );
 }
 
-export function Bar({ state, setState, selection, message, act, close, select, frame, viewport, setPreview }) {
+export function Bar({ state, setState, selection, message, act, close, select, frame, viewport, setPreview, onBox }) {
   const place = barPlace(state.monitor, state.edge, viewport, frame.picture);
+  // Its box, for the size label to keep clear of it.
+  const ref = useRef(null);
+  useLayoutEffect(() => {
+    const r = ref.current.getBoundingClientRect();
+    const box = { x: Math.round(r.left), y: Math.round(r.top), w: Math.round(r.width), h: Math.round(r.height) };
+    onBox?.((old) => (old && ["x", "y", "w", "h"].every((k) => old[k] === box[k]) ? old : box));
+  });
   const style = { left: place.left, maxWidth: place.maxWidth, top: place.top, bottom: place.bottom };
   const chooseKind = (k) => {
     setPreview(null);
@@ -167,7 +175,7 @@ export function Bar({ state, setState, selection, message, act, close, select, f
   const undo = (action) => setState((s) => ({ ...s, history: undoHistory(s.history, action) }));
   const hint = hintText(state, selection);
   return (
-    <div className="shotBar" style={style}>
+    <div className="shotBar" style={style} ref={ref}>
       <ModeDock
         state={state}
         setState={setState}

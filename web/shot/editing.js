@@ -151,9 +151,16 @@ export function handleAt(handles, point) {
 }
 
 // Where the size label sits: above the rectangle, inside its top near the picture's top, and
-// right-aligned near the right edge (window units).
-export function sizeLabelPlace(rect, viewport) {
-  return { inside: rect.y < 34, right: viewport.w - (rect.x + rect.w) < 140 };
+// right-aligned near the right edge (window units). Where the bar (its box {x, y, w, h}, when shown)
+// lies over that place, the label goes under the rectangle, or inside its bottom at the screen's end.
+export function sizeLabelPlace(rect, viewport, bar = null) {
+  const place = { inside: rect.y < 34, right: viewport.w - (rect.x + rect.w) < 140 };
+  if (!bar) return place;
+  const top = place.inside ? rect.y + 6 : rect.y - 30;
+  const left = place.right ? rect.x + rect.w - 140 : rect.x;
+  const covered = top < bar.y + bar.h && bar.y < top + 30 && left < bar.x + bar.w && bar.x < left + 140;
+  if (!covered) return place;
+  return { ...place, below: true, inside: viewport.h - (rect.y + rect.h) < 34 };
 }
 
 // The bar (window units): centred on the monitor, at most its width less 20, 16 from its top

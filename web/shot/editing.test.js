@@ -324,6 +324,23 @@ describe("placing the editor's parts", () => {
     expect(sizeLabelPlace(rect, viewport)).toEqual(want);
   });
 
+  // The bar at the top, 16 px down, centred on a 1240 px screen.
+  const bar = { x: 300, y: 16, w: 640, h: 130 };
+  test.each([
+    ["below the bar's reach", { x: 400, y: 300, w: 200, h: 100 }, { inside: false, right: false }],
+    ["beside the bar", { x: 40, y: 100, w: 200, h: 100 }, { inside: false, right: false }],
+    ["under the bar: it goes below", { x: 400, y: 120, w: 200, h: 100 }, { inside: false, right: false, below: true }],
+    ["under the bar inside: below", { x: 400, y: 20, w: 200, h: 100 }, { inside: false, right: false, below: true }],
+    [
+      "top to bottom under the bar: inside its bottom",
+      { x: 400, y: 0, w: 500, h: 820 },
+      { inside: true, right: false, below: true },
+    ],
+    ["the whole screen: its corner is clear", { x: 0, y: 0, w: 1240, h: 820 }, { inside: true, right: true }],
+  ])("the size label %s", (_, rect, want) => {
+    expect(sizeLabelPlace(rect, { w: 1240, h: 820 }, bar)).toEqual(want);
+  });
+
   const one = { x: 0, y: 0, w: 1920, h: 1080 };
   test.each([
     ["top", left, viewport, one, { left: 960, maxWidth: 1900, top: 16 }],

@@ -205,7 +205,7 @@ function EditorMeta({ contents, names, selected, page, set, target, setTarget, t
 
 function EditorText({ journal, page, set, preview, text, inside, attach, setError }) {
   const lined = journal.lined ? " lined" : "";
-  const look = { fontFamily: fontStack(journal.font), fontSize: journal.size + "px", color: journal.color };
+  const look = { fontFamily: fontStack(journal.font), fontSize: journal.size + "px", "--ink": journal.color };
   if (preview) {
     // The entry's files are sealed, so its pictures show as their names; links do not navigate.
     return (

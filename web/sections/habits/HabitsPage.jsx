@@ -197,7 +197,9 @@ function HabitDetails({ workspace, habit, today, month, setMonth, commit, detail
   return (
     <div className="habitDetails" ref={detailsRef} style={habitColorStyle(habit.color)}>
       <div className="row">
-        <h3 className="fill">{habit.name}</h3>
+        <h3 className="fill" title={habit.name}>
+          {habit.name}
+        </h3>
         <button
           type="button"
           onClick={() => {
