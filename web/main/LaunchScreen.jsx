@@ -5,6 +5,7 @@ import { demoWorkspace } from "../model/demo.js";
 import { loadInitialWorkspace, readLegacyCopy } from "./load.js";
 import { errorText } from "../model/errors.js";
 import MainWindow from "./MainWindow.jsx";
+import { launchFrame, rememberedLook } from "./launchLook.js";
 
 const DataPanel = lazy(() => import("../sections/data/DataPanel.jsx"));
 
@@ -22,6 +23,7 @@ export default function LaunchScreen({ host, readLegacy = readLegacyCopy }) {
   const [backups, setBackups] = useState(false);
   const [locked, setLocked] = useState(false);
   const [busy, setBusy] = useState(false);
+  const [frame] = useState(() => launchFrame(rememberedLook()));
   const busyRef = useRef(false);
   const alive = useRef(true);
 
@@ -142,7 +144,7 @@ export default function LaunchScreen({ host, readLegacy = readLegacyCopy }) {
     body = <h1>Открываем Sorvik…</h1>;
   }
   return (
-    <div className="shell launch">
+    <div className={frame.className} data-theme={frame.theme} style={frame.style}>
       <img src="/sorvik.svg" width="48" alt="" />
       {body}
       {panel}

@@ -26,6 +26,7 @@ import { useQuickInput } from "./quickInput.js";
 import { useShotClient } from "./shotClient.js";
 import { DRAFT_FIRST, useCloseGuard, useDailyJobs, useReminderErrors, useWindowKeys } from "./windowHooks.js";
 import { RaisedNotice } from "./RaisedNotice.jsx";
+import { rememberLook } from "./launchLook.js";
 import Sidebar from "./Sidebar.jsx";
 import { ContextMenu } from "./ContextMenu.jsx";
 import { useWindowActions } from "./windowActions.js";
@@ -625,6 +626,10 @@ export default function MainWindow({ initial, host }) {
   const design = workspace.design;
   const look = previewLook ?? lookOf(design);
   const ui = uiOf(design);
+
+  // The saved look, not a preview, is what the next launch screen wears.
+  const { theme: savedTheme, key: savedKey } = lookOf(design);
+  useEffect(() => rememberLook({ theme: savedTheme, key: savedKey }), [savedTheme, savedKey]);
 
   const focusBadge = workspace.personal.timer ? <LiveFocusBadge workspace={workspace} clock={host.now} /> : null;
   return (

@@ -143,6 +143,52 @@ describe("the launch screen", () => {
     expect(host.requests.map((r) => r.type)).toEqual(["info", "load", "unlock", "unlock", "info", "load"]);
   });
 
+  test.each([
+    ["linen", "#09876e", true],
+    ["plum", "#bd4782", false],
+  ])(
+    "after the main window showed %s, the next lock screen wears it before the store opens",
+    async (theme, key, light) => {
+      localStorage.clear();
+      const ws = stored();
+      await openMain({ ...ws, design: { ...ws.design, theme, key } });
+      await cleanup();
+      const host = fakeHost({
+        info: { portable: false },
+        load: () => {
+          throw "Введите пароль хранилища.";
+        },
+      });
+      const view = await render(<LaunchScreen host={host} readLegacy={() => null} />);
+      await settle();
+      const shell = view.container.querySelector(".shell.launch");
+      expect(view.container.querySelector("h1").textContent).toBe("Защищённое хранилище");
+      expect([shell.dataset.theme, shell.classList.contains("light"), shell.style.getPropertyValue("--key")]).toEqual([
+        theme,
+        light,
+        key,
+      ]);
+    },
+  );
+
+  test("a broken or foreign remembered look leaves the launch screen dark", async () => {
+    for (const kept of [
+      "{",
+      JSON.stringify({ theme: "neon", key: "#fff" }),
+      JSON.stringify({ theme: "light", key: "red;x" }),
+    ]) {
+      localStorage.setItem("sorvik.look.v1", kept);
+      const view = await render(
+        <LaunchScreen host={fakeHost({ info: {}, load: () => new Promise(() => {}) })} readLegacy={() => null} />,
+      );
+      const shell = view.container.querySelector(".shell.launch");
+      const light = kept.includes('"light"');
+      expect([shell.classList.contains("light"), shell.style.getPropertyValue("--key")]).toEqual([light, ""]);
+      await cleanup();
+    }
+    localStorage.clear();
+  });
+
   test("any other failure shows the error screen, and Повторить tries again", async () => {
     let fail = true;
     const host = fakeHost({
