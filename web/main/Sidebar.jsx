@@ -76,7 +76,7 @@ function PersonalNav({ page, personal, focusBadge, go }) {
             ) : null}
             {section.id === "focus" && timer ? focusBadge : null}
             {section.id === "focus" && !timer && personal.focus ? (
-              <span className="focusIndicator" aria-label="Задача выбрана" />
+              <span className="focusIndicator" role="img" aria-label="Задача выбрана" title="Задача выбрана" />
             ) : null}
           </NavItem>
         </div>

@@ -280,6 +280,20 @@ describe("the main window", () => {
     expect(c.querySelector(".row.find")).toBeNull();
   });
 
+  test("the mark of a chosen focus task beside Фокус has a name and a tooltip", async () => {
+    const ws = stored();
+    const board = ws.boards[0];
+    const focus = { board: board.id, task: board.items[0].id };
+    const view = await openMain({ ...ws, personal: { ...ws.personal, focus, timer: null } });
+    await click(byText(view.container, ".areaSwitch button", "Личное"));
+    const mark = view.container.querySelector(".personalNav .focusIndicator");
+    expect([mark.getAttribute("role"), mark.getAttribute("aria-label"), mark.title]).toEqual([
+      "img",
+      "Задача выбрана",
+      "Задача выбрана",
+    ]);
+  });
+
   test("unsaved text in the diary's editor holds no navigation; its dialog keeps the window open", async () => {
     const host = fakeHost();
     const view = await openMain(stored(), host);
