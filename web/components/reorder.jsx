@@ -33,6 +33,13 @@ function targetAt(kind, x, y, from) {
   return index > from && position > 0 ? Number(lanes[position - 1].getAttribute(attr)) : index;
 }
 
+// While a head is dragged nothing on the page gets selected, and what the press began to
+// select is dropped.
+function holdSelection(on) {
+  document.body?.classList.toggle("reordering", on);
+  window.getSelection?.()?.removeAllRanges();
+}
+
 export function useReorderDrag(kind, move) {
   const [drag, setDrag] = useState(null);
   const state = useRef(null);
@@ -41,9 +48,17 @@ export function useReorderDrag(kind, move) {
   const moveRef = useLatest(move);
 
   const cancel = useCallback(() => {
+    if (state.current?.moving) holdSelection(false);
     state.current = null;
     setDrag(null);
   }, []);
+
+  useEffect(
+    () => () => {
+      if (state.current?.moving) holdSelection(false);
+    },
+    [],
+  );
 
   useEffect(() => {
     if (!drag) return undefined;
@@ -86,6 +101,7 @@ export function useReorderDrag(kind, move) {
       const s = state.current;
       if (!s || event.pointerId !== s.pointerId) return;
       if (!s.moving && Math.hypot(event.clientX - s.x, event.clientY - s.y) < THRESHOLD) return;
+      if (!s.moving) holdSelection(true);
       s.moving = true;
       const container = kind === "column" ? handle(event).closest?.(".board") : handle(event).closest?.("aside");
       scrollNear(container, event.clientX, event.clientY, kind === "column");
@@ -99,6 +115,7 @@ export function useReorderDrag(kind, move) {
       state.current = null;
       setDrag(null);
       if (!s.moving) return;
+      holdSelection(false);
       swallow.current = true;
       if (s.target !== s.from) moveRef.current(s.from, s.target);
     },

@@ -48,11 +48,15 @@ test("a lane head dragged onto another lane moves it once, marks both, and swall
   await pointer("pointerdown", head, 10, 10);
   await pointer("pointermove", head, 13, 12);
   expect(c.querySelector(".reorderGhost")).toBeNull();
+  // What the press began to select goes as the drag starts, and nothing is selected during it.
+  window.getSelection().selectAllChildren(c);
   await pointer("pointermove", head, 250, 12);
+  expect([window.getSelection().toString(), document.body.classList.contains("reordering")]).toEqual(["", true]);
   expect(lanes[0].className).toBe("lane moving");
   expect(lanes[2].className).toBe("lane dropAfter");
   expect(c.querySelector(".reorderGhost").textContent).toBe("А");
   await pointer("pointerup", head, 250, 12);
+  expect(document.body.classList.contains("reordering")).toBe(false);
   expect(move).toHaveBeenCalledTimes(1);
   expect(move).toHaveBeenCalledWith(0, 2);
   await act(async () => head.dispatchEvent(new MouseEvent("click", { bubbles: true, detail: 1 })));
@@ -74,6 +78,7 @@ test("a press on a button inside the handle, or Escape during the drag, moves no
   await pointer("pointermove", head, 20, 10);
   expect(lanes[0].className).toBe("lane dropBefore");
   await act(async () => window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" })));
+  expect(document.body.classList.contains("reordering")).toBe(false);
   await pointer("pointerup", head, 20, 10);
   expect(move).not.toHaveBeenCalled();
 });
