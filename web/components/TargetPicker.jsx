@@ -1,5 +1,5 @@
 // The board and lane a task goes to: boards with an open lane, and their open lanes.
-import { defaultTarget } from "../model/capture.js";
+import { defaultTarget, optionName } from "../model/capture.js";
 
 export function TargetPicker({ choices, target, setTarget, disabled = false }) {
   const boards = choices?.boards ?? [];
@@ -16,7 +16,7 @@ export function TargetPicker({ choices, target, setTarget, disabled = false }) {
         {board ? null : <option value="">—</option>}
         {boards.map((b) => (
           <option key={b.id} value={b.id}>
-            {b.name}
+            {optionName(b.name)}
           </option>
         ))}
       </select>
@@ -28,7 +28,7 @@ export function TargetPicker({ choices, target, setTarget, disabled = false }) {
       >
         {(board?.cols ?? []).map((c) => (
           <option key={c.index} value={c.index}>
-            {c.name}
+            {optionName(c.name)}
           </option>
         ))}
       </select>

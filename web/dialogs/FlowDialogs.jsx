@@ -18,6 +18,7 @@ import {
   templateFrom,
 } from "../model/rules.js";
 import { FormDialog } from "./FormDialog.jsx";
+import { optionName } from "../model/capture.js";
 
 const SEP = "   /   ";
 const templatesOf = (workspace) => workspace.design.templates ?? [];
@@ -113,7 +114,7 @@ export function TemplatesDialog({ panel, workspace, open, close }) {
             >
               {liveBoards(workspace).map(({ b, index }) => (
                 <option key={b.id} value={index}>
-                  {b.name}
+                  {optionName(b.name)}
                 </option>
               ))}
             </select>
@@ -272,7 +273,7 @@ export function UseTemplateDialog({ panel, workspace, commit, open, close, clear
             >
               {liveBoards(workspace).map(({ b, index }) => (
                 <option key={b.id} value={index}>
-                  {b.name}
+                  {optionName(b.name)}
                 </option>
               ))}
             </select>
@@ -284,7 +285,7 @@ export function UseTemplateDialog({ panel, workspace, commit, open, close, clear
                 {target.cols.map((l, i) =>
                   l.bin ? null : (
                     <option key={i} value={i}>
-                      {l.name}
+                      {optionName(l.name)}
                     </option>
                   ),
                 )}

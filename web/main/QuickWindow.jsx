@@ -6,7 +6,7 @@ import { ImageViewer } from "../components/ImageViewer.jsx";
 import { DateField, refusedDate } from "../components/pickers.jsx";
 import { quickTimeText } from "../components/pickerMath.js";
 import { downloadAttachment, formatSize, previewSource } from "../api/attachments.js";
-import { defaultTarget } from "../model/capture.js";
+import { defaultTarget, optionName } from "../model/capture.js";
 import { addDays } from "../model/dates.js";
 import { categoryPath, moneyText } from "../model/finance.js";
 import { isLightTheme } from "../model/look.js";
@@ -155,7 +155,7 @@ function QuickTarget({ choices, target, setTarget }) {
       >
         {boards.map((b) => (
           <option key={b.id} value={b.id}>
-            {b.name}
+            {optionName(b.name)}
           </option>
         ))}
       </select>
@@ -166,7 +166,7 @@ function QuickTarget({ choices, target, setTarget }) {
       >
         {(board?.cols ?? []).map((c) => (
           <option key={c.index} value={c.index}>
-            {c.name}
+            {optionName(c.name)}
           </option>
         ))}
       </select>

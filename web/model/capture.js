@@ -75,6 +75,19 @@ export function quickChoices(workspace) {
   };
 }
 
+// A name as a drop-down's option: the toolkit draws the open list as wide as its longest option,
+// past the window's edge, so a long name is cut with "…".
+export const OPTION_LENGTH = 60;
+export function optionName(name) {
+  const chars = [...String(name ?? "")];
+  return chars.length > OPTION_LENGTH
+    ? chars
+        .slice(0, OPTION_LENGTH - 1)
+        .join("")
+        .trimEnd() + "…"
+    : chars.join("");
+}
+
 export function defaultTarget(choices, boardId = choices?.current, laneIndex) {
   const boards = choices?.boards ?? [];
   const board = boards.find((b) => b.id === boardId) ?? boards[0];

@@ -4,6 +4,7 @@ import {
   applyCapture,
   applyShot,
   defaultTarget,
+  optionName,
   processEntry,
   quickChoices,
   restoreEntry,
@@ -45,6 +46,16 @@ const capture = (fields) => ({
 });
 
 describe("choices and targets", () => {
+  test.each([
+    ["Работа", "Работа"],
+    ["", ""],
+    ["я".repeat(60), "я".repeat(60)],
+    ["я".repeat(61), "я".repeat(59) + "…"],
+    // Counted in characters, an emoji is never split in two halves.
+    ["📊".repeat(70), "📊".repeat(59) + "…"],
+    ["слово ".repeat(20), ("слово ".repeat(10) + "слово ").slice(0, 59).trimEnd() + "…"],
+  ])("the option for %j reads %j", (name, text) => expect(optionName(name)).toBe(text));
+
   test("only unbinned boards with an open lane are offered", () => {
     const choices = quickChoices(sample());
     expect(choices.boards.map((b) => [b.id, b.cols.map((c) => c.index)])).toEqual([
