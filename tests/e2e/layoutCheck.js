@@ -1,7 +1,7 @@
 // The layout part of the readability check, run inside a page: a page or dialog that scrolls
 // sideways, a framed box whose content spills out of it, text squeezed into a column a word wide
 // (long names bring these out), and text over a picture without a backing that keeps it readable
-// whatever part of the picture lies behind it.
+// whatever part of the picture lies behind it, and an icon that touches its label or sits off its line.
 export const LAYOUT = `
 const layoutCheck = (root) => {
   const faults = [];
@@ -37,6 +37,25 @@ const layoutCheck = (root) => {
       if (width < 100 && el.getBoundingClientRect().height > 3.5 * line)
         faults.push({ kind: "squeezed", what: label(el), detail: Math.round(width) + " px wide, " + Math.round(el.getBoundingClientRect().height / line) + " lines" });
     }
+  }
+  // An icon before its label: apart from the text and centred on its line, not on the baseline.
+  for (const icon of root.querySelectorAll(":is(button, a, label) > svg.icon")) {
+    const owner = icon.parentElement;
+    if (owner.closest("[inert], [aria-hidden=true]") || !drawn(owner, getComputedStyle(owner))) continue;
+    let next = icon.nextSibling;
+    while (next && next.nodeType === 3 && !next.textContent.trim()) next = next.nextSibling;
+    // A one-line label only: beside a wrapped name or a block of lines the icon keeps to the top.
+    if (!next || !next.textContent.trim() || (next.nodeType === 1 && next.children.length)) continue;
+    const range = document.createRange();
+    range.selectNodeContents(next);
+    const lines = [...range.getClientRects()].filter((r) => r.width > 0);
+    if (!lines.length || lines.some((r) => Math.abs(r.top - lines[0].top) > 2)) continue;
+    const text = { left: Math.min(...lines.map((r) => r.left)), top: lines[0].top, bottom: lines[0].bottom };
+    const i = icon.getBoundingClientRect();
+    const gap = text.left - i.right;
+    const off = Math.abs((i.top + i.bottom) / 2 - (text.top + text.bottom) / 2);
+    if (gap < 3 || off > 3)
+      faults.push({ kind: "icon-gap", what: label(owner), detail: "icon " + Math.round(gap) + " px from its label, " + Math.round(off) + " px off its line" });
   }
   // Over a picture, the backing between the text and the picture is what holds: composed over
   // black and over white (the extremes of any picture), the text must keep 4.5:1 against both.

@@ -225,7 +225,9 @@ describe("every page stays readable", () => {
         '<p style="width:60px;margin:0">Один очень длинный заголовок без места</p>' +
         // White text over a picture, with no backing of its own.
         '<div style="position:relative;width:300px;height:100px"><svg width="300" height="100" style="position:absolute;inset:0"><rect width="300" height="100" fill="#f0f0f0"/></svg>' +
-        '<span style="position:relative;color:#fff">Мой кестёнок</span></div>';
+        '<span style="position:relative;color:#fff">Мой кестёнок</span></div>' +
+        // An icon on the baseline, touching its label.
+        '<button type="button" style="color:#000;background:#fff;font-size:14px"><svg class="icon" width="12" height="12"></svg>Записать</button>';
       document.body.append(box);`);
     try {
       const kinds = new Set((await readableFaults(d, "#planted")).map((f) => f.kind));
@@ -240,6 +242,7 @@ describe("every page stays readable", () => {
         "spill",
         "squeezed",
         "over-picture",
+        "icon-gap",
       ])
         assert.ok(kinds.has(kind), kind);
     } finally {
