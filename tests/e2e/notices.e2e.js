@@ -323,3 +323,80 @@ describe("the end of a focus countdown in the popup", () => {
     ).catch((e) => assert.fail(`${e.message}: ${last}`));
   });
 });
+
+describe("the popup on a screen without a compositor", () => {
+  let home;
+  let s;
+  let desktop;
+  before(async () => {
+    desktop = await startDesktop();
+    home = makeHome();
+    seed(home, (ws) => {
+      ws.design.alerts = { ...ws.design.alerts, mode: "kest", quiet: false };
+    });
+    s = await open(home);
+  });
+  after(async () => {
+    await s?.close();
+    await desktop?.stop();
+    home?.remove();
+  });
+
+  const hex = (css) =>
+    css
+      .match(/\d+/g)
+      .slice(0, 3)
+      .map((n) => Number(n).toString(16).padStart(2, "0"))
+      .join("");
+  const light = (rrggbb) => [0, 2, 4].every((i) => parseInt(rrggbb.slice(i, i + 2), 16) > 200);
+
+  for (const theme of ["dark", "light"])
+    it(`shows the ${theme} theme's card and nothing black in its corners or behind the mascot`, async () => {
+      const sample = testSample({
+        look: null,
+        options: { mode: "kest", animation: false, showPet: true },
+        theme,
+        row: null,
+        boardName: `Тема ${theme}`,
+      });
+      assert.deepEqual(await fromMain(s.driver, "preview_send", { sample, tray: false }), [200, null]);
+      await waitFor(
+        "the banner on screen",
+        async () =>
+          (await popupText(s)).includes(`Тема ${theme}`) && (await windowInfo("Sorvik · Напоминание"))?.viewable,
+        20000,
+      );
+      const card = await inWindow(
+        s.driver,
+        "kest-preview",
+        `const c = document.querySelector(".kestToast");
+         const r = c.getBoundingClientRect();
+         return { top: r.top, background: getComputedStyle(c).backgroundColor };`,
+      );
+      const at = await windowInfo("Sorvik · Напоминание");
+      const top = at.y + Math.round(card.top);
+      // Inside the card, its four corners and the mascot's box where the mascot leaves it clear.
+      const points = [
+        [at.x + 20, top + 60],
+        [at.x + 1, top + 1],
+        [at.x + at.w - 2, top + 1],
+        [at.x + 1, at.y + at.h - 2],
+        [at.x + at.w - 2, at.y + at.h - 2],
+        [at.x + at.w - 137, at.y + 1],
+      ];
+      const r = await run(xwin, ["pixels", ...points.map(([x, y]) => `${x},${y}`)], process.env, 10000);
+      assert.equal(r.code, 0, r.stderr);
+      const seen = r.stdout.trim().split("\n");
+      assert.equal(light(seen[0]), theme === "light", `the card's ground ${seen[0]}`);
+      assert.deepEqual(
+        seen,
+        points.map(() => hex(card.background)),
+      );
+      await inWindow(
+        s.driver,
+        "kest-preview",
+        `document.querySelector("button[aria-label=Закрыть]").click(); return true;`,
+      );
+      await waitFor("the popup gone", async () => !(await windowInfo("Sorvik · Напоминание"))?.viewable, 10000);
+    });
+});
