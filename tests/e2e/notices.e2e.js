@@ -383,6 +383,7 @@ describe("the popup on a screen without a compositor", () => {
         [at.x + 1, at.y + at.h - 2],
         [at.x + at.w - 2, at.y + at.h - 2],
         [at.x + at.w - 137, at.y + 1],
+        [at.x + at.w - 2, at.y + 1],
       ];
       const r = await run(xwin, ["pixels", ...points.map(([x, y]) => `${x},${y}`)], process.env, 10000);
       assert.equal(r.code, 0, r.stderr);
