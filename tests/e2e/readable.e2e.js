@@ -340,7 +340,7 @@ describe("every page stays readable", () => {
   it("tells a control that a dialog's message moves, and not one beside a message kept in place", async () => {
     const d = s.driver;
     for (const [line, moved] of [
-      ["", ["button «Сохранить»"]],
+      ["", ["button «Сохранить»", "input «Сумма»"]],
       ["min-height:1.5em", []],
     ]) {
       await d.executeScript(
@@ -357,7 +357,7 @@ describe("every page stays readable", () => {
           return "Проверьте сумму.";
         });
         assert.deepEqual(
-          found.map((f) => f.what),
+          found.map((f) => f.what).sort(),
           moved,
           describeFaults(line || "a message that takes room", found),
         );
@@ -387,6 +387,12 @@ describe("every page stays readable", () => {
           )) ?? false,
         15000,
       );
+    const found = [];
+    const check = async (what, scope, provoke) => {
+      const list = await movedByMessage(d, scope, provoke);
+      note(where(what), list);
+      found.push(describeFaults(what, list));
+    };
     const retype = async (field, value) => {
       await d.executeScript("arguments[0].focus(); arguments[0].select();", field);
       await field.sendKeys(value);
@@ -403,36 +409,28 @@ describe("every page stays readable", () => {
     const money = "dialog.moneyDialog";
     const amount = await element(`${money} input[name="amount"]`);
     const saveMoney = () => element(`${money} button`, "Сохранить").then((b) => b.click());
-    note(
-      where("finance message"),
-      await movedByMessage(d, money, async () => {
-        await saveMoney();
-        return waitFor("the empty amount's reason", () => text(".sorvikProblem"));
-      }),
-    );
+    await check("finance message", money, async () => {
+      await saveMoney();
+      return waitFor("the empty amount's reason", () => text(".sorvikProblem"));
+    });
     await amount.sendKeys("-100");
-    note(
-      where("finance message"),
-      await movedByMessage(d, money, async () => {
-        await saveMoney();
-        return waitFor("the amount's refusal", () => text(`${money} .finError`));
-      }),
-    );
+    await check("finance message", money, async () => {
+      await saveMoney();
+      return waitFor("the amount's refusal", () => text(`${money} .finError`));
+    });
     await closeDialogs(d);
     await closeDialogs(d);
     await click(d, "#mk .areaSwitch button", "Канбан");
     assert.ok(await click(d, "#mk aside .boardRow:not(.viewRow) button.fill"), "a board in the sidebar");
     await (await element('[aria-label^="Добавить задачу в «"]')).click();
     const due = await element('dialog.editor input[aria-label="Срок"]');
-    note(
-      where("task editor message"),
-      await movedByMessage(d, "dialog.editor", async () => {
-        await retype(due, "31.02.2026");
-        return waitFor("the day's refusal", () => text("dialog.editor .fieldProblem"));
-      }),
-    );
+    await check("task editor message", "dialog.editor", async () => {
+      await retype(due, "31.02.2026");
+      return waitFor("the day's refusal", () => text("dialog.editor .fieldProblem"));
+    });
     await closeDialogs(d);
     await closeDialogs(d);
+    assert.equal(found.filter(Boolean).join("\n"), "");
   });
 
   for (const [width, height] of SIZES)
