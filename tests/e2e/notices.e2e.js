@@ -385,9 +385,14 @@ describe("the popup on a screen without a compositor", () => {
         [at.x + at.w - 137, at.y + 1],
         [at.x + at.w - 2, at.y + 1],
       ];
-      const r = await run(xwin, ["pixels", ...points.map(([x, y]) => `${x},${y}`)], process.env, 10000);
-      assert.equal(r.code, 0, r.stderr);
-      const seen = r.stdout.trim().split("\n");
+      const pixels = async () => {
+        const r = await run(xwin, ["pixels", ...points.map(([x, y]) => `${x},${y}`)], process.env, 10000);
+        assert.equal(r.code, 0, r.stderr);
+        return r.stdout.trim().split("\n");
+      };
+      // Shown before its page has painted it: the card's inside first, then all of it.
+      await waitFor("the card painted", async () => (await pixels())[0] === hex(card.background), 10000);
+      const seen = await pixels();
       assert.equal(light(seen[0]), theme === "light", `the card's ground ${seen[0]}`);
       assert.deepEqual(
         seen,

@@ -37,9 +37,7 @@ class Bridge::WindowOps final : public host::Windows {
     gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_UTILITY);
     if (s.transparent) {
       GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(w));
-      // Without a compositor nothing blends a clear pixel: the page paints its ground instead.
-      GdkVisual* rgba = gdk_screen_is_composited(screen) ? gdk_screen_get_rgba_visual(screen) : nullptr;
-      if (rgba != nullptr) gtk_widget_set_visual(GTK_WIDGET(w), rgba);
+      if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(w), rgba);
       gtk_widget_set_app_paintable(GTK_WIDGET(w), TRUE);
     }
     // The view would ask for more than a small helper window's size.
