@@ -1,14 +1,3 @@
-const pixels = async () => {
-  const r = await run(xwin, ["pixels", ...points.map(([x, y]) => `${at.x + x},${at.y + y}`)], process.env, 10000);
-  assert.equal(r.code, 0, r.stderr);
-  return r.stdout.trim().split("\n");
-};
-// Painted once the page's ground reaches the bottom edge's middle; the corners must match it.
-await waitFor("the quick window painted", async () => (await pixels()).at(-1) === ground, 10000);
-assert.deepEqual(
-  await pixels(),
-  points.map(() => ground),
-);
 // The helper windows of the real program: the quick input window and its shortcut, the focus
 // mini window and the reminder popup, watched from the X server's side.
 import assert from "node:assert/strict";
@@ -93,10 +82,15 @@ describe("the helper windows", () => {
       [at.w - 3, at.h - 3],
       [Math.round(at.w / 2), at.h - 3],
     ];
-    const r = await run(xwin, ["pixels", ...points.map(([x, y]) => `${at.x + x},${at.y + y}`)], process.env, 10000);
-    assert.equal(r.code, 0, r.stderr);
+    const pixels = async () => {
+      const r = await run(xwin, ["pixels", ...points.map(([x, y]) => `${at.x + x},${at.y + y}`)], process.env, 10000);
+      assert.equal(r.code, 0, r.stderr);
+      return r.stdout.trim().split("\n");
+    };
+    // Painted once the page's ground reaches the bottom edge's middle; the corners must match it.
+    await waitFor("the quick window painted", async () => (await pixels()).at(-1) === ground, 10000);
     assert.deepEqual(
-      r.stdout.trim().split("\n"),
+      await pixels(),
       points.map(() => ground),
     );
     assert.deepEqual(await fromWindow(s.driver, "quick", "quick_hide", {}), [200, null]);
