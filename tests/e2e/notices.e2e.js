@@ -64,7 +64,8 @@ describe("a reminder coming due", () => {
     );
     for (const label of ["Открыть", "Через 10 мин", "Через час"]) assert.ok(banner.includes(label), banner);
     assert.match(banner, /Сорвик · Напоминание/);
-    assert.ok(home.trace().includes("dispatch kest-preview preview_visible"));
+    // The page may draw the banner a moment before its report reaches the trace.
+    await waitFor("the popup's report", () => home.trace().includes("dispatch kest-preview preview_visible"), 10000);
     // No system notice spoke for the popup.
     assert.deepEqual(
       JSON.parse(await control("Notifications")).filter((n) => n.body.includes("Полить цветы")),
