@@ -106,6 +106,8 @@ export function createShell({ native, request }) {
   return {
     inside,
     label: inside ? native.label : null,
+    // False only where the shell says no compositor blends a clear window over the desktop.
+    composited: !inside || native.composited !== false,
     invoke,
     invokeText,
     listen,
@@ -123,6 +125,7 @@ const shell = createShell({
 
 export const insideShell = shell.inside;
 export const currentLabel = () => shell.label;
+export const composited = shell.composited;
 export const invoke = shell.invoke;
 export const invokeText = shell.invokeText;
 export const listen = shell.listen;

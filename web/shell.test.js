@@ -22,6 +22,15 @@ function reply(status, body, type = "application/json") {
 }
 
 describe("shell", () => {
+  it.each([
+    ["a plain browser", undefined, true],
+    ["a shell that says nothing of it", fakeNative(), true],
+    ["a shell with a compositor", { ...fakeNative(), composited: true }, true],
+    ["a shell without a compositor", { ...fakeNative(), composited: false }, false],
+  ])("tells whether a clear window is blended: %s", (_, native, composited) => {
+    expect(createShell({ native, request: vi.fn() }).composited).toBe(composited);
+  });
+
   it("reports a plain browser as outside the shell and calls nothing", async () => {
     const request = vi.fn();
     const shell = createShell({ native: undefined, request });

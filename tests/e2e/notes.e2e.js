@@ -190,6 +190,26 @@ describe("notes in the real program", () => {
     });
     assert.ok(f.top >= 0 && f.bottom <= f.window, JSON.stringify(f));
     assert.ok((await inkOf(d)) > 300, "text at the end");
+    // One scroller, the field's: the title and the modes stay in view at the text's end, even
+    // after the wheel goes on past it.
+    const head = () =>
+      d.executeScript(`
+      const a = document.querySelector(".noteArea");
+      const box = a.getBoundingClientRect();
+      const seen = (el) => {
+        const r = el?.getBoundingClientRect();
+        return !!r && r.height > 0 && r.top >= box.top - 1 && r.bottom <= box.bottom + 1;
+      };
+      const mode = (name) => [...document.querySelectorAll(".noteModes button")].find((b) => b.textContent.trim() === name);
+      return { title: seen(document.querySelector(".noteTitle")), text: seen(mode("Текст")), view: seen(mode("Просмотр")),
+        areaScrolls: a.scrollHeight > a.clientHeight + 1 };`);
+    const reachable = { title: true, text: true, view: true, areaScrolls: false };
+    assert.deepEqual(await head(), reachable);
+    await d
+      .actions()
+      .scroll(0, 0, 0, 2000, await one(d, "textarea[aria-label='Текст заметки']"))
+      .perform();
+    assert.deepEqual(await head(), reachable);
     // The wheel over the field scrolls the field's own text.
     await d
       .actions()
@@ -203,6 +223,16 @@ describe("notes in the real program", () => {
       15000,
     );
     assert.equal(saved.text.split("\n").at(-1), lines.at(-1));
+    // Shown as a page, the long note scrolls the area under a head that stays.
+    await click(d, ".noteModes button", "Просмотр");
+    const page = await one(d, ".noteRendered");
+    for (let i = 0; i < 3; i += 1) await d.actions().scroll(0, 0, 0, 20000, page).perform();
+    await waitFor("the page scrolled", () =>
+      d.executeScript(`return document.querySelector(".noteArea").scrollTop > 20000`),
+    );
+    const shown = await head();
+    assert.deepEqual({ ...shown, areaScrolls: undefined }, { ...reachable, areaScrolls: undefined });
+    await click(d, ".noteModes button", "Текст");
   });
 
   it("pastes a picture over the selection with the caret after it, and centres find matches", async () => {

@@ -64,7 +64,8 @@ describe("a reminder coming due", () => {
     );
     for (const label of ["Открыть", "Через 10 мин", "Через час"]) assert.ok(banner.includes(label), banner);
     assert.match(banner, /Сорвик · Напоминание/);
-    assert.ok(home.trace().includes("dispatch kest-preview preview_visible"));
+    // The page may draw the banner a moment before its report reaches the trace.
+    await waitFor("the popup's report", () => home.trace().includes("dispatch kest-preview preview_visible"), 10000);
     // No system notice spoke for the popup.
     assert.deepEqual(
       JSON.parse(await control("Notifications")).filter((n) => n.body.includes("Полить цветы")),
@@ -322,4 +323,87 @@ describe("the end of a focus countdown in the popup", () => {
       10000,
     ).catch((e) => assert.fail(`${e.message}: ${last}`));
   });
+});
+
+describe("the popup on a screen without a compositor", () => {
+  let home;
+  let s;
+  let desktop;
+  before(async () => {
+    desktop = await startDesktop();
+    home = makeHome();
+    seed(home, (ws) => {
+      ws.design.alerts = { ...ws.design.alerts, mode: "kest", quiet: false };
+    });
+    s = await open(home);
+  });
+  after(async () => {
+    await s?.close();
+    await desktop?.stop();
+    home?.remove();
+  });
+
+  const hex = (css) =>
+    css
+      .match(/\d+/g)
+      .slice(0, 3)
+      .map((n) => Number(n).toString(16).padStart(2, "0"))
+      .join("");
+  const light = (rrggbb) => [0, 2, 4].every((i) => parseInt(rrggbb.slice(i, i + 2), 16) > 200);
+
+  for (const theme of ["dark", "light"])
+    it(`shows the ${theme} theme's card and nothing black in its corners or behind the mascot`, async () => {
+      const sample = testSample({
+        look: null,
+        options: { mode: "kest", animation: false, showPet: true },
+        theme,
+        row: null,
+        boardName: `Тема ${theme}`,
+      });
+      assert.deepEqual(await fromMain(s.driver, "preview_send", { sample, tray: false }), [200, null]);
+      await waitFor(
+        "the banner on screen",
+        async () =>
+          (await popupText(s)).includes(`Тема ${theme}`) && (await windowInfo("Sorvik · Напоминание"))?.viewable,
+        20000,
+      );
+      const card = await inWindow(
+        s.driver,
+        "kest-preview",
+        `const c = document.querySelector(".kestToast");
+         const r = c.getBoundingClientRect();
+         return { top: r.top, background: getComputedStyle(c).backgroundColor };`,
+      );
+      const at = await windowInfo("Sorvik · Напоминание");
+      const top = at.y + Math.round(card.top);
+      // Inside the card, its four corners and the mascot's box where the mascot leaves it clear.
+      const points = [
+        [at.x + 20, top + 60],
+        [at.x + 1, top + 1],
+        [at.x + at.w - 2, top + 1],
+        [at.x + 1, at.y + at.h - 2],
+        [at.x + at.w - 2, at.y + at.h - 2],
+        [at.x + at.w - 137, at.y + 1],
+        [at.x + at.w - 2, at.y + 1],
+      ];
+      const pixels = async () => {
+        const r = await run(xwin, ["pixels", ...points.map(([x, y]) => `${x},${y}`)], process.env, 10000);
+        assert.equal(r.code, 0, r.stderr);
+        return r.stdout.trim().split("\n");
+      };
+      // Shown before its page has painted it: the card's inside first, then all of it.
+      await waitFor("the card painted", async () => (await pixels())[0] === hex(card.background), 10000);
+      const seen = await pixels();
+      assert.equal(light(seen[0]), theme === "light", `the card's ground ${seen[0]}`);
+      assert.deepEqual(
+        seen,
+        points.map(() => hex(card.background)),
+      );
+      await inWindow(
+        s.driver,
+        "kest-preview",
+        `document.querySelector("button[aria-label=Закрыть]").click(); return true;`,
+      );
+      await waitFor("the popup gone", async () => !(await windowInfo("Sorvik · Напоминание"))?.viewable, 10000);
+    });
 });

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { By } from "selenium-webdriver";
 import { inWindow, makeHome, session, stored, waitFor } from "./lib.js";
-import { AXE, CHECK, describeFaults, readableFaults } from "./readable.js";
+import { AXE, CHECK, describeFaults, movedByMessage, readableFaults } from "./readable.js";
 import { LONG, withLongNames } from "./longNames.js";
 
 const SIZES = [
@@ -340,6 +340,102 @@ describe("every page stays readable", () => {
     }
   });
 
+  it("tells a control that a dialog's message moves, and not one beside a message kept in place", async () => {
+    const d = s.driver;
+    for (const [line, moved] of [
+      ["", ["button «Сохранить»", "input «Сумма»"]],
+      ["min-height:1.5em", []],
+    ]) {
+      await d.executeScript(
+        `const dialog = document.createElement("dialog");
+         dialog.id = "plantedMessage";
+         dialog.innerHTML = '<input aria-label="Сумма"><p id="plantedSay" role="alert" style="margin:0;' + arguments[0] + '"></p><button type="button">Сохранить</button>';
+         document.body.append(dialog);
+         dialog.showModal();`,
+        line,
+      );
+      try {
+        const found = await movedByMessage(d, "#plantedMessage", async () => {
+          await d.executeScript(`document.getElementById("plantedSay").textContent = "Проверьте сумму."`);
+          return "Проверьте сумму.";
+        });
+        assert.deepEqual(
+          found.map((f) => f.what).sort(),
+          moved,
+          describeFaults(line || "a message that takes room", found),
+        );
+      } finally {
+        await d.executeScript(`document.getElementById("plantedMessage")?.remove()`);
+      }
+    }
+  });
+
+  it("keeps the controls of the finance and task editors in place while their messages show", async () => {
+    const d = s.driver;
+    await d.manage().window().setRect({ width: SIZES[0][0], height: SIZES[0][1] });
+    const where = (what) => `dark ${SIZES[0][0]}×${SIZES[0][1]} ${what}`;
+    const text = (selector) =>
+      d.executeScript(
+        `return [...document.querySelectorAll(arguments[0])].map((n) => n.textContent.trim()).filter(Boolean).join(" ")`,
+        selector,
+      );
+    const element = (selector, name) =>
+      waitFor(
+        `${selector} «${name ?? ""}»`,
+        async () =>
+          (await d.executeScript(
+            `return [...document.querySelectorAll(arguments[0])].find((e) => !arguments[1] || e.textContent.trim() === arguments[1]) ?? null`,
+            selector,
+            name ?? "",
+          )) ?? false,
+        15000,
+      );
+    const found = [];
+    const check = async (what, scope, provoke) => {
+      const list = await movedByMessage(d, scope, provoke);
+      note(where(what), list);
+      found.push(describeFaults(what, list));
+    };
+    const retype = async (field, value) => {
+      await d.executeScript("arguments[0].focus(); arguments[0].select();", field);
+      await field.sendKeys(value);
+    };
+    await click(d, "#mk .areaSwitch button", "Личное");
+    await waitFor("the finance page", () =>
+      d.executeScript(
+        `const nav = [...document.querySelectorAll("#mk aside button.navitem")].find((b) => b.textContent.trim().startsWith("Финансы"));
+         nav?.click();
+         return !!nav && !!document.querySelector(".financeView");`,
+      ),
+    );
+    await (await element(".financeView button", "Добавить операцию")).click();
+    const money = "dialog.moneyDialog";
+    const amount = await element(`${money} input[name="amount"]`);
+    const saveMoney = () => element(`${money} button`, "Сохранить").then((b) => b.click());
+    await check("finance message", money, async () => {
+      await saveMoney();
+      return waitFor("the empty amount's reason", () => text(".sorvikProblem"));
+    });
+    await amount.sendKeys("-100");
+    await check("finance message", money, async () => {
+      await saveMoney();
+      return waitFor("the amount's refusal", () => text(`${money} .finError`));
+    });
+    await closeDialogs(d);
+    await closeDialogs(d);
+    await click(d, "#mk .areaSwitch button", "Канбан");
+    assert.ok(await click(d, "#mk aside .boardRow:not(.viewRow) button.fill"), "a board in the sidebar");
+    await (await element('[aria-label^="Добавить задачу в «"]')).click();
+    const due = await element('dialog.editor input[aria-label="Срок"]');
+    await check("task editor message", "dialog.editor", async () => {
+      await retype(due, "31.02.2026");
+      return waitFor("the day's refusal", () => text("dialog.editor .fieldProblem"));
+    });
+    await closeDialogs(d);
+    await closeDialogs(d);
+    assert.equal(found.filter(Boolean).join("\n"), "");
+  });
+
   for (const [width, height] of SIZES)
     for (const theme of THEMES)
       it(`${theme} at ${width}×${height}`, { timeout: 400000 }, async () => {
@@ -464,6 +560,8 @@ describe("every page stays readable", () => {
       "task editor",
       "Правила автоматизации",
       "new rule",
+      "finance message",
+      "task editor message",
       "settings › Оформление",
       "settings › Кестёнок",
       "settings › Забота",

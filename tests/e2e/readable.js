@@ -186,3 +186,41 @@ export async function readableFaults(driver, scope) {
 
 export const describeFaults = (where, faults) =>
   faults.length ? `${where}:\n` + faults.map((f) => `  ${f.kind}: ${f.what} (${f.detail})`).join("\n") : "";
+
+// Where each shown control of a scope lies, keyed by its kind, its name and its rank among its
+// namesakes, so that a control is found again after the page changed.
+const PLACES = `
+const controlPlaces = (scope) => {
+  const out = {};
+  const root = document.querySelector(scope);
+  if (!root) return out;
+  for (const el of root.querySelectorAll("button, input, select, textarea, a[href], [role=tab]")) {
+    const r = el.getBoundingClientRect();
+    if (r.width === 0 && r.height === 0) continue;
+    const name = (el.getAttribute("aria-label") || el.textContent || el.getAttribute("name") || el.getAttribute("placeholder") || el.type || "")
+      .trim().replace(/\\s+/g, " ").slice(0, 40);
+    const base = el.tagName.toLowerCase() + " «" + name + "»";
+    let key = base;
+    for (let n = 2; key in out; n += 1) key = base + " #" + n;
+    out[key] = [r.left, r.top, r.width, r.height].map(Math.round);
+  }
+  return out;
+};`;
+
+export const controlPlaces = (driver, scope) =>
+  driver.executeScript(`${PLACES}; return controlPlaces(arguments[0]);`, scope);
+
+// The controls of `scope` that `provoke` moved or resized: it makes a message show and returns
+// the message's text once it is there.
+export async function movedByMessage(driver, scope, provoke) {
+  const before = await controlPlaces(driver, scope);
+  const message = await provoke();
+  const after = await controlPlaces(driver, scope);
+  const faults = [];
+  for (const [key, was] of Object.entries(before)) {
+    const now = after[key];
+    if (now && now.some((v, i) => Math.abs(v - was[i]) > 1))
+      faults.push({ kind: "moved", what: key, detail: `${was.join(",")} → ${now.join(",")} when «${message}» showed` });
+  }
+  return faults;
+}

@@ -5,6 +5,7 @@ import { after, before, describe, it } from "node:test";
 import {
   fromMain,
   fromWindow,
+  inWindow,
   makeHome,
   run,
   session,
@@ -59,6 +60,41 @@ describe("the helper windows", () => {
       400,
       "Command quick_hide not allowed on window main",
     ]);
+  });
+
+  it("draws the quick window's own ground into its corners and along its edges", async () => {
+    assert.deepEqual(await fromMain(s.driver, "quick_show", {}), [200, null]);
+    const at = await shown(QUICK);
+    await waitFor("the quick page", () =>
+      inWindow(s.driver, "quick", `return !!document.querySelector(".quickCapture .quickText");`),
+    );
+    const ground = await inWindow(
+      s.driver,
+      "quick",
+      `return getComputedStyle(document.querySelector(".quickCapture")).backgroundColor.match(/\\d+/g)
+         .slice(0, 3).map((n) => Number(n).toString(16).padStart(2, "0")).join("");`,
+    );
+    // Inside the 1 px frame line: what the screen shows there is the page's ground.
+    const points = [
+      [2, 2],
+      [at.w - 3, 2],
+      [2, at.h - 3],
+      [at.w - 3, at.h - 3],
+      [Math.round(at.w / 2), at.h - 3],
+    ];
+    const pixels = async () => {
+      const r = await run(xwin, ["pixels", ...points.map(([x, y]) => `${at.x + x},${at.y + y}`)], process.env, 10000);
+      assert.equal(r.code, 0, r.stderr);
+      return r.stdout.trim().split("\n");
+    };
+    // Painted once the page's ground reaches the bottom edge's middle; the corners must match it.
+    await waitFor("the quick window painted", async () => (await pixels()).at(-1) === ground, 10000);
+    assert.deepEqual(
+      await pixels(),
+      points.map(() => ground),
+    );
+    assert.deepEqual(await fromWindow(s.driver, "quick", "quick_hide", {}), [200, null]);
+    await shown(QUICK, false);
   });
 
   it("gives the foreground back to the program that was in front", async () => {

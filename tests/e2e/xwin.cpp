@@ -366,9 +366,28 @@ int clip_image(Display* d, const char* path, const char* mime) {
   }
 }
 
+int pixels(Display* d, int count, char** points) {
+  const Window root = DefaultRootWindow(d);
+  for (int i = 0; i < count; ++i) {
+    int x = 0, y = 0;
+    if (std::sscanf(points[i], "%d,%d", &x, &y) != 2) return 2;
+    XImage* image = XGetImage(d, root, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) return 1;
+    const unsigned long p = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    std::printf("%06lx\n", p & 0xffffffUL);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "pixels") == 0) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 1;
+    return pixels(d, argc - 2, argv + 2);
+  }
   if (argc >= 8 && std::strcmp(argv[1], "paint") == 0) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 1;

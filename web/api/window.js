@@ -3,6 +3,7 @@
 export {
   insideShell,
   currentLabel,
+  composited,
   listen,
   onCloseRequested,
   onFrame,

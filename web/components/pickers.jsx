@@ -461,6 +461,7 @@ export function DateField({
   label,
   now,
   input: ownInput,
+  keepRoom = false,
   ...rest
 }) {
   // Where the picker opens: the field and the frame around it, found when it is opened.
@@ -536,8 +537,8 @@ export function DateField({
             )
           : null}
       </span>
-      {problem ? (
-        <span id={problemId} className="fieldProblem" role="alert">
+      {problem || keepRoom ? (
+        <span id={problemId} className={"fieldProblem" + (keepRoom ? " keptRoom" : "")} role="alert">
           {problem}
         </span>
       ) : null}

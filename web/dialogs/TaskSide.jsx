@@ -201,10 +201,19 @@ export function DatesBlock({ state, dispatch, finished, notifications, now }) {
             </button>
           ) : null}
         </div>
-        <DateField type="date" label="Срок" value={draft.due} now={now} onChange={(e) => due(e.target.value)} />
+        {/* Their reasons' room is kept, so a reason never moves the controls below. */}
+        <DateField
+          type="date"
+          label="Срок"
+          value={draft.due}
+          now={now}
+          keepRoom
+          onChange={(e) => due(e.target.value)}
+        />
         {draft.due ? (
           <DateField
             type="time"
+            keepRoom
             label="Время"
             value={details.time ?? ""}
             now={now}

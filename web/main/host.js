@@ -7,6 +7,7 @@ import * as commands from "../api/commands.js";
 export const realHost = {
   inside: shell.insideShell,
   label: shell.currentLabel(),
+  composited: shell.composited,
   call: storageCall,
   listen: shell.listen,
   onCloseRequested: shell.onCloseRequested,

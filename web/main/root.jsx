@@ -23,6 +23,8 @@ export function mountRoot(element, host) {
   const kind = chooseRoot(host.inside, host.label);
   // The small windows: no page ground of their own, no scroll bars, no text selection.
   if (kind !== "launch") document.body.classList.add("kestWindow");
+  // No compositor: a clear pixel shows black, so the shaped windows paint their ground.
+  if (kind !== "launch" && host.composited === false) document.body.classList.add("opaque");
   let view;
   if (kind === "focus-mini") view = <FocusMiniWindow host={host} />;
   else if (kind === "kest-preview")

@@ -19,7 +19,7 @@ using namespace bridge_detail;
 
 namespace {
 
-std::string user_script(std::string_view label) {
+std::string user_script(std::string_view label, bool composited) {
   std::string source = R"JS((function () {
   if (Object.prototype.hasOwnProperty.call(window, "__SORVIK__")) return;
   var handlers = new Map();
@@ -27,6 +27,9 @@ std::string user_script(std::string_view label) {
   var shell = {
     label: )JS";
   source += json_string(label);
+  // Without a compositor a clear window shows black where its page leaves it clear.
+  source += ",\n    composited: ";
+  source += composited ? "true" : "false";
   source += R"JS(,
     on: function (name, fn) {
       var set = handlers.get(name);
@@ -234,7 +237,7 @@ GtkWindow* Bridge::create_window(const WindowConfig& c) {
 
 WebKitWebView* Bridge::make_view(View& v) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  std::string script = user_script(v.label);
+  std::string script = user_script(v.label, gdk_screen_is_composited(gtk_widget_get_screen(GTK_WIDGET(v.window))));
   const gchar* allow[] = {"sorvik://localhost/*", nullptr};
   WebKitUserScript* us = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);

@@ -406,34 +406,36 @@ export function NoteDocument({
 
   return (
     <article className="noteDocument" aria-label={entryTitle(note)} onKeyDown={edits.keys}>
-      <NoteTop
-        note={note}
-        personal={personal}
-        status={status}
-        retry={retry}
-        back={back}
-        setDialog={setDialog}
-        actions={actions}
-      />
-      {warning ? <NoteWarning text={warning} hide={() => setWarning("")} /> : null}
-      <NoteTitle
-        note={note}
-        trash={trash}
-        focus={justCreated}
-        change={change}
-        next={() => fields.current.get(0)?.focus()}
-      />
-      <NoteModes
-        rendered={rendered}
-        source={source}
-        trash={trash}
-        picturesBetween={inline.size > 0}
-        setRendered={setRendered}
-        setSource={setSource}
-        format={format}
-        addFiles={addFiles}
-      />
-      {search.find !== undefined ? <NoteFind search={search} field={findField} /> : null}
+      <div className="noteHead">
+        <NoteTop
+          note={note}
+          personal={personal}
+          status={status}
+          retry={retry}
+          back={back}
+          setDialog={setDialog}
+          actions={actions}
+        />
+        {warning ? <NoteWarning text={warning} hide={() => setWarning("")} /> : null}
+        <NoteTitle
+          note={note}
+          trash={trash}
+          focus={justCreated}
+          change={change}
+          next={() => fields.current.get(0)?.focus()}
+        />
+        <NoteModes
+          rendered={rendered}
+          source={source}
+          trash={trash}
+          picturesBetween={inline.size > 0}
+          setRendered={setRendered}
+          setSource={setSource}
+          format={format}
+          addFiles={addFiles}
+        />
+        {search.find !== undefined ? <NoteFind search={search} field={findField} /> : null}
+      </div>
       {rendered ? (
         <NoteRendered
           text={text}

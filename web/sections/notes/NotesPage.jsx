@@ -402,7 +402,8 @@ export default function NotesPage({ clock = Date.now }) {
         selectedId={selectedId}
         select={select}
       />
-      <div className="noteArea">
+      {/* One area per note: another note opens at its top, not where the last one was scrolled. */}
+      <div className="noteArea" key={selected?.id ?? ""}>
         {selected ? (
           <NoteDocument
             key={selected.id}
