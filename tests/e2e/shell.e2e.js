@@ -112,9 +112,14 @@ describe("the main window", () => {
                script: await one(script), encoded: await one(script.replace("index", "%69ndex")),
                svg: await one("/sorvik.svg") };`,
     );
-    for (const html of [got.root, got.route, got.missing]) {
+    // A name that names no asset gets the entry page with its policy, typed by the name asked for.
+    for (const [html, type] of [
+      [got.root, "text/html"],
+      [got.route, "text/html"],
+      [got.missing, "text/javascript"],
+    ]) {
       assert.equal(html[0], 200);
-      assert.equal(html[1], "text/html; charset=utf-8");
+      assert.equal(html[1], `${type}; charset=utf-8`);
       assert.match(
         html[2],
         /^default-src 'self'; img-src 'self' data:; style-src 'self' 'unsafe-inline'; connect-src 'self' ipc: ipc:\/\/localhost; script-src 'self'( 'sha256-[A-Za-z0-9+/=]+')+$/,
