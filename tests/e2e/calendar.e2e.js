@@ -6,24 +6,11 @@ import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { By } from "selenium-webdriver";
 import { makeHome, run, session, startFeedServer, stop, waitFor, xwin } from "./lib.js";
+import { press } from "./pagekit.js";
 import { describeFaults, readableFaults } from "./readable.js";
 
 const FEED = "https://calendar.google.com/calendar/ical/today/basic.ics";
 
-const press = (driver, selector, text) =>
-  waitFor(
-    `${selector} «${text}»`,
-    () =>
-      driver.executeScript(
-        `const el = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.trim() === arguments[1] && !e.disabled);
-   if (!el) return false;
-   el.click();
-   return true;`,
-        selector,
-        text,
-      ),
-    20000,
-  );
 const clickCss = (driver, selector) =>
   waitFor(
     selector,

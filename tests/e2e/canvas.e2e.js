@@ -12,6 +12,7 @@ import { spawn } from "node:child_process";
 import { after, before, describe, it } from "node:test";
 import { By } from "selenium-webdriver";
 import { makeHome, run, session, stop, waitFor, xwin } from "./lib.js";
+import { press } from "./pagekit.js";
 import { itemColors } from "../../web/model/canvasGeometry.js";
 import { readPng, screenshot } from "./pixels.js";
 
@@ -53,20 +54,6 @@ const hex = (rgb) => "#" + rgb.map((v) => v.toString(16).padStart(2, "0")).join(
 const near = (a, b, slack = 3) => a.every((v, i) => Math.abs(v - b[i]) <= slack);
 const rgbOf = (text) => [1, 3, 5].map((i) => parseInt(text.slice(i, i + 2), 16));
 
-const press = (driver, selector, text) =>
-  waitFor(
-    `${selector} «${text}»`,
-    () =>
-      driver.executeScript(
-        `const el = [...document.querySelectorAll(arguments[0])].find((e) => (e.textContent.trim() === arguments[1] || e.getAttribute("aria-label") === arguments[1]) && !e.disabled);
-   if (!el) return false;
-   el.click();
-   return true;`,
-        selector,
-        text,
-      ),
-    20000,
-  );
 const one = (driver, selector, timeout = 20000) =>
   waitFor(selector, async () => (await driver.findElements(By.css(selector)))[0] ?? false, timeout);
 const stored = (driver) =>

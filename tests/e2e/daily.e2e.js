@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { By } from "selenium-webdriver";
 import { makeHome, session, stored, waitFor } from "./lib.js";
+import { press } from "./pagekit.js";
 import { readableFaults } from "./readable.js";
 
 const KINDS = [
@@ -19,20 +20,6 @@ const KINDS = [
 const VALUES = { count: "2", minutes: "25", limit: "0", steps: "8000" };
 const COUNTER = "Поездка к морю";
 
-const press = (driver, selector, text) =>
-  waitFor(
-    `${selector} «${text}»`,
-    () =>
-      driver.executeScript(
-        `const el = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.trim() === arguments[1] && !e.disabled);
-       if (!el) return false;
-       el.click();
-       return true;`,
-        selector,
-        text,
-      ),
-    20000,
-  );
 const pressLabel = (driver, label) =>
   waitFor(
     `the button «${label}»`,

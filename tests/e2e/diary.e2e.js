@@ -10,6 +10,7 @@ import { after, before, describe, it } from "node:test";
 import { By } from "selenium-webdriver";
 import { spawn } from "node:child_process";
 import { makeHome, noisyPng, run, session, stop, waitFor, xwin } from "./lib.js";
+import { press } from "./pagekit.js";
 
 const CODE = "лес-и-море-42";
 const WORD = "бирюзовыйкит7q";
@@ -36,20 +37,6 @@ const byText = (driver, selector, text) =>
   );
 // Found and clicked in one step in the page, so that a re-render between the two cannot leave a
 // stale element behind.
-const press = (driver, selector, text) =>
-  waitFor(
-    `${selector} «${text}»`,
-    () =>
-      driver.executeScript(
-        `const el = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.trim() === arguments[1] && !e.disabled);
-   if (!el) return false;
-   el.click();
-   return true;`,
-        selector,
-        text,
-      ),
-    20000,
-  );
 const one = (driver, selector, timeout = 20000) =>
   waitFor(selector, async () => (await driver.findElements(By.css(selector)))[0] ?? false, timeout);
 const pageText = (driver) => driver.executeScript(`return document.getElementById("mk")?.textContent ?? ""`);

@@ -54,6 +54,22 @@ export const click = async (driver, selector, text) =>
   (await (text === undefined ? one(driver, selector) : byText(driver, selector, text))).click();
 
 // A React field changed as typing would.
+// Found and pressed in the page in one step, once it is there and enabled; by its text or its name.
+export const press = (driver, selector, text) =>
+  waitFor(
+    `${selector} «${text}»`,
+    () =>
+      driver.executeScript(
+        `const el = [...document.querySelectorAll(arguments[0])].find((e) => (e.textContent.trim() === arguments[1] || e.getAttribute("aria-label") === arguments[1]) && !e.disabled);
+         if (!el) return false;
+         el.click();
+         return true;`,
+        selector,
+        text,
+      ),
+    20000,
+  );
+
 export const SET = `
   const set = (el, value) => {
     const proto = el instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : el instanceof HTMLSelectElement ? HTMLSelectElement.prototype : HTMLInputElement.prototype;

@@ -6,6 +6,7 @@ import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
 import { By } from "selenium-webdriver";
 import { inWindow, makeHome, session, stored, waitFor } from "./lib.js";
+import { press } from "./pagekit.js";
 import { AXE, CHECK, describeFaults, movedByMessage, readableFaults } from "./readable.js";
 import { LONG, withLongNames } from "./longNames.js";
 
@@ -53,22 +54,6 @@ async function useLongNames(driver) {
   await driver.navigate().refresh();
   await shellReady(driver);
 }
-
-// Found and pressed in the page in one step, once it is there and enabled.
-const press = (driver, selector, text) =>
-  waitFor(
-    `${selector} «${text}»`,
-    () =>
-      driver.executeScript(
-        `const el = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.trim() === arguments[1] && !e.disabled);
-         if (!el) return false;
-         el.click();
-         return true;`,
-        selector,
-        text,
-      ),
-    15000,
-  );
 
 // The diary page open on a diary without a code holding one entry with a long name (made on the
 // first visit, opened again after each reload).
