@@ -149,13 +149,14 @@ describe("refusals that say why and go once mended", () => {
     await (await repeat.findElement(By.css('option[value="day"]'))).click();
     const interval = await one(d, "dialog.editor input[type=number][max='365']");
     await retype(d, interval, "0");
-    const problem = await one(d, "dialog.editor .fieldProblem");
-    assert.equal(await problem.getText(), "Выберите интервал от 1 до 365.");
+    // The date fields keep an empty line for their own message; only a said refusal counts.
+    const refusals = () =>
+      d.executeScript(
+        `return [...document.querySelectorAll("dialog.editor .fieldProblem")].map((n) => n.textContent).filter(Boolean)`,
+      );
+    assert.deepEqual(await refusals(), ["Выберите интервал от 1 до 365."]);
     await retype(d, interval, "2");
-    await waitFor(
-      "the interval's refusal gone",
-      async () => (await d.findElements(By.css("dialog.editor .fieldProblem"))).length === 0,
-    );
+    await waitFor("the interval's refusal gone", async () => (await refusals()).length === 0);
     await (await byText(d, "dialog.editor button", "Создать")).click();
     await waitFor("the editor closed", async () => (await d.findElements(By.css("dialog.editor"))).length === 0);
   });
