@@ -153,23 +153,27 @@ describe("a task's reminder opened from the popup", () => {
   });
 });
 
-describe("a sample pressed right after start", () => {
-  let home;
-  let s;
-  let desktop;
+// One program for a block of tests, its alerts shown as the mascot's popup on the fake desktop.
+function popupProgram() {
+  const p = {};
   before(async () => {
-    desktop = await startDesktop();
-    home = makeHome();
-    seed(home, (ws) => {
+    p.desktop = await startDesktop();
+    p.home = makeHome();
+    seed(p.home, (ws) => {
       ws.design.alerts = { ...ws.design.alerts, mode: "kest", quiet: false };
     });
-    s = await open(home);
+    p.s = await open(p.home);
   });
   after(async () => {
-    await s?.close();
-    await desktop?.stop();
-    home?.remove();
+    await p.s?.close();
+    await p.desktop?.stop();
+    p.home?.remove();
   });
+  return p;
+}
+
+describe("a sample pressed right after start", () => {
+  const p = popupProgram();
 
   it("waits for the popup's page and shows the banner instead of the loading text", async (t) => {
     // The first thing after start, before the popup's page can be ready: the call waits for it.
@@ -180,40 +184,40 @@ describe("a sample pressed right after start", () => {
       row: null,
       boardName: "Сразу после запуска",
     });
-    const [status, answer] = await fromMain(s.driver, "preview_send", { sample, tray: false });
+    const [status, answer] = await fromMain(p.s.driver, "preview_send", { sample, tray: false });
     assert.deepEqual([status, answer], [200, null]);
-    const first = home.trace();
+    const first = p.home.trace();
     assert.ok(
       first.indexOf("dispatch main preview_send") < first.indexOf("dispatch kest-preview preview_ready"),
       "the call came before the popup was ready",
     );
     await waitFor(
       "the first sample in the popup",
-      async () => (await popupText(s)).includes("Сразу после запуска"),
+      async () => (await popupText(p.s)).includes("Сразу после запуска"),
       20000,
     );
     await inWindow(
-      s.driver,
+      p.s.driver,
       "kest-preview",
       `document.querySelector("button[aria-label=Закрыть]").click(); return true;`,
     );
     // And the settings' button, pressed as soon as the window shows.
-    await click(s, "Настройки", "aside");
-    await click(s, "Кестёнок", "dialog");
-    await click(s, "Показать сейчас", "dialog");
+    await click(p.s, "Настройки", "aside");
+    await click(p.s, "Кестёнок", "dialog");
+    await click(p.s, "Показать сейчас", "dialog");
     const shown = await waitFor(
       "the sample in the popup",
       async () => {
-        const t = await popupText(s);
+        const t = await popupText(p.s);
         return t.includes("Через 10 с") ? t : null;
       },
       20000,
     );
     assert.ok(shown.includes("Проверка"), shown);
-    const trace = home.trace();
+    const trace = p.home.trace();
     const early = trace.indexOf("dispatch main preview_send") < trace.indexOf("dispatch kest-preview preview_ready");
     t.diagnostic(early ? "pressed before the popup's page was ready" : "the popup's page was ready before the press");
-    assert.ok(!(await text(s)).includes("Окно напоминания ещё загружается"));
+    assert.ok(!(await text(p.s)).includes("Окно напоминания ещё загружается"));
   });
 });
 
@@ -326,22 +330,7 @@ describe("the end of a focus countdown in the popup", () => {
 });
 
 describe("the popup on a screen without a compositor", () => {
-  let home;
-  let s;
-  let desktop;
-  before(async () => {
-    desktop = await startDesktop();
-    home = makeHome();
-    seed(home, (ws) => {
-      ws.design.alerts = { ...ws.design.alerts, mode: "kest", quiet: false };
-    });
-    s = await open(home);
-  });
-  after(async () => {
-    await s?.close();
-    await desktop?.stop();
-    home?.remove();
-  });
+  const p = popupProgram();
 
   const hex = (css) =>
     css
@@ -360,15 +349,15 @@ describe("the popup on a screen without a compositor", () => {
         row: null,
         boardName: `Тема ${theme}`,
       });
-      assert.deepEqual(await fromMain(s.driver, "preview_send", { sample, tray: false }), [200, null]);
+      assert.deepEqual(await fromMain(p.s.driver, "preview_send", { sample, tray: false }), [200, null]);
       await waitFor(
         "the banner on screen",
         async () =>
-          (await popupText(s)).includes(`Тема ${theme}`) && (await windowInfo("Sorvik · Напоминание"))?.viewable,
+          (await popupText(p.s)).includes(`Тема ${theme}`) && (await windowInfo("Sorvik · Напоминание"))?.viewable,
         20000,
       );
       const card = await inWindow(
-        s.driver,
+        p.s.driver,
         "kest-preview",
         `const c = document.querySelector(".kestToast");
          const r = c.getBoundingClientRect();
@@ -400,7 +389,7 @@ describe("the popup on a screen without a compositor", () => {
         points.map(() => hex(card.background)),
       );
       await inWindow(
-        s.driver,
+        p.s.driver,
         "kest-preview",
         `document.querySelector("button[aria-label=Закрыть]").click(); return true;`,
       );
